@@ -86,8 +86,9 @@ for c in root:
 print('ok' if not bad else 'bad ' + ' '.join(bad))
 )", folder + "doc.xml");
   EXPECT_EQ(out, "ok\n");
-  if (testutil::HaveTool("xmllint"))
+  if (testutil::HaveTool("xmllint")) {
     EXPECT_EQ(std::system(("xmllint --noout " + folder + "doc.xml").c_str()), 0);
+  }
 }
 
 TEST(FileURL, KeepsUnreservedCharactersAndSlashes) {
