@@ -9,9 +9,15 @@
 namespace ombrix {
 
 void TDocBaseSpreadsheetMinimal::SetData(const TStrArray2D &table) {
-  data_.clear();
+  // A copy first: the table may be this writer's own.
+  TStrArray2D copy = table;
+  SetData(std::move(copy));
+}
+
+void TDocBaseSpreadsheetMinimal::SetData(TStrArray2D &&table) {
+  data_ = std::move(table);
   linkMask_.clear();
-  AddRows(table);
+  AddRows({});
 }
 
 void TDocBaseSpreadsheetMinimal::AddRows(const TStrArray2D &table) {

@@ -41,6 +41,8 @@ public:
 
   // Empties the table (and the link mask), then AddRows.
   void SetData(const TStrArray2D &table);
+  // The same, taking the table over instead of copying it.
+  void SetData(TStrArray2D &&table);
   // Appends copies of the rows, then pads every row with empty cells to the
   // widest row.
   void AddRows(const TStrArray2D &table);

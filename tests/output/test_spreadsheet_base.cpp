@@ -170,4 +170,6 @@ TEST(SpreadsheetBase, LinkCellsAreOnlyTheMarkedOnes) {
   EXPECT_FALSE(doc.GetLinkCell(1, 0, parts));
   doc.SetData(doc.Data()); // new data, no mask
   EXPECT_FALSE(doc.GetLinkCell(0, 0, parts));
+  ASSERT_EQ(doc.Data().size(), 1u);
+  EXPECT_EQ(doc.Data()[0][1], "<a href=\"javascript:x\">tag</a>");
 }
