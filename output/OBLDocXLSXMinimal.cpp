@@ -356,8 +356,10 @@ bool TDocXLSXMinimal::SaveToFile(const std::string &fileName) {
   lastError_.clear();
   std::string sheet;
   if (!GetSheetXML(sheet)) {
-    lastError_ = "The table has " + std::to_string(ColumnCount()) + " columns; a sheet holds at most " +
-                 std::to_string(kMaxSpreadsheetColumns) + ".";
+    lastError_ = ColumnCount() > kMaxSpreadsheetColumns
+                     ? "The table has " + std::to_string(ColumnCount()) + " columns; a sheet holds at most " +
+                           std::to_string(kMaxSpreadsheetColumns) + "."
+                     : "The frozen columns reach beyond the last column of a sheet.";
     return false;
   }
   TZipPackageWriter package;
