@@ -22,10 +22,7 @@ void TDocBaseSpreadsheetMinimal::SetData(TStrArray2D &&table) {
 
 void TDocBaseSpreadsheetMinimal::AddRows(const TStrArray2D &table) {
   data_.insert(data_.end(), table.begin(), table.end());
-  size_t widest = 0;
-  for (const TStrArray &row : data_) widest = std::max(widest, row.size());
-  for (TStrArray &row : data_)
-    if (row.size() != widest) row.resize(widest);
+  WidenRows(data_);
 }
 
 int32_t TDocBaseSpreadsheetMinimal::ColumnCount() const {
@@ -122,6 +119,13 @@ bool TDocBaseSpreadsheetMinimal::SplitLinkCell(std::string_view text, TLinkCellP
   parts.Label = text.substr(labelStart, end - labelStart);
   parts.Rest = text.substr(end + kEnd.size());
   return true;
+}
+
+void WidenRows(TStrArray2D &rows) {
+  size_t widest = 0;
+  for (const TStrArray &row : rows) widest = std::max(widest, row.size());
+  for (TStrArray &row : rows)
+    if (row.size() != widest) row.resize(widest);
 }
 
 std::string StripTags(std::string_view text) {

@@ -84,6 +84,9 @@ protected:
   TBooleanArray2D linkMask_;
 };
 
+// Resizes every row to the widest one; rows that grow get empty cells.
+void WidenRows(TStrArray2D &rows);
+
 // Drops every "<" and what follows up to and including the next ">"; a "<"
 // without a later ">" drops the rest of the text. Works byte by byte.
 std::string StripTags(std::string_view text);

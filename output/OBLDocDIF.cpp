@@ -1,10 +1,10 @@
 #include "output/OBLDocDIF.h"
 
 #include "base/OBLTextFiles.h"
+#include "output/OBLDocBaseSpreadsheetMinimal.h"
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,10 +31,7 @@ void TDocDIF::SetData(const TStrArray2D &table) {
 
 void TDocDIF::AddRows(const TStrArray2D &table) {
   data_.insert(data_.end(), table.begin(), table.end());
-  size_t widest = 0;
-  for (const TStrArray &row : data_) widest = std::max(widest, row.size());
-  for (TStrArray &row : data_)
-    if (row.size() != widest) row.resize(widest);
+  WidenRows(data_);
 }
 
 void TDocDIF::GetText(std::string &text) const {
