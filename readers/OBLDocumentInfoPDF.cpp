@@ -253,10 +253,13 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName) {
   Clear();
   sectionBudget_ = maxSectionTextTotal;
   objectStreamBudget_ = maxObjectStreamBytes;
+  objectStreamTextBudget_ = 0; // set once the file size is known
   objectCountBudget_ = maxStreamObjects;
   TFileReader reader;
   if (!reader.Open(fileName)) return false;
   fileSize_ = reader.Size();
+  // Each text may run up to one read chunk past its "endobj".
+  objectStreamTextBudget_ = static_cast<size_t>(fileSize_) + readChunk * maxObjectStreams;
   CountPages(reader);
   if (fileSize_ < 35) return true;
   if (readOutMetaInfo_) ReadHeader(reader);
@@ -666,10 +669,15 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
     if (objectStreams_.size() < maxObjectStreams) objectStreams_[streamNumber] = result;
     return result.get();
   };
-  if (objectStreams_.size() >= maxObjectStreams || objectStreamBudget_ == 0) return nullptr;
+  if (objectStreams_.size() >= maxObjectStreams || objectStreamBudget_ == 0 || objectStreamTextBudget_ == 0)
+    return nullptr;
   auto it = table_.find(streamNumber);
   if (it == table_.end() || it->second.free || it->second.inStream) return remember();
   const std::string text = ReadPlainObject(reader, it->second.offset);
+  // Object streams do not overlap in a sound file, so together their texts
+  // are never longer than the file: many rows naming streams at one big
+  // offset read it about once, not once per stream.
+  objectStreamTextBudget_ -= std::min(objectStreamTextBudget_, text.size());
   size_t open = text.find("<<");
   size_t keyword = open == std::string::npos ? open : text.find("stream", open);
   if (keyword == std::string::npos) return remember();

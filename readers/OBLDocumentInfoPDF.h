@@ -114,7 +114,8 @@ private:
   size_t sectionBudget_ = 0;
   // Inflated object streams of the current file, by object number.
   std::map<int32_t, std::shared_ptr<const TObjectStream>> objectStreams_;
-  size_t objectStreamBudget_ = 0;
+  size_t objectStreamBudget_ = 0;     // inflated bytes
+  size_t objectStreamTextBudget_ = 0; // bytes read for object stream objects
   size_t objectCountBudget_ = 0;
 };
 

@@ -332,3 +332,31 @@ TEST(PdfReader, HostileObjectStreams) {
     EXPECT_EQ(p.MetaTitle(), c.title) << c.name;
   }
 }
+
+// Four thousand rows naming four thousand object streams that all sit at one
+// offset of a file without "endobj": the file is read a bounded number of
+// times, not once per stream.
+TEST(PdfReader, ManyObjectStreamsAtOneOffsetReadABoundedAmount) {
+  std::string s = "%PDF-1.5\n" + std::string(256u << 10, ' ') + "\n";
+  const size_t xrefAt = s.size();
+  const int n = 4000;
+  std::string rows;
+  auto row = [&](int type, uint32_t field2, int field3) {
+    rows += char(type);
+    for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
+    rows += char(field3 >> 8);
+    rows += char(field3 & 0xFF);
+  };
+  row(0, 0, 65535);
+  for (int i = 1; i <= n; ++i) row(2, uint32_t(n + i), 0); // objects 1..n in streams n+1..2n
+  for (int i = 1; i <= n; ++i) row(1, 9, 0);               // every stream at offset 9
+  row(1, uint32_t(xrefAt), 0);
+  const std::string packed = Deflate(rows);
+  s += std::to_string(2 * n + 1) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(2 * n + 2) +
+       " /W [1 4 2] /Root 1 0 R /Info 2 0 R /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  TDocumentInfoPDF pdf(WriteTemp("many-streams.pdf", s));
+  EXPECT_EQ(pdf.PageCount(), 0);
+  EXPECT_EQ(pdf.MetaTitle(), "");
+  EXPECT_EQ(pdf.XRefTable().size(), size_t(2 * n + 1)); // type-0 rows add nothing
+}
