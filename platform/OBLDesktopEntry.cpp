@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -671,8 +672,15 @@ std::string DefaultDesktopIdForMimeType(std::string_view mimeType) {
     TKeyFile cache;
     std::string raw;
     if (!cache.LoadFromFile(folder + "/mimeinfo.cache") || !cache.TryGetRaw("MIME Cache", mimeType, raw)) continue;
-    for (const auto &id : SplitIdList(raw))
-      if (!removed.count(id) && !FindDesktopFile(id).empty()) return id;
+    for (const auto &id : SplitIdList(raw)) {
+      if (removed.count(id)) continue;
+      // A cache left over from before an entry changed may name it still.
+      TKeyFile entry;
+      const std::string path = FindDesktopFile(id);
+      if (path.empty() || !entry.LoadFromFile(path)) continue;
+      const TStrArray types = entry.GetList("Desktop Entry", "MimeType");
+      if (std::find(types.begin(), types.end(), mimeType) != types.end()) return id;
+    }
   }
   return {};
 }

@@ -171,14 +171,16 @@ TEST(MimeLookup, GlobsOfTheUserFolderAndTheSystemFolders) {
 TEST(MimeLookup, DefaultApplicationFollowsTheMimeAppsRules) {
   testutil::ScratchXdgHome home(testutil::TestFolder("defaults"));
   const std::string apps = home.DataHome() + "/applications/";
-  const std::string entry = "[Desktop Entry]\nType=Application\nName=X\nExec=x\n";
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=X\nExec=x\nMimeType=x/a;\n";
   for (const char *id : {"user.desktop", "sys.desktop", "added.desktop", "cached.desktop"})
     testutil::WriteFile(apps + id, entry);
   testutil::WriteFile(apps + "kde/sub.desktop", entry);
   testutil::WriteFile(apps + "hidden.desktop", entry + "Hidden=true\n");
+  // A stale cache names an entry that no longer claims the type.
+  testutil::WriteFile(apps + "stale.desktop", "[Desktop Entry]\nType=Application\nName=S\nExec=s\nMimeType=x/b;\n");
 
   EXPECT_EQ(DefaultDesktopIdForMimeType("x/none"), "");
-  testutil::WriteFile(apps + "mimeinfo.cache", "[MIME Cache]\nx/a=missing.desktop;cached.desktop;\n");
+  testutil::WriteFile(apps + "mimeinfo.cache", "[MIME Cache]\nx/a=missing.desktop;stale.desktop;cached.desktop;\n");
   EXPECT_EQ(DefaultDesktopIdForMimeType("x/a"), "cached.desktop");
   testutil::WriteFile(home.SystemConfig() + "/mimeapps.list", "[Added Associations]\nx/a=added.desktop;\n");
   EXPECT_EQ(DefaultDesktopIdForMimeType("x/a"), "added.desktop");
