@@ -57,6 +57,9 @@ constexpr int kResultSave = 1;
 constexpr int kResultCancel = 3;
 constexpr int kResultClose = 1;
 
+constexpr int kAutostartMinimumWidth = 450;
+constexpr int kAssociationsMinimumWidth = 400;
+
 const char *const kTagProperty = "Tag";
 const std::string kCrLf = "\r\n";
 const std::string kNul(1, '\0');
@@ -184,6 +187,15 @@ QString StateCaptionHtml(const std::string &caption) {
 
 QWidget *ActiveWindow() { return QApplication::activeWindow(); }
 
+// The form takes the size of all its panels and keeps it: the border is not
+// meant to be dragged. Called again when a row's state changes its height.
+void FitToContent(QDialog *form, int minimumWidth) {
+  form->setMinimumSize(minimumWidth, 0);
+  form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  form->adjustSize();
+  form->setFixedSize(form->size());
+}
+
 } // namespace
 
 // ---- autostart ---------------------------------------------------------------
@@ -232,7 +244,7 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(std::string
                                                                      int32_t offeredOptions, int32_t method,
                                                                      QWidget *parent)
     : QDialog(parent) {
-  MakeDialogForm(this, tAutoStartSettings, 450);
+  MakeDialogForm(this, tAutoStartSettings, kAutostartMinimumWidth);
   auto *formLayout = static_cast<QBoxLayout *>(layout());
   const TSystemIntegrationAutostartState state = GetAutostartState(programName, programPath, method);
 
@@ -289,12 +301,8 @@ void TSystemIntegrationAutostartDialog::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) FormShowProc();
 }
 
-// The form takes the height of all its panels (the scope panel included) and
-// keeps it: the border is not meant to be dragged.
-void TSystemIntegrationAutostartDialog::FormShowProc() {
-  adjustSize();
-  setFixedSize(size());
-}
+// Every panel stays visible, the scope panel included.
+void TSystemIntegrationAutostartDialog::FormShowProc() { FitToContent(this, kAutostartMinimumWidth); }
 
 void ShowSystemIntegrationAutostartDialog(std::string_view programName, std::string_view programPath,
                                           int32_t offeredOptions, int32_t method) {
@@ -329,7 +337,7 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
                                                                                    const TKeyValueArrayObj &pairs,
                                                                                    QWidget *parent)
     : QDialog(parent), programName_(programName), programPath_(programPath) {
-  MakeDialogForm(this, tFileAssociations, 400);
+  MakeDialogForm(this, tFileAssociations, kAssociationsMinimumWidth);
   records_.resize(size_t(pairs.Count()));
   TRawPanel *rows = SectionPanel(this, static_cast<QBoxLayout *>(layout()), 1);
   rows->setObjectName(QStringLiteral("rowsPanel"));
@@ -382,8 +390,7 @@ void TSystemIntegrationFileAssociationsDialog::showEvent(QShowEvent *event) {
 }
 
 void TSystemIntegrationFileAssociationsDialog::FormShowProc() {
-  adjustSize();
-  setFixedSize(size());
+  FitToContent(this, kAssociationsMinimumWidth);
   if (closeButton_) closeButton_->setFocus();
 }
 
@@ -395,6 +402,8 @@ void TSystemIntegrationFileAssociationsDialog::RefreshRow(size_t row) {
   rec.AssociateButton->setVisible(!ours);
   rec.RemoveButton->setVisible(ours);
   rec.StateLabel->setText(StateCaptionHtml(state));
+  // "Another program" takes one line more than the other states.
+  if (isVisible()) FitToContent(this, kAssociationsMinimumWidth);
 }
 
 void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QPushButton *sender) {

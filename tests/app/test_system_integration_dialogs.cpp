@@ -330,7 +330,9 @@ TEST_F(SystemIntegrationDialogs, TakingOverAnotherProgramAsksFirst) {
   TKeyValueArrayObj pairs;
   pairs.Add("txt", "Text Files");
   TSystemIntegrationFileAssociationsDialog dialog("Ombrix", program_, pairs);
+  dialog.show();
   const auto &row = dialog.Records()[0];
+  const int otherHeight = row.StateLabel->height();
 
   fake.Answer = mrNo;
   row.AssociateButton->click();
@@ -350,9 +352,13 @@ TEST_F(SystemIntegrationDialogs, TakingOverAnotherProgramAsksFirst) {
   ASSERT_EQ(fake.Messages.size(), 1u);
   EXPECT_EQ(fake.Messages[0].Text, "The file extension TXT has been associated with this program successfully.");
 
+  EXPECT_LT(row.StateLabel->height(), otherHeight); // two lines instead of three
+
   row.RemoveButton->click();
   EXPECT_EQ(testutil::ReadBytes(MimeAppsList()), before);
   EXPECT_TRUE(row.StateLabel->text().contains("Associated with another program"));
+  // The form grows back, so the third line is not cut off.
+  EXPECT_EQ(row.StateLabel->height(), otherHeight);
 }
 
 TEST_F(SystemIntegrationDialogs, CloseReturnsOneAndAnEmptyListShowsNothing) {
