@@ -20,6 +20,7 @@
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
 #include "filelist/core/FileListTexts.h"
+#include "filelist/core/FileListTimes.h"
 #include "filelist/core/FileListTypes.h"
 
 #include <QObject>
@@ -313,6 +314,7 @@ public:
   void AddFolder(const std::string &path);
   void SearchFolder(const std::string &path, bool subFolders, bool finish);
   void AddFilesAndFolders(const TStrArray &files, const TStrArray &folders, bool finish);
+  // Dropped paths; while a search runs they wait until it has ended.
   void AddFileList(const TStrArray &paths, bool finish);
   void AddFilesFromStrings(const TStrArray &lines, bool finish);
   void AddingDone();
@@ -350,9 +352,8 @@ public:
 
 private:
   // Adding.
-  struct TFoundInfo;
   bool PassesAdmission(const std::string &path, bool isFolder, bool hidden);
-  int32_t FillEntry(const std::string &path, const TFoundInfo &found);
+  int32_t FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder);
   void FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,
                  int64_t searchedFolders, bool isFolder);
   void ProgressReport(const std::string &folder, int64_t searchedFiles, int64_t searchedFolders);
@@ -417,6 +418,9 @@ private:
   bool progressCanceled_ = false;
   std::string searchBaseDir_;
   TFileFinderObj *walker_ = nullptr;
+  // Paths dropped while a search ran; added once it has ended.
+  TStrArray queuedDrops_;
+  TLocalTimeConverter timeConverter_;
   // (device, inode) of the path lists being imported, against lists that
   // name themselves or each other.
   std::set<std::pair<uint64_t, uint64_t>> importing_;
