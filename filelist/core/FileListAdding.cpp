@@ -186,19 +186,8 @@ void TFileListCore::AddFileList(const TStrArray &paths, bool finish) {
   if (paths.empty()) return;
   if (searching_) {
     // Dropped while a search pumps events: added after it, in order.
-    const bool first = queuedDrops_.empty();
+    if (queuedDrops_.empty()) PostQueuedDrops();
     queuedDrops_.insert(queuedDrops_.end(), paths.begin(), paths.end());
-    if (first) {
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            if (searching_) return; // the search that ends will post again
-            TStrArray queued;
-            queued.swap(queuedDrops_);
-            AddFileList(queued, true);
-          },
-          Qt::QueuedConnection);
-    }
     return;
   }
   BeginBatchAdding();
@@ -280,17 +269,21 @@ void TFileListCore::SearchFolder(const std::string &path, bool subFolders, bool 
   if (outer) searching_ = false;
   if (useProgress && !batch_ && outer) CloseProgress();
   if (finish) AddingDone();
-  if (outer && !queuedDrops_.empty()) {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (searching_ || queuedDrops_.empty()) return;
-          TStrArray queued;
-          queued.swap(queuedDrops_);
-          AddFileList(queued, true);
-        },
-        Qt::QueuedConnection);
-  }
+  if (outer && !queuedDrops_.empty()) PostQueuedDrops();
+}
+
+void TFileListCore::PostQueuedDrops() {
+  // Runs from the event loop, after the handler that dropped has returned; a
+  // search still running then posts again when it ends.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (searching_ || queuedDrops_.empty()) return;
+        TStrArray queued;
+        queued.swap(queuedDrops_);
+        AddFileList(queued, true);
+      },
+      Qt::QueuedConnection);
 }
 
 void TFileListCore::FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,

@@ -359,6 +359,7 @@ private:
   void ProgressReport(const std::string &folder, int64_t searchedFiles, int64_t searchedFolders);
   void OpenProgress();
   void CloseProgress();
+  void PostQueuedDrops();
   bool RemoveByTest(const std::function<bool(int32_t)> &goes);
   void CutEntries(const std::vector<uint8_t> &keep);
   void SetReadOut(bool TFileListReadOutSwitches::*field, TFileListReaderCategory category, bool value);

@@ -477,3 +477,16 @@ TEST(FileListAdding, ConsistencyCheckCatchesFaults) {
   host.core->ItemRef(0).FolderInfoIndex = 0;
   EXPECT_FALSE(host.core->IsConsistent(&why));
 }
+
+// A link the user names is followed into its folder; links met in a walk are
+// entries of their own and are not entered.
+TEST(FileListAdding, NamedLinkIsSearchedWalkedLinksStayEntries) {
+  const std::string dir = TestFolder("links");
+  Touch(dir + "real/x.txt");
+  ASSERT_EQ(::symlink((dir + "real").c_str(), (dir + "link").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "real").c_str(), (dir + "real/loop").c_str()), 0);
+  CoreHost host;
+  EXPECT_EQ(host.core->AddFile(dir + "link", true), -1);
+  EXPECT_EQ(AsSet(host.Paths()), (std::set<std::string>{dir + "link/x.txt", dir + "link/loop"}));
+  EXPECT_TRUE(host.core->IsConsistent());
+}
