@@ -13,13 +13,15 @@
 // properties, texts, consistency), FileListColumns.cpp (registry, visible
 // columns, rebuild), FileListReadOuts.cpp (switches, slots, folder counts),
 // FileListAdding.cpp, FileListRemoval.cpp, FileListPathLists.cpp,
-// FileListFilter.cpp.
+// FileListFilter.cpp; helpers of their own in FileListDuplicates,
+// FileListTimes and FileListVolumeInfo.
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
 #include "filelist/core/FileListDuplicates.h"
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
 #include "filelist/core/FileListTexts.h"
+#include "filelist/core/FileListTimes.h"
 #include "filelist/core/FileListTypes.h"
 
 #include <QObject>
@@ -313,6 +315,7 @@ public:
   void AddFolder(const std::string &path);
   void SearchFolder(const std::string &path, bool subFolders, bool finish);
   void AddFilesAndFolders(const TStrArray &files, const TStrArray &folders, bool finish);
+  // Dropped paths; while a search runs they wait until it has ended.
   void AddFileList(const TStrArray &paths, bool finish);
   void AddFilesFromStrings(const TStrArray &lines, bool finish);
   void AddingDone();
@@ -350,14 +353,14 @@ public:
 
 private:
   // Adding.
-  struct TFoundInfo;
   bool PassesAdmission(const std::string &path, bool isFolder, bool hidden);
-  int32_t FillEntry(const std::string &path, const TFoundInfo &found);
+  int32_t FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder);
   void FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,
                  int64_t searchedFolders, bool isFolder);
   void ProgressReport(const std::string &folder, int64_t searchedFiles, int64_t searchedFolders);
   void OpenProgress();
   void CloseProgress();
+  void PostQueuedDrops();
   bool RemoveByTest(const std::function<bool(int32_t)> &goes);
   void CutEntries(const std::vector<uint8_t> &keep);
   void SetReadOut(bool TFileListReadOutSwitches::*field, TFileListReaderCategory category, bool value);
@@ -417,6 +420,9 @@ private:
   bool progressCanceled_ = false;
   std::string searchBaseDir_;
   TFileFinderObj *walker_ = nullptr;
+  // Paths dropped while a search ran; added once it has ended.
+  TStrArray queuedDrops_;
+  TLocalTimeConverter timeConverter_;
   // (device, inode) of the path lists being imported, against lists that
   // name themselves or each other.
   std::set<std::pair<uint64_t, uint64_t>> importing_;

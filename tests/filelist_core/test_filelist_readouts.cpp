@@ -9,17 +9,7 @@ using namespace testutil;
 
 namespace {
 
-struct Fixture {
-  FakeScheduler scheduler;
-  FakeNotifier notifier;
-  std::unique_ptr<TFileListCore> core;
-  Fixture() {
-    TFileListServices services;
-    services.Readers = &scheduler;
-    services.Notifier = &notifier;
-    core = std::make_unique<TFileListCore>(services);
-  }
-};
+using Fixture = CoreHost;
 
 TStrArray Captions(const TFileListViewHeader &header) {
   TStrArray out;
