@@ -157,18 +157,18 @@ TImageAndPrintObj::~TImageAndPrintObj() {
 }
 
 bool TImageAndPrintObj::Finish() {
-  if (finished_) return lastError_.empty() || mode_ != ipoModePrinter;
+  if (finished_) return finishedOk_;
   if (!footerDone_) DrawFooter();
   if (!headerDone_) DrawHeader();
   finished_ = true;
-  if (mode_ != ipoModePrinter) return true;
-  if (!painter_.isActive()) return false;
+  if (mode_ != ipoModePrinter) return finishedOk_ = true;
+  if (!painter_.isActive()) return finishedOk_ = false;
   const bool ended = painter_.end();
   if (!ended || printer_->printerState() == QPrinter::Error) {
     lastError_ = "The print job failed.";
-    return false;
+    return finishedOk_ = false;
   }
-  return true;
+  return finishedOk_ = true;
 }
 
 bool TImageAndPrintObj::Printing() const { return mode_ == ipoModePrinter && painter_.isActive(); }

@@ -240,6 +240,7 @@ private:
   QPainter painter_;
   int dotsPerMeter_ = 3780;
   bool finished_ = false;
+  bool finishedOk_ = false;
   bool surfaceOk_ = true;
   bool inHeaderFooter_ = false;
   std::string lastError_;
