@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace ombrix {
@@ -181,7 +182,7 @@ QPaintDevice *TImageAndPrintObj::Device() const {
 // ---- surface ---------------------------------------------------------------
 
 bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
-  if (width <= image_.width() && height <= image_.height()) return true;
+  if (width <= capWidth_ && height <= capHeight_) return true;
   if (width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
       static_cast<int64_t>(width) * height > kMaxSurfacePixels) {
     surfaceOk_ = false;
@@ -189,41 +190,59 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
                  " pixels, more than a bitmap can hold.";
     return false;
   }
-  // Grow by half again, so that adding line after line copies the picture
-  // only a logarithmic number of times.
+  // Grow by half again, so that adding line after line reallocates only a
+  // logarithmic number of times.
   auto grown = [](int32_t need, int32_t have) {
     if (need <= have) return have;
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(need, have + int64_t{have} / 2), kMaxSurfaceSide));
   };
-  int32_t capW = grown(width, image_.width());
-  int32_t capH = grown(height, image_.height());
+  int32_t capW = grown(width, capWidth_);
+  int32_t capH = grown(height, capHeight_);
   if (static_cast<int64_t>(capW) * capH > kMaxSurfacePixels) {
-    capW = std::max(width, image_.width());
-    capH = std::max(height, image_.height());
+    capW = std::max(width, capWidth_);
+    capH = std::max(height, capHeight_);
   }
-  QImage next(capW, capH, QImage::Format_RGB32);
-  if (next.isNull() && (capW != width || capH != height)) next = QImage(width, height, QImage::Format_RGB32);
-  if (next.isNull()) {
+  const bool active = painter_.isActive();
+  const QPen pen = active ? painter_.pen() : QPen(QGuiApplication::palette().color(QPalette::WindowText));
+  if (active) painter_.end();
+  image_ = QImage();  // the view must not outlive the buffer it shows
+  const size_t rowBytes = static_cast<size_t>(capW) * 4;
+  const size_t bytes = rowBytes * static_cast<size_t>(capH);
+  bool ok = false;
+  if (capW == capWidth_ && buffer_) {
+    // Same rows, more of them: realloc can extend the block without copying it.
+    if (void *grownBuffer = std::realloc(buffer_.get(), bytes)) {
+      (void)buffer_.release();
+      buffer_.reset(static_cast<uchar *>(grownBuffer));
+      ok = true;
+    }
+  } else if (auto *next = static_cast<uchar *>(std::malloc(bytes))) {
+    // Only the drawn area: pages of the spare capacity stay untouched, and so cost nothing.
+    const size_t oldRow = static_cast<size_t>(capWidth_) * 4;
+    const size_t used = static_cast<size_t>(std::min(width_, capWidth_)) * 4;
+    const int32_t rows = std::min(height_, capHeight_);
+    for (int32_t r = 0; r < rows && buffer_; ++r)
+      std::memcpy(next + static_cast<size_t>(r) * rowBytes, buffer_.get() + static_cast<size_t>(r) * oldRow, used);
+    buffer_.reset(next);
+    ok = true;
+  }
+  if (ok) {
+    capWidth_ = capW;
+    capHeight_ = capH;
+  } else {
     surfaceOk_ = false;
     lastError_ = "No memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels.";
-    return false;
   }
-  next.setDotsPerMeterX(dotsPerMeter_);
-  next.setDotsPerMeterY(dotsPerMeter_);
-  const bool active = painter_.isActive();
-  QPen pen = active ? painter_.pen() : QPen(QGuiApplication::palette().color(QPalette::WindowText));
-  if (active) painter_.end();
-  if (!image_.isNull()) {
-    const int rows = std::min(image_.height(), next.height());
-    const size_t bytes = static_cast<size_t>(std::min(image_.width(), next.width())) * 4;
-    for (int r = 0; r < rows; ++r) std::memcpy(next.scanLine(r), image_.constScanLine(r), bytes);
+  if (buffer_) {
+    image_ = QImage(buffer_.get(), capWidth_, capHeight_, static_cast<qsizetype>(capWidth_) * 4, QImage::Format_RGB32);
+    image_.setDotsPerMeterX(dotsPerMeter_);
+    image_.setDotsPerMeterY(dotsPerMeter_);
+    painter_.begin(&image_);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setFont(font_);
+    painter_.setPen(pen);
   }
-  image_ = std::move(next);
-  painter_.begin(&image_);
-  painter_.setRenderHint(QPainter::TextAntialiasing, true);
-  painter_.setFont(font_);
-  painter_.setPen(pen);
-  return true;
+  return ok;
 }
 
 void TImageAndPrintObj::FillRect(int32_t left, int32_t top, int32_t width, int32_t height, TColor color) {

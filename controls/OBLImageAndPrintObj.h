@@ -25,6 +25,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -234,8 +235,13 @@ private:
 
   TIPOOutputMode mode_;
   std::unique_ptr<QPrinter> printer_;
-  // Bitmap modes: the backing image can be larger than Width x Height, so that
-  // growing line by line does not copy the picture every line.
+  // Bitmap modes: a view over our own buffer, which can be larger than Width x
+  // Height, so that growing line by line does not copy the picture every line.
+  struct FreeDeleter {
+    void operator()(uchar *p) const { std::free(p); }
+  };
+  std::unique_ptr<uchar, FreeDeleter> buffer_;
+  int32_t capWidth_ = 0, capHeight_ = 0;
   QImage image_;
   QPainter painter_;
   int dotsPerMeter_ = 3780;
