@@ -383,3 +383,15 @@ TEST(LayoutEngine, GrowingLineByLineKeepsEarlierLines) {
     EXPECT_GT(layouttest::CountInk(img, QRect(12, 12 + i * h, 40, h), qRgb(255, 255, 255)), 0) << i;
   EXPECT_EQ(layouttest::CountInk(img, QRect(0, 12 + 300 * h, img.width(), 12), qRgb(255, 255, 255)), 0);
 }
+
+TEST(LayoutEngine, TextFarDownATallBitmapIsStillDrawn) {
+  LAYOUT_REQUIRE_FONT();
+  auto obj = PinnedBitmap(10, 10, kWhite);
+  obj->AutoSize = true;
+  obj->SetMarginTop(150000);
+  obj->ResetPosition();
+  obj->AddTextLine("far down", ipoAlignLeft, true);
+  EXPECT_EQ(obj->Height(), 150000 + obj->TextHeight() + 12);
+  const QImage img = obj->GetBitmap();
+  EXPECT_GT(layouttest::CountInk(img, QRect(12, 150000, 80, obj->TextHeight()), qRgb(255, 255, 255)), 0);
+}
