@@ -37,15 +37,15 @@ void BM_LayoutTableToBitmap(benchmark::State &state) {
   const int rows = static_cast<int>(state.range(0));
   const ombrix::TStrArray2D cells = MakeRows(rows);
   const ombrix::TIPOColumnInfoRecArr columns = {
-      {ombrix::ipoAlignLeft, "Name"}, {ombrix::ipoAlignLeft, "Type"}, {ombrix::ipoAlignRight, "Size"},
-      {ombrix::ipoAlignLeft, "Date"}, {ombrix::ipoAlignLeft, "Path"}};
+      {ombrix::taLeftJustify, "Name"}, {ombrix::taLeftJustify, "Type"}, {ombrix::taRightJustify, "Size"},
+      {ombrix::taLeftJustify, "Date"}, {ombrix::taLeftJustify, "Path"}};
   for (auto _ : state) {
     auto obj = ombrix::TImageAndPrintObj::CreateBitmap(10, 10, 0xFFFFFF);
     obj->SetFontName("DejaVu Sans");
     obj->AutoSize = true;
     obj->ResetPosition();
     obj->SetFontBold(true);
-    obj->AddTextLine("Files", ombrix::ipoAlignLeft, true);
+    obj->AddTextLine("Files", ombrix::taLeftJustify, true);
     obj->SetFontBold(false);
     obj->AddTable(cells, columns, true);
     if (!obj->SurfaceOk()) state.SkipWithError(obj->LastError().c_str());
@@ -71,7 +71,7 @@ void BM_LayoutLinesToBitmap(benchmark::State &state) {
     char line[32];
     for (int i = 0; i < rows; ++i) {
       std::snprintf(line, sizeof line, "line %06d", i);
-      obj->AddTextLine(line, ombrix::ipoAlignLeft, true);
+      obj->AddTextLine(line, ombrix::taLeftJustify, true);
     }
     benchmark::DoNotOptimize(obj->Height());
     obj->Finish();

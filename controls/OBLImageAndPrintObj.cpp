@@ -475,9 +475,9 @@ void TImageAndPrintObj::DrawTextLine(std::string_view text, int32_t left, int32_
                                      bool newLine) {
   if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
   int32_t textLeft = left;
-  if (alignment == ipoAlignRight || alignment == ipoAlignCenter) {
+  if (alignment == taRightJustify || alignment == taCenter) {
     const int32_t w = TextWidth(text);
-    textLeft = alignment == ipoAlignRight ? right - w : left + (right - left - w) / 2;
+    textLeft = alignment == taRightJustify ? right - w : left + (right - left - w) / 2;
   }
   if (painter_.isActive() && !text.empty()) painter_.drawText(QPoint(textLeft, y_ + Metrics().ascent), ToQ(text));
   if (newLine) NewLine();
@@ -536,7 +536,7 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     return c < row.size() ? row[c] : kEmpty;
   };
   auto caption = [&](size_t c) -> const std::string & { return c < columns.size() ? columns[c].Caption : kEmpty; };
-  auto alignment = [&](size_t c) { return c < columns.size() ? columns[c].Alignment : int32_t{ipoAlignLeft}; };
+  auto alignment = [&](size_t c) { return c < columns.size() ? columns[c].Alignment : int32_t{taLeftJustify}; };
 
   const QFont formerFont = font_;
   QFont boldFont = font_;
@@ -573,9 +573,9 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
   auto place = [&](size_t c, int32_t textWidth) -> int32_t {
     const int32_t w = ClampToInt32(widths[c]);
     switch (alignment(c)) {
-    case ipoAlignRight:
+    case taRightJustify:
       return lefts[c] + w - textWidth;
-    case ipoAlignCenter:
+    case taCenter:
       return lefts[c] + (w - textWidth) / 2;
     default:
       return lefts[c];
@@ -599,7 +599,7 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
     for (size_t c = 0; c < colCount; ++c) {
       const std::string &text = cellAt(row, c);
-      drawCell(c, text, alignment(c) == ipoAlignLeft ? 0 : TextWidth(text));
+      drawCell(c, text, alignment(c) == taLeftJustify ? 0 : TextWidth(text));
     }
     NewLine();
   }
@@ -668,7 +668,7 @@ void TImageAndPrintObj::DrawHeader() {
   y_ -= blockHeight;
   const int32_t top = y_;
   const std::pair<const std::string *, int32_t> texts[] = {
-      {&HeaderTextLeft, ipoAlignLeft}, {&HeaderTextCenter, ipoAlignCenter}, {&HeaderTextRight, ipoAlignRight}};
+      {&HeaderTextLeft, taLeftJustify}, {&HeaderTextCenter, taCenter}, {&HeaderTextRight, taRightJustify}};
   for (const auto &[text, align] : texts) {
     if (text->empty()) continue;
     y_ = top;
@@ -679,7 +679,7 @@ void TImageAndPrintObj::DrawHeader() {
   if (!HeaderGraphicFile.empty()) {
     TStrArray files;
     Explode(files, "|", HeaderGraphicFile);
-    if (HeaderGraphicPosition == ipoAlignCenter) {
+    if (HeaderGraphicPosition == taCenter) {
       // The row of graphics is centred on the page as a whole.
       std::vector<QImage> images;
       int64_t total = 0;
@@ -693,13 +693,13 @@ void TImageAndPrintObj::DrawHeader() {
       int64_t offset = 0;
       const int64_t start = (int64_t{width_} - total) / 2;
       for (const QImage &img : images) {
-        DrawGraphic(img, ClampToInt32(start + offset), top, 0, blockHeight, ipoAlignLeft);
+        DrawGraphic(img, ClampToInt32(start + offset), top, 0, blockHeight, taLeftJustify);
         offset += lastGraphicWidth_;
       }
     } else {
       int64_t offset = 0;
       for (const std::string &f : files) {
-        const int64_t gx = (HeaderGraphicPosition == ipoAlignLeft ? marginLeft_.pixels : marginRight_.pixels) + offset;
+        const int64_t gx = (HeaderGraphicPosition == taLeftJustify ? marginLeft_.pixels : marginRight_.pixels) + offset;
         DrawGraphicFile(f, ClampToInt32(gx), top, 0, blockHeight, HeaderGraphicPosition);
         offset += lastGraphicWidth_;
       }
@@ -719,7 +719,7 @@ void TImageAndPrintObj::DrawFooter() {
   y_ += MeasureToPixels(0.2, false);
   const int32_t top = y_;
   const std::pair<const std::string *, int32_t> texts[] = {
-      {&FooterTextLeft, ipoAlignLeft}, {&FooterTextCenter, ipoAlignCenter}, {&FooterTextRight, ipoAlignRight}};
+      {&FooterTextLeft, taLeftJustify}, {&FooterTextCenter, taCenter}, {&FooterTextRight, taRightJustify}};
   for (const auto &[text, align] : texts) {
     if (text->empty()) continue;
     y_ = top;
@@ -755,9 +755,9 @@ void TImageAndPrintObj::DrawGraphic(const QImage &graphic, int32_t x, int32_t y,
   } else if (width == 0) {
     width = ClampToInt32(RoundHalfEven(graphic.width() / (static_cast<double>(graphic.height()) / height)));
   }
-  if (alignment == ipoAlignRight) {
+  if (alignment == taRightJustify) {
     x = width_ - x - width;
-  } else if (alignment == ipoAlignCenter) {
+  } else if (alignment == taCenter) {
     x = ClampToInt32(x - RoundHalfEven(width * 0.5));
   }
   if (painter_.isActive()) {

@@ -18,6 +18,7 @@
 // surface failed: every later save returns false (the picture is incomplete).
 #include "base/OBLBasicTypes.h"
 #include "base/OBLColors.h"
+#include "controls/SprAlignment.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -42,15 +43,8 @@ enum TIPOOutputMode : int32_t {
   ipoModePageLayout = 2,
 };
 
-// The platform's alignment order.
-enum TIPOAlignment : int32_t {
-  ipoAlignLeft = 0,
-  ipoAlignRight = 1,
-  ipoAlignCenter = 2,
-};
-
 struct TIPOColumnInfoRec {
-  int32_t Alignment = ipoAlignLeft;
+  int32_t Alignment = taLeftJustify;
   std::string Caption;
 };
 using TIPOColumnInfoRecArr = std::vector<TIPOColumnInfoRec>;
@@ -100,7 +94,7 @@ public:
   bool HeaderLine = true;
   std::string HeaderTextLeft, HeaderTextCenter, HeaderTextRight;
   std::string HeaderGraphicFile;  // one file, or several separated by "|"
-  int32_t HeaderGraphicPosition = ipoAlignRight;
+  TAlignment HeaderGraphicPosition = taRightJustify;
   bool Footer = false;
   bool FooterLine = true;
   std::string FooterTextLeft, FooterTextCenter, FooterTextRight;

@@ -63,8 +63,8 @@ std::unique_ptr<TImageAndPrintObj> RenderList(std::unique_ptr<TImageAndPrintObj>
   obj->AutoSize = true;
   obj->ResetPosition();
   obj->SetFontBold(true);
-  obj->AddTextLine("Files in /home/user/Pictures", ipoAlignLeft, true);
-  obj->AddTextLine("", ipoAlignLeft, true);
+  obj->AddTextLine("Files in /home/user/Pictures", taLeftJustify, true);
+  obj->AddTextLine("", taLeftJustify, true);
   obj->SetFontBold(false);
   TStrArray2D cells;
   const char *types[] = {"JPEG image", "PNG image", "Text document", "Folder"};
@@ -73,11 +73,11 @@ std::unique_ptr<TImageAndPrintObj> RenderList(std::unique_ptr<TImageAndPrintObj>
                      std::to_string((i * 7919) % 100000 * (i % 3 + 1)) + " KB",
                      "2024-0" + std::to_string(i % 9 + 1) + "-1" + std::to_string(i % 10) + " 10:4" +
                          std::to_string(i % 10)});
-  obj->AddTable(cells, {{ipoAlignLeft, "Name"}, {ipoAlignLeft, "Type"}, {ipoAlignRight, "Size"},
-                        {ipoAlignLeft, "Modified"}},
+  obj->AddTable(cells, {{taLeftJustify, "Name"}, {taLeftJustify, "Type"}, {taRightJustify, "Size"},
+                        {taLeftJustify, "Modified"}},
                 true);
   obj->SetFontItalic(true);
-  obj->AddTextLine(std::to_string(rows) + " files", ipoAlignLeft, true);
+  obj->AddTextLine(std::to_string(rows) + " files", taLeftJustify, true);
   return obj;
 }
 

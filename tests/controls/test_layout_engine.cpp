@@ -39,7 +39,7 @@ TEST(LayoutEngine, ConstructorsLeaveTheDocumentedDefaults) {
   EXPECT_EQ(bmp->X(), 12);
   EXPECT_EQ(bmp->Y(), 12);
   EXPECT_EQ(bmp->PageNumber, 1);
-  EXPECT_EQ(bmp->HeaderGraphicPosition, ipoAlignRight);
+  EXPECT_EQ(bmp->HeaderGraphicPosition, taRightJustify);
   EXPECT_TRUE(bmp->HeaderLine);
   EXPECT_EQ(bmp->TableAdvHeaderColorBackground, 0xC47244u);
   EXPECT_EQ(bmp->GetBitmap().pixel(5, 5), Rgb(0x123456));
@@ -94,7 +94,7 @@ TEST(LayoutEngine, AutoSizeGrowsToTheTextAndFillsTheNewAreaWithTheBackground) {
   }
   const int32_t w = obj->TextWidth(text);
   const int32_t h = obj->TextHeight();
-  obj->AddTextLine(text, ipoAlignLeft, true);
+  obj->AddTextLine(text, taLeftJustify, true);
   EXPECT_EQ(obj->Width(), 12 + w + 12);
   if (w == 300) {
     EXPECT_EQ(obj->Width(), 324);
@@ -117,7 +117,7 @@ TEST(LayoutEngine, AutoSizeGrowsToTheTextAndFillsTheNewAreaWithTheBackground) {
 TEST(LayoutEngine, WithoutAutoSizeTextIsClippedAndTheSizeKept) {
   LAYOUT_REQUIRE_FONT();
   auto obj = PinnedBitmap(60, 20, kWhite);
-  obj->AddTextLine("A rather long line of text that cannot fit", ipoAlignLeft, true);
+  obj->AddTextLine("A rather long line of text that cannot fit", taLeftJustify, true);
   EXPECT_EQ(obj->Width(), 60);
   EXPECT_EQ(obj->Height(), 20);
   const QImage img = obj->GetBitmap();
@@ -146,7 +146,7 @@ TEST(LayoutEngine, TextBreaksOnlyAtCrLfAndKeepsOrMovesY) {
     obj->AutoSize = true;
     obj->SetLineSpacing(c.spacing);
     const int32_t h = obj->TextHeight();
-    obj->AddText(c.text, ipoAlignLeft, c.newLine);
+    obj->AddText(c.text, taLeftJustify, c.newLine);
     EXPECT_EQ(obj->Y(), 12 + c.lineBreaksAdded * h + c.spacingsAdded * c.spacing) << c.text;
     const QImage img = obj->GetBitmap();
     int inked = 0;
@@ -162,9 +162,9 @@ TEST(LayoutEngine, FirstLineHasNoSpacingEveryLaterLineHas) {
   obj->AutoSize = true;
   obj->SetLineSpacing(7);
   const int32_t h = obj->TextHeight();
-  obj->AddTextLine("one", ipoAlignLeft, true);
+  obj->AddTextLine("one", taLeftJustify, true);
   EXPECT_EQ(obj->Y(), 12 + h);
-  obj->AddTextLine("two", ipoAlignLeft, true);
+  obj->AddTextLine("two", taLeftJustify, true);
   EXPECT_EQ(obj->Y(), 12 + h + 7 + h);
   EXPECT_EQ(obj->GetTextBlockHeight(3, 0), 3 * h + 2 * 7);
   EXPECT_EQ(obj->GetTextBlockHeight(0, 0), 0);
@@ -175,14 +175,14 @@ TEST(LayoutEngine, FirstLineHasNoSpacingEveryLaterLineHas) {
 
 TEST(LayoutEngine, AlignmentPlacesTheLineBetweenXAndTheRightMargin) {
   LAYOUT_REQUIRE_FONT();
-  for (int32_t align : {ipoAlignLeft, ipoAlignRight, ipoAlignCenter}) {
+  for (int32_t align : {taLeftJustify, taRightJustify, taCenter}) {
     auto obj = PinnedBitmap(300, 40, kWhite);
     const int32_t w = obj->TextWidth("IIII");
     obj->AddTextLine("IIII", align, true);
     const QImage img = obj->GetBitmap();
     const int right = layouttest::RightmostInk(img, img.rect(), Rgb(kWhite));
-    const int expectedRight = align == ipoAlignLeft    ? 12 + w
-                              : align == ipoAlignRight ? 300 - 12
+    const int expectedRight = align == taLeftJustify    ? 12 + w
+                              : align == taRightJustify ? 300 - 12
                                                        : 12 + (300 - 24 - w) / 2 + w;
     EXPECT_NEAR(right, expectedRight, 3) << align;
   }
@@ -215,7 +215,7 @@ TEST(LayoutEngine, FontColorZeroRightAfterCreationDoesNotReachTheCanvas) {
     auto obj = PinnedBitmap(200, 80, kWhite);
     obj->SetFontSize(40);
     obj->SetFontColor(color);
-    obj->AddTextLine("IH", ipoAlignLeft, true);
+    obj->AddTextLine("IH", taLeftJustify, true);
     return obj->GetBitmap();
   };
   const QRgb withZero = darkest(draw(0));
@@ -228,7 +228,7 @@ TEST(LayoutEngine, FontColorZeroRightAfterCreationDoesNotReachTheCanvas) {
 TEST(LayoutEngine, TableSizeFollowsBoldCaptionsCellsAndSpacing) {
   LAYOUT_REQUIRE_FONT();
   const TStrArray2D cells = {{"a", "longer cell", "7"}};
-  const TIPOColumnInfoRecArr cols = {{ipoAlignLeft, "Caption wider"}, {ipoAlignLeft, "N"}, {ipoAlignRight, "Size"}};
+  const TIPOColumnInfoRecArr cols = {{taLeftJustify, "Caption wider"}, {taLeftJustify, "N"}, {taRightJustify, "Size"}};
   auto obj = PinnedBitmap(10, 10, kWhite);
   obj->AutoSize = true;
   auto bold = PinnedBitmap(10, 10, kWhite);
@@ -252,7 +252,7 @@ TEST(LayoutEngine, TableSizeFollowsBoldCaptionsCellsAndSpacing) {
   EXPECT_NEAR(layouttest::RightmostInk(img, QRect(colRight - c2, 12 + h, c2 + 12, h), bg), colRight, 2);
   // Bold header row: more ink than the same caption in the regular font.
   auto plain = PinnedBitmap(400, 60, kWhite);
-  plain->AddTextLine("Caption wider", ipoAlignLeft, true);
+  plain->AddTextLine("Caption wider", taLeftJustify, true);
   EXPECT_GT(layouttest::CountInk(img, QRect(12, 12, c0, h), bg),
             layouttest::CountInk(plain->GetBitmap(), QRect(12, 12, c0, h), bg) * 11 / 10);
 }
@@ -261,11 +261,11 @@ TEST(LayoutEngine, TableEdgeCases) {
   LAYOUT_REQUIRE_FONT();
   auto obj = PinnedBitmap(10, 10, kWhite);
   obj->AutoSize = true;
-  obj->AddTable({}, {{ipoAlignLeft, "Head"}}, true);  // no rows: nothing, not even the header
+  obj->AddTable({}, {{taLeftJustify, "Head"}}, true);  // no rows: nothing, not even the header
   EXPECT_EQ(obj->Width(), 10);
   EXPECT_EQ(obj->Y(), 12);
   // Short rows and too few column infos are drawn without reading past their ends.
-  obj->AddTable({{"a", "b", "c"}, {"d"}, {}}, {{ipoAlignRight, "x"}}, false);
+  obj->AddTable({{"a", "b", "c"}, {"d"}, {}}, {{taRightJustify, "x"}}, false);
   EXPECT_EQ(obj->Y(), 12 + 3 * obj->TextHeight());
 }
 
@@ -283,7 +283,7 @@ TEST(LayoutEngine, SavesReadBackWithIdentify) {
   const std::string dir = testutil::TestFolder("layout_");
   auto obj = PinnedBitmap(10, 10, 0xEEEEEE);
   obj->AutoSize = true;
-  obj->AddTextLine("Saved picture", ipoAlignLeft, true);
+  obj->AddTextLine("Saved picture", taLeftJustify, true);
   const std::string size = std::to_string(obj->Width()) + " " + std::to_string(obj->Height());
   struct Case {
     const char *name;
@@ -344,13 +344,13 @@ TEST(LayoutEngine, SurfaceBeyondTheLimitIsRefusedWithAReason) {
     EXPECT_NE(obj->LastError().find("more than a bitmap can hold"), std::string::npos);
     EXPECT_FALSE(obj->SaveToPNG(dir + "big.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "big.png"));
-    obj->AddTextLine("still no crash", ipoAlignLeft, true);
+    obj->AddTextLine("still no crash", taLeftJustify, true);
   }
   // Huge text growth through AutoSize stops the same way.
   auto obj = TImageAndPrintObj::CreateBitmap(10, 10, kWhite);
   obj->AutoSize = true;
   obj->SetMarginBottom(3.0e6);
-  obj->AddTextLine("x", ipoAlignLeft, true);
+  obj->AddTextLine("x", taLeftJustify, true);
   EXPECT_FALSE(obj->SurfaceOk());
   EXPECT_EQ(obj->Height(), 10);
 }
@@ -362,7 +362,7 @@ TEST(LayoutEngine, PageLayoutBitmapHasItsMarginsAt72Dpi) {
   page->ResetPosition();
   EXPECT_EQ(page->X(), 37);
   EXPECT_EQ(page->Y(), 43);
-  page->AddTextLine("Page layout", ipoAlignLeft, true);
+  page->AddTextLine("Page layout", taLeftJustify, true);
   EXPECT_EQ(page->Height(), 43 + page->TextHeight() + 43);
   // 12 points at 72 dpi: a line about 14 pixels high.
   EXPECT_LE(page->TextHeight(), 16);
@@ -390,7 +390,7 @@ TEST(LayoutEngine, TextFarDownATallBitmapIsStillDrawn) {
   obj->AutoSize = true;
   obj->SetMarginTop(150000);
   obj->ResetPosition();
-  obj->AddTextLine("far down", ipoAlignLeft, true);
+  obj->AddTextLine("far down", taLeftJustify, true);
   EXPECT_EQ(obj->Height(), 150000 + obj->TextHeight() + 12);
   const QImage img = obj->GetBitmap();
   EXPECT_GT(layouttest::CountInk(img, QRect(12, 150000, 80, obj->TextHeight()), qRgb(255, 255, 255)), 0);

@@ -80,7 +80,7 @@ TEST(LayoutPrinter, PageBreakKeepsALineThatEndsAtTheBottomMargin) {
     obj->SetMarginTop(Cm(c.startY, 72));
     ASSERT_EQ(obj->MarginBottomPixels(), 50);
     obj->ResetPosition();
-    obj->AddTextLine("line", ipoAlignLeft, true);
+    obj->AddTextLine("line", taLeftJustify, true);
     EXPECT_EQ(obj->PageNumber, c.pages);
     EXPECT_EQ(obj->Y(), c.pages == 1 ? c.startY + 20 : c.startY);
     ASSERT_TRUE(obj->Finish());
@@ -97,7 +97,7 @@ TEST(LayoutPrinter, LongTableGoesOnOverThreePagesWithoutRepeatedHeader) {
   const int rows = perPage * 2 + perPage / 2;
   TStrArray2D cells;
   for (int i = 1; i <= rows; ++i) cells.push_back({"row" + std::to_string(i), std::to_string(i * 1000)});
-  obj->AddTable(cells, {{ipoAlignLeft, "Name"}, {ipoAlignRight, "Size"}}, true);
+  obj->AddTable(cells, {{taLeftJustify, "Name"}, {taRightJustify, "Size"}}, true);
   EXPECT_EQ(obj->PageNumber, 3);
   ASSERT_TRUE(obj->Finish());
   EXPECT_EQ(PdfPages(pdf), 3);
@@ -125,9 +125,9 @@ TEST(LayoutPrinter, HeaderAndFooterCarryThePageNumber) {
   obj->HeaderTextRight = "kept %page_number%";
   obj->Footer = true;
   obj->FooterTextCenter = "Footer %PAGE_NUMBER%";
-  obj->AddTextLine("body of page one", ipoAlignLeft, true);
+  obj->AddTextLine("body of page one", taLeftJustify, true);
   obj->NewPage();
-  obj->AddTextLine("body of page two", ipoAlignLeft, true);
+  obj->AddTextLine("body of page two", taLeftJustify, true);
   ASSERT_TRUE(obj->Finish());
   ASSERT_EQ(PdfPages(pdf), 2);
   const std::string p1 = PdfPageText(pdf, 1), p2 = PdfPageText(pdf, 2);
@@ -202,7 +202,7 @@ TEST(LayoutPrinter, DestructorEndsTheJobWhenFinishWasNotCalled) {
     auto obj = PdfPrinter(pdf, 300);
     obj->Footer = true;
     obj->FooterTextLeft = "footer";
-    obj->AddTextLine("text", ipoAlignLeft, true);
+    obj->AddTextLine("text", taLeftJustify, true);
   }
   EXPECT_EQ(PdfPages(pdf), 1);
   if (testutil::HaveTool("pdftotext")) {
@@ -216,8 +216,8 @@ TEST(LayoutPrinter, NoPrinterGivesAClearResult) {
   EXPECT_EQ(obj->Mode(), ipoModePrinter);
   EXPECT_FALSE(obj->Printing());
   EXPECT_FALSE(obj->LastError().empty());
-  obj->AddTextLine("nothing to print on", ipoAlignLeft, true);
-  obj->AddTable({{"a"}}, {{ipoAlignLeft, "A"}}, true);
+  obj->AddTextLine("nothing to print on", taLeftJustify, true);
+  obj->AddTable({{"a"}}, {{taLeftJustify, "A"}}, true);
   obj->NewPage();
   EXPECT_FALSE(obj->Finish());
 }
