@@ -4,6 +4,7 @@
 #include "modal_answer.h"
 #include "texts/SprResGlobal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -20,7 +21,9 @@ template <typename T> T *Child(QWidget *form, const char *name) { return form->f
 // Runs Execute while the action works on the open form; the action closes it.
 bool RunDialog(TFontSelectDialog &dialog, std::function<void(QDialog *)> action) {
   testutil::AnswerNextModal([action](QWidget *modal) { action(qobject_cast<QDialog *>(modal)); });
-  return dialog.Execute();
+  const bool result = dialog.Execute();
+  QApplication::processEvents(); // lets the answering timer go
+  return result;
 }
 
 // The text the list draws for an item, asked the way the list asks.
