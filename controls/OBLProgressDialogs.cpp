@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ombrix {
 
@@ -67,6 +68,12 @@ protected:
 private:
   std::function<void()> onClose_;
 };
+
+// Layout margins stay where they are given; a mirrored window swaps them.
+void SetMargins(QLayout *layout, const QWidget *window, int left, int top, int right, int bottom) {
+  if (window->layoutDirection() == Qt::RightToLeft) std::swap(left, right);
+  layout->setContentsMargins(left, top, right, bottom);
+}
 
 void Elide(QLabel *label, const std::string &text) {
   if (!label) return;
@@ -146,7 +153,7 @@ void TBaseProgressDialogObj::BuildWindow() {
   auto *left = new TRawPanel;
   left->setObjectName(QStringLiteral("panelIcon"));
   auto *leftLayout = new QVBoxLayout(left);
-  leftLayout->setContentsMargins(kEdge, kEdge, 26, 0);
+  SetMargins(leftLayout, window, kEdge, kEdge, 26, 0);
   auto *icon = new QLabel;
   icon->setObjectName(QStringLiteral("icon"));
   icon->setFixedSize(kIconSize, kIconSize);
@@ -177,7 +184,7 @@ void TBaseProgressDialogObj::BuildWindow() {
     bar_->setRange(0, fileCount_);
     bar_->setValue(0);
     auto *barRow = new QHBoxLayout;
-    barRow->setContentsMargins(0, 0, kEdge, kEdge);
+    SetMargins(barRow, window, 0, 0, kEdge, kEdge);
     barRow->addWidget(bar_);
     clientLayout->addLayout(barRow);
   }
@@ -214,7 +221,7 @@ void TBaseProgressDialogObj::BuildWindow() {
     if (!row.shown) continue;
     auto *rowPanel = new TRawPanel;
     auto *rowLayout = new QHBoxLayout(rowPanel);
-    rowLayout->setContentsMargins(0, 0, kEdge, 5);
+    SetMargins(rowLayout, window, 0, 0, kEdge, 5);
     rowLayout->setSpacing(0);
     auto *caption = new QLabel(ToQ(row.caption));
     caption->setTextFormat(Qt::PlainText);
@@ -231,7 +238,7 @@ void TBaseProgressDialogObj::BuildWindow() {
   clientLayout->addWidget(rowsPanel);
 
   auto *buttonRow = new QHBoxLayout;
-  buttonRow->setContentsMargins(0, 15, 7, kEdge);
+  SetMargins(buttonRow, window, 0, 15, 7, kEdge);
   auto *cancel = new QPushButton(ToQ(StrCancel));
   cancel->setObjectName(QStringLiteral("buttonCancel"));
   cancel->setMinimumWidth(std::max(kMinButtonWidth, cancel->sizeHint().width()));

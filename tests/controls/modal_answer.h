@@ -14,16 +14,16 @@ namespace testutil {
 // Polls until a modal widget is active, then hands it to the action once.
 // Gives up after about five seconds, closing whatever is modal then.
 inline void AnswerNextModal(std::function<void(QWidget *)> action) {
-  auto timer = std::make_shared<QTimer>();
+  // A child of the application, so that it goes with it at the latest.
+  auto *timer = new QTimer(qApp);
   auto tries = std::make_shared<int>(0);
   timer->setInterval(10);
-  QObject::connect(timer.get(), &QTimer::timeout, [timer, tries, action] {
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal && ++*tries < 500) return;
     timer->stop();
     if (modal) action(modal);
-    // The connection keeps the timer alive; drop it after the call returns.
-    QTimer::singleShot(0, [timer] { timer->disconnect(); });
+    timer->deleteLater();
   });
   timer->start();
 }

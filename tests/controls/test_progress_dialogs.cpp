@@ -210,3 +210,13 @@ TEST(ProgressDialogScreenshot, SearchAfterAFewFiles) {
   EXPECT_EQ(icon->size(), QSize(48, 48));
   EXPECT_EQ(icon->mapTo(dialog.Window(), QPoint()), QPoint(20, 20));
 }
+
+TEST(ProgressDialog, RightToLeftMirrorsTheWindow) {
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  TFileSearchProgressObj dialog;
+  dialog.Show();
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  QWidget *window = dialog.Window();
+  const auto *icon = window->findChild<QLabel *>(QStringLiteral("icon"));
+  EXPECT_EQ(icon->mapTo(window, QPoint()).x() + 48, window->width() - 20);
+}

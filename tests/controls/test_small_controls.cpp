@@ -254,3 +254,26 @@ TEST(SmallControls, Screenshot) {
   EXPECT_EQ(box->CaptionLines(box->width()).size(), 3u);
   EXPECT_EQ(add->height() - filter->height(), 4);
 }
+
+TEST(CheckBoxML, RightToLeftPutsTheIndicatorOnTheRight) {
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    TCheckBoxML box("Mirrored caption");
+    box.setLayoutDirection(direction);
+    box.setChecked(true);
+    box.resize(300, box.heightForWidth(300));
+    const QImage image = box.grab().toImage();
+    // Where the indicator is drawn: the columns that differ from the background.
+    const QColor background = image.pixelColor(image.width() / 2, 0);
+    int first = image.width(), last = -1;
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, image.height() / 2) != background) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    ASSERT_GE(last, 0);
+    if (direction == Qt::LeftToRight)
+      EXPECT_LT(first, 5);
+    else
+      EXPECT_GT(last, image.width() - 5);
+  }
+}
