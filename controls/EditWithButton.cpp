@@ -72,7 +72,9 @@ TColorEdit::TColorEdit(QWidget *parent) : TButtonEditBase(parent) {
 void TColorEdit::SetColor(TColor color) {
   color_ = color & 0xFFFFFF;
   takeTypedText_ = false;
-  edit_->setText(QString::fromStdString("#" + ColorToHexText(color_)));
+  std::string text(1, '#');
+  text += ColorToHexText(color_);
+  edit_->setText(QString::fromStdString(text));
   takeTypedText_ = true;
   QPalette palette = edit_->palette();
   palette.setColor(QPalette::Base, ToQColor(color_));

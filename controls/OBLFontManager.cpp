@@ -158,7 +158,7 @@ int32_t TFontManager::AddFont(const std::string &name, int32_t registration, con
   if (registration == frInstalled) {
     rec.Source = "System";
     rec.SourceVisible = visibleSystemFonts_;
-    rec.Type = "?";
+    rec.Type.assign(1, '?');
   } else {
     rec.Source = filePath;
     rec.SourceVisible = visibleFileFonts_;

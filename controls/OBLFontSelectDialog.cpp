@@ -45,6 +45,8 @@ TFontSelectDialog::~TFontSelectDialog() {
   fontManager_.reset();
 }
 
+QDialog *TFontSelectDialog::Form() const { return form_.data(); }
+
 bool TFontSelectDialog::Execute() {
   if (!form_) BuildForm();
   FormShow();

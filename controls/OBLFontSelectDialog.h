@@ -67,7 +67,7 @@ public:
 
   TFontManager &FontManager() { return *fontManager_; }
   // The open form, or null.
-  QDialog *Form() const { return form_; }
+  QDialog *Form() const;
 
 private:
   void BuildForm();
