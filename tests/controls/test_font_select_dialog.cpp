@@ -20,7 +20,12 @@ template <typename T> T *Child(QWidget *form, const char *name) { return form->f
 
 // Runs Execute while the action works on the open form; the action closes it.
 bool RunDialog(TFontSelectDialog &dialog, std::function<void(QDialog *)> action) {
-  testutil::AnswerNextModal([action](QWidget *modal) { action(qobject_cast<QDialog *>(modal)); });
+  testutil::AnswerNextModal([action](QWidget *modal) {
+    // Focus checks need the active window; under load activation can lag the first show.
+    modal->activateWindow();
+    (void)QTest::qWaitForWindowActive(modal, 2000);
+    action(qobject_cast<QDialog *>(modal));
+  });
   const bool result = dialog.Execute();
   QApplication::processEvents(); // lets the answering timer go
   return result;
