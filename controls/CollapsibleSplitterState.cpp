@@ -276,6 +276,11 @@ void TCollapsibleSplitterState::SetOpenState(int32_t code) {
   }
 }
 
+int32_t TCollapsibleSplitterState::ClosedHeight() const {
+  if (Orientation() != soVertical || Side(0).Open || Side(1).Open) return -1;
+  return Side(0).HeaderHeight() + Side(1).HeaderHeight();
+}
+
 int32_t TCollapsibleSplitterState::GetSplitterProportionAsInt() const {
   if (savedProportion_ > 0) return ProportionToTenThousandths(savedProportion_);
   return TSplitterPositionModel::GetSplitterProportionAsInt();
@@ -306,7 +311,7 @@ bool TCollapsibleSplitterState::HandleResizeFirst() {
 int32_t TCollapsibleSplitterState::AutoSizedExtent(int32_t side) const {
   const TCollapsibleSideState &s = Side(side);
   if (!s.AutoSize || Orientation() != soVertical) return -1;
-  return s.HeaderHeight();
+  return s.HeaderHeight() + (s.PageVisible && s.PageAutoSize ? s.PageAutoExtent : 0);
 }
 
 int32_t TCollapsibleSplitterState::ReversedSideBSize(int32_t position) const {

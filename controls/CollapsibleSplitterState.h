@@ -40,6 +40,8 @@ struct TCollapsibleSideState {
   bool PageVisible = true;
   bool MenuChecked = true;
   bool PageAutoSize = false;
+  // What an auto-sized page needs besides the header (a nested panel's headers).
+  int32_t PageAutoExtent = 0;
   // The page's own minimum and the one put aside while auto-sized.
   int32_t PageMinWidth = 50;
   int32_t PageMinHeight = 50;
@@ -81,6 +83,9 @@ public:
   bool SwitchedByCollapsing() const { return switchedByCollapsing_; }
   double SavedProportion() const { return savedProportion_; }
   int32_t GetSplitterProportionAsInt() const override;
+  // Height that shows the panel when stacked with both sides closed: the two
+  // headers; otherwise -1 (any height).
+  int32_t ClosedHeight() const;
 
   // Nesting: a panel on the page of `outerSide` of `outer`.
   void SetOuter(TCollapsibleSplitterState *outer, int32_t outerSide);
