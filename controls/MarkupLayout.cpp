@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace ombrix {
 
@@ -38,28 +39,34 @@ bool ParseHex(std::string_view digits, uint32_t &value) {
 
 TColor Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 
+// Pen positions are kept in 64 bits: tags may move the pen by any 32-bit
+// number, again and again.
+int32_t Clamp32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 struct TMarkupLayout::TState {
   TMarkupCanvas *canvas = nullptr;
   uint32_t style = 0;
   TColor color = kMarkupDefaultColor;
-  int32_t lineStep = 0;
-  int32_t startX = 0;
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t maxY = 0;
-  int32_t availWidth = 0;
-  int32_t rightLimit = 0;
+  int64_t lineStep = 0;
+  int64_t startX = 0;
+  int64_t x = 0;
+  int64_t y = 0;
+  int64_t maxY = 0;
+  int64_t availWidth = 0;
+  int64_t rightLimit = 0;
   bool linkOpen = false;
   std::string linkTarget;
-  int32_t linkX = 0, linkY = 0;
+  int64_t linkX = 0, linkY = 0;
   bool hintOpen = false;
   std::string hintText;
-  int32_t hintX = 0, hintY = 0;
+  int64_t hintX = 0, hintY = 0;
 
-  int32_t Width(std::string_view text) const { return canvas->TextWidth(text); }
-  void Draw(std::string_view text) const { canvas->DrawText(x, y, text); }
+  int64_t Width(std::string_view text) const { return canvas->TextWidth(text); }
+  void Draw(std::string_view text) const { canvas->DrawText(Clamp32(x), Clamp32(y), text); }
   void ApplyFont() const { canvas->SetFont(style, color); }
   void NewLine() {
     x = startX;
@@ -73,12 +80,12 @@ void TMarkupLayout::Render(std::string_view markup, TMarkupCanvas &canvas, bool 
   state.canvas = &canvas;
   state.style = painting ? paintStyle_ : 0;
   state.ApplyFont();
-  state.lineStep = canvas.TextHeight() + s.LineHeight;
-  state.startX = s.Padding + s.PaddingLeft + s.StartX;
+  state.lineStep = int64_t{canvas.TextHeight()} + s.LineHeight;
+  state.startX = int64_t{s.Padding} + s.PaddingLeft + s.StartX;
   state.x = state.startX;
-  state.y = s.Padding + s.PaddingTop + s.StartY;
+  state.y = int64_t{s.Padding} + s.PaddingTop + s.StartY;
   state.maxY = state.y;
-  state.availWidth = s.Width - s.Padding - s.PaddingRight;
+  state.availWidth = int64_t{s.Width} - s.Padding - s.PaddingRight;
   state.rightLimit = state.availWidth - s.EndX;
   links_.clear();
   hints_.clear();
@@ -102,7 +109,7 @@ void TMarkupLayout::Render(std::string_view markup, TMarkupCanvas &canvas, bool 
     state.maxY = std::max(state.maxY, state.y);
   }
   state.y = std::max(state.y, state.maxY);
-  contentHeight_ = state.y + state.lineStep + s.Padding + s.PaddingBottom;
+  contentHeight_ = Clamp32(state.y + state.lineStep + s.Padding + s.PaddingBottom);
   if (painting) paintStyle_ = state.style;
 }
 
@@ -147,7 +154,7 @@ void TMarkupLayout::Flow(TState &state, std::string_view segment) {
     }
   }
   if (AllBlanks(segment)) return;
-  const int32_t width = state.Width(segment);
+  const int64_t width = state.Width(segment);
   if (width + state.x < state.rightLimit) {
     state.Draw(segment);
     state.x += width;
@@ -170,7 +177,7 @@ void TMarkupLayout::Flow(TState &state, std::string_view segment) {
     if (state.linkOpen) state.linkX = state.x, state.linkY = state.y;
     if (state.hintOpen) state.hintX = state.x, state.hintY = state.y;
     if (!rest.empty()) {
-      const int32_t restWidth = state.Width(rest);
+      const int64_t restWidth = state.Width(rest);
       if (restWidth + state.x < state.rightLimit) {
         state.Draw(rest);
         state.x += restWidth;
@@ -196,13 +203,13 @@ void TMarkupLayout::Interpret(TState &state, std::string_view tag) {
     state.style = on ? state.style | flag : state.style & ~flag;
     state.ApplyFont();
   };
-  auto region = [&](const std::string &text, int32_t startX, int32_t startY) {
+  auto region = [&](const std::string &text, int64_t startX, int64_t startY) {
     TMarkupRegion r;
     r.Text = text;
-    r.Left = startX > state.x ? state.startX : startX;
-    r.Top = startY;
-    r.Right = state.x;
-    r.Bottom = state.y + state.lineStep;
+    r.Left = Clamp32(startX > state.x ? state.startX : startX);
+    r.Top = Clamp32(startY);
+    r.Right = Clamp32(state.x);
+    r.Bottom = Clamp32(state.y + state.lineStep);
     return r;
   };
   int32_t n = 0;
@@ -296,11 +303,11 @@ void TMarkupLayout::Interpret(TState &state, std::string_view tag) {
     return;
   }
   if (tag == "<remx>") {
-    rememberedX_ = state.x;
+    rememberedX_ = Clamp32(state.x);
     return;
   }
   if (tag == "<remy>") {
-    rememberedY_ = state.y;
+    rememberedY_ = Clamp32(state.y);
     return;
   }
   if (tag == "<setremx>") {
@@ -312,7 +319,7 @@ void TMarkupLayout::Interpret(TState &state, std::string_view tag) {
     return;
   }
   if (StartsWith(tag, "<setstartx=") && size >= 13) {
-    if (number("<setstartx=", n)) state.startX = s.Padding + s.PaddingLeft + n;
+    if (number("<setstartx=", n)) state.startX = int64_t{s.Padding} + s.PaddingLeft + n;
     state.x = state.startX;
     return;
   }
@@ -322,7 +329,7 @@ void TMarkupLayout::Interpret(TState &state, std::string_view tag) {
   }
   if (StartsWith(tag, "<img=") && size >= 7) {
     int32_t width = 0, height = 0;
-    if (state.canvas->DrawPicture(tag.substr(5, size - 6), state.x, state.y, width, height)) {
+    if (state.canvas->DrawPicture(tag.substr(5, size - 6), Clamp32(state.x), Clamp32(state.y), width, height)) {
       state.y += height - state.lineStep;
       state.x += width;
     }
