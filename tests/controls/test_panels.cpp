@@ -325,3 +325,44 @@ TEST(ExpandablePanel, GripFollowsTheMouseAndThePlusCornerNeverResizes) {
   EXPECT_EQ(QColor(image.pixel(144, 144)), QColor(112, 112, 112)); // plus centre
   EXPECT_NE(QColor(image.pixel(139, 139)), QColor(112, 112, 112));
 }
+
+TEST(SplitterPanel, ProportionBeforeTheFirstShowBecomesTheFixedSize) {
+  TSplitterPanel panel;
+  panel.SetResizeBehavior(rbFixedSideA);
+  EXPECT_FALSE(panel.SetSplitterProportion(0.3)); // no window yet: kept for later
+  panel.resize(1005, 400);
+  panel.show();
+  QApplication::processEvents();
+  EXPECT_EQ(panel.GetSide(0)->width(), 300); // round((1005 - 5) x 0.3)
+  panel.resize(1205, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(panel.GetSide(0)->width(), 300);
+}
+
+TEST(CollapsibleHeaders, RightToLeftPutsTheArrowLeftAndTheCaptionRight) {
+  TCollapsibleSplitterPanel splitter;
+  splitter.resize(400, 300);
+  TCollapsiblePanel section;
+  section.resize(300, 100);
+  TCheckPanel check;
+  check.resize(300, 100);
+  struct Header {
+    QWidget *widget;
+    QWidget *caption;
+    QWidget *arrow;
+  };
+  const Header headers[] = {
+      {&splitter, splitter.GetSide(0)->CaptionLabel(), splitter.GetSide(0)->Arrow()},
+      {&section, section.CaptionLabel(), section.Arrow()},
+      {&check, check.CheckBox(), check.Arrow()},
+  };
+  for (const Header &h : headers) {
+    h.widget->show();
+    QApplication::processEvents();
+    EXPECT_LT(h.caption->x(), h.arrow->x());
+    h.widget->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_GT(h.caption->x(), h.arrow->x());
+    h.widget->hide();
+  }
+}
