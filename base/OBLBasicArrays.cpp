@@ -190,6 +190,16 @@ void SortStrArrayCaseInsensitiveDesc(TStrArray &array) {
       [](const std::string &a, const std::string &b) { return b < a; });
 }
 
+void SortIndicesByUpperKeys(TIntArray &items, const TStrArray &upperKeys, bool descending) {
+  for (int32_t item : items)
+    if (item < 0 || static_cast<size_t>(item) >= upperKeys.size()) return;
+  auto key = [&](int32_t item) -> const std::string & { return upperKeys[static_cast<size_t>(item)]; };
+  if (descending)
+    PartitionSortAll(items, key, [](const std::string &a, const std::string &b) { return b < a; });
+  else
+    PartitionSortAll(items, key, [](const std::string &a, const std::string &b) { return a < b; });
+}
+
 // Equal integers cannot be told apart, so any correct sort gives the same
 // result as the partition steps; introsort also stays n log n on inputs that
 // drive a middle-pivot sort quadratic (organ pipes), such as integer lists.
