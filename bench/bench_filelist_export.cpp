@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,17 +60,18 @@ void BM_ExportContentTable(benchmark::State &state) {
   const outtest::TFakeFileList &list = List();
   size_t tableHeap = 0;
   size_t cells = 0;
+  double seconds = 0;
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
+    const auto start = std::chrono::steady_clock::now();
     TStrArray2D table;
     GetExportTable(list, table, true, false, true, false);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     tableHeap = mallinfo2().uordblks - before;
     cells = (table.size() - 1) * table[0].size();
     benchmark::DoNotOptimize(table);
   }
-  // Inverted rate: seconds per (cells / 1e9), that is nanoseconds per cell.
-  state.counters["ns_per_cell"] = benchmark::Counter(double(cells) / 1e9, benchmark::Counter::kIsIterationInvariantRate |
-                                                                              benchmark::Counter::kInvert);
+  state.counters["ns_per_cell"] = seconds * 1e9 / double(state.iterations()) / double(cells);
   state.counters["table_heap_MiB"] = double(tableHeap) / (1 << 20);
   state.counters["peak_rss_MiB"] = double(benchtree::PeakRssKiB(RUSAGE_SELF)) / 1024;
 }
