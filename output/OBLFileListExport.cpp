@@ -4,6 +4,7 @@
 #include "base/OBLCodePages.h"
 #include "base/OBLPathDisplay.h"
 #include "filelist/core/FileListColumnRegistry.h"
+#include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileURL.h"
 #include "readers/OBLAudioInfo.h"
 #include "readers/OBLTextInfo.h"
@@ -400,14 +401,18 @@ bool ExportLinksMade(const TFileListExportSource &list, bool withLinks) {
 
 void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool withHeader, bool withSummary,
                     bool withGroupColumnHeaders, bool withLinks, TBooleanArray2D *linkMask) {
-  (void)withSummary;
-  (void)withGroupColumnHeaders;
   table.clear();
   if (linkMask) linkMask->clear();
+  if (list.GroupingInForce()) {
+    TFileListViewExportGroupArray groups;
+    GetExportGroups(list, groups, withLinks);
+    FlattenExportGroups(list, table, groups, withGroupColumnHeaders, linkMask, withLinks);
+    return;
+  }
   const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
   const size_t columnCount = columns.size();
   const bool links = ExportLinksMade(list, withLinks);
-  const std::string summary;
+  const std::string summary = withSummary ? GetExportSummary(list) : std::string();
   const bool header = withHeader && list.ExportFormatInfo().ShowColumnHeaders;
   const bool summaryRow = !summary.empty();
   const size_t entries = static_cast<size_t>(list.ItemCount());
