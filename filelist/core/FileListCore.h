@@ -13,7 +13,8 @@
 // properties, texts, consistency), FileListColumns.cpp (registry, visible
 // columns, rebuild), FileListReadOuts.cpp (switches, slots, folder counts),
 // FileListAdding.cpp, FileListRemoval.cpp, FileListPathLists.cpp,
-// FileListFilter.cpp.
+// FileListFilter.cpp; helpers of their own in FileListDuplicates,
+// FileListTimes and FileListVolumeInfo.
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
 #include "filelist/core/FileListDuplicates.h"
