@@ -234,20 +234,36 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
   }
   TStrArray().swap(keys);
 
-  // Pass 2: rows and totals, in list order.
+  // Pass 2: rows and totals. The entries are taken group by group (list order
+  // inside a group), so that each group's record and arrays are written in
+  // one stretch rather than at random across all groups.
+  TIntArray groupStart(groups.size() + 1, 0);
+  for (int32_t i = 0; i < count; ++i)
+    ++groupStart[static_cast<size_t>(groupOfKey[static_cast<size_t>(keyIds[static_cast<size_t>(i)])]) + 1];
+  for (size_t g = 1; g < groupStart.size(); ++g) groupStart[g] += groupStart[g - 1];
+  TIntArray entriesByGroup(static_cast<size_t>(count));
+  {
+    TIntArray next(groupStart.begin(), groupStart.end() - 1);
+    for (int32_t i = 0; i < count; ++i) {
+      const auto g = static_cast<size_t>(groupOfKey[static_cast<size_t>(keyIds[static_cast<size_t>(i)])]);
+      entriesByGroup[static_cast<size_t>(next[g]++)] = i;
+    }
+  }
   const bool links = ExportLinksMade(list, withLinks);
   const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
   const std::span<const TFileListViewItem> items = list.Items();
-  for (int32_t i = 0; i < count; ++i) {
-    TFileListViewExportGroup &g =
-        groups[static_cast<size_t>(groupOfKey[static_cast<size_t>(keyIds[static_cast<size_t>(i)])])];
-    AddEntry(list, items[static_cast<size_t>(i)], g.FileCount, g.TotalSize, g.TotalLines, g.TotalCharacters,
-             g.TotalWords, g.TotalDuration);
-    TStrArray &row = g.Rows.emplace_back();
-    row.reserve(columns.size());
-    for (const TFileListViewColumnTypeIndexRec &column : columns)
-      row.push_back(texts.CellText(i, column.ColumnType, links));
-    g.EntryIndices.push_back(i);
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    TFileListViewExportGroup &g = groups[gi];
+    for (int32_t k = groupStart[gi]; k < groupStart[gi + 1]; ++k) {
+      const int32_t i = entriesByGroup[static_cast<size_t>(k)];
+      AddEntry(list, items[static_cast<size_t>(i)], g.FileCount, g.TotalSize, g.TotalLines, g.TotalCharacters,
+               g.TotalWords, g.TotalDuration);
+      TStrArray &row = g.Rows.emplace_back();
+      row.reserve(columns.size());
+      for (const TFileListViewColumnTypeIndexRec &column : columns)
+        row.push_back(texts.CellText(i, column.ColumnType, links));
+      g.EntryIndices.push_back(i);
+    }
   }
 }
 
