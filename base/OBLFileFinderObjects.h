@@ -3,11 +3,11 @@
 // an extension filter, a name filter and optionally the text-file test, counts
 // what it meets, reports kept entries through callbacks and collects them.
 //
-// Linux rules: names that begin with "." are hidden; a symbolic link is an
-// entry of its own (a file entry, whatever it points to) and is never
-// followed, so a link to a folder can neither loop nor lead out of the tree.
-// A folder that cannot be opened or read is skipped and counted in
-// FoldersSkipped; the walk goes on.
+// Linux rules: names that begin with "." are hidden. A link to a file is a file
+// entry with the target's size and times; a link to a folder is a folder entry
+// that is never entered, so no link can loop or lead out of the tree; a
+// dangling link is a file entry with the link's own data. A folder that cannot
+// be opened or read is skipped and counted in FoldersSkipped; the walk goes on.
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
@@ -68,6 +68,7 @@ class TFileFinderObj {
 public:
   TFileFinderObj();
   TFileFinderObj(const std::string &folder, bool searchSubFolders);
+  static std::unique_ptr<TFileFinderObj> CreateForFolder(const std::string &folder, bool searchSubFolders);
   TFileFinderObj(const TFileFinderObj &) = delete;
   TFileFinderObj &operator=(const TFileFinderObj &) = delete;
 
@@ -118,6 +119,9 @@ public:
 
   // Folder levels below the start folder that are entered at most.
   static constexpr int kMaxDepth = 512;
+  // Folder descriptors one walk keeps open at most; deeper levels are opened
+  // again by path.
+  static constexpr int kMaxOpenFolders = 16;
 
 private:
   struct TAncestor {
@@ -128,6 +132,7 @@ private:
 
   bool extFilterActive_ = false;
   bool nameFilterActive_ = false;
+  int openFolders_ = 0;
   std::vector<TAncestor> ancestors_;
   std::vector<std::unique_ptr<char[]>> buffers_;
 };

@@ -267,6 +267,19 @@ TEST(DocINI, DeleteListKeyRenumbersOnlyThatList) {
   EXPECT_FALSE(doc.DeleteKeysWithPrefix("nosection", "x"));
 }
 
+// A key held by the document itself stays valid through the erase and the
+// renumbering (the sanitizer build catches a read of the freed pair).
+TEST(DocINI, DeleteKeyTakenFromTheDocument) {
+  TDocINI doc;
+  for (const char *key : {"list|0", "a-long-key-beyond-the-short-string-buffer|0", "list|1", "list|2"})
+    doc.WriteString("s", key, key);
+  EXPECT_TRUE(doc.DeleteKey(doc.Sections[0].Name, doc.Sections[0].Pairs[0].Key));
+  EXPECT_EQ(Keys(doc, "s"), (std::vector<std::string>{"a-long-key-beyond-the-short-string-buffer|0", "list|0", "list|1"}));
+  EXPECT_TRUE(doc.DeleteKey("s", doc.Sections[0].Pairs[0].Key));
+  EXPECT_EQ(Keys(doc, "s"), (std::vector<std::string>{"list|0", "list|1"}));
+  EXPECT_EQ(doc.ReadString("s", "list|1", ""), "list|2");
+}
+
 TEST(DocINI, RenumberListKeysPerStem) {
   TDocINI doc;
   for (const char *key : {"list|3", "list|5", "other", "list|9", "b|7", "t|4|4"}) doc.WriteString("s", key, "v");
