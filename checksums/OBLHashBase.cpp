@@ -36,17 +36,22 @@ IHashDigestRef THashBase::ComputeStream(TReadStream *stream, int64_t length) {
 
 bool THashBase::TransformStream(TReadStream *stream, int64_t length) {
   if (stream == nullptr) return true;
-  if (stream->GetPosition() >= stream->GetSize()) return length <= 0;
   const int64_t chunk = StreamBufferSize;
-  THashLibByteArray buffer(static_cast<size_t>(chunk));
   if (length < 0) {
+    // Read to the end, whatever the size says: files under /proc report 0
+    // and have content. A stream that ends before the size it reported at the
+    // start (a file that shrank while it was read) has no checksum.
+    const int64_t expectedEnd = stream->GetSize();
+    THashLibByteArray buffer(static_cast<size_t>(chunk));
     for (;;) {
       const int64_t n = stream->Read(buffer.data(), chunk);
       if (n < 0) return false;
       TransformBytes(buffer.data(), 0, static_cast<size_t>(n));
-      if (n < chunk) return true;
+      if (n < chunk) return stream->GetPosition() >= expectedEnd;
     }
   }
+  if (stream->GetPosition() >= stream->GetSize()) return length == 0;
+  THashLibByteArray buffer(static_cast<size_t>(chunk));
   int64_t total = 0;
   for (;;) {
     const int64_t n = stream->Read(buffer.data(), chunk);
