@@ -11,11 +11,15 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
+#include <thread>
 
 using namespace ombrix;
 namespace fs = std::filesystem;
@@ -238,6 +242,46 @@ TEST(ZipperFilelist, FailuresAreReportedAndLeaveNothingBehind) {
   size_t count = 0;
   for (const auto &e : fs::directory_iterator(dir)) count += e.is_regular_file();
   EXPECT_EQ(count, 1u); // outside.txt
+}
+
+// Another process creates the target while the archive is being written: the
+// last step refuses it instead of renaming over it.
+TEST(ZipperFilelist, TargetMadeWhileWritingIsNeverOverwritten) {
+  const std::string dir = TestFolder();
+  const std::string out = dir + "out/";
+  fs::create_directories(out);
+  // Enough data to keep the writer busy while the other side looks on.
+  std::mt19937 random(7);
+  std::string noise(24u << 20, ' ');
+  for (char &c : noise) c = char(random());
+  WriteFile(dir + "in/big.bin", noise);
+  const std::string target = out + "book.xlsx";
+  TZipperFilelist z({dir + "in/big.bin"}, target);
+
+  std::atomic<bool> done{false}, madeIt{false};
+  std::thread other([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until) {
+      // The work file shows that writing has begun.
+      if (!fs::is_empty(out)) {
+        WriteFile(target, "made by someone else");
+        madeIt = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  const bool zipped = z.Zip();
+  done = true;
+  other.join();
+  ASSERT_TRUE(madeIt) << "the writer finished before the target could be made";
+  EXPECT_FALSE(zipped);
+  EXPECT_NE(z.LastError(), "");
+  EXPECT_EQ(ReadBytes(target), "made by someone else");
+  // The work file is gone.
+  size_t count = 0;
+  for (const auto &e : fs::directory_iterator(out)) count += e.is_regular_file();
+  EXPECT_EQ(count, 1u);
 }
 
 TEST(ZipperFilelist, UnreadableFileFailsTheWholeArchive) {
