@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -686,7 +687,28 @@ bool AppendToFile(const std::string &fileName, const std::string &bytes) {
   return true;
 }
 
+void CopyExtendedAttributes(const std::string &from, int toFd) {
+  std::vector<char> names(4096);
+  ssize_t length = ::listxattr(from.c_str(), names.data(), names.size());
+  if (length < 0 && errno == ERANGE) {
+    const ssize_t needed = ::listxattr(from.c_str(), nullptr, 0);
+    if (needed <= 0 || needed > (1 << 20)) return;
+    names.resize(static_cast<size_t>(needed));
+    length = ::listxattr(from.c_str(), names.data(), names.size());
+  }
+  if (length <= 0) return;
+  std::vector<char> value(65536);
+  for (const char *name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
+    const ssize_t size = ::getxattr(from.c_str(), name, value.data(), value.size());
+    // One that this user may not set (or that is too large) is left behind.
+    if (size >= 0 && ::fsetxattr(toFd, name, value.data(), static_cast<size_t>(size), 0) != 0) continue;
+  }
+}
+
 bool ReplaceFile(const std::string &fileName, const std::string &bytes, const struct stat *existing) {
+  // A file the user made read-only is refused as opening it for writing would
+  // be; only the folder's write permission lets the rename through.
+  if (existing && ::access(fileName.c_str(), W_OK) != 0) return false;
   const std::filesystem::path target(fileName);
   std::string temp;
   int fd = -1;
@@ -697,7 +719,14 @@ bool ReplaceFile(const std::string &fileName, const std::string &bytes, const st
   }
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok && existing) ok = ::fchmod(fd, existing->st_mode & 07777) == 0;
+  if (ok && existing) {
+    // The new file takes the old one's place: owner, extended attributes
+    // (ACLs among them) where this user may set them, and the mode, last
+    // because a change of owner clears the set-id bits.
+    [[maybe_unused]] const int owned = ::fchown(fd, existing->st_uid, existing->st_gid);
+    CopyExtendedAttributes(fileName, fd);
+    ok = ::fchmod(fd, existing->st_mode & 07777) == 0;
+  }
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temp.c_str(), fileName.c_str()) == 0;

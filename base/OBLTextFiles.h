@@ -33,7 +33,10 @@ bool FileHasBinaryChars(const std::string &fileName);
 // Writes the text in the code page. The new content goes to a temporary file
 // beside the target, which then replaces the target, so a failed write leaves
 // the old file intact; append extends the existing file and cuts it back to
-// its old length when writing fails. Returns false on any failure.
+// its old length when writing fails. Returns false on any failure, and for an
+// existing file this user may not write (read-only). The new file keeps the
+// old one's mode, and its owner and extended attributes where permitted; a
+// hard link to the old file keeps the old content.
 bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
                    bool append);
 
