@@ -628,6 +628,23 @@ std::string ReadTextFileAsUTF8(const std::string &fileName, int32_t codePage) {
   return DecodeText(bytes, codePage);
 }
 
+std::string ReadTextFileStartAutoDetect(const std::string &fileName, uint64_t maxBytes) {
+  uint64_t size = 0;
+  TFd fd(OpenRegularFile(fileName, size));
+  if (fd.get() < 0) return {};
+  std::string bytes(static_cast<size_t>(std::min<uint64_t>(maxBytes, std::max<uint64_t>(size, 4096))), '\0');
+  size_t have = 0;
+  while (have < bytes.size()) {
+    const ssize_t n = ReadSome(fd.get(), bytes.data() + have, bytes.size() - have);
+    if (n < 0) return {};
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  bytes.resize(have);
+  bool bySignature = false;
+  return DecodeText(bytes, DetectCodePageOfBytes(bytes, bySignature));
+}
+
 std::string ReadTextFileAutoDetect(const std::string &fileName) {
   std::string bytes;
   if (!ReadWholeFile(fileName, bytes)) return {};

@@ -24,6 +24,9 @@ bool DetectCodePageAndBOM(const std::string &fileName, int32_t &codePage, bool &
 // The file's content in UTF-8; the code page's own signature is skipped.
 // Missing, unreadable, non-regular and oversized files give the empty text.
 std::string ReadTextFileAsUTF8(const std::string &fileName, int32_t codePage);
+// The first maxBytes bytes (at most) of the file, code page detected on them
+// and decoded; for readers that need only the start of a large file.
+std::string ReadTextFileStartAutoDetect(const std::string &fileName, uint64_t maxBytes);
 // Reads the file once, detects its code page and decodes it.
 std::string ReadTextFileAutoDetect(const std::string &fileName);
 // True when the decoded content holds a control character other than tab,

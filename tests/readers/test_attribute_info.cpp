@@ -173,6 +173,20 @@ TEST(InternetShortcut, Fixtures) {
   for (const Row &r : rows) EXPECT_EQ(GetInternetShortcutURL(kShortcuts + r.file), r.url) << r.file;
 }
 
+// A huge file named .url is read only as far as its first MiB.
+TEST(InternetShortcut, OnlyTheFirstMegabyteIsRead) {
+  const std::string dir = testutil::TestFolder("shortcut_");
+  const std::string padding = "; " + std::string(100, 'p') + "\r\n";
+  std::string early = "[InternetShortcut]\r\nURL=https://early.example/\r\n";
+  std::string late = "[Other]\r\n";
+  while (late.size() < (3u << 20)) late += padding;
+  late += "[InternetShortcut]\r\nURL=https://late.example/\r\n";
+  testutil::WriteFile(dir + "early.url", early + late);
+  testutil::WriteFile(dir + "late.url", late);
+  EXPECT_EQ(GetInternetShortcutURL(dir + "early.url"), "https://early.example/");
+  EXPECT_EQ(GetInternetShortcutURL(dir + "late.url"), "");
+}
+
 TEST(Rating, ShellValuesToStars) {
   const int32_t values[] = {0, 1, 11, 12, 35, 36, 66, 67, 85, 86, 99, -5};
   const int32_t stars[] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0};
