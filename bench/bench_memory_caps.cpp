@@ -1,0 +1,79 @@
+// Peak memory of the readers that once took a whole file: an HTML page and an
+// internet shortcut of 256 MB each, read in a child process whose largest
+// resident size is reported (counter peak_MB; the goal is under 200).
+#include "readers/OBLDocumentInfo.h"
+#include "readers/OBLShellHelpers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr size_t kFileSize = 256u << 20;
+
+// The file is made once per run; each kind is the worst of its reader.
+std::string MakeFile(const std::string &name, const std::string &head, const std::string &unit) {
+  const std::string path = std::filesystem::temp_directory_path().string() + "/ombrix_bench_" + name;
+  if (std::filesystem::exists(path) && std::filesystem::file_size(path) >= kFileSize) return path;
+  std::FILE *f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return path;
+  std::fwrite(head.data(), 1, head.size(), f);
+  std::string block;
+  while (block.size() < (1u << 20)) block += unit;
+  for (size_t written = head.size(); written < kFileSize; written += block.size())
+    std::fwrite(block.data(), 1, block.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+// Largest resident size, in MB, of a child that runs the work; the child
+// reports its own (the children's total would mix in earlier children).
+double ChildPeakMB(const std::function<void()> &work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    work();
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long kb = usage.ru_maxrss;
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], &kb, sizeof kb);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  long kb = -1024;
+  if (::read(fds[0], &kb, sizeof kb) != static_cast<ssize_t>(sizeof kb)) kb = -1024;
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return static_cast<double>(kb) / 1024.0;
+}
+
+} // namespace
+
+// Tags all the way, no end of head: the densest tree the reader may build.
+static void BM_PeakMemoryHTMLWithoutHeadEnd(benchmark::State &state) {
+  const std::string path = MakeFile("tags.html", "<html><title>t</title>", "<p><b>x</b><i>y</i></p>");
+  double peak = 0;
+  for (auto _ : state) peak = ChildPeakMB([&] { ombrix::TDocumentInfo info(path); });
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_PeakMemoryHTMLWithoutHeadEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+static void BM_PeakMemoryInternetShortcut(benchmark::State &state) {
+  const std::string path =
+      MakeFile("big.url", "[InternetShortcut]\r\nURL=https://example.org/\r\n", "k=v\r\n[s]\r\n");
+  double peak = 0;
+  for (auto _ : state) peak = ChildPeakMB([&] { benchmark::DoNotOptimize(ombrix::GetInternetShortcutURL(path)); });
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_PeakMemoryInternetShortcut)->Iterations(1)->Unit(benchmark::kMillisecond);
