@@ -60,14 +60,25 @@ double ChildPeakMB(const std::function<void()> &work) {
 
 } // namespace
 
-// Tags all the way, no end of head: the densest tree the reader may build.
+// No end of head, so the reader's other limits decide: tags all the way (the
+// densest tree), one tag with endless attributes, and plain text.
 static void BM_PeakMemoryHTMLWithoutHeadEnd(benchmark::State &state) {
-  const std::string path = MakeFile("tags.html", "<html><title>t</title>", "<p><b>x</b><i>y</i></p>");
+  struct Kind {
+    const char *file, *head, *unit;
+  };
+  const Kind kinds[] = {
+      {"tags.html", "<html><title>t</title>", "<p><b>x</b><i>y</i></p>"},
+      {"attributes.html", "<html><title>t</title><meta ", "a=b c=\"d\" "},
+      {"text.html", "<html><title>t</title><p>", "plain text & more "},
+  };
+  const Kind &kind = kinds[state.range(0)];
+  const std::string path = MakeFile(kind.file, kind.head, kind.unit);
   double peak = 0;
   for (auto _ : state) peak = ChildPeakMB([&] { ombrix::TDocumentInfo info(path); });
   state.counters["peak_MB"] = peak;
+  state.SetLabel(kind.file);
 }
-BENCHMARK(BM_PeakMemoryHTMLWithoutHeadEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryHTMLWithoutHeadEnd)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void BM_PeakMemoryInternetShortcut(benchmark::State &state) {
   const std::string path =

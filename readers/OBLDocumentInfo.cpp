@@ -27,6 +27,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // HTML pages are read only so far, the cap of the other document parts.
 constexpr uint64_t kMaxHTMLRead = 16u << 20;
 
+// A page without a head end is cut after this many tags: each costs a tree
+// node of a few hundred bytes, so a page dense with tags would otherwise need
+// fifty times its size.
+constexpr size_t kMaxHTMLTags = 250000;
+
 // Where the head ends: the first "</head" or "<body" tag (any case), or npos.
 size_t FindHeadEnd(std::string_view text) {
   for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
@@ -224,7 +229,16 @@ bool TDocumentInfo::ReadHTML(const std::string &fileName) {
   // Title and meta live in the head: the tree is built of the file's start
   // only, up to the end of the head, and never of the whole page.
   std::string text = ReadTextFileStartAutoDetect(fileName, kMaxHTMLRead);
-  const size_t headEnd = FindHeadEnd(text);
+  size_t headEnd = FindHeadEnd(text);
+  if (headEnd == std::string::npos) {
+    size_t tags = 0;
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+      if (++tags > kMaxHTMLTags) {
+        headEnd = at;
+        break;
+      }
+    }
+  }
   if (headEnd != std::string::npos) text.resize(headEnd);
   TDocDOM dom;
   dom.LoadFromString(text);

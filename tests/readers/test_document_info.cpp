@@ -313,6 +313,15 @@ TEST(DocumentInfo, LargeHTMLPagesAreReadOnlyAsFarAsNeeded) {
   TDocumentInfo late(headless);
   EXPECT_EQ(late.Format(), difHTML);
   EXPECT_EQ(late.MetaTitle(), "");
+  // Nor one behind a quarter of a million tags.
+  std::string tags = "<title>first</title>";
+  for (int i = 0; i < 124998; ++i) tags += "<b></b>"; // 249,998 tags with the title
+  WriteFile(headless, tags + "<meta name=\"author\" content=\"A\">");
+  EXPECT_EQ(TDocumentInfo(headless).MetaAuthor(), "A");
+  WriteFile(headless, tags + "<b></b><meta name=\"author\" content=\"A\">");
+  TDocumentInfo tooMany(headless);
+  EXPECT_EQ(tooMany.MetaTitle(), "first");
+  EXPECT_EQ(tooMany.MetaAuthor(), "");
 }
 
 TEST(DocumentInfo, PackageRules) {
