@@ -12,7 +12,7 @@
 #include <vector>
 
 #define REQUIRE_FIND()                                                                                       \
-  if (::access("/usr/bin/find", X_OK) != 0) GTEST_SKIP() << "find (package findutils) is missing"
+  if (::access("/usr/bin/find", X_OK) != 0) OMBRIX_ORACLE_MISSING("find (package findutils) is missing")
 
 namespace testutil {
 

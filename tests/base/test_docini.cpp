@@ -371,8 +371,8 @@ TEST(DocINI, HostileCommentLayoutStaysLinear) {
 
 // Python's configparser reads our files and finds the same plain pairs.
 TEST(DocINI, ConfigParserSeesTheSamePairs) {
-  if (std::system("python3 -c 'import configparser' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3 with configparser is not installed";
+  if (!testutil::HavePythonModule("configparser"))
+    OMBRIX_ORACLE_MISSING("python3 with configparser is not installed");
   const std::string dir = TmpDir("configparser");
   TDocINI doc;
   ASSERT_TRUE(doc.LoadFromString("# kept comment\r\n[General]\r\n# note\r\nlang=de\r\n"));
@@ -389,7 +389,7 @@ TEST(DocINI, ConfigParserSeesTheSamePairs) {
 
   const std::string script = std::string(OMBRIX_FIXTURES_DIR) + "/docini/configparser_dump.py";
   // Both paths are this test's own; quoted for the shell all the same.
-  const std::string command = "python3 '" + script + "' '" + file + "'";
+  const std::string command = testutil::kPython + " '" + script + "' '" + file + "'";
   FILE *pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

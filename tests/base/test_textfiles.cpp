@@ -97,7 +97,7 @@ TEST(TextFiles, RoundTripEveryCodePage) {
 }
 
 TEST(TextFiles, AgreesWithIconv) {
-  if (!HaveIconv()) GTEST_SKIP() << "iconv not installed (Debian package libc-bin)";
+  if (!HaveIconv()) OMBRIX_ORACLE_MISSING("iconv not installed (Debian package libc-bin)");
   const std::string dir = TmpDir("iconv");
   const std::string utf8 = dir + "/utf8.txt", other = dir + "/other.bin", back = dir + "/back.txt";
   for (const auto &s : kSamples) {
@@ -122,7 +122,7 @@ TEST(TextFiles, AgreesWithIconv) {
 }
 
 TEST(TextFiles, SingleByteTablesAgreeWithIconv) {
-  if (!HaveIconv()) GTEST_SKIP() << "iconv not installed (Debian package libc-bin)";
+  if (!HaveIconv()) OMBRIX_ORACLE_MISSING("iconv not installed (Debian package libc-bin)");
   const std::string dir = TmpDir("tables");
   const std::string all = dir + "/all.bin", ref = dir + "/ref.txt";
   std::string bytes;

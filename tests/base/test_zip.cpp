@@ -315,13 +315,13 @@ TEST(ZipperFilelist, ArchiveToolsAcceptOurPackage) {
     EXPECT_NE(v.find("compression method:                             deflated"), std::string::npos);
     EXPECT_EQ(v.find("error"), std::string::npos) << v;
   }
-  if (HaveTool("python3")) {
+  if (HaveTool(testutil::kPython)) {
     ranOne = true;
     std::string script = "import sys, zipfile\n"
                          "z = zipfile.ZipFile(sys.argv[1])\n"
                          "assert z.testzip() is None\n"
                          "for i in z.infolist(): print(i.filename, i.compress_type, i.flag_bits & 0x800)\n";
-    std::string out = RunCommand("python3 -c '" + script + "' " + q + " 2>&1");
+    std::string out = RunCommand(testutil::kPython + " -c '" + script + "' " + q + " 2>&1");
     EXPECT_EQ(out, "mimetype 0 0\ncontent.xml 8 0\nMETA-INF/manifest.xml 8 0\nGrüße/Ärger ß.xml 8 2048\n"
                    "empty.txt 8 0\n");
   }
@@ -329,5 +329,5 @@ TEST(ZipperFilelist, ArchiveToolsAcceptOurPackage) {
     ranOne = true;
     EXPECT_NE(RunCommand("file -b " + q).find("OpenDocument Spreadsheet"), std::string::npos) << RunCommand("file -b " + q);
   }
-  if (!ranOne) GTEST_SKIP() << "none of unzip, zipinfo, python3, file is installed";
+  if (!ranOne) OMBRIX_ORACLE_MISSING("none of unzip, zipinfo, python3, file is installed");
 }

@@ -97,7 +97,7 @@ TEST(ShellLink, Fixtures) {
 TEST(ShellLink, AgreesWithLnkinfo) {
   int status = 0;
   RunCommand("lnkinfo -V", status);
-  if (status != 0) GTEST_SKIP() << "lnkinfo (liblnk-utils) not installed; shell links not compared";
+  if (status != 0) OMBRIX_ORACLE_MISSING("lnkinfo (liblnk-utils) not installed; shell links not compared");
   for (const auto &entry : fs::directory_iterator(kShortcuts)) {
     if (entry.path().extension() != ".lnk") continue;
     const std::string file = entry.path().string();

@@ -94,7 +94,7 @@ TEST(AudioGenres, DeliberateEntriesAndBounds) {
 TEST(AudioGenres, MatchesMutagenList) {
   const std::string py = "/usr/bin/python3";
   std::string out = RunCommand(py + " -c \"from mutagen._constants import GENRES\nfor g in GENRES[:126]: print(g)\" 2>/dev/null");
-  if (out.empty()) GTEST_SKIP() << "python3-mutagen not installed; genre list not compared";
+  if (out.empty()) OMBRIX_ORACLE_MISSING("python3-mutagen not installed; genre list not compared");
   std::istringstream in(out);
   std::string line;
   // Spellings where mutagen modernised the original list (and our two deliberate entries).
@@ -531,7 +531,7 @@ TEST(AudioMp3Files, ExpectedValues) {
 }
 
 TEST(AudioMp3Files, AgreeWithFfprobe) {
-  if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe (Debian package ffmpeg) not installed";
+  if (!HaveTool("ffprobe")) OMBRIX_ORACLE_MISSING("ffprobe (Debian package ffmpeg) not installed");
   for (const auto &fx : kMp3) {
     SCOPED_TRACE(fx.file);
     std::string out = RunCommand("ffprobe -v error -of flat -show_entries stream=sample_rate,channels,bit_rate:format=duration '" +
@@ -548,7 +548,7 @@ TEST(AudioMp3Files, AgreeWithFfprobe) {
 }
 
 TEST(AudioMp3Files, TagsAgreeWithExiftool) {
-  if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool (Debian package libimage-exiftool-perl) not installed";
+  if (!HaveTool("exiftool")) OMBRIX_ORACLE_MISSING("exiftool (Debian package libimage-exiftool-perl) not installed");
   for (const auto &fx : kMp3) {
     SCOPED_TRACE(fx.file);
     std::string out = RunCommand("exiftool -s -s -s -f -charset UTF8 -Title -Artist -Album '" + Fixture(fx.file) + "'");
@@ -600,7 +600,7 @@ TEST(AudioID3v2, ReadsWhatMutagenWrites) {
         "t.save('" + path + "', v2_version=" + std::to_string(version) + ")\n"
         "print('ok')\n";
     std::string out = RunCommand("/usr/bin/python3 -c \"" + script + "\" 2>/dev/null");
-    if (out.find("ok") == std::string::npos) GTEST_SKIP() << "python3-mutagen not installed; ID3v2 writer not compared";
+    if (out.find("ok") == std::string::npos) OMBRIX_ORACLE_MISSING("python3-mutagen not installed; ID3v2 writer not compared");
     TFileReader f(path);
     TID3v2Tag t;
     ASSERT_EQ(t.ReadFromStream(f), 0);

@@ -43,7 +43,7 @@ bool RunQuiet(const std::string &cmd) { return std::system((cmd + " >/dev/null 2
 } // namespace
 
 TEST(AudioStreamReference, FlacAgainstMetaflac) {
-  if (!HaveTool("metaflac")) GTEST_SKIP() << "metaflac (Debian package flac) not installed";
+  if (!HaveTool("metaflac")) OMBRIX_ORACLE_MISSING("metaflac (Debian package flac) not installed");
   std::vector<std::string> files = {Fixture("flac_native_tags.flac"), Fixture("flac_picture_first.flac"),
                                     Fixture("flac_padding.flac")};
   // Made here: the encoder's default padding.
@@ -72,7 +72,7 @@ TEST(AudioStreamReference, FlacAgainstMetaflac) {
 }
 
 TEST(AudioStreamReference, OggAgainstFfprobe) {
-  if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe (Debian package ffmpeg) not installed";
+  if (!HaveTool("ffprobe")) OMBRIX_ORACLE_MISSING("ffprobe (Debian package ffmpeg) not installed");
   std::vector<std::string> files = {Fixture("vorbis_tags.ogg"), Fixture("opus_tags.opus"),
                                     Fixture("opus_picture.opus"), Fixture("speex_tags.spx"),
                                     Fixture("flac_ogg.flac"), Fixture("vorbis_id3v2_front.ogg")};
@@ -115,7 +115,7 @@ TEST(AudioStreamReference, OggAgainstFfprobe) {
 }
 
 TEST(AudioStreamReference, WavPackAgainstWvunpack) {
-  if (!HaveTool("wvunpack")) GTEST_SKIP() << "wvunpack (Debian package wavpack) not installed";
+  if (!HaveTool("wvunpack")) OMBRIX_ORACLE_MISSING("wvunpack (Debian package wavpack) not installed");
   const char *files[] = {"wv_normal.wv", "wv_fast_mono.wv", "wv_high.wv", "wv_veryhigh.wv", "wv_hybrid_lossy.wv"};
   for (const char *file : files) {
     const std::string out = RunCommand(std::string("wvunpack -s '") + Fixture(file) + "' 2>&1");

@@ -80,7 +80,7 @@ void CompareWithPdfInfo(const std::string &path, Scope scope) {
 } // namespace
 
 TEST(PdfReference, FixturesFromRealProducers) {
-  if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo (poppler-utils) not installed";
+  if (!HaveTool("pdfinfo")) OMBRIX_ORACLE_MISSING("pdfinfo (poppler-utils) not installed");
   const std::pair<const char *, Scope> files[] = {
       {"libreoffice.pdf", kAll},  {"gs.pdf", kAll},           {"gs14.pdf", kAll},           {"gs-qpdf.pdf", kAll},
       {"gs-linear.pdf", kAll},    {"gs-incremental.pdf", kAll}, {"gs-objstm.pdf", kVersionOnly},
@@ -92,7 +92,7 @@ TEST(PdfReference, FixturesFromRealProducers) {
 // The Info dictionary of documentation PDFs (pdfTeX writes it outside its
 // object streams, with an unpredicted cross-reference stream).
 TEST(PdfReference, InstalledDocumentation) {
-  if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo (poppler-utils) not installed";
+  if (!HaveTool("pdfinfo")) OMBRIX_ORACLE_MISSING("pdfinfo (poppler-utils) not installed");
   std::vector<std::string> pdfs;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator("/usr/share/doc", ec); it != fs::recursive_directory_iterator() && pdfs.size() < 8;

@@ -1,4 +1,5 @@
 #include "readers/OBLVideoInfo.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -406,7 +407,7 @@ TEST(VideoInfo, FilesFromRealEncoders) {
 }
 
 TEST(VideoInfo, AgreesWithFfprobe) {
-  if (std::system("ffprobe -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe not installed (package ffmpeg)";
+  if (std::system("ffprobe -version > /dev/null 2>&1") != 0) OMBRIX_ORACLE_MISSING("ffprobe not installed (package ffmpeg)");
   for (const auto &c : kClips) {
     const std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,avg_frame_rate:"
                             "stream_side_data=rotation:format=duration -of default=nw=1 '" + kVideoDir + c.file + "'";
