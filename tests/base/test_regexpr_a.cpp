@@ -117,6 +117,16 @@ TEST(RegExprA, MatchTable) {
       {"o\\B", "foo", 2, 1, {}},
       {"\\x41\\t", "A\t", 1, 2, {}},
       {"\\x{41}", "zA", 2, 1, {}},
+      // Hex digits a to f in both cases.
+      {"\\xaf\\xBC\\xDe\\xfA", "z\xAF\xBC\xDE\xFA", 2, 4, {}},
+      {"\\x{eF}\\x{Cd}", "\xEF\xCD", 1, 2, {}},
+      {"[\\xa0-\\xaF]+", "\x9F\xA0\xAF\xB0", 2, 2, {}},
+      // Repeated back-references that run up to the end of the text, or would
+      // run past it.
+      {"(ab)\\1*", "ababab", 1, 6, {{1, 2}}},
+      {"(a)\\1+$", "baaa", 2, 3, {{2, 1}}},
+      {"(abc)\\1", "abcab", 0, 0, {}},
+      {"(ab)\\1{2}", "ababa", 0, 0, {}},
       {"\\0", "a0", 2, 1, {}},
       {"\\.", "a.b", 2, 1, {}},
       {"abc*", "abcc", 1, 4, {}},
