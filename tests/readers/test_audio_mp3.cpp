@@ -214,6 +214,27 @@ TEST(AudioID3v2, FramesPaddingAndSelection) {
   EXPECT_EQ(r.tag.GetDescription(r.tag.Frames[2]), "ABCDEFGH");
 }
 
+// A frame of 200 bytes: in 2.4 its size is synchsafe (00 00 01 48), in 2.3 a
+// plain number (00 00 00 C8); either read the other way loses the frame and
+// the one after it.
+TEST(AudioID3v2, FrameSizesAbove127InBothVersions) {
+  const std::string title(199, 'T');
+  const std::string data = std::string(1, '\0') + title;
+  ASSERT_EQ(data.size(), 200u);
+  const std::string v24 = Frame24("TIT2", data) + Frame24("TPE1", std::string("\0Artist", 7));
+  const std::string v23 = Frame23("TIT2", data) + Frame23("TPE1", std::string("\0Artist", 7));
+  ASSERT_EQ(v24.substr(4, 4), std::string("\0\0\x01\x48", 4));
+  ASSERT_EQ(v23.substr(4, 4), std::string("\0\0\0\xC8", 4));
+  for (const auto &[major, body] : {std::pair{uint8_t(4), v24}, std::pair{uint8_t(3), v23}}) {
+    SCOPED_TRACE(testing::Message() << "ID3v2." << int(major));
+    auto r = ReadV2(Tag(major, body + std::string(20, '\0')));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.tag.GetText(id3fTitle), title);
+    EXPECT_EQ(r.tag.GetText(id3fArtist), "Artist");
+    EXPECT_EQ(r.tag.Frames.size(), 2u);
+  }
+}
+
 TEST(AudioID3v2, TextEncodings) {
   struct Row {
     const char *what;

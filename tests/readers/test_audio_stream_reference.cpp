@@ -71,6 +71,30 @@ TEST(AudioStreamReference, FlacAgainstMetaflac) {
   }
 }
 
+// Sample depths other than the common 16 bits: the field sits across byte
+// boundaries of the stream info, so a slip shows at 8, 24 and 32.
+TEST(AudioStreamReference, FlacBitsPerSampleAgainstMetaflac) {
+  if (!HaveTool("metaflac") || !HaveTool("flac") || !HaveTool("sox"))
+    OMBRIX_ORACLE_MISSING("metaflac, flac (Debian package flac) and sox are needed");
+  for (int bits : {8, 16, 24, 32}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits");
+    const std::string wav = TmpPath("depth" + std::to_string(bits) + ".wav");
+    const std::string flac = TmpPath("depth" + std::to_string(bits) + ".flac");
+    // WAV keeps 8-bit samples unsigned.
+    const std::string encoding = bits == 8 ? "unsigned-integer" : "signed-integer";
+    ASSERT_TRUE(RunQuiet("sox -n -r 44100 -c 2 -e " + encoding + " -b " + std::to_string(bits) + " '" + wav +
+                         "' synth 0.2 sine 440 vol 0.2"));
+    ASSERT_TRUE(RunQuiet("flac -s -f -o '" + flac + "' '" + wav + "'"));
+    const int expected = std::atoi(RunCommand("metaflac --show-bps '" + flac + "'").c_str());
+    ASSERT_EQ(expected, bits);
+    TFlacTag tag;
+    ASSERT_TRUE(tag.ReadFromFile(flac));
+    EXPECT_EQ(int(tag.BitsPerSample), expected);
+    TAudioInfo info(flac);
+    EXPECT_EQ(info.SampleRate, 44100);
+  }
+}
+
 TEST(AudioStreamReference, OggAgainstFfprobe) {
   if (!HaveTool("ffprobe")) OMBRIX_ORACLE_MISSING("ffprobe (Debian package ffmpeg) not installed");
   std::vector<std::string> files = {Fixture("vorbis_tags.ogg"), Fixture("opus_tags.opus"),
