@@ -563,6 +563,19 @@ TEST(FileFinder, OnlyTextFiles) {
   EXPECT_EQ(finder.FilesSearched, 10); // the link to the folder is a folder
 }
 
+TEST(FileFinder, CreateForFolderSetsFolderAndSubfolderFlag) {
+  const std::string dir = TestFolder();
+  WriteFile(dir + "/a.txt", "a");
+  WriteFile(dir + "/s/b.txt", "b");
+  for (bool sub : {false, true}) {
+    std::unique_ptr<TFileFinderObj> finder = TFileFinderObj::CreateForFolder(dir, sub);
+    EXPECT_EQ(finder->StartFolder, dir);
+    EXPECT_EQ(finder->SearchSubFolders, sub);
+    ASSERT_TRUE(finder->Find());
+    EXPECT_EQ(finder->FoundFiles.size(), sub ? 2u : 1u);
+  }
+}
+
 TEST(FileFinder, FilesWithPrefixAndExtension) {
   TFileFinderObj finder;
   finder.FoundFiles = {"/x/img1.png", "/x/img1.PNG", "/x/img2.png", "/y/img3.png", "/x/im.png", "/x/img"};
