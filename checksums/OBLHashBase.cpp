@@ -96,13 +96,19 @@ void TBlockHash::TransformBytes(const uint8_t *data, size_t index, size_t count)
       TransformBlock(Buffer.Data.data(), length, 0);
     }
   }
-  while (count >= length) {
-    ProcessedBytes += length;
-    TransformBlock(data, length, index);
-    index += length;
-    count -= length;
+  if (count >= length) {
+    const size_t blocks = count / length;
+    ProcessedBytes += blocks * length;
+    TransformBlocks(data + index, blocks);
+    index += blocks * length;
+    count -= blocks * length;
   }
   if (count > 0) Buffer.Feed(data, index, count, ProcessedBytes);
+}
+
+void TBlockHash::TransformBlocks(const uint8_t *data, size_t blocks) {
+  const size_t length = Buffer.Data.size();
+  for (size_t i = 0; i < blocks; ++i) TransformBlock(data, length, i * length);
 }
 
 void TBlockHash::Initialize() {
