@@ -107,11 +107,11 @@ TFileSearchRec MakeSearchRec(TEntryInfo &entry, bool isFolder) {
   return rec;
 }
 
-TAdvandedFileRec MakeRecord(const std::string &dir, const std::string &fullPath, TEntryInfo &entry, int64_t size) {
+// A record of the path just appended to a list.
+TAdvandedFileRec MakeRecord(const std::string &dir, const TStrArray &list, TEntryInfo &entry, int64_t size) {
   TAdvandedFileRec rec;
-  rec.FullPath = fullPath;
-  rec.Folder = dir;
-  rec.Name = ExtractFileNameOnly(entry.name);
+  rec.PathIndex = list.size() - 1;
+  rec.FolderLength = static_cast<uint32_t>(dir.size());
   rec.Size = size;
   if (entry.Stat()) rec.Date = RecordDateTime(entry.st.st_mtime);
   return rec;
@@ -294,7 +294,7 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
         ++FoldersFound;
         if (KeepLists) {
           FoundFolders.push_back(fullPath);
-          if (KeepRecords) FoundFolderRecords.push_back(MakeRecord(dir, fullPath, entry, 0));
+          if (KeepRecords) FoundFolderRecords.push_back(MakeRecord(dir, FoundFolders, entry, 0));
         }
         if (OnFound) OnFound(*this, fullPath, FilesFound, FilesSearched, FoldersFound, FoldersSearched, true);
         if (OnFoundDetails) {
@@ -356,7 +356,7 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
           TotalSize += size;
           if (KeepLists) {
             FoundFiles.push_back(fullPath);
-            if (KeepRecords) FoundFileRecords.push_back(MakeRecord(dir, fullPath, entry, size));
+            if (KeepRecords) FoundFileRecords.push_back(MakeRecord(dir, FoundFiles, entry, size));
           }
           if (OnFound) OnFound(*this, fullPath, FilesFound, FilesSearched, FoldersFound, FoldersSearched, false);
           if (OnFoundDetails) {
@@ -385,19 +385,41 @@ void TFileFinderObj::SortResults() {
     const TAdvandedFileRec &rec = FoundFileRecords[i];
     TSortKey &key = keys[i];
     key.index = i;
-    if (SortFolderFirst) key.folder = UTF8UpperCase(rec.Folder);
-    if (mode == TSortMode::name) key.name = UTF8UpperCase(rec.Name);
+    if (SortFolderFirst) key.folder = UTF8UpperCase(RecordFolder(rec));
+    if (mode == TSortMode::name) key.name = UTF8UpperCase(RecordName(rec));
     key.date = rec.Date;
     key.size = rec.Size;
   }
   QuickSortKeys(keys, 0, static_cast<int64_t>(keys.size()) - 1, mode, SortFolderFirst, SortAscending);
+  // FoundFiles becomes the paths of the records in their new order.
   TAdvancedFileRecArr sorted;
   sorted.reserve(keys.size());
-  for (const TSortKey &key : keys) sorted.push_back(std::move(FoundFileRecords[key.index]));
+  TStrArray paths;
+  paths.reserve(keys.size());
+  for (const TSortKey &key : keys) {
+    TAdvandedFileRec rec = FoundFileRecords[key.index];
+    paths.push_back(rec.PathIndex < FoundFiles.size() ? std::move(FoundFiles[rec.PathIndex]) : std::string());
+    rec.PathIndex = paths.size() - 1;
+    sorted.push_back(rec);
+  }
   FoundFileRecords = std::move(sorted);
-  FoundFiles.clear();
-  FoundFiles.reserve(FoundFileRecords.size());
-  for (const TAdvandedFileRec &rec : FoundFileRecords) FoundFiles.push_back(rec.FullPath);
+  FoundFiles = std::move(paths);
+}
+
+const std::string &TFileFinderObj::RecordPath(const TAdvandedFileRec &rec, bool isFolder) const {
+  static const std::string none;
+  const TStrArray &list = isFolder ? FoundFolders : FoundFiles;
+  return rec.PathIndex < list.size() ? list[rec.PathIndex] : none;
+}
+
+std::string TFileFinderObj::RecordFolder(const TAdvandedFileRec &rec, bool isFolder) const {
+  const std::string &path = RecordPath(rec, isFolder);
+  return path.substr(0, std::min<size_t>(rec.FolderLength, path.size()));
+}
+
+std::string TFileFinderObj::RecordName(const TAdvandedFileRec &rec, bool isFolder) const {
+  const std::string &path = RecordPath(rec, isFolder);
+  return ExtractFileNameOnly(path.substr(std::min<size_t>(rec.FolderLength, path.size())));
 }
 
 TStrArray TFileFinderObj::GetFilesWithPrefixAndExt(const std::string &prefix, const std::string &extension) const {

@@ -20,12 +20,14 @@
 
 namespace ombrix {
 
-// One found item. Folder keeps its trailing "/"; Name is without folder and
-// without its last extension; Date is the local last-write time in 2-second steps.
+// One found item. Its full path is not kept twice: the record names the entry
+// of FoundFiles (or FoundFolders) that holds it, and the walker gives the
+// path, the folder (with its trailing "/") and the name (without folder and
+// last extension) through RecordPath, RecordFolder and RecordName. Date is the
+// local last-write time in 2-second steps.
 struct TAdvandedFileRec {
-  std::string FullPath;
-  std::string Folder;
-  std::string Name;
+  size_t PathIndex = 0;
+  uint32_t FolderLength = 0;
   int64_t Size = 0;
   TDateTime Date = 0;
 };
@@ -79,6 +81,12 @@ public:
   // Entries of FoundFiles that begin with the prefix and end with "." + extension,
   // both with case; an empty prefix gives nothing.
   TStrArray GetFilesWithPrefixAndExt(const std::string &prefix, const std::string &extension) const;
+
+  // The parts of a record of FoundFileRecords (isFolder false) or of
+  // FoundFolderRecords (isFolder true); empty when its list entry is gone.
+  const std::string &RecordPath(const TAdvandedFileRec &rec, bool isFolder = false) const;
+  std::string RecordFolder(const TAdvandedFileRec &rec, bool isFolder = false) const;
+  std::string RecordName(const TAdvandedFileRec &rec, bool isFolder = false) const;
 
   std::string StartFolder;
   bool Cancel = false;

@@ -68,7 +68,8 @@ TEST(FileFinder, DefaultsFindVisibleFilesInListingOrder) {
   EXPECT_EQ(finder.TotalSize, 3);
   ASSERT_EQ(finder.FoundFileRecords.size(), 2u);
   for (const TAdvandedFileRec &rec : finder.FoundFileRecords) {
-    EXPECT_EQ(rec.Folder + rec.Name + ".txt", rec.FullPath);
+    EXPECT_EQ(finder.RecordFolder(rec) + finder.RecordName(rec) + ".txt", finder.RecordPath(rec));
+    EXPECT_EQ(finder.RecordPath(rec), finder.FoundFiles[rec.PathIndex]);
     EXPECT_GT(rec.Date, 40000.0); // after the year 2009
   }
 }
@@ -137,6 +138,13 @@ TEST(FileFinder, LinksDotFilesAndOddNames) {
   EXPECT_EQ(finder.FoundFolders, RunFind(dir, kVisibleFolders));
   EXPECT_EQ(finder.FoundFiles.size(), 7u);
   EXPECT_EQ(finder.FoundFolders.size(), 4u);
+  ASSERT_EQ(finder.FoundFolderRecords.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(finder.RecordPath(finder.FoundFolderRecords[i], true), finder.FoundFolders[i]);
+    EXPECT_EQ(finder.RecordFolder(finder.FoundFolderRecords[i], true) +
+                  fs::path(finder.FoundFolders[i]).filename().string(),
+              finder.FoundFolders[i]);
+  }
   EXPECT_EQ(finder.TotalSize,
             testutil::SumOfTargetSizes(dir, "-mindepth 1 \\( -name '.*' -prune \\) -o ! -xtype d"));
   EXPECT_EQ(finder.FoldersSkipped, 0);
@@ -192,8 +200,10 @@ TEST(FileFinder, LinksCarryTheTargetsData) {
   EXPECT_EQ(finder.TotalSize, 100000 + 100000 + 2 + 7);
 
   // The records agree with the search records.
-  for (const TAdvandedFileRec &rec : finder.FoundFileRecords)
-    EXPECT_EQ(rec.Size, rec.FullPath == dir + "/dangling" ? 7 : rec.FullPath.find("/folder/") != std::string::npos ? 2 : 100000);
+  for (const TAdvandedFileRec &rec : finder.FoundFileRecords) {
+    const std::string &path = finder.RecordPath(rec);
+    EXPECT_EQ(rec.Size, path == dir + "/dangling" ? 7 : path.find("/folder/") != std::string::npos ? 2 : 100000);
+  }
 }
 
 // 600 levels with a file in each: under a low open-file limit the walk keeps
@@ -454,7 +464,10 @@ TEST(FileFinder, SecondFindAppendsAndSortsEverything) {
   EXPECT_EQ(finder.TotalSize, 7);
   EXPECT_EQ(finder.FilesFound, 2); // counters are per Find
   ASSERT_EQ(finder.FoundFileRecords.size(), 4u);
-  EXPECT_EQ(finder.FoundFileRecords[0].FullPath, two + "/a.txt");
+  EXPECT_EQ(finder.RecordPath(finder.FoundFileRecords[0]), two + "/a.txt");
+  EXPECT_EQ(finder.RecordFolder(finder.FoundFileRecords[0]), two + "/");
+  EXPECT_EQ(finder.RecordName(finder.FoundFileRecords[3]), "D");
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(finder.FoundFileRecords[i].PathIndex, i);
 
   finder.FoundFiles.clear();
   finder.FoundFileRecords.clear();
