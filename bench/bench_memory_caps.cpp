@@ -1,6 +1,7 @@
 // Peak memory of the readers that once took a whole file: an HTML page and an
 // internet shortcut of 256 MB each, read in a child process whose largest
-// resident size is reported (counter peak_MB; the goal is under 200).
+// resident size grows by the counter growth_MB while it reads (the goal: the
+// reading process stays under 200 MB).
 #include "readers/OBLDocumentInfo.h"
 #include "readers/OBLShellHelpers.h"
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,19 +37,37 @@ std::string MakeFile(const std::string &name, const std::string &head, const std
   return path;
 }
 
-// Largest resident size, in MB, of a child that runs the work; the child
-// reports its own (the children's total would mix in earlier children).
-double ChildPeakMB(const std::function<void()> &work) {
+// Resident kilobytes of this process: the current size and the high-water mark.
+long StatusKiB(const char *key) {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, key, n) == 0) kib = std::atol(line + n);
+  std::fclose(f);
+  return kib;
+}
+
+// How far, in MB, a child's resident size grows above what it inherited while
+// it runs the work. A child shares the pages of this process, so its own high-
+// water mark would count whatever the benchmarks before it left here.
+double ChildGrowthMB(const std::function<void()> &work) {
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
+    const long before = StatusKiB("VmRSS:");
+    // The mark starts again from here (a write of 5 to clear_refs resets it).
+    if (std::FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", f);
+      std::fclose(f);
+    }
     work();
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const long kb = usage.ru_maxrss;
-    [[maybe_unused]] const ssize_t n = ::write(fds[1], &kb, sizeof kb);
+    const long grown = StatusKiB("VmHWM:") - before;
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], &grown, sizeof grown);
     ::_exit(0);
   }
   ::close(fds[1]);
@@ -74,8 +95,8 @@ static void BM_PeakMemoryHTMLWithoutHeadEnd(benchmark::State &state) {
   const Kind &kind = kinds[state.range(0)];
   const std::string path = MakeFile(kind.file, kind.head, kind.unit);
   double peak = 0;
-  for (auto _ : state) peak = ChildPeakMB([&] { ombrix::TDocumentInfo info(path); });
-  state.counters["peak_MB"] = peak;
+  for (auto _ : state) peak = ChildGrowthMB([&] { ombrix::TDocumentInfo info(path); });
+  state.counters["growth_MB"] = peak;
   state.SetLabel(kind.file);
 }
 BENCHMARK(BM_PeakMemoryHTMLWithoutHeadEnd)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -84,7 +105,7 @@ static void BM_PeakMemoryInternetShortcut(benchmark::State &state) {
   const std::string path =
       MakeFile("big.url", "[InternetShortcut]\r\nURL=https://example.org/\r\n", "k=v\r\n[s]\r\n");
   double peak = 0;
-  for (auto _ : state) peak = ChildPeakMB([&] { benchmark::DoNotOptimize(ombrix::GetInternetShortcutURL(path)); });
-  state.counters["peak_MB"] = peak;
+  for (auto _ : state) peak = ChildGrowthMB([&] { benchmark::DoNotOptimize(ombrix::GetInternetShortcutURL(path)); });
+  state.counters["growth_MB"] = peak;
 }
 BENCHMARK(BM_PeakMemoryInternetShortcut)->Iterations(1)->Unit(benchmark::kMillisecond);

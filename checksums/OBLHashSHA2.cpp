@@ -29,6 +29,14 @@ THashLibByteArray THashSHA2_256Base::GetResult() {
   return out;
 }
 
+void THashSHA2_256Base::TransformBlocks(const uint8_t *data, size_t blocks) {
+  if (ShaNiEnabled()) {
+    ShaNiSha256Blocks(State.data(), data, blocks);
+    return;
+  }
+  TBlockHash::TransformBlocks(data, blocks);
+}
+
 void THashSHA2_256Base::TransformBlock(const uint8_t *data, size_t, size_t index) {
   if (ShaNiEnabled()) {
     ShaNiSha256Block(State.data(), data + index);
