@@ -105,6 +105,14 @@ void TFileExtensionFilterObj::Clear() { SetExtensionLists(defaultCurrentText_, d
 
 bool TFileExtensionFilterObj::Matches(std::string_view extension, bool useGeneralList) const {
   if (AllowAllExtensions) return true;
+  // The lists hold upper case; callers pass either case.
+  for (unsigned char c : extension) {
+    if ((c >= 'a' && c <= 'z') || c >= 0x80) {
+      const std::string upper = UTF8UpperCase(extension);
+      if (upper != extension) return Matches(upper, useGeneralList);
+      break;
+    }
+  }
   if (!useGeneralList) {
     if (currentSet_.Contains(extension)) return true;
     return currentHasWildcards_ && FindMatchingMask(current_, extension, false, true) >= 0;

@@ -28,7 +28,7 @@ public:
   // Back to the two texts given at creation.
   void Clear();
 
-  // The extension must be in upper case and without its dot.
+  // The extension without its dot, in any case.
   bool Matches(std::string_view extension, bool useGeneralList) const;
   // Open-dialog filter text: "Caption (*.a;*.b)|*.a;*.b|..."; "All Files|*.*" while all pass.
   std::string GetDialogFilter() const;

@@ -40,6 +40,30 @@ TDateTime RecordDateTime(time_t t) {
 
 constexpr size_t kListingBufferSize = 32768;
 
+// The fields of one status call the walk uses, with the three file times.
+struct TStatus {
+  mode_t mode = 0;
+  off_t size = 0;
+  time_t mtime = 0;
+  TFileTimeStamp modified, accessed, created;
+};
+
+TFileTimeStamp Stamp(const struct statx_timestamp &t) { return {t.tv_sec, static_cast<int32_t>(t.tv_nsec), true}; }
+
+// One statx gives size, mode and all three times; the creation time only
+// where the file system keeps it.
+bool StatusAt(int dirFd, const char *name, int flags, TStatus &out) {
+  struct statx sx {};
+  if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  out.mode = sx.stx_mode;
+  out.size = static_cast<off_t>(sx.stx_size);
+  out.mtime = sx.stx_mtime.tv_sec;
+  out.modified = Stamp(sx.stx_mtime);
+  out.accessed = Stamp(sx.stx_atime);
+  out.created = (sx.stx_mask & STATX_BTIME) ? Stamp(sx.stx_btime) : TFileTimeStamp{};
+  return true;
+}
+
 bool IsDotOrDotDot(const char *name) {
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
@@ -56,18 +80,18 @@ struct TEntryInfo {
   bool statOk = false;
   bool isLink = false;
   int statErrno = 0;
-  struct stat st {};
+  TStatus st {};
 
   bool Stat() {
     if (!statDone) {
       statDone = true;
-      statOk = ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+      statOk = StatusAt(dirFd, name, AT_SYMLINK_NOFOLLOW, st);
       if (!statOk) {
         statErrno = errno;
-      } else if (S_ISLNK(st.st_mode)) {
+      } else if (S_ISLNK(st.mode)) {
         isLink = true;
-        struct stat target {};
-        if (::fstatat(dirFd, name, &target, 0) == 0) st = target;
+        TStatus target;
+        if (StatusAt(dirFd, name, 0, target)) st = target;
       }
     }
     return statOk;
@@ -78,18 +102,18 @@ struct TEntryInfo {
     if (!Stat()) return;
     if (isLink)
       type = DT_LNK;
-    else if (S_ISDIR(st.st_mode))
+    else if (S_ISDIR(st.mode))
       type = DT_DIR;
-    else if (S_ISREG(st.st_mode))
+    else if (S_ISREG(st.mode))
       type = DT_REG;
   }
   // A link whose target is a folder: listed as a folder, never entered.
-  bool IsLinkToFolder() { return type == DT_LNK && Stat() && isLink && S_ISDIR(st.st_mode); }
+  bool IsLinkToFolder() { return type == DT_LNK && Stat() && isLink && S_ISDIR(st.mode); }
   // The text test reads only regular files; a link counts when its target is one.
   bool IsReadableFileKind() {
     if (type == DT_REG) return true;
     if (type != DT_LNK && type != DT_UNKNOWN) return false;
-    return Stat() && S_ISREG(st.st_mode);
+    return Stat() && S_ISREG(st.mode);
   }
 };
 
@@ -100,9 +124,12 @@ TFileSearchRec MakeSearchRec(TEntryInfo &entry, bool isFolder) {
   if (isFolder) rec.Attr |= faDirectory;
   if (entry.type == DT_LNK) rec.Attr |= faSymLink;
   if (entry.Stat()) {
-    if (!isFolder) rec.Size = static_cast<int64_t>(entry.st.st_size);
-    rec.Time = LocalDateTime(entry.st.st_mtime);
-    if ((entry.st.st_mode & S_IWUSR) == 0) rec.Attr |= faReadOnly;
+    if (!isFolder) rec.Size = static_cast<int64_t>(entry.st.size);
+    rec.Time = LocalDateTime(entry.st.mtime);
+    if ((entry.st.mode & S_IWUSR) == 0) rec.Attr |= faReadOnly;
+    rec.Modified = entry.st.modified;
+    rec.Accessed = entry.st.accessed;
+    rec.Created = entry.st.created;
   }
   return rec;
 }
@@ -113,7 +140,7 @@ TAdvandedFileRec MakeRecord(const std::string &dir, const TStrArray &list, TEntr
   rec.PathIndex = list.size() - 1;
   rec.FolderLength = static_cast<uint32_t>(dir.size());
   rec.Size = size;
-  if (entry.Stat()) rec.Date = RecordDateTime(entry.st.st_mtime);
+  if (entry.Stat()) rec.Date = RecordDateTime(entry.st.mtime);
   return rec;
 }
 
@@ -181,6 +208,31 @@ void QuickSortKeys(std::vector<TSortKey> &keys, int64_t left, int64_t right, TSo
 }
 
 } // namespace
+
+bool GetFileSearchRec(const std::string &path, bool follow, TFileSearchRec &rec, bool &isFolder) {
+  rec = TFileSearchRec{};
+  isFolder = false;
+  if (path.empty()) return false;
+  TStatus st;
+  if (!StatusAt(AT_FDCWD, path.c_str(), follow ? 0 : AT_SYMLINK_NOFOLLOW, st)) {
+    // A dangling link still exists as a link.
+    if (!follow || !StatusAt(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, st)) return false;
+  }
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  rec.Name = trimmed.substr(trimmed.rfind('/') + 1);
+  isFolder = S_ISDIR(st.mode);
+  if (!rec.Name.empty() && rec.Name[0] == '.' && rec.Name != "." && rec.Name != "..") rec.Attr |= faHidden;
+  if (isFolder) rec.Attr |= faDirectory;
+  if (S_ISLNK(st.mode)) rec.Attr |= faSymLink;
+  if (!isFolder) rec.Size = static_cast<int64_t>(st.size);
+  if ((st.mode & S_IWUSR) == 0) rec.Attr |= faReadOnly;
+  rec.Time = LocalDateTime(st.mtime);
+  rec.Modified = st.modified;
+  rec.Accessed = st.accessed;
+  rec.Created = st.created;
+  return true;
+}
 
 TFileFinderObj::TFileFinderObj() = default;
 
@@ -298,7 +350,7 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
         }
         if (OnFound) OnFound(*this, fullPath, FilesFound, FilesSearched, FoldersFound, FoldersSearched, true);
         if (OnFoundDetails) {
-          const TDateTime date = entry.Stat() ? RecordDateTime(entry.st.st_mtime) : 0;
+          const TDateTime date = entry.Stat() ? RecordDateTime(entry.st.mtime) : 0;
           OnFoundDetails(*this, fullPath, 0, date, TotalSize, FilesFound, FilesSearched, FoldersFound,
                          FoldersSearched, true);
         }
@@ -351,7 +403,7 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
         // the listing is dropped.
         if (keep && !entry.Stat() && entry.statErrno == ENOENT) keep = false;
         if (keep) {
-          const int64_t size = entry.statOk ? static_cast<int64_t>(entry.st.st_size) : 0;
+          const int64_t size = entry.statOk ? static_cast<int64_t>(entry.st.size) : 0;
           ++FilesFound;
           TotalSize += size;
           if (KeepLists) {
@@ -360,7 +412,7 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
           }
           if (OnFound) OnFound(*this, fullPath, FilesFound, FilesSearched, FoldersFound, FoldersSearched, false);
           if (OnFoundDetails) {
-            const TDateTime date = entry.statOk ? RecordDateTime(entry.st.st_mtime) : 0;
+            const TDateTime date = entry.statOk ? RecordDateTime(entry.st.mtime) : 0;
             OnFoundDetails(*this, fullPath, size, date, TotalSize, FilesFound, FilesSearched, FoldersFound,
                            FoldersSearched, false);
           }

@@ -40,13 +40,29 @@ constexpr int32_t faHidden = 2;
 constexpr int32_t faDirectory = 16;
 constexpr int32_t faSymLink = 0x400;
 
-// What the listing knows of one entry. Time is the exact local last-write time.
+// A file time as the system keeps it: seconds and nanoseconds since 1970 (UTC).
+struct TFileTimeStamp {
+  int64_t Seconds = 0;
+  int32_t Nanoseconds = 0;
+  bool Valid = false; // false where the file system keeps no such time
+  friend bool operator==(const TFileTimeStamp &, const TFileTimeStamp &) = default;
+};
+
+// What the listing knows of one entry. Time is the exact local last-write time;
+// the three stamps come from the same single status call.
 struct TFileSearchRec {
   std::string Name;
   int64_t Size = 0;
   int32_t Attr = 0;
   TDateTime Time = 0;
+  TFileTimeStamp Modified;
+  TFileTimeStamp Accessed;
+  TFileTimeStamp Created;
 };
+
+// The status of a path in the walker's terms (links followed when follow is
+// set): false when it cannot be examined. Name is the path's last component.
+bool GetFileSearchRec(const std::string &path, bool follow, TFileSearchRec &rec, bool &isFolder);
 
 class TFileFinderObj;
 

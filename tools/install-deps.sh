@@ -7,8 +7,9 @@ packages=(
   cmake ninja-build g++ clang pkg-config make python3
   qt6-base-dev libqt6printsupport6 libgl-dev
   libicu-dev zlib1g-dev libzip-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb
+  libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
+  xvfb fonts-dejavu-core
+  dbus-daemon
 )
 # Reference tools that tests compare our results against.
 packages+=(

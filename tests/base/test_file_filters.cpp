@@ -41,7 +41,7 @@ TEST(FileExtensionFilter, Matches) {
       {"", "", "ANYTHING", false, true},
       {"", "", "", true, true},
       {"jpg", "", "JPG", false, true},
-      {"jpg", "", "jpg", false, false}, // the caller upper-cases first
+      {"jpg", "", "jpg", false, true}, // the filter folds case itself
       {"jpg", "", ".JPG", false, false},
       {"jpg", "", "PNG", false, false},
       {"j*", "", "JPG", false, true},

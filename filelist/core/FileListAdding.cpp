@@ -1,0 +1,324 @@
+// Adding files and folders: the add operations, the admission tests, the
+// entry fill, the folder search under the progress sink and the end of adding.
+#include "base/OBLBasicPaths.h"
+#include "base/OBLBasicStrings.h"
+#include "base/OBLFileAndDirFuncs.h"
+#include "base/OBLFileFinderObjects.h"
+#include "base/OBLTextFiles.h"
+#include "base/OBLUnicode.h"
+#include "filelist/core/FileListCategories.h"
+#include "filelist/core/FileListCore.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <limits>
+
+namespace ombrix {
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string UpperExtension(std::string_view fileName) {
+  const std::string ext = ExtractFileExtNoDot(fileName);
+  return IsAscii(ext) ? AsciiUpperCase(ext) : UTF8UpperCase(ext);
+}
+
+// Grows by a quarter instead of doubling: the entry and record arrays are the
+// bulk of a large list's memory.
+template <class T> void ReserveForOneMore(std::vector<T> &array) {
+  if (array.size() < array.capacity()) return;
+  const size_t capacity = array.capacity();
+  array.reserve(capacity + std::max<size_t>(capacity / 4, 64));
+}
+
+int32_t ClampCount(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+// --- Entry fill ------------------------------------------------------------------
+
+int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder) {
+  const int32_t n = ItemCount();
+  ReserveForOneMore(entries_);
+  entries_.emplace_back();
+  recentlyAdded_.push_back(n);
+  TFileListViewItem &entry = entries_.back();
+  entry.SetFullPath(path);
+  entry.Size = found.Size;
+  entry.IsFolder = isFolder;
+  std::string ext;
+  if (isFolder) {
+    entry.IconIndex = services_.Icons ? services_.Icons->FolderIconIndex() : -1;
+    entry.SetExt(pool_.Intern("DIR"));
+    entry.FileCategory = fcFolder;
+  } else {
+    ext = UpperExtension(entry.FileName());
+    entry.SetExt(pool_.Intern(ext));
+    entry.IconIndex = services_.Icons ? services_.Icons->FileIconIndex(path, ext) : -1;
+    entry.FileCategory = static_cast<int8_t>(GetFileCategory(ext));
+  }
+  entry.FileDate = found.Time;
+  entry.Hidden = (found.Attr & faHidden) != 0;
+  entry.ReadOnly = (found.Attr & faReadOnly) != 0;
+  if (ReadOutDates) {
+    auto local = [&](const TFileTimeStamp &t) {
+      return t.Valid ? timeConverter_.Convert(t.Seconds, t.Nanoseconds) : TDateTime(0);
+    };
+    entry.DateAccessed = local(found.Accessed);
+    entry.DateModified = local(found.Modified);
+    entry.DateCreated = local(found.Created);
+  }
+  if (SaveBaseDir) entry.SetBaseDir(pool_.Intern(searchBaseDir_));
+
+  if (customStrColumnCount_ > 0 || customIntColumnCount_ > 0) {
+    TFileListViewCustomValues values;
+    values.Str.assign(static_cast<size_t>(customStrColumnCount_), std::string());
+    values.Int.assign(static_cast<size_t>(customIntColumnCount_), 0);
+    int32_t id = 0;
+    // The handler may call back into the list: it works on copies.
+    if (OnFetchCustomColumnContent) OnFetchCustomColumnContent(*this, n, path, id, values.Str, values.Int);
+    customValues_.push_back(std::move(values));
+    entries_[static_cast<size_t>(n)].ID = id;
+    entries_[static_cast<size_t>(n)].CustomIndex = static_cast<int32_t>(customValues_.size()) - 1;
+  }
+
+  TFileListViewItem &e = entries_[static_cast<size_t>(n)];
+  const TFileListSlotPlan plan = PlanSlotCodes(isFolder, e.FileCategory, e.Ext(), switches_);
+  auto slot = [&](int32_t code, auto create) { return code == kSlotCreate ? create() : code; };
+  if (plan.FolderInfo == kSlotCreate) {
+    int64_t files = 0, directFiles = 0, folders = 0, directFolders = 0, size = 0;
+    int32_t depth = 0;
+    e.FolderInfoIndex = kSlotPending;
+    if (GetDirContentInfo(path, files, directFiles, folders, directFolders, size, depth, false)) {
+      ReserveForOneMore(folderInfos_);
+      e.FolderInfoIndex = CreateFolderSlot(ClampCount(files), ClampCount(directFiles), ClampCount(folders),
+                                           ClampCount(directFolders), depth);
+      e.Size = size;
+    }
+  } else {
+    e.FolderInfoIndex = plan.FolderInfo;
+  }
+  e.AudioInfoIndex = slot(plan.Audio, [&] { ReserveForOneMore(audioInfos_); return CreateAudioSlot(path); });
+  e.VideoInfoIndex = slot(plan.Video, [&] { ReserveForOneMore(videoInfos_); return CreateVideoSlot(path); });
+  e.ImageInfoIndex = slot(plan.Image, [&] { ReserveForOneMore(imageInfos_); return CreateImageSlot(path); });
+  e.DocumentInfoIndex =
+      slot(plan.Document, [&] { ReserveForOneMore(documentInfos_); return CreateDocumentSlot(path); });
+  e.TextInfoIndex = slot(plan.Text, [&] { ReserveForOneMore(textInfos_); return CreateTextSlot(path); });
+  e.AttributeInfoIndex =
+      slot(plan.Attributes, [&] { ReserveForOneMore(attributeInfos_); return CreateAttributeSlot(path); });
+  e.VolumeInfoIndex = slot(plan.Volume, [&] { ReserveForOneMore(volumeInfos_); return CreateVolumeSlot(path); });
+  e.CheckSumInfoIndex = plan.CheckSums;
+  duplicates_.Add(n, entries_);
+  return n;
+}
+
+// --- Admission -------------------------------------------------------------------
+
+bool TFileListCore::PassesAdmission(const std::string &path, bool isFolder, bool hidden) {
+  if (OnCanAdd) {
+    bool canAdd = true;
+    OnCanAdd(*this, path, ItemCount(), isFolder, canAdd);
+    if (!canAdd) return false;
+  }
+  // A path list is imported first; the list file itself goes on to the tests.
+  if (AllowFileListImport && !isFolder && HasFileExt(path, FileListExportExt)) ImportFileList(path, false);
+  if (FileLimit > 0 && ItemCount() >= FileLimit) {
+    ++rejectedLimit_;
+    return false;
+  }
+  if (!AllowDublicates && duplicates_.Contains(path, entries_)) {
+    ++rejectedDuplicate_;
+    return false;
+  }
+  if (ApplyFilterForSingleFiles) {
+    if (!nameFilter_.AllowAllNames && !nameFilter_.Matches(path)) {
+      ++rejectedName_;
+      return false;
+    }
+    if (!AddHiddenFiles && hidden) return false;
+    if (AddOnlyTextFiles && !searching_ && !isFolder && FileHasBinaryChars(path)) return false;
+  }
+  if (!isFolder && !extFilter_.AllowAllExtensions) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (!extFilter_.Matches(UpperExtension(name), !ApplyFilterForSingleFiles)) {
+      ++rejectedExt_;
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- Add operations ----------------------------------------------------------------
+
+int32_t TFileListCore::AddFile(const std::string &path, bool finish) {
+  int32_t result = -1;
+  TFileSearchRec rec;
+  bool isFolder = false;
+  // A link the user names is followed: a link to a folder is searched like one.
+  if (GetFileSearchRec(path, true, rec, isFolder)) {
+    if (isFolder) {
+      if (AddFolders && PassesAdmission(path, true, (rec.Attr & faHidden) != 0)) result = FillEntry(path, rec, true);
+      if (AddFilesFromFolders) SearchFolder(path, SearchSubDirectories, false);
+    } else if (AddFiles) {
+      if (PassesAdmission(path, false, (rec.Attr & faHidden) != 0)) result = FillEntry(path, rec, false);
+    }
+  }
+  if (finish) AddingDone();
+  return result;
+}
+
+void TFileListCore::AddFolder(const std::string &path) { SearchFolder(path, SearchSubDirectories, true); }
+
+void TFileListCore::AddFilesAndFolders(const TStrArray &files, const TStrArray &folders, bool finish) {
+  if (files.empty() && folders.empty()) return;
+  for (const std::string &p : folders) AddFile(p, false);
+  for (const std::string &p : files) AddFile(p, false);
+  if (finish) AddingDone();
+}
+
+void TFileListCore::AddFileList(const TStrArray &paths, bool finish) {
+  if (paths.empty()) return;
+  if (searching_) {
+    // Dropped while a search pumps events: added after it, in order.
+    if (queuedDrops_.empty()) PostQueuedDrops();
+    queuedDrops_.insert(queuedDrops_.end(), paths.begin(), paths.end());
+    return;
+  }
+  BeginBatchAdding();
+  for (const std::string &p : paths) AddFile(p, false);
+  if (finish) AddingDone();
+  EndBatchAdding();
+}
+
+void TFileListCore::AddFilesFromStrings(const TStrArray &lines, bool finish) {
+  if (lines.empty()) return;
+  for (const std::string &p : lines) AddFile(p, false);
+  if (finish) AddingDone();
+}
+
+void TFileListCore::BeginBatchAdding() { batch_ = true; }
+
+void TFileListCore::EndBatchAdding() {
+  batch_ = false;
+  CloseProgress();
+}
+
+// --- Folder search -----------------------------------------------------------------
+
+void TFileListCore::OpenProgress() {
+  TFileListProgressTexts texts;
+  texts.Caption = AddFolders ? texts_.SearchFolder : texts_.AddFiles;
+  texts.Status = texts_.Found + ":";
+  texts.CurrentFile = texts_.LastFound + ":";
+  texts.CurrentFolder = texts_.CurrentFolder + ":";
+  texts.SearchedFiles = texts_.SearchedFiles + ":";
+  texts.SearchedFolders = texts_.SearchedFolders + ":";
+  texts.Cancel = texts_.Cancel;
+  services_.Progress->Open(texts);
+  progressOpen_ = true;
+}
+
+void TFileListCore::CloseProgress() {
+  if (!progressOpen_) return;
+  progressOpen_ = false;
+  if (services_.Progress) services_.Progress->Close();
+}
+
+void TFileListCore::SearchFolder(const std::string &path, bool subFolders, bool finish) {
+  if (!AddFiles && !AddFolders) return;
+  const bool useProgress = ShowFileSearchProgressDialog && services_.Progress != nullptr;
+  if (useProgress) {
+    // An earlier folder of the same batch was cancelled.
+    if (progressOpen_ && services_.Progress->Canceled()) return;
+    if (!progressOpen_) OpenProgress();
+  }
+  const bool outer = !searching_;
+  searching_ = true;
+  const std::string savedBase = searchBaseDir_;
+  searchBaseDir_ = path;
+
+  TFileFinderObj walker(path, subFolders);
+  walker.KeepLists = false;
+  walker.KeepRecords = false;
+  walker.IncludeFiles = AddFiles;
+  walker.IncludeFolders = AddFolders;
+  walker.IncludeHidden = AddHiddenFiles;
+  walker.OnlyTextFiles = AddOnlyTextFiles;
+  walker.ExtensionFilter.Assign(extFilter_);
+  walker.NameFilter.Assign(nameFilter_);
+  walker.OnFoundSearchRec = [this](TFileFinderObj &, const std::string &fullPath, const TFileSearchRec &rec,
+                                   int64_t, int64_t, int64_t filesSearched, int64_t, int64_t foldersSearched,
+                                   bool isFolder) { FoundItem(fullPath, rec, filesSearched, foldersSearched, isFolder); };
+  if (useProgress)
+    walker.OnEnterFolder = [this](TFileFinderObj &, const std::string &folder, int64_t, int64_t filesSearched,
+                                  int64_t, int64_t foldersSearched) {
+      ProgressReport(folder, filesSearched, foldersSearched);
+    };
+  TFileFinderObj *savedWalker = walker_;
+  walker_ = &walker;
+  walker.Find();
+  walker_ = savedWalker;
+
+  searchBaseDir_ = savedBase;
+  if (outer) searching_ = false;
+  if (useProgress && !batch_ && outer) CloseProgress();
+  if (finish) AddingDone();
+  if (outer && !queuedDrops_.empty()) PostQueuedDrops();
+}
+
+void TFileListCore::PostQueuedDrops() {
+  // Runs from the event loop, after the handler that dropped has returned; a
+  // search still running then posts again when it ends.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (searching_ || queuedDrops_.empty()) return;
+        TStrArray queued;
+        queued.swap(queuedDrops_);
+        AddFileList(queued, true);
+      },
+      Qt::QueuedConnection);
+}
+
+void TFileListCore::FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,
+                              int64_t searchedFolders, bool isFolder) {
+  if (PassesAdmission(path, isFolder, (rec.Attr & faHidden) != 0)) FillEntry(path, rec, isFolder);
+  if (progressOpen_ && services_.Progress) {
+    services_.Progress->SetCurrentFile(path);
+    services_.Progress->SetCounts(searchedFiles, searchedFolders);
+    services_.Progress->Refresh();
+    if (services_.Progress->Canceled() && walker_) walker_->Cancel = true;
+  }
+}
+
+void TFileListCore::ProgressReport(const std::string &folder, int64_t searchedFiles, int64_t searchedFolders) {
+  if (!progressOpen_ || !services_.Progress) return;
+  services_.Progress->SetCurrentFolder(folder);
+  services_.Progress->SetCounts(searchedFiles, searchedFolders);
+  services_.Progress->Refresh();
+  if (services_.Progress->Canceled() && walker_) walker_->Cancel = true;
+}
+
+// --- End of adding -------------------------------------------------------------------
+
+void TFileListCore::AddingDone() {
+  RefreshItemCount();
+  if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
+  recentlyAdded_.clear();
+  const std::pair<bool, TFileListReaderCategory> order[] = {
+      {switches_.Audio, flrcAudio},          {switches_.Video, flrcVideo},
+      {switches_.Text, flrcText},            {switches_.CheckSums, flrcCheckSums},
+      {switches_.Image, flrcImage},          {switches_.Document, flrcDocument},
+      {switches_.Attributes, flrcAttributes}, {switches_.Volume, flrcVolume},
+  };
+  for (const auto &[on, category] : order)
+    if (on) StartReader(category, false);
+}
+
+} // namespace ombrix

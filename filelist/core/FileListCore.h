@@ -1,0 +1,431 @@
+#pragma once
+// TFileListCore: the file list without its widget. It owns the entries, the
+// per-category information arrays, the column registry with the visible
+// columns, the read-out switches, the duplicate filter and the name and
+// extension filters, and runs adding, removal and path lists. The view
+// (TFileListView) reaches it through a QAbstractItemModel adapter that
+// implements TFileListModelNotifier; the view itself stores no rows.
+//
+// Main thread only. Reader threads (started through TFileListReaderScheduler)
+// hand their results to the main thread, which alone writes the arrays.
+//
+// The implementation is split by concern: FileListCore.cpp (construction,
+// properties, texts, consistency), FileListColumns.cpp (registry, visible
+// columns, rebuild), FileListReadOuts.cpp (switches, slots, folder counts),
+// FileListAdding.cpp, FileListRemoval.cpp, FileListPathLists.cpp,
+// FileListFilter.cpp; helpers of their own in FileListDuplicates,
+// FileListTimes and FileListVolumeInfo.
+#include "base/OBLDateTime.h"
+#include "base/OBLFileFilterObjects.h"
+#include "filelist/core/FileListDuplicates.h"
+#include "filelist/core/FileListInterfaces.h"
+#include "filelist/core/FileListItem.h"
+#include "filelist/core/FileListTexts.h"
+#include "filelist/core/FileListTimes.h"
+#include "filelist/core/FileListTypes.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrix {
+
+class TFileListCore;
+class TFileFinderObj;
+struct TFileSearchRec;
+
+// Events. AIndex is the entry's position, AID its ID.
+using TNotifyEvent = std::function<void(TFileListCore &sender)>;
+using TFileListViewCanAddProc = std::function<void(TFileListCore &sender, const std::string &fileName,
+                                                   int32_t expectedIndex, bool isFolder, bool &canAdd)>;
+using TFileListViewAddingDoneProc = std::function<void(TFileListCore &sender, const TIntArray &recentlyAdded)>;
+using TFileListViewFetchCustomColumnContentProc =
+    std::function<void(TFileListCore &sender, int32_t index, const std::string &fileName, int32_t &id,
+                       TStrArray &customStrColumns, TInt64Array &customIntColumns)>;
+using TFileListViewFetchDynamicColumnContentProc =
+    std::function<void(TFileListCore &sender, int32_t index, int32_t fetchId, const std::string &fileName,
+                       int32_t &id, std::string &content)>;
+using TFileListViewDeleteItemProc =
+    std::function<void(TFileListCore &sender, int32_t index, int32_t id, bool &canDelete)>;
+// Column type to the caption of its group in the columns dialog.
+using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
+
+// Settings of the list output that the list holds for it; the output
+// subsystem adds its fields here.
+struct TFileListViewExportFormatInfo {
+  // Not-given marker when no font service answered at construction.
+  std::string MonospaceFontName = kNotGiven;
+};
+
+// Pure helpers, exposed for tests and for the view.
+// Construction step 5: short date, a blank and long time, lower case, with
+// day, month and year widened to two, two and four letters.
+std::string DefaultDateFormat(const std::string &shortDateFormat, const std::string &longTimeFormat);
+// Auto-size: every width scaled by (sum of widths) / (clientWidth - 25), cut
+// to an integer. When the sum or clientWidth - 25 is 0 or less the widths
+// come back unchanged.
+TIntArray AutoSizeColumnWidths(const TIntArray &widths, int32_t clientWidth);
+
+// What the entry fill gives the slot fields of a new entry: kSlotNone,
+// kSlotPending, or kSlotCreate for a fresh record (folder information: the
+// folder is counted, and stays pending when that fails).
+constexpr int32_t kSlotCreate = -3;
+struct TFileListSlotPlan {
+  int32_t Audio, Video, Image, Document, Text, Attributes, Volume, CheckSums, FolderInfo;
+  friend bool operator==(const TFileListSlotPlan &, const TFileListSlotPlan &) = default;
+};
+TFileListSlotPlan PlanSlotCodes(bool isFolder, int32_t fileCategory, std::string_view upperExt,
+                                const TFileListReadOutSwitches &switches);
+
+class TFileListCore : public QObject {
+public:
+  explicit TFileListCore(const TFileListServices &services = {}, QObject *parent = nullptr);
+  ~TFileListCore() override;
+  TFileListCore(const TFileListCore &) = delete;
+  TFileListCore &operator=(const TFileListCore &) = delete;
+
+  // --- Services ------------------------------------------------------------
+  const TFileListServices &Services() const { return services_; }
+  void SetNotifier(TFileListModelNotifier *notifier) { services_.Notifier = notifier; }
+  void SetIcons(TFileListIconIndex *icons) { services_.Icons = icons; }
+  void SetProgressSink(TFileListProgressSink *progress) { services_.Progress = progress; }
+  void SetReaderScheduler(TFileListReaderScheduler *readers) { services_.Readers = readers; }
+  void SetDesktopServices(TFileListDesktopServices *desktop) { services_.Desktop = desktop; }
+
+  // --- Published properties (plain values) ------------------------------------
+  bool AllowDublicates = true;
+  bool AllowItemRearranging = true;
+  bool AllowSortingColumnHeaders = true;
+  bool AllowDelKey = true;
+  bool AllowColumnCustomization = false;
+  bool AllowFileListExport = true;
+  bool AllowFileListImport = true;
+  bool ApplyFilterForSingleFiles = false;
+  bool FilterOn = false;
+  bool AddFiles = true;
+  bool AddFolders = false;
+  bool AddFilesFromFolders = true;
+  bool AddHiddenFiles = false;
+  bool AddOnlyTextFiles = false;
+  bool AddOnlyTextFilesDefault = false;
+  bool SearchSubDirectories = true;
+  bool SaveBaseDir = false;
+  TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
+  bool OpenFileOnDoubleClick = true;
+  bool ShowFileIcons = true;
+  bool ShowFileSearchProgressDialog = true;
+  bool ShowStandardPopUpMenu = false;
+  bool ShowPopUpMenuFileAddingOptions = true;
+  bool ShowPopUpMenuOpenFile = true;
+  bool ShowFilterOptOnlyTextFiles = false;
+  bool SortStable = true;
+  TSizeType FileSizeType = sizeTypeBestUnit;
+  int32_t FileSizeDecimalPlaces = 3;
+  bool FileSizeIncludeUnit = true;
+  std::string DateFormat;
+  int32_t FileLimit = 0;
+  bool CollectFilesRemoved = false;
+  TFileListViewColumnTypeIndexRecArr ExportColumns;
+  std::string FileListExportExt = "filelist";
+  bool ReadOutDates = false;
+  bool Checkboxes = false;
+  // The add dialogs' start folder.
+  std::string InitialDir;
+
+  // Events.
+  TFileListViewCanAddProc OnCanAdd;
+  TFileListViewAddingDoneProc OnAddingDone;
+  TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;
+  TFileListViewFetchDynamicColumnContentProc OnFetchDynamicColumnContent;
+  TFileListViewDeleteItemProc OnDeleteItem;
+  TNotifyEvent OnDeletionDone;
+  TNotifyEvent OnSortingDone;
+  TNotifyEvent OnRearrangingDone;
+  TNotifyEvent OnReadingOutDone;
+
+  TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
+  TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
+  const TFileExtensionFilterObj &FileExtensionFilter() const { return extFilter_; }
+  const TFileNameFilterObj &FileNameFilter() const { return nameFilter_; }
+
+  // --- Entries -------------------------------------------------------------
+  int32_t ItemCount() const { return static_cast<int32_t>(entries_.size()); }
+  const std::vector<TFileListViewItem> &Items() const { return entries_; }
+  const TFileListViewItem &Item(int32_t index) const { return entries_[static_cast<size_t>(index)]; }
+  TFileListViewItem &ItemRef(int32_t index) { return entries_[static_cast<size_t>(index)]; }
+  // The custom values of an entry; empty arrays when it has none.
+  const TStrArray &CustomStrColumns(int32_t index) const;
+  const TInt64Array &CustomIntColumns(int32_t index) const;
+  int32_t CustomStrColumnCount() const { return customStrColumnCount_; }
+  int32_t CustomIntColumnCount() const { return customIntColumnCount_; }
+  // The view's row count; the adapter is told through ItemCountChanged.
+  int32_t RowCount() const { return rowCount_; }
+  // Sets the view's row count to the number of entries; an empty list also
+  // empties the per-category arrays.
+  void RefreshItemCount();
+  // For sorting and rearranging: the entries changed places.
+  void EntriesReordered();
+
+  // --- Per-category arrays ---------------------------------------------------
+  std::vector<TFileListViewFolderInfo> &FolderInfos() { return folderInfos_; }
+  std::vector<TFileListViewVolumeInfo> &VolumeInfos() { return volumeInfos_; }
+  std::vector<TFileListViewTextInfo> &TextInfos() { return textInfos_; }
+  std::vector<TFileListViewAudioInfo> &AudioInfos() { return audioInfos_; }
+  std::vector<TFileListViewVideoInfo> &VideoInfos() { return videoInfos_; }
+  std::vector<TFileListViewImageInfo> &ImageInfos() { return imageInfos_; }
+  std::vector<TFileListViewDocumentInfo> &DocumentInfos() { return documentInfos_; }
+  std::vector<TFileListViewAttributeInfo> &AttributeInfos() { return attributeInfos_; }
+  std::vector<TFileListViewCheckSumInfo> &CheckSumInfos() { return checkSumInfos_; }
+  const std::vector<TFileListViewFolderInfo> &FolderInfos() const { return folderInfos_; }
+  const std::vector<TFileListViewVolumeInfo> &VolumeInfos() const { return volumeInfos_; }
+  const std::vector<TFileListViewTextInfo> &TextInfos() const { return textInfos_; }
+  const std::vector<TFileListViewAudioInfo> &AudioInfos() const { return audioInfos_; }
+  const std::vector<TFileListViewVideoInfo> &VideoInfos() const { return videoInfos_; }
+  const std::vector<TFileListViewImageInfo> &ImageInfos() const { return imageInfos_; }
+  const std::vector<TFileListViewDocumentInfo> &DocumentInfos() const { return documentInfos_; }
+  const std::vector<TFileListViewAttributeInfo> &AttributeInfos() const { return attributeInfos_; }
+  const std::vector<TFileListViewCheckSumInfo> &CheckSumInfos() const { return checkSumInfos_; }
+  // Shared texts for records and entries (volume names, links, extensions).
+  TFileListStringPool &StringPool() { return pool_; }
+
+  // Slot creators: each appends one unread record and returns its index. The
+  // audio record starts with an artist and title guessed from the file name.
+  int32_t CreateAudioSlot(const std::string &path);
+  int32_t CreateVideoSlot(const std::string &path);
+  int32_t CreateImageSlot(const std::string &path);
+  int32_t CreateDocumentSlot(const std::string &path);
+  int32_t CreateAttributeSlot(const std::string &path);
+  int32_t CreateTextSlot(const std::string &path);
+  int32_t CreateVolumeSlot(const std::string &path);
+  int32_t CreateCheckSumSlot();
+  int32_t CreateFolderSlot(int32_t fileCountAll, int32_t fileCountDirect, int32_t folderCountAll,
+                           int32_t folderCountDirect, int32_t folderDeepness);
+
+  // --- Columns ---------------------------------------------------------------
+  const TFileListViewColumnInfos &ColumnInfos() const { return columnInfos_; }
+  // Empties entries, visible columns and column order and removes the view's
+  // columns; fires no event and leaves the registry, the duplicate filter and
+  // readers alone. Refused (false) while a folder search runs.
+  bool ClearAll();
+  int32_t AddColumn(TFileListViewColumnType type, int32_t subIndex, const std::string &caption, int32_t width,
+                    int32_t columnId, TAlignment alignment, TFileListViewEditType editType,
+                    TFileListViewFormatType formatType, const TStrArray &dropDownValues, bool defaultColumn,
+                    bool visible);
+  int32_t FindColumnInfo(TFileListViewColumnType type, int32_t subIndex, bool create);
+  bool SetColumnInfo(int32_t index, const std::string &caption, int32_t width, int32_t columnId,
+                     TAlignment alignment, TFileListViewEditType editType, TFileListViewFormatType formatType,
+                     const TStrArray &dropDownValues, bool defaultColumn, bool visible);
+
+  // Indices into ColumnInfos, in display order / chooser order.
+  const TIntArray &VisibleColumns() const { return visibleColumns_; }
+  const TIntArray &ColumnOrder() const { return columnOrder_; }
+  void SetVisibleColumns(const TFileListViewColumnTypeIndexRecArr &pairs);
+  void SetVisibleColumnTypes(const TFileListViewColumnTypeArr &types);
+  void SetVisibleColumnTypeList(TFileListViewColumnType t1, TFileListViewColumnType t2 = flvColNone,
+                                TFileListViewColumnType t3 = flvColNone, TFileListViewColumnType t4 = flvColNone,
+                                TFileListViewColumnType t5 = flvColNone, TFileListViewColumnType t6 = flvColNone,
+                                TFileListViewColumnType t7 = flvColNone, TFileListViewColumnType t8 = flvColNone,
+                                TFileListViewColumnType t9 = flvColNone);
+  void SetColumnOrder(const TFileListViewColumnVisInfoArray &order, bool rebuild, bool startReadOuts);
+  bool GetColumnTypeAt(int32_t viewColumn, TFileListViewColumnType &type, int32_t &subIndex) const;
+  bool IsColumnVisible(TFileListViewColumnType type) const;
+  // Brings the view's columns in line with the visible-column list and tells
+  // the adapter (HeaderChanged). Does nothing while suppressed.
+  void RebuildColumns(bool captions, bool widths, bool structure);
+  // The view's columns as the last rebuild left them.
+  const TFileListViewHeader &ViewColumns() const { return viewColumns_; }
+  bool ColumnAutoSize() const { return columnAutoSize_; }
+  void SetColumnAutoSize(bool value);
+  // The view's client width, for auto-size; the widget sets it on resize.
+  int32_t ClientWidth() const { return clientWidth_; }
+  void SetClientWidth(int32_t width);
+  // Set while a language is being applied: rebuilds then do nothing.
+  bool ColumnRebuildSuppressed = false;
+  // Resets the settings of construction step 13.
+  void ResetSettings();
+
+  // --- Read-out switches -----------------------------------------------------
+  bool ReadOutAudioInfo() const { return switches_.Audio; }
+  bool ReadOutVideoInfo() const { return switches_.Video; }
+  bool ReadOutImageInfo() const { return switches_.Image; }
+  bool ReadOutDocumentInfo() const { return switches_.Document; }
+  bool ReadOutTextInfo() const { return switches_.Text; }
+  bool ReadOutAttributes() const { return switches_.Attributes; }
+  bool ReadOutVolumeInfo() const { return switches_.Volume; }
+  bool ReadOutCheckSums() const { return switches_.CheckSums; }
+  bool ReadOutFolderInfo() const { return switches_.FolderInfo; }
+  void SetReadOutAudioInfo(bool value);
+  void SetReadOutVideoInfo(bool value);
+  void SetReadOutImageInfo(bool value);
+  void SetReadOutDocumentInfo(bool value);
+  void SetReadOutTextInfo(bool value);
+  void SetReadOutAttributes(bool value);
+  void SetReadOutCheckSums(bool value);
+  // These two act on every write of True.
+  void SetReadOutVolumeInfo(bool value);
+  void SetReadOutFolderInfo(bool value);
+  const TFileListReadOutSwitches &ReadOutSwitches() const { return switches_; }
+  // Remembers the switches as the stored layout left them.
+  void Loaded();
+  const TFileListReadOutSwitches &LoadedReadOuts() const { return loadedSwitches_; }
+  // The switches the visible columns need, with those on at load time.
+  TFileListReadOutSwitches NeededReadOuts() const;
+  void StartNeededReadOuts();
+  // Counts every folder entry whose folder information is pending.
+  void ReadFolderInfos();
+  // Asks the scheduler to start a category's reader (no-op without one).
+  void StartReader(TFileListReaderCategory category, bool fromStart);
+
+  // --- Texts -------------------------------------------------------------
+  TFileListViewStrRes &Texts() { return texts_; }
+  const TFileListViewStrRes &Texts() const { return texts_; }
+  TStrArray &StatusTexts() { return statusTexts_; }
+  std::string GetFileCategoryCaption(int32_t category, bool plural) const;
+  // "?" outside 0..10.
+  std::string GetStatusText(int32_t status) const;
+  std::string GetColumnGroupCaption(TFileListViewColumnType type) const;
+  void SetColumnGroupCaptionFunction(TFileListColumnGroupCaptionFunc func) { groupCaption_ = std::move(func); }
+  TFileListViewExportFormatInfo &ExportFormatInfo() { return exportFormat_; }
+  const TFileListViewColumnTypeArr &ExportGroupColumns() const { return exportGroupColumns_; }
+
+  // --- Counters and state ------------------------------------------------------
+  int32_t RejectedByExtension() const { return rejectedExt_; }
+  int32_t RejectedByName() const { return rejectedName_; }
+  int32_t RejectedByFileLimit() const { return rejectedLimit_; }
+  int32_t RejectedAsDuplicate() const { return rejectedDuplicate_; }
+  const TIntArray &RecentlyAddedItems() const { return recentlyAdded_; }
+  const TStrArray &RemovedPaths() const { return removedPaths_; }
+  const TFileListDuplicateFilter &DuplicateFilter() const { return duplicates_; }
+  bool IsSearching() const { return searching_; }
+  bool IsBatchAdding() const { return batch_; }
+  bool HeaderClickAscending = true;
+
+  // Checks entries, slot codes, column lists and the duplicate index against
+  // each other; on failure names the first fault in why.
+  bool IsConsistent(std::string *why = nullptr) const;
+
+  // --- Adding (FileListAdding.cpp) -------------------------------------------
+  int32_t AddFile(const std::string &path, bool finish);
+  void AddFolder(const std::string &path);
+  void SearchFolder(const std::string &path, bool subFolders, bool finish);
+  void AddFilesAndFolders(const TStrArray &files, const TStrArray &folders, bool finish);
+  // Dropped paths; while a search runs they wait until it has ended.
+  void AddFileList(const TStrArray &paths, bool finish);
+  void AddFilesFromStrings(const TStrArray &lines, bool finish);
+  void AddingDone();
+  void BeginBatchAdding();
+  void EndBatchAdding();
+  // Registers custom column counts (no column is registered in this program).
+  void SetCustomColumnCounts(int32_t strColumns, int32_t intColumns);
+
+  // --- Removal and entry operations (FileListRemoval.cpp) ---------------------
+  // Every removal is refused (false) while a folder search runs.
+  bool RemoveAll();
+  // selected: entry indices (any order, duplicates ignored).
+  bool RemoveSelected(const TIntArray &selected, bool inverted);
+  bool RemoveFilesOrFolders(bool removeFiles, bool removeFolders);
+  bool RemoveNotMatchingFilter();
+  bool RemoveNonexistent();
+  bool RemoveByStatus(int32_t status, bool equal);
+  void DeletionDone();
+  void OpenSelectedFiles(const TIntArray &selected);
+  void OpenSelectedFolders(const TIntArray &selected);
+  void CopySelectedToClipboard(const TIntArray &selected);
+  void ShowItemProperties(int32_t index);
+  void ShowSelectedProperties(const TIntArray &selected);
+  std::string GetContainingFolder(int32_t index) const;
+  bool IsReadingOutDone() const;
+
+  // --- Filters (FileListFilter.cpp) -----------------------------------------
+  bool ItemMatchesFilter(int32_t index) const;
+  bool AnyItemFailsFilter() const;
+
+  // --- Path lists (FileListPathLists.cpp) ------------------------------------
+  bool ExportFileList(const std::string &fileName) const;
+  bool ImportFileList(const std::string &fileName, bool finish);
+  bool ImportFileListFromStrings(const TStrArray &fileNames, bool finish);
+
+private:
+  // Adding.
+  bool PassesAdmission(const std::string &path, bool isFolder, bool hidden);
+  int32_t FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder);
+  void FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,
+                 int64_t searchedFolders, bool isFolder);
+  void ProgressReport(const std::string &folder, int64_t searchedFiles, int64_t searchedFolders);
+  void OpenProgress();
+  void CloseProgress();
+  void PostQueuedDrops();
+  bool RemoveByTest(const std::function<bool(int32_t)> &goes);
+  void CutEntries(const std::vector<uint8_t> &keep);
+  void SetReadOut(bool TFileListReadOutSwitches::*field, TFileListReaderCategory category, bool value);
+  void NotifyRowsChanged(int32_t first, int32_t last);
+  uint32_t VisibleCheckSumColumnsMask() const;
+
+  TFileListServices services_;
+  std::vector<TFileListViewItem> entries_;
+  std::vector<TFileListViewCustomValues> customValues_;
+  int32_t customStrColumnCount_ = 0;
+  int32_t customIntColumnCount_ = 0;
+  int32_t rowCount_ = 0;
+  TFileListStringPool pool_;
+
+  std::vector<TFileListViewFolderInfo> folderInfos_;
+  std::vector<TFileListViewVolumeInfo> volumeInfos_;
+  std::vector<TFileListViewTextInfo> textInfos_;
+  std::vector<TFileListViewAudioInfo> audioInfos_;
+  std::vector<TFileListViewVideoInfo> videoInfos_;
+  std::vector<TFileListViewImageInfo> imageInfos_;
+  std::vector<TFileListViewDocumentInfo> documentInfos_;
+  std::vector<TFileListViewAttributeInfo> attributeInfos_;
+  std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
+
+  TFileListViewColumnInfos columnInfos_;
+  TIntArray visibleColumns_;
+  TIntArray columnOrder_;
+  TFileListViewHeader viewColumns_;
+  bool columnAutoSize_ = false;
+  int32_t clientWidth_ = 0;
+  // Checksum columns (slot bits) visible at the last checksum start.
+  uint32_t checkSumColumnsAtLastStart_ = 0;
+
+  TFileListReadOutSwitches switches_;
+  TFileListReadOutSwitches loadedSwitches_;
+
+  TFileListViewStrRes texts_;
+  TStrArray statusTexts_;
+  TFileListColumnGroupCaptionFunc groupCaption_;
+  TFileListViewExportFormatInfo exportFormat_;
+  TFileListViewColumnTypeArr exportGroupColumns_;
+
+  TFileExtensionFilterObj extFilter_;
+  TFileNameFilterObj nameFilter_;
+  TFileListDuplicateFilter duplicates_;
+  int32_t rejectedExt_ = 0;
+  int32_t rejectedName_ = 0;
+  int32_t rejectedLimit_ = 0;
+  int32_t rejectedDuplicate_ = 0;
+  TIntArray recentlyAdded_;
+  TStrArray removedPaths_;
+
+  // Search state.
+  bool searching_ = false;
+  bool batch_ = false;
+  bool progressOpen_ = false;
+  bool progressCanceled_ = false;
+  std::string searchBaseDir_;
+  TFileFinderObj *walker_ = nullptr;
+  // Paths dropped while a search ran; added once it has ended.
+  TStrArray queuedDrops_;
+  TLocalTimeConverter timeConverter_;
+  // (device, inode) of the path lists being imported, against lists that
+  // name themselves or each other.
+  std::set<std::pair<uint64_t, uint64_t>> importing_;
+};
+
+} // namespace ombrix

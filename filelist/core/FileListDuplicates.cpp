@@ -1,0 +1,91 @@
+#include "filelist/core/FileListDuplicates.h"
+
+#include "filelist/core/FileListItem.h"
+
+#include <functional>
+
+namespace ombrix {
+
+TFileListDuplicateFilter::TFileListDuplicateFilter() : bloom_(kInitialBits), threshold_(kInitialThreshold) {}
+
+uint32_t TFileListDuplicateFilter::HashOf(std::string_view path) {
+  const size_t h = std::hash<std::string_view>{}(path);
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+bool TFileListDuplicateFilter::Contains(std::string_view path, const std::vector<TFileListViewItem> &entries) {
+  if (!bloom_.MayContain(path) || slots_.empty()) return false;
+  const uint32_t hash = HashOf(path);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot &slot = slots_[i];
+    if (slot.index < 0) return false;
+    if (slot.hash == hash && static_cast<size_t>(slot.index) < entries.size()) {
+      ++comparisons_;
+      if (entries[static_cast<size_t>(slot.index)].FullPath() == path) return true;
+    }
+  }
+}
+
+void TFileListDuplicateFilter::Insert(uint32_t hash, int32_t index) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].index >= 0) i = (i + 1) & mask;
+  slots_[i] = TSlot{hash, index};
+  ++used_;
+}
+
+void TFileListDuplicateFilter::GrowIndex(const std::vector<TFileListViewItem> &entries) {
+  // Load at most 3/4; the table size is a power of two.
+  size_t size = 16;
+  while (size * 3 < (entries.size() + 1) * 4) size *= 2;
+  if (size <= slots_.size()) return;
+  slots_.assign(size, TSlot{0, -1});
+  used_ = 0;
+  for (size_t i = 0; i < entries.size(); ++i) Insert(HashOf(entries[i].FullPath()), static_cast<int32_t>(i));
+}
+
+void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListViewItem> &entries) {
+  const std::string &path = entries[static_cast<size_t>(index)].FullPath();
+  bloom_.Add(path);
+  if (bloom_.CountItemsAdded() > threshold_) {
+    const uint32_t size = bloom_.FilterSize() < 5000 ? 64937u : bloom_.FilterSize() * 3u + 13u;
+    bloom_ = TBloomFilter(size);
+    for (const TFileListViewItem &entry : entries) bloom_.Add(entry.FullPath());
+    threshold_ = static_cast<int32_t>(static_cast<double>(size) * 0.8);
+  }
+  if ((used_ + 1) * 4 > slots_.size() * 3) {
+    GrowIndex(entries); // the new entry is among entries already
+    return;
+  }
+  Insert(HashOf(path), index);
+}
+
+void TFileListDuplicateFilter::Reindex(const std::vector<TFileListViewItem> &entries) {
+  slots_.clear();
+  used_ = 0;
+  if (!entries.empty()) GrowIndex(entries);
+}
+
+void TFileListDuplicateFilter::Clear() {
+  bloom_.Clear();
+  slots_.clear();
+  slots_.shrink_to_fit();
+  used_ = 0;
+}
+
+bool TFileListDuplicateFilter::IsConsistent(const std::vector<TFileListViewItem> &entries) const {
+  if (used_ != entries.size()) return false;
+  std::vector<uint8_t> seen(entries.size(), 0);
+  for (const TSlot &slot : slots_) {
+    if (slot.index < 0) continue;
+    const size_t i = static_cast<size_t>(slot.index);
+    if (i >= entries.size() || seen[i] || HashOf(entries[i].FullPath()) != slot.hash) return false;
+    seen[i] = 1;
+  }
+  for (const TFileListViewItem &entry : entries)
+    if (!bloom_.MayContain(entry.FullPath())) return false;
+  return true;
+}
+
+} // namespace ombrix

@@ -1,0 +1,61 @@
+#pragma once
+// The duplicate test of adding. A Bloom filter answers most questions at once
+// (its sizes and growth rule are part of the list's behaviour: 4027 bits for
+// 3500 paths, then 64937 bits, then three times the size plus 13, each time
+// refilled in list order). A "maybe" is confirmed against an exact hash index
+// of the entries' paths, so adding stays linear; the index holds entry
+// numbers, not copies of the paths.
+#include "base/OBLHashTables.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrix {
+
+class TFileListViewItem;
+
+class TFileListDuplicateFilter {
+public:
+  static constexpr uint32_t kInitialBits = 4027;
+  static constexpr int32_t kInitialThreshold = 3500;
+
+  TFileListDuplicateFilter();
+
+  // Whether an entry holds exactly this path (byte for byte).
+  bool Contains(std::string_view path, const std::vector<TFileListViewItem> &entries);
+  // Records the entry just appended at index (its path is entries[index]'s).
+  void Add(int32_t index, const std::vector<TFileListViewItem> &entries);
+  // Entries were removed or moved: the exact index is rebuilt; the Bloom filter
+  // keeps every path it was given.
+  void Reindex(const std::vector<TFileListViewItem> &entries);
+  // The list became empty: both emptied, the Bloom filter keeps its size.
+  void Clear();
+
+  const TBloomFilter &Bloom() const { return bloom_; }
+  int32_t GrowthThreshold() const { return threshold_; }
+  // Full-path comparisons made so far (for tests of the cost).
+  uint64_t Comparisons() const { return comparisons_; }
+  // Bytes held by the exact index.
+  size_t IndexBytes() const { return slots_.capacity() * sizeof(TSlot); }
+  // The exact index holds exactly the entries' paths.
+  bool IsConsistent(const std::vector<TFileListViewItem> &entries) const;
+
+private:
+  struct TSlot {
+    uint32_t hash;
+    int32_t index; // -1: free
+  };
+  static uint32_t HashOf(std::string_view path);
+  void Insert(uint32_t hash, int32_t index);
+  void GrowIndex(const std::vector<TFileListViewItem> &entries);
+
+  TBloomFilter bloom_;
+  int32_t threshold_;
+  std::vector<TSlot> slots_;
+  size_t used_ = 0;
+  uint64_t comparisons_ = 0;
+};
+
+} // namespace ombrix

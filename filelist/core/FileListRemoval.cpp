@@ -1,0 +1,174 @@
+// Removal, the end of removal, and the operations on chosen entries (open,
+// containing folder, clipboard, properties).
+#include "base/OBLBasicPaths.h"
+#include "base/OBLFileAndDirFuncs.h"
+#include "filelist/core/FileListCore.h"
+#include "filelist/core/FileListTimes.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ombrix {
+
+namespace {
+
+// The valid entry indices of a selection, in list order, each once.
+TIntArray NormalisedSelection(const TIntArray &selected, int32_t count) {
+  TIntArray out;
+  for (int32_t i : selected)
+    if (i >= 0 && i < count) out.push_back(i);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+} // namespace
+
+// --- Removal -----------------------------------------------------------------------
+
+void TFileListCore::CutEntries(const std::vector<uint8_t> &keep) {
+  size_t to = 0;
+  for (size_t from = 0; from < entries_.size(); ++from) {
+    if (keep[from]) {
+      if (to != from) entries_[to] = std::move(entries_[from]);
+      ++to;
+    } else if (CollectFilesRemoved) {
+      removedPaths_.push_back(entries_[from].FullPath());
+    }
+  }
+  entries_.resize(to);
+  duplicates_.Reindex(entries_);
+}
+
+bool TFileListCore::RemoveByTest(const std::function<bool(int32_t)> &goes) {
+  // Walks the entries themselves, not the view's row count, which lags behind
+  // while adding runs.
+  const int32_t count = ItemCount();
+  std::vector<uint8_t> keep(static_cast<size_t>(count), 1);
+  for (int32_t i = 0; i < count && i < ItemCount(); ++i) {
+    if (!goes(i)) continue;
+    bool canDelete = true;
+    if (OnDeleteItem) OnDeleteItem(*this, i, Item(i).ID, canDelete);
+    if (canDelete) keep[static_cast<size_t>(i)] = 0;
+  }
+  // A handler may have added entries meanwhile; those stay.
+  keep.resize(entries_.size(), 1);
+  CutEntries(keep);
+  RefreshItemCount();
+  DeletionDone();
+  return true;
+}
+
+bool TFileListCore::RemoveAll() {
+  if (searching_) return false;
+  if (CollectFilesRemoved)
+    for (const TFileListViewItem &e : entries_) removedPaths_.push_back(e.FullPath());
+  entries_.clear();
+  duplicates_.Reindex(entries_);
+  RefreshItemCount();
+  DeletionDone();
+  return true;
+}
+
+bool TFileListCore::RemoveSelected(const TIntArray &selected, bool inverted) {
+  if (searching_) return false;
+  const TIntArray chosen = NormalisedSelection(selected, ItemCount());
+  if (!OnDeleteItem) {
+    if (chosen.empty()) return inverted ? RemoveAll() : true;
+    if (static_cast<int32_t>(chosen.size()) == ItemCount()) return inverted ? true : RemoveAll();
+  }
+  std::vector<uint8_t> isChosen(entries_.size(), 0);
+  for (int32_t i : chosen) isChosen[static_cast<size_t>(i)] = 1;
+  return RemoveByTest([&](int32_t i) { return (isChosen[static_cast<size_t>(i)] != 0) != inverted; });
+}
+
+bool TFileListCore::RemoveFilesOrFolders(bool removeFiles, bool removeFolders) {
+  if (searching_) return false;
+  return RemoveByTest([&](int32_t i) { return Item(i).IsFolder ? removeFolders : removeFiles; });
+}
+
+bool TFileListCore::RemoveNotMatchingFilter() {
+  if (searching_) return false;
+  return RemoveByTest([&](int32_t i) { return !ItemMatchesFilter(i); });
+}
+
+bool TFileListCore::RemoveNonexistent() {
+  if (searching_) return false;
+  return RemoveByTest([&](int32_t i) {
+    const TFileListViewItem &e = Item(i);
+    return e.IsFolder ? !FolderExists(e.FullPath()) : !PathExists(e.FullPath());
+  });
+}
+
+bool TFileListCore::RemoveByStatus(int32_t status, bool equal) {
+  if (searching_) return false;
+  return RemoveByTest([&](int32_t i) { return (Item(i).Status == status) == equal; });
+}
+
+void TFileListCore::DeletionDone() {
+  if (!entries_.empty()) {
+    if (services_.Readers) services_.Readers->EntriesRemoved();
+  } else {
+    duplicates_.Clear();
+    if (services_.Readers) services_.Readers->ListEmptied();
+    RefreshItemCount(); // empties the category arrays
+  }
+  if (OnDeletionDone) OnDeletionDone(*this);
+  removedPaths_.clear();
+}
+
+// --- Operations on chosen entries ------------------------------------------------------
+
+void TFileListCore::OpenSelectedFiles(const TIntArray &selected) {
+  if (!services_.Desktop) return;
+  for (int32_t i : NormalisedSelection(selected, ItemCount())) {
+    const TFileListViewItem &e = Item(i);
+    const bool exists = e.IsFolder ? FolderExists(e.FullPath()) : PathExists(e.FullPath());
+    if (exists) services_.Desktop->OpenFileWithDefaultApp(e.FullPath());
+  }
+}
+
+std::string TFileListCore::GetContainingFolder(int32_t index) const {
+  if (index < 0 || index >= ItemCount()) return {};
+  std::string path = Item(index).FullPath();
+  if (Item(index).IsFolder)
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void TFileListCore::OpenSelectedFolders(const TIntArray &selected) {
+  if (!services_.Desktop) return;
+  std::set<std::string> opened;
+  for (int32_t i : NormalisedSelection(selected, ItemCount())) {
+    const std::string folder = GetContainingFolder(i);
+    if (folder.empty() || !opened.insert(folder).second) continue;
+    services_.Desktop->OpenFileWithDefaultApp(folder);
+  }
+}
+
+void TFileListCore::CopySelectedToClipboard(const TIntArray &selected) {
+  const TIntArray chosen = NormalisedSelection(selected, ItemCount());
+  if (chosen.empty() || !services_.Desktop) return;
+  TStrArray paths;
+  for (int32_t i : chosen) paths.push_back(Item(i).FullPath());
+  services_.Desktop->CopyFilesToClipboard(paths, 0);
+}
+
+void TFileListCore::ShowItemProperties(int32_t index) {
+  if (index < 0 || index >= ItemCount() || !services_.Desktop) return;
+  services_.Desktop->ShowFileProperties(PathForProperties(Item(index).FullPath()));
+}
+
+void TFileListCore::ShowSelectedProperties(const TIntArray &selected) {
+  for (int32_t i : NormalisedSelection(selected, ItemCount())) ShowItemProperties(i);
+}
+
+bool TFileListCore::IsReadingOutDone() const {
+  if (!services_.Readers) return true;
+  for (int32_t c = 0; c < kFileListReaderCategoryCount; ++c)
+    if (services_.Readers->IsReaderRunning(static_cast<TFileListReaderCategory>(c))) return false;
+  return true;
+}
+
+} // namespace ombrix

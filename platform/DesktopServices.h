@@ -1,0 +1,51 @@
+#pragma once
+// Desktop services for files: open with the default application, copy to the
+// clipboard as a file list, and show the file manager's properties window.
+// Paths leave only as file URLs (every byte outside the unreserved set
+// percent-encoded, so names with blanks, quotes, newlines or bytes that are no
+// valid UTF-8 survive) or as D-Bus arguments; no shell is ever involved, so a
+// name beginning with "-" is just a name.
+//
+// The file list's widget layer adapts this class to the file-list core's
+// desktop-services interface. The hooks let tests record instead of acting.
+#include "base/OBLBasicTypes.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QMimeData;
+
+namespace ombrix {
+
+// "file://" and the percent-encoded path bytes ("/" kept).
+QByteArray FileUrlFromPath(std::string_view path);
+
+// The clipboard content for files: text/uri-list (one URL per line, CR LF),
+// x-special/gnome-copied-files ("copy", or "cut" for drop effect 2, then one
+// URL per line) and text/plain (the paths as they are, one per line).
+std::unique_ptr<QMimeData> FilesToMimeData(const TStrArray &paths, int32_t dropEffect);
+
+class TDesktopServices {
+public:
+  TDesktopServices();
+
+  bool OpenFileWithDefaultApp(const std::string &path);
+  // Needs a QGuiApplication.
+  void CopyFilesToClipboard(const TStrArray &paths, int32_t dropEffect);
+  // org.freedesktop.FileManager1.ShowItemProperties([url], ""); when that call
+  // fails, the fallback hook (the program's own properties dialog) gets the path.
+  void ShowFileProperties(const std::string &path);
+
+  // Opening a URL; QDesktopServices::openUrl by default.
+  std::function<bool(const QUrl &url)> OpenUrl;
+  // The D-Bus call with the URL; true when the file manager answered.
+  std::function<bool(const QString &url)> CallShowItemProperties;
+  std::function<void(const std::string &path)> PropertiesFallback;
+};
+
+} // namespace ombrix

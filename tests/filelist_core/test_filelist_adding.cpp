@@ -1,0 +1,522 @@
+// Adding paths and folders: the walk against find(1), the admission tests,
+// the entry fill, the progress sink, hostile names and unreadable input.
+#include "base/find_test_util.h"
+#include "filelist/core/FileListCategories.h"
+#include "filelist/core/FileListVolumeInfo.h"
+#include "base/OBLPathDisplay.h"
+#include "filelist_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace ombrix;
+using namespace testutil;
+
+namespace {
+
+std::set<std::string> AsSet(const TStrArray &paths) { return {paths.begin(), paths.end()}; }
+std::set<std::string> AsSet(const std::vector<std::string> &paths, bool) { return {paths.begin(), paths.end()}; }
+
+} // namespace
+
+TEST(FileListAdding, SearchFindsWhatFindFinds) {
+  REQUIRE_FIND();
+  const std::string root = TestFolderNoSlash("adding");
+  GenerateTree(root, 40, 400, 7);
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  host.core->AddFolder(root);
+  EXPECT_EQ(AsSet(host.Paths()),
+            AsSet(RunFind(root, "-mindepth 1 \\( -name '.*' -prune \\) -o -type f -print0"), true));
+  EXPECT_EQ(host.progress.opened, 1);
+  EXPECT_EQ(host.progress.closed, 1);
+  EXPECT_EQ(host.progress.texts.Caption, "Add Files");
+  EXPECT_EQ(host.progress.texts.CurrentFile, "Last Found:");
+  EXPECT_EQ(host.notifier.counts.back(), host.core->ItemCount());
+  // Sizes and modification times as find prints them.
+  const auto lines = RunFind(root, "-mindepth 1 \\( -name '.*' -prune \\) -o -type f -printf '%p|%s|%T@\\0'");
+  std::map<std::string, std::pair<int64_t, double>> expected;
+  for (const std::string &line : lines) {
+    const size_t a = line.find('|'), b = line.rfind('|');
+    expected[line.substr(0, a)] = {std::stoll(line.substr(a + 1, b - a - 1)), std::stod(line.substr(b + 1))};
+  }
+  for (const TFileListViewItem &e : host.core->Items()) {
+    ASSERT_TRUE(expected.count(e.FullPath()));
+    EXPECT_EQ(e.Size, expected[e.FullPath()].first);
+    struct tm parts {};
+    const time_t t = static_cast<time_t>(expected[e.FullPath()].second);
+    localtime_r(&t, &parts);
+    const double local = (static_cast<double>(t) + static_cast<double>(parts.tm_gmtoff)) / 86400.0 + 25569.0;
+    EXPECT_NEAR(e.FileDate, local, 1.0 / 86400.0);
+    EXPECT_FALSE(e.IsFolder);
+    EXPECT_EQ(e.FolderInfoIndex, kSlotNone);
+  }
+  std::string why;
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+
+  // Folders too: the folder set of find.
+  CoreHost folders;
+  folders.core->AddFiles = false;
+  folders.core->AddFolders = true;
+  folders.core->AddFolder(root);
+  EXPECT_EQ(AsSet(folders.Paths()),
+            AsSet(RunFind(root, "-mindepth 1 \\( -name '.*' -prune \\) -o -type d -print0"), true));
+  EXPECT_EQ(folders.progress.texts.Caption, "Search Folder");
+  for (const TFileListViewItem &e : folders.core->Items()) {
+    EXPECT_EQ(e.Ext(), "DIR");
+    EXPECT_EQ(e.FileCategory, fcFolder);
+    EXPECT_GE(e.FolderInfoIndex, 0); // counted at once
+    EXPECT_EQ(e.AudioInfoIndex, kSlotNone);
+    EXPECT_EQ(e.IconIndex, 1);
+  }
+  EXPECT_TRUE(folders.core->IsConsistent(&why)) << why;
+}
+
+// Dates of entries against stat(1) and date(1) in one zone, summer and winter.
+TEST(FileListAdding, DatesAgreeWithStatAndDate) {
+  if (!HaveTool("stat") || !HaveTool("date") || !HaveTool("touch")) GTEST_SKIP() << "coreutils missing";
+  ::setenv("TZ", "Europe/Berlin", 1);
+  ::tzset();
+  const std::string dir = TestFolder("dates");
+  Touch(dir + "summer.txt", "s");
+  Touch(dir + "winter.txt", "w");
+  RunCommand("touch -m -d '2023-07-15 13:14:15.678' '" + dir + "summer.txt'");
+  RunCommand("touch -a -d '2022-01-03 04:05:06' '" + dir + "summer.txt'");
+  RunCommand("touch -m -d '2021-12-24 18:00:01' '" + dir + "winter.txt'");
+  RunCommand("touch -a -d '2024-08-01 00:30:00' '" + dir + "winter.txt'");
+  CoreHost host;
+  host.core->ReadOutDates = true;
+  host.core->AddFolder(dir);
+  ASSERT_EQ(host.core->ItemCount(), 2);
+  for (const TFileListViewItem &e : host.core->Items()) {
+    const std::string stamps = RunCommand("stat -c '%X %Y %W' '" + e.FullPath() + "'");
+    long long x = 0, y = 0, w = 0;
+    ASSERT_EQ(std::sscanf(stamps.c_str(), "%lld %lld %lld", &x, &y, &w), 3);
+    auto viaDate = [](long long t) {
+      return RunCommand("TZ=Europe/Berlin date -d @" + std::to_string(t) + " +%Y%m%d%H%M%S");
+    };
+    auto ours = [](TDateTime v) { return DateTimeToYYYYMMDDHHNNSS(v) + "\n"; };
+    EXPECT_EQ(ours(e.DateAccessed), viaDate(x)) << e.FullPath();
+    EXPECT_EQ(ours(e.DateModified), viaDate(y)) << e.FullPath();
+    if (w > 0)
+      EXPECT_EQ(ours(e.DateCreated), viaDate(w));
+    else
+      EXPECT_EQ(e.DateCreated, 0);
+  }
+  // Without ReadOutDates the three stay 0.
+  CoreHost plain;
+  plain.core->AddFolder(dir);
+  for (const TFileListViewItem &e : plain.core->Items()) EXPECT_EQ(e.DateModified + e.DateAccessed + e.DateCreated, 0);
+}
+
+TEST(FileListAdding, HostileNamesKeepTheirBytes) {
+  const std::string dir = TestFolder("hostile");
+  const std::string names[] = {"new\nline.txt", "back\\slash.txt", "bad\xff\xfe.txt", "-rf x", "'quote\".txt",
+                               std::string(251, 'n') + ".txt", " lead and trail "};
+  for (const std::string &n : names) Touch(dir + n, "x");
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  host.core->AddFolder(dir);
+  EXPECT_EQ(AsSet(host.Paths()), ([&] {
+              std::set<std::string> s;
+              for (const std::string &n : names) s.insert(dir + n);
+              return s;
+            })());
+  for (const TFileListViewItem &e : host.core->Items()) {
+    EXPECT_EQ(std::string(e.FileName()), e.FullPath().substr(dir.size()));
+    if (e.FullPath().find('\xff') != std::string::npos) {
+      // Invalid bytes count one each; the rest of the path is ASCII.
+      EXPECT_EQ(e.PathLength(), static_cast<int32_t>(e.FullPath().size()));
+    }
+  }
+  // The same names as single paths are duplicates now.
+  for (const std::string &n : names) EXPECT_EQ(host.core->AddFile(dir + n, false), -1);
+  EXPECT_EQ(host.core->RejectedAsDuplicate(), static_cast<int32_t>(std::size(names)));
+}
+
+TEST(FileListAdding, UnreadableFolderIsSkippedAsNobody) {
+  const std::string root = OpenScratchFolder("unreadable");
+  Touch(root + "/open/a.txt", "a");
+  Touch(root + "/locked/b.txt", "b");
+  Touch(root + "/c.txt", "c");
+  RunCommand("chmod -R a+rwX '" + root + "'");
+  ::chmod((root + "/locked").c_str(), 0);
+  const int code = RunAsNobody([&] {
+    CoreHost host;
+    host.core->AddFolder(root);
+    const std::set<std::string> expected{root + "/open/a.txt", root + "/c.txt"};
+    return AsSet(host.Paths()) == expected && host.core->IsConsistent() ? 0 : 1;
+  });
+  ::chmod((root + "/locked").c_str(), 0755);
+  std::filesystem::remove_all(root);
+  EXPECT_EQ(code, 0);
+}
+
+TEST(FileListAdding, VanishedFifoAndUnreadableFilesGiveClearResults) {
+  const std::string dir = TestFolder("odd");
+  for (int i = 0; i < 20; ++i) Touch(dir + "f" + std::to_string(i) + ".txt", "text\n");
+  Touch(dir + "bin.dat", std::string("\x01\x02", 2));
+  ASSERT_EQ(::mkfifo((dir + "pipe.txt").c_str(), 0644), 0);
+  // Files that vanish after the folder was listed are dropped.
+  CoreHost host;
+  host.core->AddOnlyTextFiles = true;
+  bool removed = false;
+  host.core->OnCanAdd = [&](TFileListCore &, const std::string &, int32_t, bool, bool &) {
+    if (removed) return;
+    removed = true;
+    for (int i = 0; i < 20; i += 2) std::filesystem::remove(dir + "f" + std::to_string(i) + ".txt");
+  };
+  host.core->AddFolder(dir);
+  for (const TFileListViewItem &e : host.core->Items()) {
+    EXPECT_TRUE(std::filesystem::exists(e.FullPath()) || e.FullPath() == host.core->Item(0).FullPath());
+    EXPECT_EQ(e.FullPath().find("bin.dat"), std::string::npos);
+    EXPECT_EQ(e.FullPath().find("pipe"), std::string::npos);
+  }
+  EXPECT_LE(host.core->ItemCount(), 11);
+  // Single paths with the filters applied: the FIFO is neither read nor waited for.
+  CoreHost single;
+  single.core->ApplyFilterForSingleFiles = true;
+  single.core->AddOnlyTextFiles = true;
+  EXPECT_EQ(single.core->AddFile(dir + "bin.dat", false), -1);
+  EXPECT_EQ(single.core->AddFile(dir + "pipe.txt", false), 0); // holds no binary byte: it is not read
+  EXPECT_EQ(single.core->AddFile(dir + "missing.txt", true), -1);
+  EXPECT_TRUE(single.core->IsConsistent());
+}
+
+TEST(FileListAdding, SinglePathEdgeCases) {
+  const std::string dir = TestFolder("single");
+  Touch(dir + "a.txt", "a");
+  Touch(dir + "A.txt", "A");
+  Touch(dir + "sub/b.txt", "b");
+  Touch(dir + "sub/deeper/c.txt", "c");
+  Touch(dir + ".hidden.txt", "h");
+
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  TIntArray done;
+  int doneCalls = 0;
+  host.core->OnAddingDone = [&](TFileListCore &, const TIntArray &added) {
+    done = added;
+    ++doneCalls;
+  };
+  // A missing path: -1, no counter, and finishing still reports an empty array.
+  EXPECT_EQ(host.core->AddFile(dir + "missing", true), -1);
+  EXPECT_EQ(doneCalls, 1);
+  EXPECT_TRUE(done.empty());
+  EXPECT_EQ(host.core->RejectedAsDuplicate() + host.core->RejectedByFileLimit(), 0);
+
+  // Folder with AddFolders off: its content at all levels, result -1.
+  EXPECT_EQ(host.core->AddFile(dir + "sub", true), -1);
+  EXPECT_EQ(AsSet(host.Paths()), (std::set<std::string>{dir + "sub/b.txt", dir + "sub/deeper/c.txt"}));
+  EXPECT_EQ(done.size(), 2u);
+  // Twice the same file; other letter case is another path.
+  EXPECT_EQ(host.core->AddFile(dir + "a.txt", false), 2);
+  EXPECT_EQ(host.core->AddFile(dir + "a.txt", false), -1);
+  EXPECT_EQ(host.core->RejectedAsDuplicate(), 1);
+  EXPECT_EQ(host.core->AddFile(dir + "A.txt", false), 3);
+  // Hidden single path: added unless the filters apply to single paths.
+  EXPECT_EQ(host.core->AddFile(dir + ".hidden.txt", false), 4);
+  EXPECT_TRUE(host.core->Item(4).Hidden);
+  CoreHost strict;
+  strict.core->ApplyFilterForSingleFiles = true;
+  EXPECT_EQ(strict.core->AddFile(dir + ".hidden.txt", false), -1);
+
+  // With AddFolders on the folder itself is an entry and its subfolders too.
+  CoreHost withFolders;
+  withFolders.core->AddFolders = true;
+  withFolders.core->SetReadOutFolderInfo(false);
+  EXPECT_EQ(withFolders.core->AddFile(dir + "sub", false), 0);
+  EXPECT_EQ(AsSet(withFolders.Paths()), (std::set<std::string>{dir + "sub", dir + "sub/b.txt", dir + "sub/deeper",
+                                                               dir + "sub/deeper/c.txt"}));
+  EXPECT_EQ(withFolders.core->Item(0).FolderInfoIndex, kSlotPending);
+  EXPECT_EQ(withFolders.core->Item(0).TextInfoIndex, 0); // created while the switch is off
+  withFolders.core->SetReadOutFolderInfo(true);
+  EXPECT_EQ(withFolders.notifier.changed.back(), (std::pair<int32_t, int32_t>{0, 2}));
+  const TFileListViewItem &folder = withFolders.core->Item(0);
+  ASSERT_GE(folder.FolderInfoIndex, 0);
+  const TFileListViewFolderInfo &info = withFolders.core->FolderInfos()[static_cast<size_t>(folder.FolderInfoIndex)];
+  EXPECT_EQ(info.FileCountAll, 2);
+  EXPECT_EQ(info.FileCountDirect, 1);
+  EXPECT_EQ(info.FolderCountAll, 1);
+  EXPECT_EQ(info.FolderDeepness, 1);
+  EXPECT_EQ(folder.Size, 2);
+
+  // File limit 3: the fourth is refused and counted.
+  CoreHost limited;
+  limited.core->FileLimit = 3;
+  limited.core->AddFolder(dir);
+  EXPECT_EQ(limited.core->ItemCount(), 3);
+  EXPECT_EQ(limited.core->RejectedByFileLimit(), 1);
+
+  // Both switches off: a search does nothing and does not finish.
+  CoreHost none;
+  none.core->AddFiles = false;
+  int noneDone = 0;
+  none.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { ++noneDone; };
+  none.core->SearchFolder(dir, true, true);
+  EXPECT_EQ(noneDone, 0);
+  EXPECT_EQ(none.progress.opened, 0);
+}
+
+TEST(FileListAdding, SlotCodesOfRealEntries) {
+  const std::string dir = TestFolder("slots");
+  for (const char *n : {"a.aac", "b.mp3", "c.jpg", "d.m2ts", "e.txt"}) Touch(dir + n, "x");
+  struct Case {
+    const char *name;
+    bool on;
+    int32_t TFileListViewItem::*field;
+    int32_t expected; // -3: a record
+  };
+  const Case cases[] = {
+      {"a.aac", true, &TFileListViewItem::AudioInfoIndex, kSlotNone},
+      {"a.aac", false, &TFileListViewItem::AudioInfoIndex, kSlotPending},
+      {"b.mp3", true, &TFileListViewItem::AudioInfoIndex, kSlotCreate},
+      {"c.jpg", false, &TFileListViewItem::ImageInfoIndex, kSlotPending},
+      {"c.jpg", true, &TFileListViewItem::ImageInfoIndex, kSlotCreate},
+      {"d.m2ts", true, &TFileListViewItem::VideoInfoIndex, kSlotNone},
+      {"e.txt", false, &TFileListViewItem::TextInfoIndex, kSlotCreate},
+      {"e.txt", true, &TFileListViewItem::TextInfoIndex, kSlotNone},
+      {"e.txt", true, &TFileListViewItem::CheckSumInfoIndex, kSlotNone},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.on ? " on" : " off"));
+    CoreHost host;
+    for (auto setter : {&TFileListCore::SetReadOutAudioInfo, &TFileListCore::SetReadOutVideoInfo,
+                        &TFileListCore::SetReadOutImageInfo, &TFileListCore::SetReadOutTextInfo,
+                        &TFileListCore::SetReadOutCheckSums})
+      (host.core.get()->*setter)(c.on);
+    ASSERT_EQ(host.core->AddFile(dir + c.name, false), 0);
+    const int32_t got = host.core->Item(0).*c.field;
+    if (c.expected == kSlotCreate)
+      EXPECT_GE(got, 0);
+    else
+      EXPECT_EQ(got, c.expected);
+  }
+  CoreHost host;
+  host.core->SetReadOutAudioInfo(true);
+  Touch(dir + "Artist - Song Title.mp3");
+  Touch(dir + "01 - Song.mp3");
+  host.core->AddFile(dir + "Artist - Song Title.mp3", false);
+  host.core->AddFile(dir + "01 - Song.mp3", false);
+  const auto &audio = host.core->AudioInfos();
+  ASSERT_EQ(audio.size(), 2u);
+  EXPECT_EQ(audio[0].Artist, "Artist");
+  EXPECT_EQ(audio[0].Title, "Song Title");
+  EXPECT_EQ(audio[1].Artist, "");
+  EXPECT_EQ(audio[1].Title, "01 - Song");
+  EXPECT_EQ(audio[1].Channels, 3);
+}
+
+TEST(FileListAdding, BloomFilterGrowsAndStillFindsDuplicates) {
+  const std::string dir = TestFolder("bloom");
+  for (int i = 0; i < 3502; ++i) Touch(dir + std::to_string(i));
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  host.core->AddFolder(dir);
+  ASSERT_EQ(host.core->ItemCount(), 3502);
+  EXPECT_EQ(host.core->DuplicateFilter().Bloom().FilterSize(), 64937u);
+  EXPECT_EQ(host.core->DuplicateFilter().GrowthThreshold(), static_cast<int32_t>(64937 * 0.8));
+  const uint64_t before = host.core->DuplicateFilter().Comparisons();
+  host.core->AddFolder(dir);
+  EXPECT_EQ(host.core->ItemCount(), 3502);
+  EXPECT_EQ(host.core->RejectedAsDuplicate(), 3502);
+  // One exact comparison per duplicate, not a scan of the list.
+  EXPECT_EQ(host.core->DuplicateFilter().Comparisons() - before, 3502u);
+  std::string why;
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+}
+
+// 300,000 re-added paths: the comparisons stay one per path.
+TEST(FileListDuplicates, ThreeHundredThousandDuplicatesCostOneComparisonEach) {
+  std::vector<TFileListViewItem> entries;
+  TFileListDuplicateFilter filter;
+  constexpr int kCount = 300000;
+  entries.reserve(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    entries.emplace_back();
+    entries.back().SetFullPath("/data/folder" + std::to_string(i % 997) + "/file" + std::to_string(i));
+    filter.Add(i, entries);
+  }
+  EXPECT_EQ(filter.Comparisons(), 0u);
+  for (int i = 0; i < kCount; ++i) ASSERT_TRUE(filter.Contains(entries[static_cast<size_t>(i)].FullPath(), entries));
+  // One per path, and a handful more where two paths share a 32-bit hash.
+  EXPECT_GE(filter.Comparisons(), static_cast<uint64_t>(kCount));
+  EXPECT_LE(filter.Comparisons(), static_cast<uint64_t>(kCount) + kCount / 1000);
+  EXPECT_TRUE(filter.IsConsistent(entries));
+  EXPECT_LE(filter.IndexBytes() / kCount, 16u);
+}
+
+TEST(FileListAdding, PathListIsImportedBeforeItBecomesAnEntry) {
+  const std::string dir = TestFolder("listadd");
+  Touch(dir + "x.txt", "x");
+  Touch(dir + "y.txt", "y");
+  Touch(dir + "my.filelist", dir + "y.txt\r\n" + dir + "x.txt\r\n");
+  CoreHost host;
+  EXPECT_EQ(host.core->AddFile(dir + "my.filelist", true), 2);
+  EXPECT_EQ(host.Paths(), (TStrArray{dir + "y.txt", dir + "x.txt", dir + "my.filelist"}));
+  CoreHost off;
+  off.core->AllowFileListImport = false;
+  EXPECT_EQ(off.core->AddFile(dir + "my.filelist", true), 0);
+  EXPECT_EQ(off.core->ItemCount(), 1);
+}
+
+TEST(FileListAdding, CancelInTheFirstOfThreeDroppedFoldersEndsTheBatch) {
+  const std::string dir = TestFolder("cancel");
+  for (const char *f : {"one", "two", "three"})
+    for (int i = 0; i < 10; ++i) Touch(dir + f + "/" + std::to_string(i) + ".txt");
+  CoreHost host;
+  host.progress.cancelAfter = 4;
+  int doneCalls = 0;
+  host.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { ++doneCalls; };
+  host.core->AddFileList({dir + "one", dir + "two", dir + "three"}, true);
+  EXPECT_GE(host.core->ItemCount(), 1);
+  EXPECT_LE(host.core->ItemCount(), 4);
+  for (const std::string &p : host.Paths()) EXPECT_EQ(p.rfind(dir + "one/", 0), 0u) << p;
+  EXPECT_EQ(doneCalls, 1);
+  EXPECT_EQ(host.progress.opened, 1);
+  EXPECT_EQ(host.progress.closed, 1);
+  // The next drop opens a new window and searches again.
+  host.progress.cancelAfter = 0;
+  host.core->AddFileList({dir + "two"}, true);
+  EXPECT_EQ(host.progress.opened, 2);
+  EXPECT_EQ(doneCalls, 2);
+}
+
+// Handlers run from the progress window's redraw: removal and clearing are
+// refused there, drops wait, and no entry is cut.
+TEST(FileListAdding, RemovalFromTheProgressRedrawKeepsEveryEntry) {
+  const std::string dir = TestFolder("pump");
+  for (int i = 0; i < 30; ++i) Touch(dir + "d/" + std::to_string(i) + ".txt");
+  Touch(dir + "late.txt");
+  CoreHost host;
+  int refused = 0;
+  bool dropped = false;
+  host.progress.onRefresh = [&] {
+    refused += host.core->RemoveAll() ? 0 : 1;
+    refused += host.core->RemoveSelected({0}, false) ? 0 : 1;
+    refused += host.core->ClearAll() ? 0 : 1;
+    refused += host.core->ImportFileListFromStrings({dir + "x.filelist"}, true) ? 0 : 1;
+    if (!dropped) {
+      dropped = true;
+      host.core->AddFileList({dir + "late.txt"}, true);
+    }
+  };
+  host.core->AddFolder(dir + "d");
+  EXPECT_EQ(host.core->ItemCount(), 30);
+  EXPECT_EQ(host.core->RowCount(), 30);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(host.core->VisibleColumns().size(), 4u);
+  // The drop is added once the search has ended and events run.
+  host.progress.onRefresh = nullptr;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host.core->ItemCount(), 31);
+  EXPECT_EQ(host.core->Item(30).FullPath(), dir + "late.txt");
+  EXPECT_TRUE(host.core->IsConsistent());
+}
+
+TEST(FileListAdding, CustomColumnsAreFetchedPerEntry) {
+  const std::string dir = TestFolder("custom");
+  Touch(dir + "a.txt");
+  Touch(dir + "b.txt");
+  CoreHost host;
+  host.core->SetCustomColumnCounts(2, 1);
+  host.core->OnFetchCustomColumnContent = [](TFileListCore &, int32_t index, const std::string &fileName,
+                                             int32_t &id, TStrArray &str, TInt64Array &ints) {
+    ASSERT_EQ(str.size(), 2u);
+    ASSERT_EQ(ints.size(), 1u);
+    id = 100 + index;
+    str[0] = fileName.substr(fileName.rfind('/') + 1);
+    ints[0] = index * 10;
+  };
+  host.core->AddFile(dir + "a.txt", false);
+  host.core->AddFile(dir + "b.txt", false);
+  EXPECT_EQ(host.core->Item(1).ID, 101);
+  EXPECT_EQ(host.core->CustomStrColumns(1), (TStrArray{"b.txt", ""}));
+  EXPECT_EQ(host.core->CustomIntColumns(1), (TInt64Array{10}));
+  // Without custom columns no table row exists.
+  CoreHost plain;
+  plain.core->AddFile(dir + "a.txt", false);
+  EXPECT_EQ(plain.core->Item(0).CustomIndex, -1);
+  EXPECT_TRUE(plain.core->CustomStrColumns(0).empty());
+}
+
+TEST(FileListAdding, EndOfAddingStartsReadersInOrder) {
+  const std::string dir = TestFolder("order");
+  Touch(dir + "a.txt");
+  CoreHost host;
+  for (auto setter : {&TFileListCore::SetReadOutVolumeInfo, &TFileListCore::SetReadOutAttributes,
+                      &TFileListCore::SetReadOutDocumentInfo, &TFileListCore::SetReadOutImageInfo,
+                      &TFileListCore::SetReadOutCheckSums, &TFileListCore::SetReadOutTextInfo,
+                      &TFileListCore::SetReadOutVideoInfo, &TFileListCore::SetReadOutAudioInfo})
+    (host.core.get()->*setter)(true);
+  host.scheduler.starts.clear();
+  host.core->AddFile(dir + "a.txt", true);
+  const std::vector<std::pair<TFileListReaderCategory, bool>> expected{
+      {flrcAudio, false}, {flrcVideo, false}, {flrcText, false}, {flrcCheckSums, false},
+      {flrcImage, false}, {flrcDocument, false}, {flrcAttributes, false}, {flrcVolume, false}};
+  EXPECT_EQ(host.scheduler.starts, expected);
+}
+
+TEST(FileListAdding, ConsistencyCheckCatchesFaults) {
+  const std::string dir = TestFolder("faults");
+  Touch(dir + "a.txt");
+  Touch(dir + "b.txt");
+  CoreHost host;
+  host.core->AddFolder(dir);
+  std::string why;
+  ASSERT_TRUE(host.core->IsConsistent(&why)) << why;
+  host.core->ItemRef(1).AudioInfoIndex = 99;
+  EXPECT_FALSE(host.core->IsConsistent(&why));
+  EXPECT_NE(why.find("entry 1"), std::string::npos);
+  EXPECT_NE(why.find("audio"), std::string::npos);
+  host.core->ItemRef(1).AudioInfoIndex = kSlotNone;
+  host.core->ItemRef(0).FolderInfoIndex = 0;
+  EXPECT_FALSE(host.core->IsConsistent(&why));
+}
+
+// A link the user names is followed into its folder; links met in a walk are
+// never entered: a link to a folder is a folder entry (not added as a file), a
+// link to a file is a file entry.
+TEST(FileListAdding, NamedLinkIsSearchedWalkedLinksStayEntries) {
+  const std::string dir = TestFolder("links");
+  Touch(dir + "real/x.txt");
+  ASSERT_EQ(::symlink((dir + "real").c_str(), (dir + "link").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "real").c_str(), (dir + "real/loop").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "real/x.txt").c_str(), (dir + "real/to-x").c_str()), 0);
+  CoreHost host;
+  EXPECT_EQ(host.core->AddFile(dir + "link", true), -1);
+  EXPECT_EQ(AsSet(host.Paths()), (std::set<std::string>{dir + "link/x.txt", dir + "link/to-x"}));
+  EXPECT_TRUE(host.core->IsConsistent());
+}
+
+TEST(FileListVolumeInfo, LabelOfTheMountHoldingThePath) {
+  TVolumeInfo none("");
+  EXPECT_EQ(none.VolumeName(), "");
+  EXPECT_EQ(none.Tag, 0);
+  const std::string dir = TestFolder("volume");
+  Touch(dir + "a.txt");
+  TVolumeInfo info(dir + "a.txt");
+  EXPECT_EQ(info.VolumeName(), GetVolumeLabel(dir + "a.txt"));
+  EXPECT_FALSE(TVolumeInfo().LoadFromFile(""));
+}
+
+TEST(FileListAdding, ClearAllThenAddAgain) {
+  const std::string dir = TestFolder("clear");
+  Touch(dir + "a.txt");
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  host.core->AddFile(dir + "a.txt", true);
+  ASSERT_TRUE(host.core->ClearAll());
+  std::string why;
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+  EXPECT_EQ(host.core->AddFile(dir + "a.txt", true), 0);
+  EXPECT_EQ(host.core->AddFile(dir + "a.txt", true), -1);
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+}

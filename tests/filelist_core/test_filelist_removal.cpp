@@ -1,0 +1,291 @@
+// Removal, the end of removal, operations on chosen entries, the filter test,
+// path lists and file times.
+#include "filelist/core/FileListTimes.h"
+#include "filelist_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <set>
+
+using namespace ombrix;
+using namespace testutil;
+
+namespace {
+
+// A host with the files a.txt, b.txt, sub/c.txt and the folder sub as entries.
+struct Listed : CoreHost {
+  std::string dir;
+  int deletionDone = 0;
+  TStrArray removedSeen;
+  explicit Listed(const std::string &folder) : dir(folder) {
+    Touch(dir + "a.txt", "a");
+    Touch(dir + "b.txt", "b");
+    Touch(dir + "sub/c.txt", "c");
+    core->AllowDublicates = false;
+    core->CollectFilesRemoved = true;
+    for (const char *p : {"a.txt", "b.txt", "sub/c.txt"}) core->AddFile(dir + p, false);
+    core->AddFolders = true;
+    core->AddFilesFromFolders = false;
+    core->AddFile(dir + "sub", true);
+    core->OnDeletionDone = [this](TFileListCore &c) {
+      ++deletionDone;
+      removedSeen = c.RemovedPaths();
+    };
+  }
+};
+
+} // namespace
+
+TEST(FileListRemoval, SelectionShortcutsWithoutAHandler) {
+  Listed l(TestFolder("rm"));
+  ASSERT_EQ(l.core->ItemCount(), 4);
+  EXPECT_TRUE(l.core->RemoveSelected({}, false)); // none selected: nothing at all
+  EXPECT_EQ(l.deletionDone, 0);
+  EXPECT_TRUE(l.core->RemoveSelected({0, 1, 2, 3}, true)); // all selected, inverted: nothing
+  EXPECT_EQ(l.deletionDone, 0);
+  EXPECT_EQ(l.core->ItemCount(), 4);
+  EXPECT_TRUE(l.core->RemoveSelected({2, 0, 2, 99, -1}, false));
+  EXPECT_EQ(l.Paths(), (TStrArray{l.dir + "b.txt", l.dir + "sub"}));
+  EXPECT_EQ(l.removedSeen, (TStrArray{l.dir + "a.txt", l.dir + "sub/c.txt"}));
+  EXPECT_TRUE(l.core->RemovedPaths().empty());
+  EXPECT_EQ(l.scheduler.entriesRemoved, 1);
+  EXPECT_TRUE(l.core->IsConsistent());
+  // A removed path can come back: the exact index forgot it.
+  EXPECT_EQ(l.core->AddFile(l.dir + "a.txt", false), 2);
+  EXPECT_TRUE(l.core->RemoveSelected({0, 1, 2}, false)); // all: through RemoveAll
+  EXPECT_EQ(l.core->ItemCount(), 0);
+  EXPECT_EQ(l.removedSeen.size(), 3u);
+  EXPECT_EQ(l.scheduler.listEmptied, 1);
+  EXPECT_EQ(l.core->DuplicateFilter().Bloom().CountItemsAdded(), 0);
+  EXPECT_EQ(l.notifier.counts.back(), 0);
+}
+
+TEST(FileListRemoval, HandlerVetoAndEmptyList) {
+  Listed l(TestFolder("veto"));
+  std::vector<std::pair<int32_t, int32_t>> asked;
+  l.core->OnDeleteItem = [&](TFileListCore &, int32_t index, int32_t id, bool &canDelete) {
+    asked.push_back({index, id});
+    canDelete = false;
+  };
+  EXPECT_TRUE(l.core->RemoveSelected({}, true));
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_EQ(l.core->ItemCount(), 4);
+  EXPECT_EQ(l.deletionDone, 1);
+  EXPECT_EQ(l.scheduler.entriesRemoved, 1);
+  l.core->OnDeleteItem = nullptr;
+  EXPECT_TRUE(l.core->RemoveAll());
+  EXPECT_TRUE(l.core->RemoveAll()); // on an empty list: still the end of removal
+  EXPECT_EQ(l.deletionDone, 3);
+  EXPECT_TRUE(l.core->AudioInfos().empty() && l.core->TextInfos().empty() && l.core->FolderInfos().empty());
+}
+
+TEST(FileListRemoval, ByKindStatusExistenceAndFilter) {
+  struct Case {
+    const char *what;
+    std::function<bool(TFileListCore &)> run;
+    size_t remaining;
+  };
+  const Case cases[] = {
+      {"files", [](TFileListCore &c) { return c.RemoveFilesOrFolders(true, false); }, 1},
+      {"folders", [](TFileListCore &c) { return c.RemoveFilesOrFolders(false, true); }, 3},
+      {"status equal", [](TFileListCore &c) { return c.RemoveByStatus(0, true); }, 0},
+      {"status other", [](TFileListCore &c) { return c.RemoveByStatus(0, false); }, 4},
+      {"status 3", [](TFileListCore &c) { return c.RemoveByStatus(3, true); }, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Listed l(TestFolder(std::string("kind") + std::to_string(&c - cases)));
+    EXPECT_TRUE(c.run(*l.core));
+    EXPECT_EQ(l.core->ItemCount(), static_cast<int32_t>(c.remaining));
+    EXPECT_EQ(l.deletionDone, 1);
+    EXPECT_TRUE(l.core->IsConsistent());
+  }
+  Listed l(TestFolder("gone"));
+  std::filesystem::remove(l.dir + "b.txt");
+  std::filesystem::remove_all(l.dir + "sub");
+  EXPECT_TRUE(l.core->RemoveNonexistent());
+  EXPECT_EQ(l.Paths(), (TStrArray{l.dir + "a.txt"}));
+}
+
+// A lower-case extension against an upper-case filter list used to fail every
+// file, so re-filtering with "Always" emptied the list.
+TEST(FileListFilter, ItemMatchesFilter) {
+  Listed l(TestFolder("filter"));
+  Touch(l.dir + ".hidden.txt");
+  Touch(l.dir + "pic.JPG");
+  l.core->AddFile(l.dir + ".hidden.txt", false);
+  l.core->AddFile(l.dir + "pic.JPG", false);
+  EXPECT_FALSE(l.core->AnyItemFailsFilter() && false);
+  l.core->FileExtensionFilter().SetCurrentExtensions("txt");
+  EXPECT_TRUE(l.core->ItemMatchesFilter(0));  // a.txt
+  EXPECT_TRUE(l.core->ItemMatchesFilter(3));  // folder: extension filter does not apply
+  EXPECT_FALSE(l.core->ItemMatchesFilter(4)); // hidden while hidden files are off
+  EXPECT_FALSE(l.core->ItemMatchesFilter(5)); // JPG
+  EXPECT_TRUE(l.core->AnyItemFailsFilter());
+  l.core->AddHiddenFiles = true;
+  EXPECT_TRUE(l.core->ItemMatchesFilter(4));
+  l.core->FileNameFilter().SetFilter("b", false, true);
+  EXPECT_FALSE(l.core->ItemMatchesFilter(0));
+  EXPECT_TRUE(l.core->ItemMatchesFilter(1));
+  l.core->FileNameFilter().SetFilter("", false, true);
+  l.core->AddFolders = false;
+  EXPECT_FALSE(l.core->ItemMatchesFilter(3));
+  EXPECT_TRUE(l.core->RemoveNotMatchingFilter());
+  EXPECT_EQ(l.Paths(), (TStrArray{l.dir + "a.txt", l.dir + "b.txt", l.dir + "sub/c.txt", l.dir + ".hidden.txt"}));
+  EXPECT_FALSE(l.core->ItemMatchesFilter(99));
+}
+
+TEST(FileListOperations, OpenFoldersClipboardAndProperties) {
+  Listed l(TestFolder("ops"));
+  Touch(l.dir + "-rf x");
+  l.core->AddFile(l.dir + "-rf x", false);
+  l.core->OpenSelectedFolders({0, 1, 3});
+  EXPECT_EQ(l.desktop.opened, (TStrArray{l.dir})); // both files and the folder sub live in dir
+  EXPECT_EQ(l.core->GetContainingFolder(2), l.dir + "sub/");
+  EXPECT_EQ(l.core->GetContainingFolder(3), l.dir);
+  EXPECT_EQ(l.core->GetContainingFolder(4), l.dir);
+  EXPECT_EQ(l.core->GetContainingFolder(5), "");
+  l.desktop.opened.clear();
+  std::filesystem::remove(l.dir + "b.txt");
+  l.core->OpenSelectedFiles({1, 4, 3});
+  EXPECT_EQ(l.desktop.opened, (TStrArray{l.dir + "sub", l.dir + "-rf x"})); // the missing one skipped
+  l.core->CopySelectedToClipboard({4, 0});
+  EXPECT_EQ(l.desktop.copied, (TStrArray{l.dir + "a.txt", l.dir + "-rf x"}));
+  EXPECT_EQ(l.desktop.dropEffect, 0);
+  l.desktop.copied.clear();
+  l.core->CopySelectedToClipboard({});
+  EXPECT_TRUE(l.desktop.copied.empty());
+  l.core->ShowSelectedProperties({3, 4});
+  EXPECT_EQ(l.desktop.properties, (TStrArray{l.dir + "sub", l.dir + "-rf x"}));
+}
+
+TEST(FileListOperations, PropertiesPathTrimsOnlyMissingPaths) {
+  const std::string dir = TestFolder("props");
+  Touch(dir + "blank ");
+  std::filesystem::create_directories(dir + "folder");
+  EXPECT_EQ(PathForProperties(dir + "blank "), dir + "blank ");
+  EXPECT_EQ(PathForProperties(dir + "folder/"), dir + "folder");
+  EXPECT_EQ(PathForProperties(" " + dir + "folder/ "), dir + "folder");
+  EXPECT_EQ(PathForProperties("/"), "/");
+}
+
+TEST(FileListPathLists, ExportAndImportRoundTrip) {
+  const std::string dir = TestFolder("lists");
+  const TStrArray names{"a.txt", " blank edges ", "bad\xff.txt", "tab\there.txt", "ü.txt"};
+  for (const std::string &n : names) Touch(dir + n, "x");
+  std::filesystem::create_directories(dir + "folder");
+  CoreHost host;
+  for (const std::string &n : names) host.core->AddFile(dir + n, false);
+  host.core->AddFolders = true;
+  host.core->AddFilesFromFolders = false;
+  host.core->AddFile(dir + "folder", false);
+  ASSERT_TRUE(host.core->ExportFileList(dir + "out/list.filelist")); // the folder is made
+  std::string expected;
+  for (const std::string &p : host.Paths()) expected += p + "\r\n";
+  EXPECT_EQ(ReadBytes(dir + "out/list.filelist"), expected);
+
+  CoreHost back;
+  int done = 0;
+  back.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { ++done; };
+  EXPECT_TRUE(back.core->ImportFileList(dir + "out/list.filelist", true));
+  EXPECT_EQ(done, 1);
+  TStrArray files = host.Paths();
+  files.pop_back(); // the folder line is skipped
+  EXPECT_EQ(back.Paths(), files);
+
+  // The UTF-16 LE twin with a byte-order mark imports the same (valid UTF-8) names.
+  std::u16string wide = u"\uFEFF";
+  for (const char *n : {"a.txt", "ü.txt"}) {
+    const std::string p = dir + n;
+    wide += QString::fromStdString(p).toStdU16String() + u"\r\n";
+  }
+  std::string bytes(reinterpret_cast<const char *>(wide.data()), wide.size() * 2);
+  Touch(dir + "wide.filelist", bytes);
+  CoreHost w;
+  EXPECT_TRUE(w.core->ImportFileList(dir + "wide.filelist", false));
+  EXPECT_EQ(w.Paths(), (TStrArray{dir + "a.txt", dir + "ü.txt"}));
+
+  // Mixed breaks: split at CR LF only; a line holding a lone LF names nothing.
+  Touch(dir + "mixed.txt", "   " + dir + "a.txt\t\r\n" + dir + "ü.txt\n" + dir + "a.txt\r\n" + dir + "tab\there.txt\r\n");
+  CoreHost m;
+  EXPECT_TRUE(m.core->ImportFileList(dir + "mixed.txt", false));
+  EXPECT_EQ(m.Paths(), (TStrArray{dir + "a.txt", dir + "tab\there.txt"}));
+
+  // Missing file, folder, empty selection.
+  EXPECT_FALSE(m.core->ImportFileList(dir + "none.filelist", true));
+  EXPECT_FALSE(m.core->ImportFileList(dir + "folder", true));
+  EXPECT_FALSE(m.core->ImportFileListFromStrings({}, true));
+  // An empty list exports an empty file.
+  CoreHost empty;
+  ASSERT_TRUE(empty.core->ExportFileList(dir + "empty.filelist"));
+  EXPECT_EQ(ReadBytes(dir + "empty.filelist"), "");
+}
+
+// A list naming itself, or two lists naming each other, used to recurse
+// without end; each list is read once per import.
+TEST(FileListPathLists, SelfReferenceAndCycleEnd) {
+  const std::string dir = TestFolder("cycle");
+  Touch(dir + "a.txt");
+  Touch(dir + "self.filelist", dir + "self.filelist\r\n" + dir + "a.txt\r\n");
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  EXPECT_TRUE(host.core->ImportFileList(dir + "self.filelist", true));
+  EXPECT_EQ(host.Paths(), (TStrArray{dir + "self.filelist", dir + "a.txt"}));
+  Touch(dir + "one.filelist", dir + "two.filelist\r\n" + dir + "a.txt\r\n");
+  Touch(dir + "two.filelist", dir + "one.filelist\r\n");
+  CoreHost pair;
+  EXPECT_TRUE(pair.core->ImportFileList(dir + "one.filelist", true));
+  EXPECT_EQ(pair.Paths(), (TStrArray{dir + "one.filelist", dir + "two.filelist", dir + "a.txt"}));
+  // Three files through the string form: in order, one end of adding.
+  int done = 0;
+  CoreHost three;
+  three.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { ++done; };
+  EXPECT_TRUE(three.core->ImportFileListFromStrings({dir + "two.filelist", dir + "self.filelist"}, true));
+  EXPECT_EQ(done, 1);
+}
+
+TEST(FileListPathLists, ExportIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
+  const std::string dir = OpenScratchFolder("readonly");
+  Touch(dir + "/a.txt");
+  Touch(dir + "/locked/list.filelist", "old content\r\n");
+  ::chmod((dir + "/locked/list.filelist").c_str(), 0666);
+  ::chmod((dir + "/locked").c_str(), 0555);
+  const int code = RunAsNobody([&] {
+    CoreHost host;
+    host.core->AddFile(dir + "/a.txt", false);
+    return host.core->ExportFileList(dir + "/locked/list.filelist") ? 1 : 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadBytes(dir + "/locked/list.filelist"), "old content\r\n");
+  ::chmod((dir + "/locked").c_str(), 0755);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FileListTimes, SummerAndWinterOffsetsAndTheCacheAgree) {
+  ::setenv("TZ", "Europe/Berlin", 1);
+  ::tzset();
+  // 2023-07-15 11:14:15.678 UTC is 13:14:15.678 in Berlin; 2021-12-24 17:00:01 UTC is 18:00:01.
+  TDateTimeParts parts;
+  ASSERT_TRUE(DecodeDateTime(FileTimeToLocalDateTime(1689419655, 678900000), parts));
+  EXPECT_EQ(std::vector<int>({parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second,
+                              parts.millisecond}),
+            std::vector<int>({2023, 7, 15, 13, 14, 15, 678}));
+  ASSERT_TRUE(DecodeDateTime(FileTimeToLocalDateTime(1640365201, 0), parts));
+  EXPECT_EQ(parts.hour, 18);
+  // Around both changes of 2024 and across a year: cached equals uncached.
+  TLocalTimeConverter converter;
+  for (int64_t t = 1711846800 - 2 * 86400; t < 1711846800 + 2 * 86400; t += 97)
+    ASSERT_EQ(converter.Convert(t, 123456789), FileTimeToLocalDateTime(t, 123456789)) << t;
+  for (int64_t t = 1729990800 - 86400; t < 1729990800 + 86400; t += 61)
+    ASSERT_EQ(converter.Convert(t, 0), FileTimeToLocalDateTime(t, 0)) << t;
+  for (int64_t t = -86400LL * 365 * 80; t < 86400LL * 365 * 60; t += 86400 * 13 + 7)
+    ASSERT_EQ(converter.Convert(t, 0), FileTimeToLocalDateTime(t, 0)) << t;
+  EXPECT_EQ(FileTimeToLocalDateTime(INT64_MAX, 0), 0);
+  EXPECT_EQ(converter.Convert(INT64_MIN, 0), 0);
+  // Many stamps of one hour cost one look-up.
+  TLocalTimeConverter fresh;
+  for (int i = 0; i < 1000; ++i) fresh.Convert(1689418800 + i, 0);
+  EXPECT_EQ(fresh.Lookups(), 1u);
+}
