@@ -18,6 +18,12 @@ using namespace benchtree;
 
 namespace {
 
+// Heap in use, the mapped large blocks (the entry and record arrays) included.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 // The icon cache per type as the widget layer keeps it: one hash look-up.
 class THashIcons : public TFileListIconIndex {
 public:
@@ -40,7 +46,7 @@ void BM_FileListSearchFolder(benchmark::State &state) {
     THashIcons icons;
     TFileListServices services;
     services.Icons = &icons;
-    const size_t heapBefore = mallinfo2().uordblks;
+    const size_t heapBefore = HeapInUse();
     auto core = std::make_unique<TFileListCore>(services);
     core->AllowDublicates = false;
     core->ReadOutDates = true;
@@ -49,7 +55,7 @@ void BM_FileListSearchFolder(benchmark::State &state) {
     state.PauseTiming();
     size_t pathBytes = 0;
     for (const TFileListViewItem &e : core->Items()) pathBytes += e.FullPath().size();
-    const size_t heapAfter = mallinfo2().uordblks;
+    const size_t heapAfter = HeapInUse();
     bytesPerEntry = (double(heapAfter) - double(heapBefore) - double(pathBytes)) / double(std::max<int64_t>(entries, 1));
     core.reset();
     state.ResumeTiming();
