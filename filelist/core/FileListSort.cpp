@@ -111,8 +111,9 @@ int32_t TFileListSortKeys::Compare(size_t a, size_t b) const {
 
 namespace {
 
-// A key's order as an unsigned integer: the whole key for integers and reals,
-// the first eight bytes (big-endian, zero-padded) for texts.
+// A key's order as unsigned integers: the whole key for integers and reals,
+// the first sixteen bytes (big-endian, zero-padded) for texts, which decide
+// most comparisons of file names without reading the key bytes again.
 uint64_t IntegerOrderBits(int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); }
 
 uint64_t RealOrderBits(double v) {
@@ -122,15 +123,18 @@ uint64_t RealOrderBits(double v) {
   return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
-uint64_t TextPrefixBits(std::string_view text) {
+uint64_t TextPrefixBits(std::string_view text, size_t from) {
   uint64_t bits = 0;
-  for (size_t i = 0; i < 8; ++i)
+  for (size_t i = from; i < from + 8; ++i)
     bits = (bits << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
   return bits;
 }
 
+constexpr size_t kPrefixBytes = 16;
+
 struct TOrderItem {
-  uint64_t bits;
+  uint64_t high;
+  uint64_t low;
   int32_t index;
 };
 
@@ -179,22 +183,28 @@ std::vector<int32_t> SortOrder(const TFileListSortKeys &keys, bool ascending, bo
   // Ordering by (key, previous position) is total: plain std::sort gives the
   // stable result. Most comparisons end at the integer bits.
   std::vector<TOrderItem> items(n);
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t bits = keys.Kind == flskInteger ? IntegerOrderBits(keys.Int[i])
-                    : keys.Kind == flskReal  ? RealOrderBits(keys.Real[i])
-                    : keys.Kind == flskText  ? TextPrefixBits(keys.Text(i))
-                                             : 0;
-    items[i] = TOrderItem{ascending ? bits : ~bits, static_cast<int32_t>(i)};
-  }
   const bool text = keys.Kind == flskText;
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t high = 0, low = 0;
+    if (keys.Kind == flskInteger) high = IntegerOrderBits(keys.Int[i]);
+    if (keys.Kind == flskReal) high = RealOrderBits(keys.Real[i]);
+    if (text) {
+      high = TextPrefixBits(keys.Text(i), 0);
+      low = TextPrefixBits(keys.Text(i), 8);
+    }
+    items[i] = ascending ? TOrderItem{high, low, static_cast<int32_t>(i)} : TOrderItem{~high, ~low, static_cast<int32_t>(i)};
+  }
   std::sort(items.begin(), items.end(), [&](const TOrderItem &a, const TOrderItem &b) {
-    if (a.bits != b.bits) return a.bits < b.bits;
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
     if (text) {
       std::string_view ta = keys.Text(static_cast<size_t>(a.index));
       std::string_view tb = keys.Text(static_cast<size_t>(b.index));
-      if (ta.size() >= 8 && tb.size() >= 8) {
-        ta.remove_prefix(8);
-        tb.remove_prefix(8);
+      // Equal prefixes: only what follows them can differ, unless a key is
+      // shorter than the prefix (zero padding against real zero bytes).
+      if (ta.size() >= kPrefixBytes && tb.size() >= kPrefixBytes) {
+        ta.remove_prefix(kPrefixBytes);
+        tb.remove_prefix(kPrefixBytes);
       }
       const int c = ta.compare(tb);
       if (c != 0) return ascending ? c < 0 : c > 0;
@@ -213,7 +223,14 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   const int32_t n = ItemCount();
   if (keys.Kind == flskInteger) keys.Int.reserve(static_cast<size_t>(n));
   if (keys.Kind == flskReal) keys.Real.reserve(static_cast<size_t>(n));
-  if (keys.Kind == flskText) keys.TextStart.reserve(static_cast<size_t>(n) + 1);
+  if (keys.Kind == flskText) {
+    keys.TextStart.reserve(static_cast<size_t>(n) + 1);
+    keys.TextBytes.reserve(static_cast<size_t>(n) * 24);
+  }
+  // Keys from the path text: its bytes lie wherever the heap put them, so the
+  // next entries' texts are fetched ahead.
+  const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
+  constexpr int32_t kAhead = 8;
   const int32_t checkSumSlot = CheckSumSlotOfColumnType(type);
   auto text = [&](std::string_view t) { keys.AddText(t); };
   auto lower = [&](std::string_view t) { keys.AddLowerCaseText(t); };
@@ -223,6 +240,7 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   for (int32_t i = 0; i < n; ++i) {
     // The dynamic-content handler may have shortened the list.
     if (i >= ItemCount()) break;
+    if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
     const TFileListViewItem &e = Item(i);
     const TFileListCellRecords r = CellRecords(i);
     switch (type) {
@@ -314,8 +332,15 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
 void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
   std::vector<TFileListViewItem> moved;
   moved.reserve(entries_.capacity());
-  for (int32_t from : order) moved.push_back(std::move(entries_[static_cast<size_t>(from)]));
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) __builtin_prefetch(&entries_[static_cast<size_t>(order[k + kAhead])]);
+    moved.push_back(std::move(entries_[static_cast<size_t>(order[k])]));
+  }
   entries_.swap(moved);
+  // The same paths at new positions: the duplicate index follows without
+  // hashing them again.
+  duplicates_.Reorder(order);
 }
 
 bool TFileListCore::Sort(TFileListViewColumnType type, int32_t subIndex, bool ascending) {
@@ -326,7 +351,7 @@ bool TFileListCore::Sort(TFileListViewColumnType type, int32_t subIndex, bool as
   // that no longer describe the list: nothing moves.
   if (keys.Count() != n || static_cast<size_t>(ItemCount()) != n) return false;
   MoveEntriesToOrder(SortOrder(keys, ascending, SortStable));
-  EntriesReordered();
+  if (services_.Notifier) services_.Notifier->RowsReordered();
   if (filterOn_) ApplyViewFilter();
   if (OnSortingDone) OnSortingDone(*this);
   return true;
