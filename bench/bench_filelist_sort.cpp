@@ -93,7 +93,9 @@ void BM_FileListSortByName300k(benchmark::State &state) {
   }
   state.counters["entries"] = double(list.core->ItemCount());
 }
-BENCHMARK(BM_FileListSortByName300k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// The machine is shared: the fastest of the repetitions is the figure to compare.
+double Fastest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+BENCHMARK(BM_FileListSortByName300k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // The same keys, lower-cased, one per line in the shuffled order, sorted by
 // coreutils from a file to /dev/null.
@@ -117,7 +119,7 @@ void BM_FileListSortByNameCoreutils300k(benchmark::State &state) {
       state.SkipWithError("sort failed");
   ::unlink(file.c_str());
 }
-BENCHMARK(BM_FileListSortByNameCoreutils300k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FileListSortByNameCoreutils300k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // Texts of 1,000 rows by 10 columns into one reused buffer.
 void BM_FileListCellTexts1000x10(benchmark::State &state) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace ombrix {
 
@@ -64,17 +65,19 @@ int32_t CompareRealKeys(double a, double b) {
 }
 
 void AppendLowerCaseKey(std::string &out, std::string_view text) {
-  const bool ascii =
-      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) {
-    out += UTF8LowerCase(text);
-    return;
-  }
-  // ICU's root-locale lower case of ASCII is exactly A-Z to a-z.
+  // ICU's root-locale lower case of ASCII is exactly A-Z to a-z; any other
+  // byte sends the whole text to ICU (mappings can depend on neighbours).
   const size_t start = out.size();
-  out.append(text);
-  for (size_t i = start; i < out.size(); ++i)
-    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + ('a' - 'A'));
+  out.resize(start + text.size());
+  char *to = out.data() + start;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out.resize(start);
+      out += UTF8LowerCase(text);
+      return;
+    }
+    *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
 }
 
 size_t TFileListSortKeys::Count() const {
@@ -124,6 +127,11 @@ uint64_t RealOrderBits(double v) {
 }
 
 uint64_t TextPrefixBits(std::string_view text, size_t from) {
+  if (text.size() >= from + 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + from, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+  }
   uint64_t bits = 0;
   for (size_t i = from; i < from + 8; ++i)
     bits = (bits << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
@@ -137,6 +145,100 @@ struct TOrderItem {
   uint64_t low;
   int32_t index;
 };
+
+// The items of one sort: the keys, the direction, and where the bytes held
+// in an item begin (0 at first; a bucket whose keys share their first bytes
+// takes the next sixteen into its items before it is compared).
+struct TOrderContext {
+  const TFileListSortKeys &keys;
+  bool ascending;
+  bool text;
+
+  void TakePrefix(TOrderItem &item, size_t offset) const {
+    const std::string_view t = keys.Text(static_cast<size_t>(item.index));
+    const uint64_t high = TextPrefixBits(t, offset), low = TextPrefixBits(t, offset + 8);
+    item.high = ascending ? high : ~high;
+    item.low = ascending ? low : ~low;
+  }
+  // The bucket at a byte level: the held bytes first, then the key text,
+  // where a key that has ended sorts before every byte (a prefix first).
+  uint32_t Bucket(const TOrderItem &item, size_t level) const {
+    if (level < kPrefixBytes) {
+      const uint64_t word = level < 8 ? item.high : item.low;
+      return static_cast<uint32_t>(word >> (56 - 8 * (level % 8))) & 0xFFu;
+    }
+    const std::string_view t = keys.Text(static_cast<size_t>(item.index));
+    const uint32_t b = level < t.size() ? static_cast<unsigned char>(t[level]) + 1u : 0u;
+    return ascending ? b : 256u - b;
+  }
+  // Items whose held bytes start at offset: (key, previous position).
+  bool Less(const TOrderItem &a, const TOrderItem &b, size_t offset) const {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (text) {
+      std::string_view ta = keys.Text(static_cast<size_t>(a.index));
+      std::string_view tb = keys.Text(static_cast<size_t>(b.index));
+      // Equal held bytes: only what follows them can differ, unless a key
+      // ends inside them (zero padding against real zero bytes).
+      const size_t skip = offset + kPrefixBytes;
+      if (ta.size() >= skip && tb.size() >= skip) {
+        ta.remove_prefix(skip);
+        tb.remove_prefix(skip);
+      }
+      const int c = ta.compare(tb);
+      if (c != 0) return ascending ? c < 0 : c > 0;
+    }
+    return a.index < b.index;
+  }
+};
+
+// Most significant byte first: each level splits a range into buckets by one
+// byte of the key; small buckets and ranges past the depth bound go to the
+// comparison, keys that have all ended are equal and keep their previous
+// order. Only the comparison decides within a bucket, so the result is
+// exactly its order. This spares the hard-to-predict comparisons of a plain
+// sort, and key bytes past the first sixteen are read once per level or
+// bucket instead of once per comparison.
+void RadixSortItems(TOrderItem *items, TOrderItem *scratch, size_t n, size_t level, int32_t depth,
+                    const TOrderContext &context) {
+  constexpr size_t kSmall = 64;
+  constexpr int32_t kMaxDepth = 48;
+  constexpr size_t kBuckets = 257;
+  const uint32_t ended = context.ascending ? 0u : 256u;
+  while (n > kSmall && depth < kMaxDepth && (context.text || level < kPrefixBytes)) {
+    size_t count[kBuckets] = {};
+    for (size_t i = 0; i < n; ++i) ++count[context.Bucket(items[i], level)];
+    const uint32_t first = context.Bucket(items[0], level);
+    if (count[first] == n) {
+      if (level >= kPrefixBytes && first == ended) {
+        std::sort(items, items + n, [](const TOrderItem &a, const TOrderItem &b) { return a.index < b.index; });
+        return;
+      }
+      // One bucket holds everything: the byte splits nothing.
+      ++level;
+      continue;
+    }
+    size_t start[kBuckets];
+    size_t next[kBuckets];
+    size_t sum = 0;
+    for (size_t b = 0; b < kBuckets; ++b) {
+      start[b] = next[b] = sum;
+      sum += count[b];
+    }
+    for (size_t i = 0; i < n; ++i) scratch[next[context.Bucket(items[i], level)]++] = items[i];
+    std::copy(scratch, scratch + n, items);
+    for (size_t b = 0; b < kBuckets; ++b)
+      if (count[b] > 1) RadixSortItems(items + start[b], scratch + start[b], count[b], level + 1, depth + 1, context);
+    return;
+  }
+  size_t offset = 0;
+  if (context.text && level > kPrefixBytes) {
+    // The keys here share their first level bytes: hold the next sixteen.
+    offset = level;
+    for (size_t i = 0; i < n; ++i) context.TakePrefix(items[i], offset);
+  }
+  std::sort(items, items + n, [&](const TOrderItem &a, const TOrderItem &b) { return context.Less(a, b, offset); });
+}
 
 } // namespace
 
@@ -180,37 +282,20 @@ std::vector<int32_t> SortOrder(const TFileListSortKeys &keys, bool ascending, bo
     QuickSortOrder(order, keys, ascending);
     return order;
   }
-  // Ordering by (key, previous position) is total: plain std::sort gives the
-  // stable result. Most comparisons end at the integer bits.
+  // Ordering by (key, previous position) is total: any sort by it gives the
+  // stable result.
   std::vector<TOrderItem> items(n);
   const bool text = keys.Kind == flskText;
+  const TOrderContext context{keys, ascending, text};
   for (size_t i = 0; i < n; ++i) {
-    uint64_t high = 0, low = 0;
+    uint64_t high = 0;
     if (keys.Kind == flskInteger) high = IntegerOrderBits(keys.Int[i]);
     if (keys.Kind == flskReal) high = RealOrderBits(keys.Real[i]);
-    if (text) {
-      high = TextPrefixBits(keys.Text(i), 0);
-      low = TextPrefixBits(keys.Text(i), 8);
-    }
-    items[i] = ascending ? TOrderItem{high, low, static_cast<int32_t>(i)} : TOrderItem{~high, ~low, static_cast<int32_t>(i)};
+    items[i] = TOrderItem{ascending ? high : ~high, ascending ? 0 : ~uint64_t{0}, static_cast<int32_t>(i)};
+    if (text) context.TakePrefix(items[i], 0);
   }
-  std::sort(items.begin(), items.end(), [&](const TOrderItem &a, const TOrderItem &b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    if (text) {
-      std::string_view ta = keys.Text(static_cast<size_t>(a.index));
-      std::string_view tb = keys.Text(static_cast<size_t>(b.index));
-      // Equal prefixes: only what follows them can differ, unless a key is
-      // shorter than the prefix (zero padding against real zero bytes).
-      if (ta.size() >= kPrefixBytes && tb.size() >= kPrefixBytes) {
-        ta.remove_prefix(kPrefixBytes);
-        tb.remove_prefix(kPrefixBytes);
-      }
-      const int c = ta.compare(tb);
-      if (c != 0) return ascending ? c < 0 : c > 0;
-    }
-    return a.index < b.index;
-  });
+  std::vector<TOrderItem> scratch(n);
+  RadixSortItems(items.data(), scratch.data(), n, 0, 0, context);
   for (size_t k = 0; k < n; ++k) order[k] = items[k].index;
   return order;
 }
@@ -231,6 +316,8 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   // next entries' texts are fetched ahead.
   const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
   constexpr int32_t kAhead = 8;
+  // Entry fields alone need no record look-up.
+  const bool needsRecords = ColumnTypeNeeds(type) != flnNone || type >= flvColCustomStr;
   const int32_t checkSumSlot = CheckSumSlotOfColumnType(type);
   auto text = [&](std::string_view t) { keys.AddText(t); };
   auto lower = [&](std::string_view t) { keys.AddLowerCaseText(t); };
@@ -242,7 +329,7 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
     if (i >= ItemCount()) break;
     if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
     const TFileListViewItem &e = Item(i);
-    const TFileListCellRecords r = CellRecords(i);
+    const TFileListCellRecords r = needsRecords ? CellRecords(i) : TFileListCellRecords{};
     switch (type) {
     case flvColName: lower(e.FileName()); break;
     case flvColExt: lower(e.Ext()); break;
@@ -330,14 +417,27 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
 }
 
 void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
-  std::vector<TFileListViewItem> moved;
-  moved.reserve(entries_.capacity());
-  constexpr size_t kAhead = 8;
-  for (size_t k = 0; k < order.size(); ++k) {
-    if (k + kAhead < order.size()) __builtin_prefetch(&entries_[static_cast<size_t>(order[k + kAhead])]);
-    moved.push_back(std::move(entries_[static_cast<size_t>(order[k])]));
+  // In place, cycle by cycle: each entry is moved once through one
+  // temporary, and no second array of entries is allocated.
+  const size_t n = order.size();
+  std::vector<uint8_t> placed(n, 0);
+  for (size_t start = 0; start < n; ++start) {
+    if (placed[start] || static_cast<size_t>(order[start]) == start) continue;
+    TFileListViewItem held = std::move(entries_[start]);
+    size_t k = start;
+    for (;;) {
+      const auto from = static_cast<size_t>(order[k]);
+      placed[k] = 1;
+      if (from == start) break;
+      // The cycle's next entries, a few steps ahead of the chain.
+      size_t ahead = from;
+      for (int step = 0; step < 4; ++step) ahead = static_cast<size_t>(order[ahead]);
+      __builtin_prefetch(&entries_[ahead]);
+      entries_[k] = std::move(entries_[from]);
+      k = from;
+    }
+    entries_[k] = std::move(held);
   }
-  entries_.swap(moved);
   // The same paths at new positions: the duplicate index follows without
   // hashing them again.
   duplicates_.Reorder(order);

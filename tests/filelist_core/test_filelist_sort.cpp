@@ -127,6 +127,29 @@ TEST(FileListSortKeys, StableModeIsQuickSortPlusThePreviousPositionPass) {
   }
 }
 
+TEST(FileListSortKeys, LongListsWithLongSharedPrefixesKeepTheStableOrder) {
+  // Long enough for the byte buckets: keys sharing up to forty bytes, keys
+  // that end inside and just past the first sixteen, zero bytes, 0xFF bytes,
+  // many exact duplicates; both directions.
+  std::mt19937 rng(16);
+  const std::string stems[] = {"", "a", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq",
+                               "abcdefghijklmnopqrstuvwxyz0123456789ABCD", std::string("abcdefghijklmnop\0", 17)};
+  const std::string tails[] = {"", "a", "b", std::string(1, '\0'), "\xff", "ab", "ba", "\xff\xff"};
+  for (int round = 0; round < 6; ++round) {
+    TFileListSortKeys keys;
+    keys.Kind = flskText;
+    const size_t n = 500 + rng() % 3000;
+    for (size_t i = 0; i < n; ++i) keys.AddText(stems[rng() % 7] + tails[rng() % 8] + tails[rng() % 8]);
+    for (const bool asc : {true, false}) ASSERT_EQ(SortOrder(keys, asc, true), QuickSortThenRuns(keys, asc)) << asc;
+    const TFileListSortKeys ints = RandomKeys(rng, flskInteger, n);
+    const TFileListSortKeys reals = RandomKeys(rng, flskReal, n);
+    for (const bool asc : {true, false}) {
+      ASSERT_EQ(SortOrder(ints, asc, true), QuickSortThenRuns(ints, asc)) << asc;
+      ASSERT_EQ(SortOrder(reals, asc, true), QuickSortThenRuns(reals, asc)) << asc;
+    }
+  }
+}
+
 TEST(FileListSortKeys, UnstableModeIsTheMiddlePivotQuickSort) {
   std::mt19937 rng(140);
   for (const TFileListSortKeyKind kind : {flskInteger, flskReal, flskText}) {
