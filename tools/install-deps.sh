@@ -9,6 +9,7 @@ packages=(
   libicu-dev zlib1g-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
   xvfb
+  dbus-daemon
 )
 # Reference tools that tests compare our results against.
 packages+=(

@@ -14,7 +14,8 @@
 // columns, rebuild), FileListReadOuts.cpp (switches, slots, folder counts),
 // FileListAdding.cpp, FileListRemoval.cpp, FileListPathLists.cpp,
 // FileListFilter.cpp, FileListCellTexts.cpp, FileListSort.cpp,
-// FileListViewFilter.cpp.
+// FileListViewFilter.cpp; helpers of their own in FileListDuplicates,
+// FileListTimes and FileListVolumeInfo.
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
 #include "filelist/core/FileListCellTexts.h"

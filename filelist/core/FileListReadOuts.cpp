@@ -157,7 +157,9 @@ void TFileListCore::StartNeededReadOuts() {
 }
 
 void TFileListCore::ReadFolderInfos() {
-  for (TFileListViewItem &entry : entries_) {
+  int32_t first = -1, last = -1;
+  for (int32_t i = 0; i < ItemCount(); ++i) {
+    TFileListViewItem &entry = entries_[static_cast<size_t>(i)];
     if (entry.FileCategory != fcFolder || entry.FolderInfoIndex != kSlotPending) continue;
     int64_t files = 0, directFiles = 0, folders = 0, directFolders = 0, size = 0;
     int32_t depth = 0;
@@ -165,7 +167,11 @@ void TFileListCore::ReadFolderInfos() {
     entry.FolderInfoIndex = CreateFolderSlot(Clamp32(files), Clamp32(directFiles), Clamp32(folders),
                                              Clamp32(directFolders), depth);
     entry.Size = size;
+    if (first < 0) first = i;
+    last = i;
   }
+  // No event, but the model learns that counts and sizes changed.
+  if (first >= 0) NotifyRowsChanged(first, last);
 }
 
 } // namespace ombrix

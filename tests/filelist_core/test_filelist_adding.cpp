@@ -2,6 +2,8 @@
 // the entry fill, the progress sink, hostile names and unreadable input.
 #include "base/find_test_util.h"
 #include "filelist/core/FileListCategories.h"
+#include "filelist/core/FileListVolumeInfo.h"
+#include "base/OBLPathDisplay.h"
 #include "filelist_test_util.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,7 @@ TEST(FileListAdding, SinglePathEdgeCases) {
   EXPECT_EQ(withFolders.core->Item(0).FolderInfoIndex, kSlotPending);
   EXPECT_EQ(withFolders.core->Item(0).TextInfoIndex, 0); // created while the switch is off
   withFolders.core->SetReadOutFolderInfo(true);
+  EXPECT_EQ(withFolders.notifier.changed.back(), (std::pair<int32_t, int32_t>{0, 2}));
   const TFileListViewItem &folder = withFolders.core->Item(0);
   ASSERT_GE(folder.FolderInfoIndex, 0);
   const TFileListViewFolderInfo &info = withFolders.core->FolderInfos()[static_cast<size_t>(folder.FolderInfoIndex)];
@@ -489,4 +492,29 @@ TEST(FileListAdding, NamedLinkIsSearchedWalkedLinksStayEntries) {
   EXPECT_EQ(host.core->AddFile(dir + "link", true), -1);
   EXPECT_EQ(AsSet(host.Paths()), (std::set<std::string>{dir + "link/x.txt", dir + "link/loop"}));
   EXPECT_TRUE(host.core->IsConsistent());
+}
+
+TEST(FileListVolumeInfo, LabelOfTheMountHoldingThePath) {
+  TVolumeInfo none("");
+  EXPECT_EQ(none.VolumeName(), "");
+  EXPECT_EQ(none.Tag, 0);
+  const std::string dir = TestFolder("volume");
+  Touch(dir + "a.txt");
+  TVolumeInfo info(dir + "a.txt");
+  EXPECT_EQ(info.VolumeName(), GetVolumeLabel(dir + "a.txt"));
+  EXPECT_FALSE(TVolumeInfo().LoadFromFile(""));
+}
+
+TEST(FileListAdding, ClearAllThenAddAgain) {
+  const std::string dir = TestFolder("clear");
+  Touch(dir + "a.txt");
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  host.core->AddFile(dir + "a.txt", true);
+  ASSERT_TRUE(host.core->ClearAll());
+  std::string why;
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+  EXPECT_EQ(host.core->AddFile(dir + "a.txt", true), 0);
+  EXPECT_EQ(host.core->AddFile(dir + "a.txt", true), -1);
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
 }
