@@ -140,6 +140,6 @@ void BM_FileListCellTexts1000x10(benchmark::State &state) {
   }
   state.counters["cells_per_s"] = benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FileListCellTexts1000x10)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FileListCellTexts1000x10)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 } // namespace
