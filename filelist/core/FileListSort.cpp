@@ -203,9 +203,12 @@ void RadixSortItems(TOrderItem *items, TOrderItem *scratch, size_t n, size_t lev
                     const TOrderContext &context) {
   constexpr size_t kSmall = 64;
   constexpr int32_t kMaxDepth = 48;
+  // Keys that agree over a long stretch go to the comparison from there on,
+  // instead of one pass per shared byte.
+  constexpr size_t kMaxLevel = 256;
   constexpr size_t kBuckets = 257;
   const uint32_t ended = context.ascending ? 0u : 256u;
-  while (n > kSmall && depth < kMaxDepth && (context.text || level < kPrefixBytes)) {
+  while (n > kSmall && depth < kMaxDepth && level < kMaxLevel && (context.text || level < kPrefixBytes)) {
     size_t count[kBuckets] = {};
     for (size_t i = 0; i < n; ++i) ++count[context.Bucket(items[i], level)];
     const uint32_t first = context.Bucket(items[0], level);
@@ -232,7 +235,7 @@ void RadixSortItems(TOrderItem *items, TOrderItem *scratch, size_t n, size_t lev
     return;
   }
   size_t offset = 0;
-  if (context.text && level > kPrefixBytes) {
+  if (context.text && level >= kPrefixBytes) {
     // The keys here share their first level bytes: hold the next sixteen.
     offset = level;
     for (size_t i = 0; i < n; ++i) context.TakePrefix(items[i], offset);

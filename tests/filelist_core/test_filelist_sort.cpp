@@ -141,6 +141,12 @@ TEST(FileListSortKeys, LongListsWithLongSharedPrefixesKeepTheStableOrder) {
     const size_t n = 500 + rng() % 3000;
     for (size_t i = 0; i < n; ++i) keys.AddText(stems[rng() % 7] + tails[rng() % 8] + tails[rng() % 8]);
     for (const bool asc : {true, false}) ASSERT_EQ(SortOrder(keys, asc, true), QuickSortThenRuns(keys, asc)) << asc;
+    // Keys that agree over hundreds of bytes, as paths deep in one folder do.
+    TFileListSortKeys deep;
+    deep.Kind = flskText;
+    const std::string folder(300, 'f');
+    for (size_t i = 0; i < n; ++i) deep.AddText(folder.substr(0, 250 + rng() % 50) + tails[rng() % 8]);
+    for (const bool asc : {true, false}) ASSERT_EQ(SortOrder(deep, asc, true), QuickSortThenRuns(deep, asc)) << asc;
     const TFileListSortKeys ints = RandomKeys(rng, flskInteger, n);
     const TFileListSortKeys reals = RandomKeys(rng, flskReal, n);
     for (const bool asc : {true, false}) {
