@@ -106,7 +106,16 @@ TAudioInfoFormat DetectAudioFormat(const std::string &fileName) {
   if (b[0] == 0xFF && b[1] == 0xFB) return aifMP3;
   if (std::memcmp(b, "ID3", 3) == 0) return aifMP3;
   if (std::memcmp(b, "fLaC", 4) == 0) return aifFLAC;
-  if (std::memcmp(b, "OggS", 4) == 0) return aifOGG;
+  if (std::memcmp(b, "OggS", 4) == 0) {
+    // An Ogg stream whose first packet is the FLAC mapping header belongs to
+    // the FLAC reader; every other Ogg stream to the Vorbis, Opus and Speex one.
+    uint8_t page[27 + 255];
+    uint8_t packet[5];
+    if (f.Seek(0) && f.ReadExact(page, 27) && f.ReadExact(page + 27, page[26]) && f.ReadExact(packet, 5) &&
+        page[26] > 0 && std::memcmp(packet, "\x7F" "FLAC", 5) == 0)
+      return aifFLAC;
+    return aifOGG;
+  }
   if (std::memcmp(b, kAsfFirst, 8) == 0 || std::memcmp(b, kAsfSecond, 8) == 0) return aifWMA;
   if (std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0) return aifWAV;
   if (std::memcmp(b, "MAC ", 4) == 0) return aifAPE;

@@ -83,7 +83,7 @@ void TFlacTag::DecodeStreamInfo(const uint8_t *p) {
   SampleRate = int32_t(p[18]) * 4096 + int32_t(p[19]) * 16 + (p[20] >> 4);
   Channels = static_cast<uint8_t>(((p[20] >> 1) & 7) + 1);
   BitsPerSample = static_cast<uint8_t>(((p[20] & 1) * 16 + (p[21] >> 4)) + 1);
-  Samples = GetU32BE(p + 22); // the top 4 bits of the 36-bit count are not used
+  Samples = (int64_t(p[21] & 0x0F) << 32) | int64_t(GetU32BE(p + 22)); // 36 bits
 }
 
 bool TFlacTag::ReadVorbisComment(TByteStream &s, const TEnsure &ensure, bool readTags) {

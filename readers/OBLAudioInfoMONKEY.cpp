@@ -1,5 +1,7 @@
 #include "readers/OBLAudioInfoMONKEY.h"
 
+#include "base/OBLBasicNumbers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +32,11 @@ bool TMonkeysAudioTag::ReadHeader(TFileReader &stream) {
   uint8_t head[6];
   if (!stream.Seek(0) || !stream.ReadExact(head, 6) || std::memcmp(head, "MAC ", 4) != 0) return false;
   Version = GetU16LE(head + 4);
-  char text[32];
-  std::snprintf(text, sizeof text, "%4.2f", Version / 1000.0);
-  VersionStr = text;
+  // Version / 1000 with two decimals and a full stop, whatever the C
+  // library's locale says (a program may have switched it to a comma).
+  const int64_t hundredths = RoundHalfEven(Version / 10.0);
+  VersionStr = std::to_string(hundredths / 100) + "." + char('0' + hundredths % 100 / 10) + char('0' + hundredths % 10);
+  if (VersionStr.size() < 4) VersionStr.insert(0, 4 - VersionStr.size(), ' ');
 
   uint32_t blocksPerFrame = 0, finalFrameBlocks = 0, totalFrames = 0;
   if (Version < 3980) {

@@ -49,13 +49,22 @@ bool ReadExtendedContent(TFileReader &f, int64_t s, TWMAFileData &data) {
     std::string name;
     if (!f.ReadU16LE(nameLen) || !ReadWideString(f, nameLen, name)) return false;
     if (!f.ReadU16LE(type) || !f.ReadU16LE(valueLen)) return false;
+    const std::string key = AsciiUpperCase(Trim(name));
+    if (key == "WM/TRACKNUMBER" && (type == 3 || type == 5) && valueLen == (type == 3 ? 4 : 2)) {
+      // A DWORD or WORD, as Windows Media Player writes it.
+      uint32_t number = 0;
+      uint16_t word = 0;
+      if (type == 3 ? !f.ReadU32LE(number) : !f.ReadU16LE(word)) return false;
+      data.TrackNumber = std::to_string(type == 3 ? number : word);
+      continue;
+    }
     if (type != 0) {
       if (!f.Skip(valueLen)) return false;
       continue;
     }
     std::string value;
     if (!ReadWideString(f, valueLen, value)) return false;
-    const std::string key = AsciiUpperCase(Trim(name));
+    if (key == "WM/TRACKNUMBER") data.TrackNumber = value;
     for (int k = 0; k < 8; ++k)
       if (key == kAttributeNames[k]) data.Strings[k] = value;
   }
@@ -88,7 +97,9 @@ bool ReadASFHeader(const std::string &path, TWMAFileData &data) {
     if (!f.ReadExact(id, 16) || !f.ReadU32LE(z)) return false;
     if (z < 24) break;
     if (std::memcmp(id, kFileProperties, 16) == 0) {
-      if (!f.Seek(s + 100) || !f.ReadU32LE(data.MaxBitRate)) return false;
+      if (!f.Seek(s + 64) || !f.ReadU64LE(data.PlayDuration) || !f.Seek(s + 80) || !f.ReadU64LE(data.Preroll) ||
+          !f.Seek(s + 100) || !f.ReadU32LE(data.MaxBitRate))
+        return false;
     } else if (std::memcmp(id, kStreamProperties, 16) == 0) {
       if (!f.Seek(s + 80) || !f.ReadU16LE(data.Channels) || !f.ReadU32LE(data.SampleRate) ||
           !f.ReadU32LE(data.ByteRate))
@@ -130,7 +141,11 @@ bool TWMATag::ReadFromFile(const std::string &path) {
     FileSize = data.FileSize;
     ChannelCount = uint8_t(data.Channels);
     SampleRate = data.SampleRate;
-    Duration = double(data.FileSize) * 8.0 / double(data.MaxBitRate);
+    // The play duration includes the preroll; the estimate from the file size
+    // and the maximum bit rate runs long (the header and packet padding count
+    // too), so it serves only when the header holds no play duration.
+    const double play = double(data.PlayDuration) / 1e7 - double(data.Preroll) / 1000.0;
+    Duration = play > 0 ? play : double(data.FileSize) * 8.0 / double(data.MaxBitRate);
     BitRate = data.ByteRate * 8 / 1000;
     Title = Trim(data.Strings[0]);
     Artist = Trim(data.Strings[1]);
@@ -140,7 +155,8 @@ bool TWMATag::ReadFromFile(const std::string &path) {
     Comment = Trim(data.Strings[6]);
     DiscNumber = Trim(data.Strings[7]);
     int32_t track = 0;
-    TrackNo = TryStrToInt(Trim(data.Strings[3]), track) ? track : 0;
+    const std::string trackText = Trim(data.TrackNumber.empty() ? data.Strings[3] : data.TrackNumber);
+    TrackNo = TryStrToInt(trackText, track) ? track : 0;
   }
   return r;
 }

@@ -14,11 +14,18 @@ namespace ombrix {
 struct TWMAFileData {
   int64_t FileSize = 0;
   uint32_t MaxBitRate = 0; // bit/s
+  // File Properties: play duration (100 ns units) and preroll (ms); the play
+  // duration is 0 for a broadcast or when the writer did not know it.
+  uint64_t PlayDuration = 0;
+  uint64_t Preroll = 0;
   uint16_t Channels = 0;
   uint32_t SampleRate = 0;
   uint32_t ByteRate = 0;
   // UTF-8: title, author, album, track, year, genre, description, part of set.
   std::array<std::string, 8> Strings;
+  // WM/TrackNumber (1-based), which writers store in place of the 0-based
+  // WM/Track; empty when the file has none.
+  std::string TrackNumber;
 };
 
 bool ReadASFHeader(const std::string &path, TWMAFileData &data);

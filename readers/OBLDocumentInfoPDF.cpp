@@ -27,6 +27,11 @@ constexpr int maxXRefSections = 1000;
 // each run to the end of a big file would otherwise read it again and again.
 constexpr size_t maxSectionTextTotal = 256u << 20;
 constexpr size_t readChunk = 1000;
+// Object streams: how many one file may make us inflate, and how much
+// inflated data they may hold together.
+constexpr size_t maxObjectStreams = 4096;
+constexpr size_t maxObjectStreamBytes = 256u << 20;
+constexpr size_t maxStreamObjects = 1u << 22; // all object streams together
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -78,6 +83,53 @@ std::vector<std::string_view> SplitLines(std::string_view s) {
   }
   if (start < s.size()) out.push_back(s.substr(start));
   return out;
+}
+
+// The page rule on text in memory: "/Page" not followed by a letter, with
+// "/Type" at the end of the (up to) 8 trimmed bytes in front of it.
+int32_t CountPageMarks(std::string_view text) {
+  constexpr size_t before = 8, key = 5;
+  int32_t count = 0;
+  for (size_t i = text.find("/Page"); i != std::string_view::npos; i = text.find("/Page", i + 1)) {
+    if (i + key < text.size()) {
+      char next = text[i + key];
+      if ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z')) continue;
+    }
+    size_t from = i >= before ? i - before : 0;
+    const std::string front = Trim(text.substr(from, i - from));
+    if (front.size() >= key && front.compare(front.size() - key, key, "/Type") == 0) ++count;
+  }
+  return count;
+}
+
+// A number entry of a dictionary text: the first digit run after "/key"
+// when the key stands whole (followed by a blank, a line break or a digit);
+// -1 when the key is missing. An indirect reference ("12 0 R") sets
+// indirect, as its number is an object number, not the value.
+int64_t DictNumber(std::string_view dict, std::string_view key, bool *indirect = nullptr) {
+  if (indirect) *indirect = false;
+  for (size_t at = dict.find('/'); at != std::string_view::npos; at = dict.find('/', at + 1)) {
+    if (dict.substr(at + 1, key.size()) != key) continue;
+    size_t i = at + 1 + key.size();
+    if (i >= dict.size()) return -1;
+    char c = dict[i];
+    if (c != ' ' && c != '\r' && c != '\n' && c != '\t' && !IsDigit(c)) continue;
+    while (i < dict.size() && (dict[i] == ' ' || dict[i] == '\r' || dict[i] == '\n' || dict[i] == '\t')) ++i;
+    if (i >= dict.size() || !IsDigit(dict[i])) return -1;
+    int64_t v = FirstDigitRunValue(dict, i);
+    if (indirect) {
+      size_t j = i;
+      while (j < dict.size() && IsDigit(dict[j])) ++j;
+      size_t k = dict.find_first_not_of(" \r\n\t", j);
+      if (k != std::string_view::npos && k > j && IsDigit(dict[k])) {
+        while (k < dict.size() && IsDigit(dict[k])) ++k;
+        k = dict.find_first_not_of(" \r\n\t", k);
+        *indirect = k != std::string_view::npos && dict[k] == 'R';
+      }
+    }
+    return v;
+  }
+  return -1;
 }
 
 // PDFDocEncoding: ISO 8859-1 except 0x18-0x1F and 0x80-0xA0.
@@ -144,6 +196,34 @@ std::string UnescapeLiteral(std::string_view s) {
 
 } // namespace
 
+// One inflated object stream: its data and the (object number, offset)
+// pairs of its header; offsets count from First.
+struct TDocumentInfoPDF::TObjectStream {
+  std::string data;
+  size_t first = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> objects; // in header order
+  std::vector<uint32_t> byNumber;                     // indices into objects, by object number
+  std::vector<uint32_t> offsets;                      // distinct offsets, ascending
+
+  // The index of an object: the row's hint when the header agrees, else
+  // the first entry of that number; objects.size() when there is none.
+  size_t Find(int32_t number, int32_t hint) const {
+    if (hint >= 0 && size_t(hint) < objects.size() && objects[size_t(hint)].first == uint32_t(number))
+      return size_t(hint);
+    auto it = std::lower_bound(byNumber.begin(), byNumber.end(), uint32_t(number),
+                               [&](uint32_t k, uint32_t n) { return objects[k].first < n; });
+    return it != byNumber.end() && objects[*it].first == uint32_t(number) ? *it : objects.size();
+  }
+  // An object runs from its offset to the next larger offset in the stream.
+  std::string_view Text(size_t k) const {
+    const uint32_t off = objects[k].second;
+    auto next = std::upper_bound(offsets.begin(), offsets.end(), off);
+    size_t begin = first + off;
+    size_t end = next == offsets.end() ? data.size() : first + *next;
+    return std::string_view(data).substr(begin, std::min(end - begin, maxObjectText));
+  }
+};
+
 TDocumentInfoPDF::TDocumentInfoPDF(const std::string &fileName, bool readMetaInfo)
     : readOutMetaInfo_(readMetaInfo) {
   Clear();
@@ -166,23 +246,37 @@ void TDocumentInfoPDF::Clear() {
   metaCreatedWith_.clear();
   pdfVersion_.clear();
   fileSize_ = 0;
+  objectStreams_.clear();
 }
 
 bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName) {
   Clear();
   sectionBudget_ = maxSectionTextTotal;
+  objectStreamBudget_ = maxObjectStreamBytes;
+  objectStreamTextBudget_ = 0; // set once the file size is known
+  objectCountBudget_ = maxStreamObjects;
   TFileReader reader;
   if (!reader.Open(fileName)) return false;
   fileSize_ = reader.Size();
+  // Each text may run up to one read chunk past its "endobj".
+  objectStreamTextBudget_ = static_cast<size_t>(fileSize_) + readChunk * maxObjectStreams;
   CountPages(reader);
-  if (!readOutMetaInfo_ || fileSize_ < 35) return true;
-  ReadHeader(reader);
+  if (fileSize_ < 35) return true;
+  if (readOutMetaInfo_) ReadHeader(reader);
   int64_t offset = 0;
   if (!ReadStartXRef(reader, offset)) return true;
+  // Page objects inside compressed object streams are found through the
+  // cross-reference table, which the page count alone needs then too.
   ReadXRef(reader, offset);
+  CountPagesInObjectStreams(reader);
+  if (!readOutMetaInfo_) {
+    objectStreams_.clear();
+    return true;
+  }
   if (infoObject_ > 0) ReadInfo(reader, infoObject_);
   if (rootObject_ > 0) ReadCatalog(reader, rootObject_);
   if (metadataObject_ > 0) ReadXMP(reader, metadataObject_);
+  objectStreams_.clear();
   return true;
 }
 
@@ -347,6 +441,24 @@ void TDocumentInfoPDF::AddXRefEntry(int64_t objectNumber, int64_t offset, int64_
   e.free = isFree;
 }
 
+void TDocumentInfoPDF::AddStreamEntry(int64_t objectNumber, int64_t streamNumber, int64_t index) {
+  if (objectNumber < 0 || objectNumber > maxObjectNumber || streamNumber <= 0 || streamNumber > maxObjectNumber ||
+      index < 0 || index > maxObjectNumber || objectNumber == streamNumber)
+    return;
+  auto it = table_.find(static_cast<int32_t>(objectNumber));
+  if (it != table_.end()) {
+    if (it->second.used) return;
+  } else if (table_.size() >= MaxTableEntries()) {
+    return;
+  }
+  TXRefEntry &e = table_[static_cast<int32_t>(objectNumber)];
+  e = TXRefEntry{};
+  e.used = true;
+  e.inStream = true;
+  e.stream = static_cast<int32_t>(streamNumber);
+  e.streamIndex = static_cast<int32_t>(index);
+}
+
 // Every object the table can point at takes more than 16 bytes of the file
 // ("1 0 obj" ... "endobj"), so more entries than that cannot be genuine.
 size_t TDocumentInfoPDF::MaxTableEntries() const { return static_cast<size_t>(fileSize_ / 16) + 64; }
@@ -431,7 +543,10 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
       p += w;
     }
     uint64_t type = t.w[0] == 0 ? 1 : f[0]; // no type field means type 1
-    if (type == 1) AddXRefEntry(number, int64_t(f[1]), int64_t(f[2]));
+    if (type == 1)
+      AddXRefEntry(number, int64_t(f[1]), int64_t(f[2]));
+    else if (type == 2)
+      AddStreamEntry(number, int64_t(f[1]), int64_t(f[2]));
   }
   return t.prev;
 }
@@ -518,7 +633,13 @@ std::string TDocumentInfoPDF::ReadObject(TFileReader &reader, int32_t objectNumb
   // An object the table does not define (or marks free) has no text; reading
   // at offset 0 would return some other object.
   auto it = table_.find(objectNumber);
-  if (it == table_.end() || it->second.free || !reader.Seek(it->second.offset)) return {};
+  if (it == table_.end() || it->second.free) return {};
+  if (it->second.inStream) return ReadStreamObject(reader, objectNumber, it->second);
+  return ReadPlainObject(reader, it->second.offset);
+}
+
+std::string TDocumentInfoPDF::ReadPlainObject(TFileReader &reader, int64_t offset) {
+  if (!reader.Seek(offset)) return {};
   std::string text;
   size_t found = std::string::npos;
   char chunk[readChunk];
@@ -533,6 +654,103 @@ std::string TDocumentInfoPDF::ReadObject(TFileReader &reader, int32_t objectNumb
   size_t obj = text.find("obj");
   if (obj >= found) return {};
   return Trim(std::string_view(text).substr(obj + 3, found - obj - 3));
+}
+
+// Inflates an object stream once per file and splits its header into the
+// object numbers and offsets. Object streams are read only from plain
+// objects (never from inside another object stream), and /Extends is not
+// followed: the table already says which stream holds which object.
+const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileReader &reader, int32_t streamNumber) {
+  auto cached = objectStreams_.find(streamNumber);
+  if (cached != objectStreams_.end()) return cached->second.get();
+  // A failed stream is remembered too (as null), so it is not read again.
+  std::shared_ptr<TObjectStream> result;
+  auto remember = [&]() {
+    if (objectStreams_.size() < maxObjectStreams) objectStreams_[streamNumber] = result;
+    return result.get();
+  };
+  if (objectStreams_.size() >= maxObjectStreams || objectStreamBudget_ == 0 || objectStreamTextBudget_ == 0)
+    return nullptr;
+  auto it = table_.find(streamNumber);
+  if (it == table_.end() || it->second.free || it->second.inStream) return remember();
+  const std::string text = ReadPlainObject(reader, it->second.offset);
+  // Object streams do not overlap in a sound file, so together their texts
+  // are never longer than the file: many rows naming streams at one big
+  // offset read it about once, not once per stream.
+  objectStreamTextBudget_ -= std::min(objectStreamTextBudget_, text.size());
+  size_t open = text.find("<<");
+  size_t keyword = open == std::string::npos ? open : text.find("stream", open);
+  if (keyword == std::string::npos) return remember();
+  const std::string_view dict = std::string_view(text).substr(open, keyword - open);
+  bool indirect = false;
+  int64_t length = DictNumber(dict, "Length", &indirect);
+  const int64_t count = DictNumber(dict, "N");
+  const int64_t first = DictNumber(dict, "First");
+  if (count < 0 || first < 0) return remember();
+  if (length < 1 || indirect) {
+    // An indirect length: the data runs up to "endstream"; inflating stops at
+    // the end of the compressed stream anyway.
+    size_t end = text.find("endstream", keyword + 6);
+    length = end == std::string::npos ? int64_t(text.size()) : int64_t(end);
+  }
+  auto stream = std::make_shared<TObjectStream>();
+  if (!InflateStream(text, keyword, length, stream->data)) return remember();
+  objectStreamBudget_ -= std::min(objectStreamBudget_, stream->data.size());
+  if (static_cast<uint64_t>(first) > stream->data.size()) return remember();
+  stream->first = static_cast<size_t>(first);
+  // The header holds N pairs of integers in front of First; a claimed N
+  // larger than what is there reads only the pairs that are there.
+  std::string_view header = std::string_view(stream->data).substr(0, stream->first);
+  size_t i = 0;
+  auto nextNumber = [&](int64_t &v) {
+    while (i < header.size() && !IsDigit(header[i])) {
+      if (header[i] != ' ' && header[i] != '\r' && header[i] != '\n' && header[i] != '\t' && header[i] != '\f')
+        return false;
+      ++i;
+    }
+    if (i >= header.size()) return false;
+    v = FirstDigitRunValue(header, i);
+    while (i < header.size() && IsDigit(header[i])) ++i;
+    return true;
+  };
+  for (int64_t k = 0; k < count && objectCountBudget_ > 0; ++k, --objectCountBudget_) {
+    int64_t number = 0, offset = 0;
+    if (!nextNumber(number) || !nextNumber(offset)) break;
+    if (number > maxObjectNumber || static_cast<uint64_t>(offset) >= stream->data.size() - stream->first) break;
+    stream->objects.emplace_back(static_cast<uint32_t>(number), static_cast<uint32_t>(offset));
+  }
+  stream->byNumber.resize(stream->objects.size());
+  for (uint32_t k = 0; k < stream->byNumber.size(); ++k) stream->byNumber[k] = k;
+  std::stable_sort(stream->byNumber.begin(), stream->byNumber.end(),
+                   [&](uint32_t a, uint32_t b) { return stream->objects[a].first < stream->objects[b].first; });
+  for (const auto &o : stream->objects) stream->offsets.push_back(o.second);
+  std::sort(stream->offsets.begin(), stream->offsets.end());
+  stream->offsets.erase(std::unique(stream->offsets.begin(), stream->offsets.end()), stream->offsets.end());
+  result = std::move(stream);
+  return remember();
+}
+
+std::string TDocumentInfoPDF::ReadStreamObject(TFileReader &reader, int32_t objectNumber, const TXRefEntry &entry) {
+  const TObjectStream *stream = LoadObjectStream(reader, entry.stream);
+  if (!stream) return {};
+  size_t k = stream->Find(objectNumber, entry.streamIndex);
+  if (k >= stream->objects.size()) return {};
+  return Trim(stream->Text(k));
+}
+
+// Page objects stored in object streams, one per object the table holds
+// there (so a stream replaced by a later update is not counted). A piece of
+// a stream that several rows point at is counted once.
+void TDocumentInfoPDF::CountPagesInObjectStreams(TFileReader &reader) {
+  std::set<std::pair<int32_t, uint32_t>> seen;
+  for (const auto &[number, entry] : table_) {
+    if (!entry.inStream || entry.free) continue;
+    const TObjectStream *stream = LoadObjectStream(reader, entry.stream);
+    if (!stream) continue;
+    size_t k = stream->Find(number, entry.streamIndex);
+    if (k >= stream->objects.size() || !seen.insert({entry.stream, stream->objects[k].second}).second) continue;
+    pageCount_ = ClampInt32(int64_t(pageCount_) + CountPageMarks(stream->Text(k)));
+  }
 }
 
 // Only string values are collected; a name, number, array or reference in

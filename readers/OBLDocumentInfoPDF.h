@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ struct TXRefEntry {
   int32_t generation = 0;
   bool used = false;
   bool free = false; // an "f" entry: blocks older definitions, holds no object
+  // Objects stored compressed inside an object stream (type-2 rows of a
+  // cross-reference stream): the stream's object number and the index there.
+  bool inStream = false;
+  int32_t stream = 0;
+  int32_t streamIndex = 0;
 };
 // Indexed by object number; only the numbers the file defines are stored.
 using TXRefTable = std::map<int32_t, TXRefEntry>;
@@ -81,10 +87,16 @@ private:
   int64_t ReadXRefStream(int64_t offset, std::string_view text);
   bool InflateStream(std::string_view text, size_t streamKeyword, int64_t length, std::string &out);
   void AddXRefEntry(int64_t objectNumber, int64_t offset, int64_t generation, bool isFree = false);
+  void AddStreamEntry(int64_t objectNumber, int64_t streamNumber, int64_t index);
   void TakeInfoAndRoot(const TXRefTrailer &trailer);
   int32_t TableLength() const;
   size_t MaxTableEntries() const;
   std::string ReadObject(TFileReader &reader, int32_t objectNumber);
+  std::string ReadPlainObject(TFileReader &reader, int64_t offset);
+  struct TObjectStream;
+  const TObjectStream *LoadObjectStream(TFileReader &reader, int32_t streamNumber);
+  std::string ReadStreamObject(TFileReader &reader, int32_t objectNumber, const TXRefEntry &entry);
+  void CountPagesInObjectStreams(TFileReader &reader);
   TStrStrArray ParseStringDictionary(TFileReader &reader, int32_t objectNumber);
   void ReadInfo(TFileReader &reader, int32_t objectNumber);
   void ReadCatalog(TFileReader &reader, int32_t objectNumber);
@@ -100,6 +112,11 @@ private:
   int32_t infoObject_ = 0, rootObject_ = 0, metadataObject_ = 0;
   int64_t fileSize_ = 0;
   size_t sectionBudget_ = 0;
+  // Inflated object streams of the current file, by object number.
+  std::map<int32_t, std::shared_ptr<const TObjectStream>> objectStreams_;
+  size_t objectStreamBudget_ = 0;     // inflated bytes
+  size_t objectStreamTextBudget_ = 0; // bytes read for object stream objects
+  size_t objectCountBudget_ = 0;
 };
 
 } // namespace ombrix

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <vector>
 #include <sys/stat.h>
 
 namespace ombrix {
@@ -34,24 +36,10 @@ bool IsRegularFile(const std::string &path, int64_t &size) {
   return true;
 }
 
-// The brand that byte 9 of an "ftyp" box selects; nullptr for any other byte.
-const char *BrandForByte9(uint8_t b) {
-  switch (b) {
-  case 'S': return "MSNV";
-  case 's': return "iso?";
-  case 'p': return "mp42";
-  case 't': return "qt  ";
-  case '4': return "M4V ";
-  case 'g': return "3gp?";
-  default: return nullptr;
-  }
-}
-
-bool BrandMatches(const uint8_t *head, const char *brand) {
-  for (int i = 0; i < 4; ++i)
-    if (brand[i] != '?' && head[8 + i] != static_cast<uint8_t>(brand[i])) return false;
-  return true;
-}
+// Byte 9 of the first 12 bytes that selects one of the brands the reader
+// knew by name ("MSNV", "iso?", "mp42", "qt  ", "M4V ", "3gp?"): a file
+// with such a byte but without an "ftyp" box is not taken for a movie.
+bool Byte9SelectsBrand(uint8_t b) { return b == 'S' || b == 's' || b == 'p' || b == 't' || b == '4' || b == 'g'; }
 
 // ---- ISO media boxes ------------------------------------------------------
 
@@ -197,10 +185,9 @@ TVideoInfoFormat DetectVideoFormat(const std::string &path) {
   if (GetU32BE(h) == kEBMLHeader) return vifMKV;
   if (std::memcmp(h, "FLV", 3) == 0) return vifFLV;
   if (std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "AVI ", 4) == 0) return vifAVI;
-  if (h[0] == 0 && std::memcmp(h + 4, "ftyp", 4) == 0) {
-    const char *brand = BrandForByte9(h[9]);
-    if (brand && BrandMatches(h, brand)) return vifMP4;
-  }
+  // The ISO base media file (MP4, M4A, F4V, 3GP, 3G2, QuickTime with
+  // "ftyp", fragmented and DASH files) by its first box, whatever the brand.
+  if (h[0] == 0 && std::memcmp(h + 4, "ftyp", 4) == 0) return vifMP4;
   return vifUnknown;
 }
 
@@ -327,10 +314,52 @@ bool TVideoInfo::ReadFLV(const std::string &path) {
 
 // ---- MP4 and QuickTime --------------------------------------------------------
 
-void TVideoInfo::WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int depth, bool &video, bool &rotated,
-                              uint32_t &timescale, uint32_t &frames) {
-  // Only moov > trak > mdia > minf > stbl is descended into; the bound keeps
-  // any future change from recursing on hostile nesting.
+namespace {
+
+constexpr uint64_t kAllOnes32 = 0xFFFFFFFFu;
+constexpr uint64_t kAllOnes64 = ~uint64_t(0);
+// Track fragments taken from one file; beyond that the rest is passed over.
+constexpr uint32_t kMaxTrackFragments = 1u << 20;
+constexpr size_t kMaxTracks = 4096;
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > kAllOnes64 - b ? kAllOnes64 : a + b; }
+uint64_t SaturatingMul(uint64_t a, uint64_t b) { return b != 0 && a > kAllOnes64 / b ? kAllOnes64 : a * b; }
+
+// One track of a movie, as far as fragments need it.
+struct Mp4Track {
+  uint32_t timescale = 0;        // media header
+  uint64_t mediaDuration = 0;    // media header: the samples inside the movie box
+  uint32_t defaultDuration = 0;  // trex
+  uint64_t fragmentDuration = 0; // sum over the track's fragments, in its timescale
+  uint64_t fragmentSamples = 0;
+};
+
+} // namespace
+
+struct TVideoInfo::TMP4Walk {
+  bool video = false;   // the current track has a picture
+  bool rotated = false;
+  uint32_t timescale = 0; // movie header
+  uint32_t frames = 0;    // sample table of the last video track
+  uint32_t trackId = 0;   // the track being walked
+  uint32_t videoTrackId = 0;
+  bool haveVideoTrack = false;
+  // Fragmented files: the movie extends box, its fragment duration (mehd,
+  // in the movie's timescale), and the tracks by their ids.
+  bool extended = false;
+  uint64_t movieFragmentDuration = 0;
+  std::map<uint32_t, Mp4Track> tracks;
+  uint32_t trackFragments = 0;
+  // The track fragment being walked: its track and default duration.
+  uint32_t fragmentTrack = 0;
+  uint32_t fragmentDefault = 0;
+  bool fragmentHasDefault = false;
+};
+
+void TVideoInfo::WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int depth, TMP4Walk &walk) {
+  // Only moov > trak > mdia > minf > stbl, moov > mvex and moof > traf are
+  // descended into; the bound keeps any future change from recursing on
+  // hostile nesting.
   if (depth > 8) return;
   int64_t pos = parent.DataPos;
   while (pos < parent.EndPos) {
@@ -350,40 +379,143 @@ void TVideoInfo::WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int dept
         dur = d32;
       }
       if (okRead) {
-        timescale = ts;
+        walk.timescale = ts;
         if (ts != 0 && dur != 0) SetDuration(static_cast<double>(dur) / ts);
         uint8_t matrix[36];
-        if (f.Skip(16) && f.ReadExact(matrix, 36) && matrix[13] != 0) rotated = true;
+        if (f.Skip(16) && f.ReadExact(matrix, 36) && matrix[13] != 0) walk.rotated = true;
       }
     } else if (name == "trak") {
-      video = false;
-      WalkMP4Level(f, box, depth + 1, video, rotated, timescale, frames);
+      walk.video = false;
+      walk.trackId = 0;
+      WalkMP4Level(f, box, depth + 1, walk);
     } else if (name == "tkhd") {
       uint8_t version = 0;
+      uint32_t id = 0;
       bool okRead = f.Seek(box.DataPos) && f.ReadU8(version) && f.Skip(3);
-      okRead = okRead && (version == 1 ? f.Skip(16 + 4 + 4 + 8) : f.Skip(8 + 4 + 4 + 4));
+      okRead = okRead && (version == 1 ? f.Skip(16) && f.ReadU32BE(id) && f.Skip(4 + 8)
+                                       : f.Skip(8) && f.ReadU32BE(id) && f.Skip(4 + 4));
       uint8_t matrix[36];
       uint16_t w = 0, h = 0;
       okRead = okRead && f.Skip(8 + 2 + 2 + 2 + 2) && f.ReadExact(matrix, 36) && f.ReadU16BE(w) && f.Skip(2) &&
                f.ReadU16BE(h);
       if (okRead) {
+        walk.trackId = id;
         if (w > width) width = w;
         if (h > height) height = h;
-        if (h > 0) video = true;
-        if (video && matrix[13] != 0) rotated = true;
+        if (h > 0) {
+          walk.video = true;
+          walk.videoTrackId = id;
+          walk.haveVideoTrack = true;
+        }
+        if (walk.video && matrix[13] != 0) walk.rotated = true;
+      }
+    } else if (name == "mdhd") {
+      uint8_t version = 0;
+      uint32_t ts = 0;
+      uint64_t dur = 0;
+      bool okRead = f.Seek(box.DataPos) && f.ReadU8(version) && f.Skip(3);
+      if (okRead && version == 1) {
+        okRead = f.Skip(16) && f.ReadU32BE(ts) && f.ReadU64BE(dur);
+      } else if (okRead) {
+        uint32_t d32 = 0;
+        okRead = f.Skip(8) && f.ReadU32BE(ts) && f.ReadU32BE(d32);
+        dur = d32 == kAllOnes32 ? kAllOnes64 : d32;
+      }
+      if (okRead && (walk.tracks.count(walk.trackId) || walk.tracks.size() < kMaxTracks)) {
+        Mp4Track &t = walk.tracks[walk.trackId];
+        t.timescale = ts;
+        t.mediaDuration = dur == kAllOnes64 ? 0 : dur; // all ones: not known
       }
     } else if (name == "mdia" || name == "minf" || name == "stbl") {
-      WalkMP4Level(f, box, depth + 1, video, rotated, timescale, frames);
+      WalkMP4Level(f, box, depth + 1, walk);
     } else if (name == "stsz" || name == "stz2") {
       uint32_t count = 0;
-      if (f.Seek(box.DataPos) && f.Skip(8) && f.ReadU32BE(count) && video) frames = count;
+      if (f.Seek(box.DataPos) && f.Skip(8) && f.ReadU32BE(count) && walk.video) walk.frames = count;
+    } else if (name == "mvex") {
+      walk.extended = true;
+      WalkMP4Level(f, box, depth + 1, walk);
+    } else if (name == "mehd") {
+      uint8_t version = 0;
+      uint64_t dur = 0;
+      bool okRead = f.Seek(box.DataPos) && f.ReadU8(version) && f.Skip(3);
+      if (okRead && version == 1) {
+        okRead = f.ReadU64BE(dur);
+      } else if (okRead) {
+        uint32_t d32 = 0;
+        okRead = f.ReadU32BE(d32);
+        dur = d32 == kAllOnes32 ? kAllOnes64 : d32;
+      }
+      // All ones means the writer did not know the duration.
+      if (okRead && dur != kAllOnes64) walk.movieFragmentDuration = dur;
+    } else if (name == "trex") {
+      uint32_t id = 0, description = 0, defaultDuration = 0;
+      if (f.Seek(box.DataPos) && f.Skip(4) && f.ReadU32BE(id) && f.ReadU32BE(description) &&
+          f.ReadU32BE(defaultDuration) && (walk.tracks.count(id) || walk.tracks.size() < kMaxTracks))
+        walk.tracks[id].defaultDuration = defaultDuration;
+    } else if (name == "traf") {
+      if (walk.trackFragments < kMaxTrackFragments) {
+        ++walk.trackFragments;
+        walk.fragmentTrack = 0;
+        walk.fragmentHasDefault = false;
+        WalkMP4Level(f, box, depth + 1, walk);
+      }
+    } else if (name == "tfhd") {
+      // Flags: 0x01 base data offset (8 bytes), 0x02 sample description
+      // index (4), 0x08 default sample duration (4).
+      uint32_t versionFlags = 0, id = 0, value = 0;
+      if (f.Seek(box.DataPos) && f.ReadU32BE(versionFlags) && f.ReadU32BE(id)) {
+        walk.fragmentTrack = id;
+        const uint32_t flags = versionFlags & 0xFFFFFF;
+        if ((flags & 0x08) && f.Skip((flags & 0x01) ? 8 : 0) && f.Skip((flags & 0x02) ? 4 : 0) && f.ReadU32BE(value)) {
+          walk.fragmentDefault = value;
+          walk.fragmentHasDefault = true;
+        }
+      }
+    } else if (name == "trun") {
+      ReadTrackRun(f, box, walk);
     }
     pos = box.EndPos;
   }
 }
 
-void TVideoInfo::WalkMP4Top(TFileReader &f, int64_t start, bool &rotated, uint32_t &timescale,
-                            uint32_t &frames) {
+// A track run adds its samples and their durations to its track. Entries are
+// read only as far as the box holds them; without per-sample durations the
+// count is multiplied by the default, saturating instead of overflowing.
+void TVideoInfo::ReadTrackRun(TFileReader &f, const TChunkInfo &box, TMP4Walk &walk) {
+  auto it = walk.tracks.find(walk.fragmentTrack);
+  if (it == walk.tracks.end()) return;
+  Mp4Track &track = it->second;
+  uint32_t versionFlags = 0, count = 0;
+  if (!f.Seek(box.DataPos) || !f.ReadU32BE(versionFlags) || !f.ReadU32BE(count)) return;
+  const uint32_t flags = versionFlags & 0xFFFFFF;
+  if (!f.Skip(((flags & 0x01) ? 4 : 0) + ((flags & 0x04) ? 4 : 0))) return;
+  const int entryBytes = 4 * (((flags & 0x100) ? 1 : 0) + ((flags & 0x200) ? 1 : 0) + ((flags & 0x400) ? 1 : 0) +
+                              ((flags & 0x800) ? 1 : 0));
+  uint64_t samples = count;
+  uint64_t total = 0;
+  if (flags & 0x100) {
+    const int64_t left = box.EndPos - f.Position();
+    samples = std::min<uint64_t>(count, left > 0 ? uint64_t(left) / uint64_t(entryBytes) : 0);
+    std::vector<uint8_t> entries(4096 * size_t(entryBytes));
+    for (uint64_t done = 0; done < samples;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(4096, samples - done));
+      if (!f.ReadExact(entries.data(), n * size_t(entryBytes))) return;
+      for (size_t k = 0; k < n; ++k) total = SaturatingAdd(total, GetU32BE(entries.data() + k * size_t(entryBytes)));
+      done += n;
+    }
+  } else {
+    const uint32_t duration = walk.fragmentHasDefault ? walk.fragmentDefault : track.defaultDuration;
+    total = SaturatingMul(samples, duration);
+  }
+  track.fragmentDuration = SaturatingAdd(track.fragmentDuration, total);
+  track.fragmentSamples = SaturatingAdd(track.fragmentSamples, samples);
+}
+
+void TVideoInfo::WalkMP4Top(TFileReader &f, int64_t start, TMP4Walk &walk) {
+  // A second walk (after the search for the movie box) counts the fragments
+  // anew.
+  for (auto &[id, t] : walk.tracks) t.fragmentDuration = t.fragmentSamples = 0;
+  walk.trackFragments = 0;
   int64_t pos = start;
   const int64_t fileSize = f.Size();
   while (pos < fileSize) {
@@ -392,11 +524,11 @@ void TVideoInfo::WalkMP4Top(TFileReader &f, int64_t start, bool &rotated, uint32
     // The top level may hold a box cut short by a truncated file: a movie box
     // is still walked as far as it goes; the walk ends after it.
     if (!ReadBoxHeader(f, INT64_MAX, box) || box.Size == 0) break;
-    if (box.Name == "moov") {
+    if (box.Name == "moov" || box.Name == "moof") {
       TChunkInfo clipped = box;
       clipped.EndPos = std::min(box.EndPos, fileSize);
-      bool video = false;
-      WalkMP4Level(f, clipped, 1, video, rotated, timescale, frames);
+      walk.video = false;
+      WalkMP4Level(f, clipped, 1, walk);
     }
     if (box.EndPos >= fileSize) break;
     pos = box.EndPos;
@@ -407,21 +539,42 @@ bool TVideoInfo::ReadMP4(const std::string &path) {
   TFileReader f;
   uint8_t h[12];
   if (!f.Open(path) || !f.ReadExact(h, 12)) return false;
-  if (const char *brand = BrandForByte9(h[9])) {
-    if (std::memcmp(h + 4, "ftyp", 4) != 0 || !BrandMatches(h, brand)) return false;
+  // An ISO base media file names itself by its "ftyp" box, whatever its
+  // brand; without that box the brands that byte 9 selects are required.
+  if (std::memcmp(h + 4, "ftyp", 4) != 0) {
+    if (Byte9SelectsBrand(h[9])) return false;
   }
   format = vifMP4;
-  uint32_t timescale = 0;
-  uint32_t frames = 0;
-  bool rotated = false;
-  WalkMP4Top(f, 0, rotated, timescale, frames);
-  if (duration == 0) {
+  TMP4Walk walk;
+  WalkMP4Top(f, 0, walk);
+  if (duration == 0 && !walk.extended) {
     int64_t found = FindFirstMoov(f);
     int64_t p = found - 4;
-    if (found >= 0 && p > 0) WalkMP4Top(f, p, rotated, timescale, frames);
+    if (found >= 0 && p > 0) WalkMP4Top(f, p, walk);
   }
-  if (timescale != 0 && frames != 0 && durationExact > 0) framesPerSecond = frames / durationExact;
-  if (rotated) std::swap(width, height);
+  uint64_t frames = walk.frames;
+  if (walk.extended) {
+    // A fragmented file: the movie header covers at most the samples inside
+    // the movie box. The fragment duration of the movie extends header holds
+    // the whole; without it the longest track counts, its own samples plus
+    // those of its fragments.
+    double seconds = 0.0;
+    if (walk.movieFragmentDuration > 0 && walk.timescale > 0) {
+      seconds = static_cast<double>(walk.movieFragmentDuration) / walk.timescale;
+    } else {
+      for (const auto &[id, t] : walk.tracks)
+        if (t.timescale > 0 && t.fragmentSamples > 0)
+          seconds = std::max(seconds, static_cast<double>(SaturatingAdd(t.mediaDuration, t.fragmentDuration)) / t.timescale);
+    }
+    if (seconds > durationExact) SetDuration(seconds);
+    if (walk.haveVideoTrack) {
+      auto it = walk.tracks.find(walk.videoTrackId);
+      if (it != walk.tracks.end()) frames = SaturatingAdd(frames, it->second.fragmentSamples);
+    }
+  }
+  if (walk.timescale != 0 && frames != 0 && durationExact > 0)
+    framesPerSecond = static_cast<double>(frames) / durationExact;
+  if (walk.rotated) std::swap(width, height);
   format = vifMP4;
   return durationExact > 0;
 }

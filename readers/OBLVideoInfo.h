@@ -58,9 +58,10 @@ public:
 
 private:
   void SetDuration(double seconds);
-  void WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int depth, bool &video, bool &rotated,
-                    uint32_t &timescale, uint32_t &frames);
-  void WalkMP4Top(TFileReader &f, int64_t start, bool &rotated, uint32_t &timescale, uint32_t &frames);
+  struct TMP4Walk;
+  void WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int depth, TMP4Walk &walk);
+  void WalkMP4Top(TFileReader &f, int64_t start, TMP4Walk &walk);
+  void ReadTrackRun(TFileReader &f, const TChunkInfo &box, TMP4Walk &walk);
 
   TVideoInfoFormat format = vifUnknown;
   int32_t width = 0;

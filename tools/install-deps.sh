@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config make python3
   qt6-base-dev libqt6printsupport6 libgl-dev
   libicu-dev zlib1g-dev libzip-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
   xvfb
   dbus-daemon
 )

@@ -76,7 +76,7 @@ TEST(AudioInfoFront, EveryReaderThroughTheFrontEnd) {
       {"ape_new_399.ape", "m.bin", aifAPE, "APE Artist", "APE Tïtle", "5", 44100, aicStereo, 60},
       {"mp3_ffmpeg_v24.mp3", "t.Mp3", aifMP3, "Ártist", "Tïtle v24 €", "11", 44100, aicStereo, 1},
       {"wav_pcm16_stereo.wav", "Art - Song.bwf", aifWAV, "Art", "Song", "", 11025, aicStereo, 0},
-      {"wma_v2_mono.wma", "w.wma", aifWMA, "WMA Artist", "WMA Tïtle", "", 22050, aicMono, 1},
+      {"wma_v2_mono.wma", "w.wma", aifWMA, "WMA Artist", "WMA Tïtle", "6", 22050, aicMono, 1},
   };
   for (const auto &r : rows) {
     TAudioInfo info;

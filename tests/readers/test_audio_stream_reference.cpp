@@ -4,10 +4,12 @@
 // file whose comment block spans three pages and an Opus file whose comment
 // header spans pages because of a cover picture. Skips when a tool is missing.
 #include "audio_test_util.h"
+#include "reference_tool.h"
 #include "readers/OBLAudioInfo.h"
 #include "readers/OBLAudioInfoFLAC.h"
 #include "readers/OBLAudioInfoVORBIS.h"
 #include "readers/OBLAudioInfoWAVPACK.h"
+#include "readers/OBLAudioInfoWMA.h"
 
 #include <cstdlib>
 #include <map>
@@ -136,5 +138,91 @@ TEST(AudioStreamReference, WavPackAgainstWvunpack) {
     // "0:00:00.50"
     const std::string duration = field("duration");
     EXPECT_NEAR(wv.Duration, std::atof(duration.substr(duration.rfind(':') + 1).c_str()), 0.01) << file;
+  }
+}
+
+// Ogg FLAC as flac --ogg writes it, named .oga and .ogg: the FLAC reader
+// takes it (the Vorbis reader knows no FLAC), with the values metaflac
+// shows for the native twin.
+TEST(AudioStreamReference, OggFlacNamedOgaAndOgg) {
+  OMBRIX_REQUIRE_TOOL("flac", "flac");
+  OMBRIX_REQUIRE_TOOL("metaflac", "flac");
+  OMBRIX_REQUIRE_TOOL("sox", "sox");
+  const std::string sine = TmpPath("sine.wav"), native = TmpPath("twin.flac"), oga = TmpPath("Artist - Song.oga");
+  ASSERT_TRUE(RunQuiet("sox -n -r 22050 -c 2 -b 16 '" + sine + "' synth 2.5 sine 300 vol 0.1"));
+  const std::string tags = " -T TITLE=Oga\\ title -T ARTIST=Oga\\ artist -T TRACKNUMBER=4 -T DATE=2019 ";
+  ASSERT_TRUE(RunQuiet("flac -s -f" + tags + "-o '" + native + "' '" + sine + "'"));
+  ASSERT_TRUE(RunQuiet("flac -s -f --ogg" + tags + "-o '" + oga + "' '" + sine + "'"));
+  const std::string ogg = TmpPath("Artist - Song.ogg");
+  std::filesystem::copy_file(oga, ogg, std::filesystem::copy_options::overwrite_existing);
+
+  std::istringstream numbers(
+      RunCommand("metaflac --show-sample-rate --show-channels --show-total-samples '" + native + "'"));
+  int64_t rate = 0, channels = 0, samples = 0;
+  numbers >> rate >> channels >> samples;
+  auto tagMap = ParseLines(RunCommand("metaflac --export-tags-to=- '" + native + "'"));
+  ASSERT_GT(rate, 0);
+  for (const std::string &path : {oga, ogg}) {
+    EXPECT_EQ(DetectAudioFormat(path), aifFLAC) << path;
+    TAudioInfo info;
+    ASSERT_TRUE(info.LoadFromFile(path)) << path;
+    EXPECT_EQ(info.Format, aifFLAC) << path;
+    EXPECT_EQ(info.SampleRate, rate) << path;
+    EXPECT_EQ(info.Channels, channels == 1 ? aicMono : aicStereo) << path;
+    EXPECT_DOUBLE_EQ(info.DurationExact, double(samples) / double(rate)) << path;
+    EXPECT_EQ(info.Title, "Oga title") << path;
+    EXPECT_EQ(tagMap["TITLE"], "Oga title");
+    EXPECT_EQ(info.Artist, tagMap["ARTIST"]) << path;
+    EXPECT_EQ(info.Track, tagMap["TRACKNUMBER"]) << path;
+    EXPECT_EQ(info.Year, tagMap["DATE"]) << path;
+  }
+  // An Ogg Vorbis file keeps its way to the Vorbis reader.
+  EXPECT_EQ(DetectAudioFormat(Fixture("vorbis_tags.ogg")), aifOGG);
+}
+
+// A real FLAC file whose stream info claims 2^32 + 4410 samples (the 36-bit
+// field that long recordings need): metaflac and the reader agree.
+TEST(AudioStreamReference, FlacSampleCountBeyond32Bits) {
+  OMBRIX_REQUIRE_TOOL("metaflac", "flac");
+  std::string bytes = ReadBytes(Fixture("flac_native_tags.flac"));
+  ASSERT_GT(bytes.size(), 42u);
+  ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+  const uint64_t samples = (uint64_t(1) << 32) + 4410;
+  // Bytes 21-25: the low 4 bits of byte 21 and bytes 22-25 hold the count.
+  bytes[21] = char((uint8_t(bytes[21]) & 0xF0) | uint8_t(samples >> 32));
+  for (int k = 0; k < 4; ++k) bytes[22 + k] = char(uint8_t(samples >> (8 * (3 - k))));
+  const std::string path = WriteTemp("long recording.flac", bytes);
+  EXPECT_EQ(RunCommand("metaflac --show-total-samples '" + path + "'"), std::to_string(samples) + "\n");
+  TAudioInfo info;
+  ASSERT_TRUE(info.LoadFromFile(path));
+  const int64_t rate = std::atoll(RunCommand("metaflac --show-sample-rate '" + path + "'").c_str());
+  EXPECT_DOUBLE_EQ(info.DurationExact, double(samples) / double(rate));
+}
+
+// WMA as ffmpeg writes it (wmav1, wmav2): duration from the file properties
+// within 1 % of ffprobe's, and the track from WM/TrackNumber.
+TEST(AudioStreamReference, WmaFromFfmpeg) {
+  OMBRIX_REQUIRE_TOOL("ffmpeg", "ffmpeg");
+  OMBRIX_REQUIRE_TOOL("ffprobe", "ffmpeg");
+  const std::string sine = TmpPath("sine.wav");
+  ASSERT_TRUE(RunQuiet("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=7.3 -ac 2 '" +
+                       sine + "'"));
+  struct Clip {
+    const char *codec, *bitRate, *track;
+  } clips[] = {{"wmav1", "64k", "5"}, {"wmav2", "128k", "12"}, {"wmav2", "32k", "3/9"}};
+  for (const auto &c : clips) {
+    const std::string path = TmpPath(std::string(c.codec) + "-" + c.bitRate + ".wma");
+    ASSERT_TRUE(RunQuiet(std::string("ffmpeg -loglevel error -y -i '") + sine + "' -c:a " + c.codec + " -b:a " +
+                         c.bitRate + " -metadata title=Clip -metadata track=" + c.track + " '" + path + "'"));
+    auto ref = ParseLines(RunCommand("ffprobe -v error -show_entries format=duration:format_tags=track "
+                                     "-of default=nw=1 '" + path + "'"));
+    TAudioInfo info;
+    ASSERT_TRUE(info.LoadFromFile(path)) << path;
+    const double duration = std::atof(ref["DURATION"].c_str());
+    EXPECT_NEAR(info.DurationExact, duration, duration / 100) << path;
+    // A track "3/9" is no integer: the reader shows none.
+    const std::string track = ref["TAG:TRACK"];
+    EXPECT_EQ(info.Track, track.find('/') == std::string::npos ? track : "") << path;
+    EXPECT_EQ(info.Title, "Clip") << path;
   }
 }

@@ -238,11 +238,15 @@ TEST(AudioFlac, ResultCodesOfTheWalk) {
   }
 }
 
-TEST(AudioFlac, SampleCountAbove32BitsIsTakenModulo) {
+// The stream info holds 36 bits of sample count: 2^32 + 44100 samples at
+// 44100 Hz last 97392.5 s, not 1 s.
+TEST(AudioFlac, SampleCountUsesAll36Bits) {
   TFlacTag tag;
   ASSERT_TRUE(tag.ReadFromFile(WriteTemp("big.flac", NativeFlac(FlacBlock(1, "", true), (1ULL << 32) + 44100))));
-  EXPECT_EQ(tag.Samples, 44100);
-  EXPECT_DOUBLE_EQ(tag.GetDuration(), 1.0);
+  EXPECT_EQ(tag.Samples, (int64_t(1) << 32) + 44100);
+  EXPECT_DOUBLE_EQ(tag.GetDuration(), ((1ULL << 32) + 44100) / 44100.0);
+  ASSERT_TRUE(tag.ReadFromFile(WriteTemp("max.flac", NativeFlac(FlacBlock(1, "", true), (1ULL << 36) - 1))));
+  EXPECT_EQ(tag.Samples, (int64_t(1) << 36) - 1);
 }
 
 TEST(AudioFlac, HostileCountsAndLengthsStopAtTheEndOfTheData) {

@@ -1,8 +1,13 @@
 // WavPack and Monkey's Audio readers: hand-built headers for the exact
 // layouts, and fixtures made by wavpack and by build_ape_fixtures.py.
 #include "audio_test_util.h"
+#include "reference_tool.h"
 #include "readers/OBLAudioInfoMONKEY.h"
 #include "readers/OBLAudioInfoWAVPACK.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace ombrix;
 using namespace audiotest;
@@ -178,6 +183,9 @@ TEST(AudioMonkey, HeadersOfBothLayouts) {
       {"3.89 level 3000", MonkeyOld(3890, 3000, 1, 2, 44100, 2, 10), 9226, 8, aicStereo, "High", "3.89"},
       {"flags 9: 24 bits", MonkeyOld(3970, 1000, 9, 2, 44100, 1, 10), 10, 24, aicStereo, "Fast", "3.97"},
       {"version 990", MonkeyOld(990, 6000, 0, 2, 44100, 1, 10), 10, 16, aicStereo, "BrainDead", "0.99"},
+      // Halves of a hundredth go to the even neighbour.
+      {"version 3985", MonkeyNew(3985, 1000, 10, 10, 1, 16, 2, 44100), 10, 16, aicStereo, "Fast", "3.98"},
+      {"version 3995", MonkeyNew(3995, 1000, 10, 10, 1, 16, 2, 44100), 10, 16, aicStereo, "Fast", "4.00"},
   };
   for (const auto &r : rows) {
     TMonkeysAudioTag ape;
@@ -199,6 +207,29 @@ TEST(AudioMonkey, HeadersOfBothLayouts) {
                                 MonkeyNew(3990, 2000, 294912, 1000, 10, 16, 2, 44100).substr(0, 60)};
   for (const auto &b : broken) EXPECT_FALSE(TMonkeysAudioTag().ReadFromFile(WriteTemp("bad.ape", b + ApeTag())));
   EXPECT_FALSE(TMonkeysAudioTag().ReadFromFile(WriteTemp("notag.ape", MonkeyNew(3990, 2000, 9, 1, 1, 16, 2, 44100))));
+}
+
+// A Qt program switches the C library to the user's locale; a German one
+// writes 3,99 where printf is asked for 3.99. The version text keeps its
+// full stop.
+TEST(AudioMonkey, VersionTextIgnoresTheCLocale) {
+  OMBRIX_REQUIRE_TOOL("localedef", "libc-bin");
+  const std::string dir = TmpPath("locales");
+  std::filesystem::create_directories(dir);
+  if (std::system(("localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no de_DE locale source (Debian package locales)";
+  setenv("LOCPATH", dir.c_str(), 1);
+  const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%4.2f", 3.99);
+  TMonkeysAudioTag ape;
+  const bool read = ape.ReadFromFile(WriteTemp("x.ape", MonkeyNew(3990, 2000, 294912, 1000, 10, 16, 2, 44100) + ApeTag()));
+  std::setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
+  ASSERT_TRUE(switched);
+  EXPECT_STREQ(printed, "3,99"); // the locale really was in force
+  EXPECT_TRUE(read);
+  EXPECT_EQ(ape.VersionStr, "3.99");
 }
 
 TEST(AudioMonkey, HandBuiltFixturesWithMutagenTags) {

@@ -22,9 +22,13 @@ const std::string kExtContentGuid("\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\
 std::string Object(const std::string &guid, const std::string &content) {
   return guid + U32LE(uint32_t(24 + content.size())) + U32LE(0) + content;
 }
-std::string FileProps(uint32_t maxBitRate) {
-  // File ID, sizes, dates, packet counts ... up to offset 100: the maximum bit rate.
-  return Object(kFilePropsGuid, std::string(76, '\0') + U32LE(maxBitRate));
+std::string FileProps(uint32_t maxBitRate, uint64_t playDuration = 0, uint64_t preroll = 0) {
+  // File ID, size, date, packet count (offsets 24-63), play duration (64),
+  // send duration (72), preroll (80), flags and packet sizes, then at offset
+  // 100 the maximum bit rate.
+  auto u64 = [](uint64_t v) { return U32LE(uint32_t(v)) + U32LE(uint32_t(v >> 32)); };
+  return Object(kFilePropsGuid, std::string(40, '\0') + u64(playDuration) + u64(0) + u64(preroll) +
+                                    std::string(12, '\0') + U32LE(maxBitRate));
 }
 std::string StreamProps(uint16_t channels, uint32_t sampleRate, uint32_t byteRate) {
   // Stream type, error correction, offsets ... up to offset 78: WAVEFORMATEX.
@@ -109,6 +113,15 @@ TEST(AudioWMA, HeaderValuesAndEstimate) {
   t = ReadWma(big);
   EXPECT_DOUBLE_EQ(t.Duration, 250.0);
   EXPECT_EQ(t.FileSize, 4000000);
+  // With a play duration (100 ns units) the duration is that less the
+  // preroll (ms), whatever the file size.
+  big = Asf({FileProps(128000, 1230000000, 3100) + StreamProps(2, 44100, 16000)});
+  big.resize(4000000, '\0');
+  EXPECT_DOUBLE_EQ(ReadWma(big).Duration, 123.0 - 3.1);
+  // A play duration that the preroll eats up counts as none.
+  big = Asf({FileProps(128000, 10000000, 5000) + StreamProps(2, 44100, 16000)});
+  big.resize(4000000, '\0');
+  EXPECT_DOUBLE_EQ(ReadWma(big).Duration, 250.0);
 }
 
 TEST(AudioWMA, NotAsfShortAndImplausible) {
@@ -137,6 +150,13 @@ TEST(AudioWMA, ExtendedAttributes) {
       {"track as number type", {{"WM/Track", 3, U32LE(5)}}, 0, "", "CD"},
       {"track string 5", {{"WM/Track", 0, Wide("5")}}, 5, "", "CD"},
       {"track string 5/12", {{"WM/Track", 0, Wide("5/12")}}, 0, "", "CD"},
+      // WM/TrackNumber (1-based) wins over WM/Track (0-based), in either order.
+      {"track number string", {{"WM/TrackNumber", 0, Wide("7")}}, 7, "", "CD"},
+      {"track number before track", {{"WM/TrackNumber", 0, Wide("7")}, {"WM/Track", 0, Wide("6")}}, 7, "", "CD"},
+      {"track number after track", {{"WM/Track", 0, Wide("6")}, {"WM/TrackNumber", 0, Wide("7")}}, 7, "", "CD"},
+      {"track number as DWORD", {{"WM/TrackNumber", 3, U32LE(9)}}, 9, "", "CD"},
+      {"track number as WORD", {{"WM/TRACKNUMBER", 5, U16LE(11)}}, 11, "", "CD"},
+      {"track number DWORD of odd length", {{"WM/TrackNumber", 3, U16LE(9)}, {"WM/Track", 0, Wide("4")}}, 4, "", "CD"},
       {"lower-case name", {{"wm/albumtitle", 0, Wide("Rec")}}, 0, "Rec", "CD"},
       {"later attribute overrides description", {{"WM/Title", 0, Wide("Ext")}}, 0, "", "Ext"},
       {"title cut to 250 units", {{"WM/Title", 0, Wide(std::string(300, 'x'))}}, 0, "", std::string(250, 'x')},
@@ -184,10 +204,11 @@ TEST(AudioWMA, EncoderFile) {
   EXPECT_EQ(t.Artist, "WMA Artist");
   EXPECT_EQ(t.Album, "WMA Album");
   EXPECT_EQ(t.Genre, "Pop");
-  // ffmpeg names the track WM/TrackNumber, which is not one of the attributes read.
-  EXPECT_EQ(t.TrackNo, 0);
-  // File size over the maximum bit rate (exiftool: FileLength 4106, MaxBitrate 32 kbps).
-  EXPECT_DOUBLE_EQ(t.Duration, 4106 * 8 / 32000.0);
+  // ffmpeg names the track WM/TrackNumber.
+  EXPECT_EQ(t.TrackNo, 6);
+  // Play duration less preroll from the file properties (exiftool: 0.51 s);
+  // the size over the maximum bit rate would give 4106 * 8 / 32000 = 1.03 s.
+  EXPECT_NEAR(t.Duration, 0.51, 1e-9);
 }
 
 TEST(AudioWMA, EncoderFileAgreesWithTools) {
@@ -210,7 +231,9 @@ TEST(AudioWMA, EncoderFileAgreesWithTools) {
   EXPECT_EQ(t.Title, title);
   EXPECT_EQ(t.Album, album);
   EXPECT_EQ(t.Genre, genre);
-  EXPECT_DOUBLE_EQ(t.Duration, std::stod(length) * 8 / std::stod(maxRate));
+  // The estimate from size and maximum bit rate is what the file would show
+  // without a play duration; the real duration is shorter.
+  EXPECT_LT(t.Duration, std::stod(length) * 8 / std::stod(maxRate));
 }
 
 // ---------------------------------------------------------------- WAV

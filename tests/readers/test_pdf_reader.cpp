@@ -232,3 +232,131 @@ TEST(PdfReader, HostileClassicTables) {
                                                             "\nstartxref\n99999999\n%%EOF\n"));
   EXPECT_TRUE(outside.XRefTable().empty());
 }
+
+namespace {
+// A PDF 1.5 file whose objects 3 to 7 (Info, catalog, page tree, two pages)
+// sit in the object stream 1, found through type-2 rows of the
+// cross-reference stream 2. header replaces the stream's number pairs when
+// given; extra goes into the object stream's dictionary.
+struct PackedPDF {
+  std::string header;
+  std::string extra;
+  int streamOfRows = 1; // the stream number the type-2 rows name
+  std::string count;    // /N, default the real count
+};
+
+std::string ObjectStreamPDF(const PackedPDF &p) {
+  const std::vector<std::string> objects = {
+      "<</Title (Packed title) /Author (Zed)>>", "<</Type /Catalog /Pages 5 0 R>>",
+      "<</Type /Pages /Kids [6 0 R 7 0 R] /Count 2>>", "<</Type /Page /Parent 5 0 R>>", "<</Type/Page/Parent 5 0 R>>"};
+  std::string pairs, body;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    pairs += std::to_string(3 + i) + " " + std::to_string(body.size()) + " ";
+    body += objects[i] + "\n";
+  }
+  if (!p.header.empty()) pairs = p.header;
+  const std::string data = Deflate(pairs + body);
+  std::string s = "%PDF-1.5\n";
+  const size_t streamAt = s.size();
+  s += "1 0 obj\n<< /Type /ObjStm /N " + (p.count.empty() ? std::to_string(objects.size()) : p.count) + " /First " +
+       std::to_string(pairs.size()) + " " + p.extra + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+       data + "\nendstream\nendobj\n";
+  const size_t xrefAt = s.size();
+  std::string rows;
+  auto row = [&](int type, uint32_t field2, int field3) {
+    rows += char(type);
+    for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
+    rows += char(field3 >> 8);
+    rows += char(field3 & 0xFF);
+  };
+  row(0, 0, 65535);
+  row(1, uint32_t(streamAt), 0);
+  row(1, uint32_t(xrefAt), 0);
+  for (int i = 0; i < int(objects.size()); ++i) row(2, uint32_t(p.streamOfRows), i);
+  const std::string packed = Deflate(rows);
+  s += "2 0 obj\n<< /Type /XRef /Size 8 /W [1 4 2] /Root 4 0 R /Info 3 0 R /Length " + std::to_string(packed.size()) +
+       " >>\nstream\n" + packed + "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  return s;
+}
+} // namespace
+
+TEST(PdfReader, ObjectsInsideObjectStreams) {
+  TDocumentInfoPDF pdf(WriteTemp("objstm.pdf", ObjectStreamPDF({})));
+  EXPECT_EQ(pdf.PDFVersion(), "1.5");
+  EXPECT_EQ(pdf.PageCount(), 2);
+  EXPECT_EQ(pdf.MetaTitle(), "Packed title");
+  EXPECT_EQ(pdf.MetaAuthor(), "Zed");
+  ASSERT_TRUE(pdf.XRefTable().count(6));
+  EXPECT_TRUE(pdf.XRefTable().at(6).inStream);
+  EXPECT_EQ(pdf.XRefTable().at(6).stream, 1);
+  EXPECT_EQ(pdf.XRefTable().at(6).streamIndex, 3);
+
+  // The page count alone needs the table too.
+  TDocumentInfoPDF pagesOnly(WriteTemp("objstm.pdf", ObjectStreamPDF({})), false);
+  EXPECT_EQ(pagesOnly.PageCount(), 2);
+  EXPECT_EQ(pagesOnly.MetaTitle(), "");
+
+  // Pairs in another order than the rows' indices: the header's numbers decide.
+  PackedPDF shuffled;
+  shuffled.header = "7 149 6 119 5 72 4 40 3 0 ";
+  TDocumentInfoPDF reordered(WriteTemp("objstm-order.pdf", ObjectStreamPDF(shuffled)));
+  EXPECT_EQ(reordered.MetaTitle(), "Packed title");
+  EXPECT_EQ(reordered.PageCount(), 2);
+}
+
+// Object streams built to mislead: offsets outside the stream, a count of
+// 2^31 objects, streams that extend each other or themselves, rows that name
+// a stream inside a stream or one that does not exist, and every object at
+// one offset. Each gives a clear result at once.
+TEST(PdfReader, HostileObjectStreams) {
+  struct Case {
+    const char *name;
+    PackedPDF pdf;
+    int pages;
+    const char *title;
+  };
+  const Case cases[] = {
+      {"offsets-outside", {"3 99999 4 5000000 5 72 6 119 7 4294967296 ", "", 1, ""}, 0, ""},
+      {"count-2-31", {"", "", 1, "2147483648"}, 2, "Packed title"},
+      {"count-huge-header-short", {"3 0 ", "", 1, "99999999999"}, 2, "Packed title"},
+      {"extends-itself", {"", "/Extends 1 0 R", 1, ""}, 2, "Packed title"},
+      {"rows-name-xref-stream", {"", "", 2, ""}, 0, ""},
+      {"rows-name-missing-stream", {"", "", 1000, ""}, 0, ""},
+      {"rows-name-packed-object", {"", "", 5, ""}, 0, ""},
+      {"all-at-one-offset", {"3 0 4 0 5 0 6 0 7 0 ", "", 1, ""}, 2, "Packed title"},
+      {"not-numbers", {"x y z ", "", 1, ""}, 0, ""},
+  };
+  for (const auto &c : cases) {
+    TDocumentInfoPDF p(WriteTemp(std::string("objstm-") + c.name + ".pdf", ObjectStreamPDF(c.pdf)));
+    EXPECT_EQ(p.PageCount(), c.pages) << c.name;
+    EXPECT_EQ(p.MetaTitle(), c.title) << c.name;
+  }
+}
+
+// Four thousand rows naming four thousand object streams that all sit at one
+// offset of a file without "endobj": the file is read a bounded number of
+// times, not once per stream.
+TEST(PdfReader, ManyObjectStreamsAtOneOffsetReadABoundedAmount) {
+  std::string s = "%PDF-1.5\n" + std::string(256u << 10, ' ') + "\n";
+  const size_t xrefAt = s.size();
+  const int n = 4000;
+  std::string rows;
+  auto row = [&](int type, uint32_t field2, int field3) {
+    rows += char(type);
+    for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
+    rows += char(field3 >> 8);
+    rows += char(field3 & 0xFF);
+  };
+  row(0, 0, 65535);
+  for (int i = 1; i <= n; ++i) row(2, uint32_t(n + i), 0); // objects 1..n in streams n+1..2n
+  for (int i = 1; i <= n; ++i) row(1, 9, 0);               // every stream at offset 9
+  row(1, uint32_t(xrefAt), 0);
+  const std::string packed = Deflate(rows);
+  s += std::to_string(2 * n + 1) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(2 * n + 2) +
+       " /W [1 4 2] /Root 1 0 R /Info 2 0 R /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  TDocumentInfoPDF pdf(WriteTemp("many-streams.pdf", s));
+  EXPECT_EQ(pdf.PageCount(), 0);
+  EXPECT_EQ(pdf.MetaTitle(), "");
+  EXPECT_EQ(pdf.XRefTable().size(), size_t(2 * n + 1)); // type-0 rows add nothing
+}

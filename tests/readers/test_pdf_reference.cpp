@@ -1,8 +1,9 @@
 // Our PDF reader against poppler's pdfinfo on files written by real
 // producers: LibreOffice, Ghostscript, qpdf rewrites of its output (classic table,
-// cross-reference stream, linearized), a hand-made incremental update, and
-// the PDFs that Debian packages install as documentation.
+// cross-reference stream, object streams, linearized), a hand-made incremental
+// update, and the PDFs that Debian packages install as documentation.
 #include "readers/OBLDocumentInfoPDF.h"
+#include "reference_tool.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +44,11 @@ std::string ReadableDate(std::string iso) {
   return iso;
 }
 
-// Which fields the reader can know: the Info dictionary and pages are read
-// only from objects outside compressed object streams.
-enum Scope { kAll, kVersionOnly };
-
-void CompareWithPdfInfo(const std::string &path, Scope scope) {
+void CompareWithPdfInfo(const std::string &path) {
   auto ref = PdfInfo(path);
   ASSERT_FALSE(ref.empty()) << path;
   TDocumentInfoPDF pdf(path);
   EXPECT_EQ(pdf.PDFVersion(), ref["PDF version"]) << path;
-  if (scope == kVersionOnly) return;
   EXPECT_EQ(std::to_string(pdf.PageCount()), ref["Pages"]) << path;
   // A field missing from the Info dictionary comes from the XMP packet,
   // which pdfinfo -meta prints.
@@ -80,43 +76,71 @@ void CompareWithPdfInfo(const std::string &path, Scope scope) {
 } // namespace
 
 TEST(PdfReference, FixturesFromRealProducers) {
-  if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo (poppler-utils) not installed";
-  const std::pair<const char *, Scope> files[] = {
-      {"libreoffice.pdf", kAll},  {"gs.pdf", kAll},           {"gs14.pdf", kAll},           {"gs-qpdf.pdf", kAll},
-      {"gs-linear.pdf", kAll},    {"gs-incremental.pdf", kAll}, {"gs-objstm.pdf", kVersionOnly},
-      {"info-strings.pdf", kAll}, {"xref-stream-pred12.pdf", kAll}, {"xref-stream-plain.pdf", kAll},
-  };
-  for (const auto &[name, scope] : files) CompareWithPdfInfo(std::string(OMBRIX_FIXTURES_DIR) + "/pdf/" + name, scope);
+  OMBRIX_REQUIRE_TOOL("pdfinfo", "poppler-utils");
+  for (const char *name : {"libreoffice.pdf", "gs.pdf", "gs14.pdf", "gs-qpdf.pdf", "gs-linear.pdf", "gs-incremental.pdf",
+                           "gs-objstm.pdf", "info-strings.pdf", "xref-stream-pred12.pdf", "xref-stream-plain.pdf"})
+    CompareWithPdfInfo(std::string(OMBRIX_FIXTURES_DIR) + "/pdf/" + name);
 }
 
-// The Info dictionary of documentation PDFs (pdfTeX writes it outside its
-// object streams, with an unpredicted cross-reference stream).
+// qpdf packs the Info dictionary, the catalog and the pages of real files
+// into compressed object streams.
+TEST(PdfReference, ObjectStreamsWrittenByQpdf) {
+  OMBRIX_REQUIRE_TOOL("pdfinfo", "poppler-utils");
+  OMBRIX_REQUIRE_TOOL("qpdf", "qpdf");
+  const std::string dir = testutil::TestFolder("pdf");
+  int made = 0;
+  for (const char *name : {"libreoffice.pdf", "gs.pdf", "gs14.pdf", "gs-incremental.pdf", "info-strings.pdf"}) {
+    const std::string out = dir + "packed-" + name;
+    RunCommand("qpdf --object-streams=generate '" + std::string(OMBRIX_FIXTURES_DIR) + "/pdf/" + name + "' '" + out +
+               "' 2>/dev/null");
+    ASSERT_TRUE(fs::exists(out)) << name;
+    // Only a file that really holds an object stream shows the case.
+    EXPECT_NE(testutil::ReadBytes(out).find("/ObjStm"), std::string::npos) << name;
+    CompareWithPdfInfo(out);
+    ++made;
+  }
+  EXPECT_EQ(made, 5);
+}
+
+// Every PDF that Debian packages install as documentation, the gzipped ones
+// unpacked into the scratch folder: the page count must equal pdfinfo's, and
+// the fields the reader found must agree.
 TEST(PdfReference, InstalledDocumentation) {
-  if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo (poppler-utils) not installed";
+  OMBRIX_REQUIRE_TOOL("pdfinfo", "poppler-utils");
+  const std::string dir = testutil::TestFolder("pdf");
   std::vector<std::string> pdfs;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator("/usr/share/doc", ec); it != fs::recursive_directory_iterator() && pdfs.size() < 8;
+  for (auto it = fs::recursive_directory_iterator("/usr/share/doc", ec); it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (ec) break;
-    if (it->path().extension() == ".pdf" && it->is_regular_file(ec)) pdfs.push_back(it->path().string());
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(ec) || it->file_size(ec) > (32u << 20)) continue;
+    if (it->path().extension() == ".pdf") {
+      pdfs.push_back(it->path().string());
+    } else if (name.size() > 7 && name.compare(name.size() - 7, 7, ".pdf.gz") == 0) {
+      const std::string out = dir + std::to_string(pdfs.size()) + "-" + name.substr(0, name.size() - 3);
+      RunCommand("gzip -dc '" + it->path().string() + "' > '" + out + "' 2>/dev/null");
+      pdfs.push_back(out);
+    }
   }
   if (pdfs.empty()) GTEST_SKIP() << "no PDF documentation installed under /usr/share/doc";
   for (const auto &path : pdfs) {
     auto ref = PdfInfo(path);
+    if (ref.empty()) continue; // not a PDF that poppler can open
     TDocumentInfoPDF pdf(path);
     EXPECT_EQ(pdf.PDFVersion(), ref["PDF version"]) << path;
-    // Fields the reader found must agree; pages hidden in object streams count 0.
+    EXPECT_EQ(std::to_string(pdf.PageCount()), ref["Pages"]) << path;
     if (!pdf.MetaCreatedWith().empty()) {
       EXPECT_EQ(pdf.MetaCreatedWith(), ref["Producer"]) << path;
     }
     if (!pdf.MetaApplication().empty()) {
       EXPECT_EQ(pdf.MetaApplication(), ref["Creator"]) << path;
     }
+    if (!pdf.MetaTitle().empty()) {
+      EXPECT_EQ(pdf.MetaTitle(), ref["Title"]) << path;
+    }
     if (!pdf.MetaCreated().empty()) {
       EXPECT_EQ(pdf.MetaCreated(), ReadableDate(ref["CreationDate"])) << path;
-    }
-    if (pdf.PageCount() > 0) {
-      EXPECT_EQ(std::to_string(pdf.PageCount()), ref["Pages"]) << path;
     }
   }
 }

@@ -1,4 +1,5 @@
 #include "readers/OBLVideoInfo.h"
+#include "reference_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,8 @@ std::string Mvhd(int version, uint32_t timescale, uint64_t duration) {
   p += BE(0x10000, 4) + BE(0x100, 2) + BE(0, 10) + Matrix(false) + BE(0, 24) + BE(2, 4);
   return Box("mvhd", p);
 }
-std::string Tkhd(uint16_t w, uint16_t h, bool rotate90 = false) {
-  std::string p = std::string(1, '\0') + BE(0, 3) + BE(0, 8) + BE(1, 4) + BE(0, 4) + BE(0, 4);
+std::string Tkhd(uint16_t w, uint16_t h, bool rotate90 = false, uint32_t trackId = 1) {
+  std::string p = std::string(1, '\0') + BE(0, 3) + BE(0, 8) + BE(trackId, 4) + BE(0, 4) + BE(0, 4);
   p += BE(0, 8) + BE(0, 2) + BE(0, 2) + BE(0, 2) + BE(0, 2) + Matrix(rotate90) + BE(w, 2) + BE(0, 2) + BE(h, 2) + BE(0, 2);
   return Box("tkhd", p);
 }
@@ -95,6 +96,40 @@ std::string Trak(uint16_t w, uint16_t h, uint32_t samples, bool compact = false,
   std::string sizes = compact ? Box("stz2", BE(0, 4) + BE(16, 4) + BE(samples, 4)) : Box("stsz", BE(0, 4) + BE(0, 4) + BE(samples, 4));
   return Box("trak", Tkhd(w, h, rotate90) + Box("mdia", Box("minf", Box("stbl", sizes))));
 }
+
+// ---- Fragmented ISO files ----
+std::string FullBox(const std::string &type, int version, uint32_t flags, const std::string &payload) {
+  return Box(type, std::string(1, char(version)) + BE(flags, 3) + payload);
+}
+std::string Mdhd(uint32_t timescale, uint32_t duration) {
+  return FullBox("mdhd", 0, 0, BE(0, 8) + BE(timescale, 4) + BE(duration, 4) + BE(0, 4));
+}
+// A track for a fragmented movie: header, media header, empty sample table.
+std::string FragTrak(uint32_t id, uint16_t w, uint16_t h, uint32_t timescale, uint32_t mediaDuration = 0,
+                     uint32_t samples = 0) {
+  return Box("trak", Tkhd(w, h, false, id) + Box("mdia", Mdhd(timescale, mediaDuration) +
+                                                            Box("minf", Box("stbl", Box("stsz", BE(0, 8) + BE(samples, 4))))));
+}
+std::string Trex(uint32_t id, uint32_t defaultDuration) {
+  return FullBox("trex", 0, 0, BE(id, 4) + BE(1, 4) + BE(defaultDuration, 4) + BE(0, 8));
+}
+std::string Mehd(int version, uint64_t duration) { return FullBox("mehd", version, 0, BE(duration, version == 1 ? 8 : 4)); }
+// tfhd with a base data offset and, when given, a default sample duration.
+std::string Tfhd(uint32_t id, int64_t defaultDuration = -1) {
+  uint32_t flags = 0x01 | (defaultDuration >= 0 ? 0x08 : 0);
+  std::string p = BE(id, 4) + BE(0, 8);
+  if (defaultDuration >= 0) p += BE(uint64_t(defaultDuration), 4);
+  return FullBox("tfhd", 0, flags, p);
+}
+// trun with a data offset, and per-sample durations (and sizes) when given.
+std::string Trun(uint32_t count, const std::vector<uint32_t> &durations = {}) {
+  uint32_t flags = 0x01 | (durations.empty() ? 0 : 0x300);
+  std::string p = BE(count, 4) + BE(0, 4);
+  for (uint32_t d : durations) p += BE(d, 4) + BE(100, 4);
+  return FullBox("trun", 0, flags, p);
+}
+std::string Moof(const std::string &trafs) { return Box("moof", FullBox("mfhd", 0, 0, BE(1, 4)) + trafs); }
+std::string Traf(const std::string &children) { return Box("traf", children); }
 
 // ---- EBML ----
 std::string Vint(uint64_t v, int len = 0) {
@@ -199,22 +234,103 @@ TEST(VideoInfo, Mp4MovieAndTrackHeaders) {
 
 TEST(VideoInfo, Mp4BrandTest) {
   const std::string moov = Box("moov", Mvhd(0, 1000, 3000));
-  struct Row { const char *brand; bool read; };
-  const Row rows[] = {{"isom", true}, {"iso5", true}, {"mp42", true}, {"qt  ", true}, {"M4V ", true},
-                      {"3gp4", true}, {"MSNV", true}, {"avc1", true}, {"dash", true},
-                      {"mp41", false}, {"f4v ", false}, {"3g2a", false}, {"M4A ", false}};
+  // Every ISO base media file names itself by its "ftyp" box: the brands the
+  // reader knew by name and all others (mp41, avc1, f4v, 3g2a, M4A, dash).
+  for (const char *brand : {"isom", "iso5", "mp42", "qt  ", "M4V ", "3gp4", "MSNV", "avc1", "dash", "mp41", "f4v ",
+                            "3g2a", "M4A ", "M4B ", "iso8", "cmfc"}) {
+    TVideoInfo v;
+    EXPECT_TRUE(v.ReadMP4(WriteFile("brand.mp4", Ftyp(brand) + moov))) << brand;
+    EXPECT_EQ(v.Format(), vifMP4) << brand;
+    EXPECT_EQ(v.Duration(), 3) << brand;
+    // Found by the signature too, whatever the extension.
+    const std::string path = WriteFile("brand.bin", Ftyp(brand) + moov);
+    EXPECT_EQ(DetectVideoFormat(path), vifMP4) << brand;
+    TVideoInfo bySignature(path);
+    EXPECT_EQ(bySignature.Format(), vifMP4) << brand;
+    EXPECT_EQ(bySignature.Duration(), 3) << brand;
+  }
+  // Without "ftyp", a byte 9 that selects one of the named brands still
+  // refuses the file; any other byte 9 lets the walk proceed.
+  TVideoInfo v;
+  EXPECT_FALSE(v.ReadMP4(WriteFile("no-ftyp.mp4", BE(16, 4) + "free" + "xsxxxxxx" + moov)));
+  EXPECT_EQ(v.Format(), vifUnknown);
+  EXPECT_TRUE(v.ReadMP4(WriteFile("moov-first.mov", moov)));
+  EXPECT_EQ(DetectVideoFormat(WriteFile("free.bin", BE(16, 4) + "free" + "xxxxxxxx" + moov)), vifUnknown);
+}
+
+// Fragmented files: the movie header covers only the samples inside the
+// movie box; the fragment duration (mehd) holds the whole, and without it
+// the track fragments are summed (tfhd and trex defaults, trun entries).
+TEST(VideoInfo, Mp4FragmentedDurations) {
+  struct Row {
+    const char *what;
+    std::string file;
+    double duration;
+    double fps;
+  };
+  const std::string video = FragTrak(1, 320, 240, 12800), audio = FragTrak(2, 0, 0, 48000);
+  auto movie = [](const std::string &traks, const std::string &mvex, uint32_t mvhdDuration = 0) {
+    return Ftyp("iso5") + Box("moov", Mvhd(0, 1000, mvhdDuration) + traks + Box("mvex", mvex));
+  };
+  // Two fragments of 25 frames of 512 ticks (1 s each at 12800 Hz).
+  const std::string fragments = Moof(Traf(Tfhd(1, 512) + Trun(25))) + Box("mdat", "xx") +
+                                Moof(Traf(Tfhd(1) + Trun(25))) + Box("mdat", "xx");
+  const Row rows[] = {
+      {"mehd version 0", movie(video, Mehd(0, 4200) + Trex(1, 512)) + fragments, 4.2, 50 / 4.2},
+      {"mehd version 1", movie(video, Mehd(1, 4200) + Trex(1, 512)) + fragments, 4.2, 50 / 4.2},
+      {"tfhd default, then trex default", movie(video, Trex(1, 512)) + fragments, 2.0, 25.0},
+      {"per-sample durations win over defaults",
+       movie(video, Trex(1, 512)) + Moof(Traf(Tfhd(1, 512) + Trun(2, {6400, 6400}))), 1.0, 2.0},
+      {"samples inside the movie box count too", movie(FragTrak(1, 320, 240, 12800, 12800, 25), Trex(1, 512), 1000) + fragments,
+       3.0, 25.0},
+      {"the longest track counts",
+       movie(video + audio, Trex(1, 512) + Trex(2, 1024)) + fragments + Moof(Traf(Tfhd(2) + Trun(141))), 141 * 1024 / 48000.0,
+       50 / (141 * 1024 / 48000.0)},
+      {"mehd of all ones is no duration", movie(video, Mehd(1, ~uint64_t(0)) + Trex(1, 512)) + fragments, 2.0, 25.0},
+      {"no fragments, no duration", movie(video, Trex(1, 512)), 0.0, 0.0},
+  };
   for (const auto &r : rows) {
     TVideoInfo v;
-    EXPECT_EQ(v.ReadMP4(WriteFile("brand.mp4", Ftyp(r.brand) + moov)), r.read) << r.brand;
-    EXPECT_EQ(v.Format(), r.read ? vifMP4 : vifUnknown) << r.brand;
+    EXPECT_EQ(v.LoadFromFile(WriteFile("frag.mp4", r.file)), r.duration > 0) << r.what;
+    EXPECT_EQ(v.Format(), vifMP4) << r.what;
+    EXPECT_NEAR(v.DurationExact(), r.duration, 1e-9) << r.what;
+    EXPECT_NEAR(v.FramesPerSecond(), r.fps, 1e-9) << r.what;
+    EXPECT_EQ(v.Width(), 320) << r.what;
   }
-  // mp41 is recognised neither by extension nor by signature.
-  const std::string path = WriteFile("mp41.bin", Ftyp("mp41") + moov);
-  EXPECT_EQ(DetectVideoFormat(path), vifUnknown);
-  TVideoInfo v(path);
-  EXPECT_EQ(v.Format(), vifUnknown);
-  EXPECT_EQ(DetectVideoFormat(WriteFile("iso.bin", Ftyp("iso6") + moov)), vifMP4);
-  EXPECT_EQ(DetectVideoFormat(WriteFile("avc1.bin", Ftyp("avc1") + moov)), vifUnknown);
+}
+
+// Fragment boxes built to mislead: a run claiming 2^32 - 1 entries in a few
+// bytes, the same without per-sample fields, runs of unknown tracks, and
+// durations that would overflow. Each gives a clear result at once.
+TEST(VideoInfo, Mp4HostileFragments) {
+  const std::string head = Ftyp("iso5") + Box("moov", Mvhd(0, 1000, 0) + FragTrak(1, 64, 48, 1000) +
+                                                       Box("mvex", Trex(1, 40)));
+  struct Row {
+    const char *what;
+    std::string file;
+    double duration;
+  };
+  const Row rows[] = {
+      // The box holds 3 entries of 8 bytes: only they count.
+      {"trun of 2^32-1 entries", head + Moof(Traf(Tfhd(1) + Trun(0xFFFFFFFF, {1000, 1000, 1000}))), 3.0},
+      {"trun of 2^32-1 default samples", head + Moof(Traf(Tfhd(1) + Trun(0xFFFFFFFF))), 0xFFFFFFFFull * 40 / 1000.0},
+      {"trun of an unknown track", head + Moof(Traf(Tfhd(7) + Trun(25))), 0.0},
+      {"trun without tfhd", head + Moof(Traf(Trun(25))), 0.0},
+      {"durations that overflow 64 bits",
+       head + Moof(Traf(Tfhd(1, 0xFFFFFFFF) + Trun(0xFFFFFFFF))) + Moof(Traf(Tfhd(1, 0xFFFFFFFF) + Trun(0xFFFFFFFF))) +
+           Moof(Traf(Tfhd(1, 0xFFFFFFFF) + Trun(0xFFFFFFFF))),
+       double(~uint64_t(0)) / 1000.0},
+      {"mehd of 2^64-1 and no fragments",
+       Ftyp("iso5") + Box("moov", Mvhd(0, 1000, 0) + FragTrak(1, 64, 48, 1000) + Box("mvex", Mehd(1, ~uint64_t(0)))), 0.0},
+      {"truncated trun", (head + Moof(Traf(Tfhd(1) + Trun(3, {1000, 1000, 1000})))).substr(0, head.size() + 60), 0.0},
+  };
+  for (const auto &r : rows) {
+    TVideoInfo v;
+    v.LoadFromFile(WriteFile("hostile-frag.mp4", r.file));
+    EXPECT_EQ(v.Format(), vifMP4) << r.what;
+    EXPECT_DOUBLE_EQ(v.DurationExact(), r.duration) << r.what;
+    EXPECT_TRUE(std::isfinite(v.FramesPerSecond())) << r.what;
+  }
 }
 
 TEST(VideoInfo, Mp4MoovAfterHugeMdatAndSearchFallback) {
@@ -232,7 +348,7 @@ TEST(VideoInfo, Mp4MoovAfterHugeMdatAndSearchFallback) {
   EXPECT_EQ(v.Duration(), 4);
   EXPECT_DOUBLE_EQ(v.FramesPerSecond(), 25.0);
 
-  // A fragmented file whose movie header has no duration: the search finds the
+  // A movie header without duration and no fragments: the search finds the
   // same box again, and the result stays False with the format set.
   TVideoInfo frag;
   EXPECT_FALSE(frag.ReadMP4(WriteFile("frag.mp4", Ftyp("iso5") + Box("moov", Mvhd(0, 1000, 0) + Trak(64, 48, 0)))));
@@ -376,7 +492,7 @@ const EncodedClip kClips[] = {
     {"clip_mp42.mp4", vifMP4, 64, 48, 2.0, 10.0, true},
     {"clip_faststart.mp4", vifMP4, 64, 48, 2.0, 10.0, true},
     {"clip_rotated.mp4", vifMP4, 48, 64, 2.0, 10.0, true},   // displayed size
-    {"clip_fragmented.mp4", vifMP4, 64, 48, 0.0, 0.0, false}, // movie header holds no duration
+    {"clip_fragmented.mp4", vifMP4, 64, 48, 2.0, 10.0, true}, // summed over the fragments
     {"clip.mov", vifMP4, 64, 48, 2.0, 10.0, true},
     {"clip.3gp", vifMP4, 176, 144, 2.0, 10.0, true},
     {"clip.m4v", vifMP4, 64, 48, 2.0, 10.0, true},
@@ -405,42 +521,101 @@ TEST(VideoInfo, FilesFromRealEncoders) {
   EXPECT_NEAR(mkv.FramesPerSecond(), 10.0, 0.01);
 }
 
+namespace {
+struct Probe {
+  int width = 0, height = 0;
+  double duration = 0, fps = 0;
+};
+// ffprobe's first video stream and the container's duration; the size is
+// the displayed one (swapped for a rotation of 90 degrees), as we report it.
+Probe FfprobeVideo(const std::string &path) {
+  const std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,avg_frame_rate:"
+                          "stream_side_data=rotation:format=duration -of default=nw=1 '" + path + "'";
+  std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(cmd.c_str(), "r"), pclose);
+  Probe p;
+  if (!pipe) return p;
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, pipe.get())) out += buf;
+  int rotation = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string k = line.substr(0, eq), val = line.substr(eq + 1);
+    if (k == "width") {
+      p.width = std::stoi(val);
+    } else if (k == "height") {
+      p.height = std::stoi(val);
+    } else if (k == "rotation") {
+      rotation = std::stoi(val);
+    } else if (k == "duration" && val != "N/A") {
+      p.duration = std::stod(val);
+    } else if (k == "avg_frame_rate" && val.find('/') != std::string::npos) {
+      double num = std::stod(val.substr(0, val.find('/'))), den = std::stod(val.substr(val.find('/') + 1));
+      p.fps = den != 0 ? num / den : 0;
+    }
+  }
+  if (rotation == 90 || rotation == -90 || rotation == 270) std::swap(p.width, p.height);
+  return p;
+}
+} // namespace
+
+// ISO base media files as ffmpeg writes them with brands the reader once
+// refused, audio only, and fragmented (with and without the moof-relative
+// base, with the first fragment inside the movie box): each named by its
+// extension and once more with an extension no reader owns.
+TEST(VideoInfo, IsoMediaFilesAgreeWithFfprobe) {
+  OMBRIX_REQUIRE_TOOL("ffmpeg", "ffmpeg");
+  OMBRIX_REQUIRE_TOOL("ffprobe", "ffmpeg");
+  const std::string dir = testutil::TestFolder("video");
+  const std::string video = "-f lavfi -i testsrc=size=176x144:rate=25:duration=4.2 ";
+  const std::string audio = "-f lavfi -i sine=frequency=440:duration=3.5 ";
+  struct Clip {
+    const char *name, *inputs, *options;
+  } clips[] = {
+      {"brand-mp41.mp4", "v", "-c:v mpeg4 -brand mp41"},
+      {"brand-avc1.mp4", "va", "-c:v mpeg4 -c:a aac -brand avc1"},
+      {"audio.m4a", "a", "-c:a aac"},
+      {"phone.3g2", "va", "-c:v mpeg4 -c:a aac -f 3g2"},
+      {"fragmented.mp4", "va", "-c:v mpeg4 -g 25 -c:a aac -movflags frag_keyframe+empty_moov"},
+      {"fragmented-moof-base.mp4", "v", "-c:v mpeg4 -g 25 -movflags frag_keyframe+empty_moov+default_base_moof"},
+      {"fragmented-first-in-moov.mp4", "v", "-c:v mpeg4 -g 25 -movflags frag_keyframe"},
+      {"fragmented-small.mp4", "v", "-c:v mpeg4 -g 10 -movflags frag_keyframe+empty_moov -frag_duration 200000"},
+  };
+  for (const auto &c : clips) {
+    const std::string path = dir + c.name;
+    std::string inputs;
+    for (const char *k = c.inputs; *k; ++k) inputs += *k == 'v' ? video : audio;
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -y " + inputs + c.options + " '" + path + "'").c_str()), 0) << c.name;
+    const std::string other = path + ".data";
+    fs::copy_file(path, other, fs::copy_options::overwrite_existing);
+    const Probe ref = FfprobeVideo(path);
+    ASSERT_GT(ref.duration, 0) << c.name;
+    for (const std::string &file : {path, other}) {
+      TVideoInfo v;
+      EXPECT_TRUE(v.LoadFromFile(file)) << file;
+      EXPECT_EQ(v.Format(), vifMP4) << file;
+      EXPECT_EQ(v.Width(), ref.width) << file;
+      EXPECT_EQ(v.Height(), ref.height) << file;
+      EXPECT_NEAR(v.DurationExact(), ref.duration, ref.duration / 100) << file;
+      EXPECT_NEAR(v.FramesPerSecond(), ref.fps, ref.fps / 100) << file;
+      EXPECT_GT(v.Bitrate(), 0) << file;
+    }
+  }
+}
+
 TEST(VideoInfo, AgreesWithFfprobe) {
   if (std::system("ffprobe -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe not installed (package ffmpeg)";
   for (const auto &c : kClips) {
-    const std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,avg_frame_rate:"
-                            "stream_side_data=rotation:format=duration -of default=nw=1 '" + kVideoDir + c.file + "'";
-    std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(cmd.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, pipe.get())) out += buf;
-    int w = 0, h = 0, rotation = 0;
-    double duration = 0, fps = 0;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-      auto eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      std::string k = line.substr(0, eq), val = line.substr(eq + 1);
-      if (k == "width") {
-        w = std::stoi(val);
-      } else if (k == "height") {
-        h = std::stoi(val);
-      } else if (k == "rotation") {
-        rotation = std::stoi(val);
-      } else if (k == "duration" && val != "N/A") {
-        duration = std::stod(val);
-      } else if (k == "avg_frame_rate" && val.find('/') != std::string::npos) {
-        double num = std::stod(val.substr(0, val.find('/'))), den = std::stod(val.substr(val.find('/') + 1));
-        fps = den != 0 ? num / den : 0;
-      }
-    }
-    if (rotation == 90 || rotation == -90 || rotation == 270) std::swap(w, h); // we report the displayed size
+    const Probe p = FfprobeVideo(kVideoDir + c.file);
+    const int w = p.width, h = p.height;
+    const double duration = p.duration, fps = p.fps;
     TVideoInfo v(kVideoDir + c.file);
     EXPECT_EQ(v.Width(), w) << c.file;
     EXPECT_EQ(v.Height(), h) << c.file;
-    // Where the container's header has no duration (fragmented MP4, piped
-    // Matroska) or no frame rate (Matroska without block counting) we report 0.
+    // Where the container's header has no duration (piped Matroska) or no
+    // frame rate (Matroska without block counting) we report 0.
     if (c.duration > 0) {
       EXPECT_NEAR(v.DurationExact(), duration, 0.05) << c.file;
     }

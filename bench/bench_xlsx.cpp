@@ -1,0 +1,119 @@
+// XLSX of 100,000 x 10 inline strings: our writer against libxlsxwriter in
+// constant-memory mode (bench/xlsxwriter_reference.c), both deflating at
+// zlib level 6, in the same run. Each save runs in a child process so that
+// its peak memory can be read (peak_rss_MB; ours includes the table it is
+// given, which the reference generates cell by cell).
+#include "output/OBLDocXLSXMinimal.h"
+#include "output/OBLZipPackageWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace ombrix;
+
+extern char **environ;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 10;
+
+std::string OutPath(const char *name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+TStrArray2D MakeTable() {
+  TStrArray2D table(kRows, TStrArray(kColumns));
+  char text[64];
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      std::snprintf(text, sizeof text, "entry %d field %d.txt", r, c);
+      table[static_cast<size_t>(r)][static_cast<size_t>(c)] = text;
+    }
+  return table;
+}
+
+// Runs fn in a child; gives its wall time in seconds and peak RSS in MB.
+template <typename Fn> bool RunInChild(Fn fn, double &seconds, double &peakMB) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) _exit(fn() ? 0 : 1);
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Report(benchmark::State &state, double seconds, double peakMB) {
+  state.SetIterationTime(seconds);
+  state.counters["cells_per_s"] = benchmark::Counter(static_cast<double>(kRows) * kColumns / seconds);
+  state.counters["peak_rss_MB"] = peakMB;
+}
+
+void BM_XlsxOurs(benchmark::State &state) {
+  for (auto _ : state) {
+    double seconds = 0, peak = 0;
+    const bool ok = RunInChild(
+        [] {
+          TDocXLSXMinimal doc;
+          doc.SheetName = "File List";
+          doc.SetData(MakeTable());
+          return doc.SaveToFile(OutPath("ombrix_bench_ours.xlsx"));
+        },
+        seconds, peak);
+    if (!ok) state.SkipWithError("our writer failed");
+    Report(state, seconds, peak);
+  }
+}
+BENCHMARK(BM_XlsxOurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_XlsxLibxlsxwriter(benchmark::State &state) {
+#ifdef OMBRIX_XLSXWRITER_REFERENCE
+  const std::string program = OMBRIX_XLSXWRITER_REFERENCE;
+  const std::string out = OutPath("ombrix_bench_libxlsxwriter.xlsx");
+  const std::string rows = std::to_string(kRows), columns = std::to_string(kColumns);
+  for (auto _ : state) {
+    double seconds = 0, peak = 0;
+    const bool ok = RunInChild(
+        [&] {
+          char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(out.c_str()),
+                          const_cast<char *>(rows.c_str()), const_cast<char *>(columns.c_str()), nullptr};
+          execve(argv[0], argv, environ);
+          return false;
+        },
+        seconds, peak);
+    if (!ok) state.SkipWithError("the reference program failed");
+    Report(state, seconds, peak);
+  }
+#else
+  for (auto _ : state) state.SkipWithError("libxlsxwriter-dev not installed");
+#endif
+}
+BENCHMARK(BM_XlsxLibxlsxwriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The building of the sheet text alone, without deflating and writing.
+void BM_XlsxSheetTextOnly(benchmark::State &state) {
+  TDocXLSXMinimal doc;
+  doc.SetData(MakeTable());
+  std::string text;
+  for (auto _ : state) {
+    doc.GetSheetXML(text);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+BENCHMARK(BM_XlsxSheetTextOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "controls/AdvancedMemo.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace ombrix {
+
+namespace {
+QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+} // namespace
+
+TAdvancedMemo::TAdvancedMemo(QWidget *parent) : QPlainTextEdit(parent) {}
+
+std::string TAdvancedMemo::Text() const {
+  QString text = document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  return text.toStdString();
+}
+
+void TAdvancedMemo::SetText(std::string_view text) {
+  QString q = ToQ(text);
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  setPlainText(q);
+}
+
+void TAdvancedMemo::NotifyCaretChange() {
+  if (!OnCaretChange) return;
+  const QTextCursor cursor = textCursor();
+  const QString before = cursor.block().text().left(cursor.positionInBlock());
+  // Columns count characters, not UTF-16 units.
+  const auto pos = int32_t(before.toUcs4().size());
+  OnCaretChange(this, cursor.blockNumber(), pos);
+}
+
+void TAdvancedMemo::NotifyFirstVisibleLineChange() {
+  if (!OnFirstVisibleLineChange) return;
+  const int32_t line = firstVisibleBlock().blockNumber();
+  if (line == lastFirstVisibleLine_) return;
+  lastFirstVisibleLine_ = line;
+  OnFirstVisibleLineChange(this, line);
+}
+
+bool TAdvancedMemo::AskCopyHook(std::string &replacement) {
+  replacement.clear();
+  if (!OnCopyToClipboard) return true;
+  bool canCopy = true;
+  OnCopyToClipboard(this, replacement, canCopy);
+  return canCopy;
+}
+
+void TAdvancedMemo::CopyToClipboard() {
+  std::string replacement;
+  if (!AskCopyHook(replacement)) return;
+  if (replacement.empty())
+    copy();
+  else
+    QGuiApplication::clipboard()->setText(ToQ(replacement));
+}
+
+void TAdvancedMemo::CutToClipboard() {
+  std::string replacement;
+  if (!AskCopyHook(replacement)) return;
+  if (replacement.empty()) {
+    cut();
+    return;
+  }
+  QGuiApplication::clipboard()->setText(ToQ(replacement));
+  if (isReadOnly()) return;
+  QTextCursor cursor = textCursor();
+  cursor.removeSelectedText();
+  setTextCursor(cursor);
+}
+
+void TAdvancedMemo::keyPressEvent(QKeyEvent *event) {
+  if (event == QKeySequence::Copy) {
+    CopyToClipboard();
+    event->accept();
+    return;
+  }
+  if (event == QKeySequence::Cut) {
+    CutToClipboard();
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void TAdvancedMemo::keyReleaseEvent(QKeyEvent *event) {
+  NotifyCaretChange();
+  if (DoFirstVisibleLineChangeNotificationOnKeyUp) NotifyFirstVisibleLineChange();
+  QPlainTextEdit::keyReleaseEvent(event);
+}
+
+void TAdvancedMemo::mousePressEvent(QMouseEvent *event) {
+  if (DoFirstVisibleLineChangeNotificationOnMouseDown) NotifyFirstVisibleLineChange();
+  NotifyCaretChange();
+  QPlainTextEdit::mousePressEvent(event);
+}
+
+void TAdvancedMemo::wheelEvent(QWheelEvent *event) {
+  if (!AllowFontSizeChangeWithMouseWheel || !(event->modifiers() & Qt::ControlModifier)) {
+    QPlainTextEdit::wheelEvent(event);
+    return;
+  }
+  event->accept();
+  QFont f = font();
+  int size = f.pointSize();
+  if (size <= 0) size = int(std::lround(f.pixelSize() * 72.0 / logicalDpiY()));
+  const QPoint delta = event->angleDelta();
+  const int steps = delta.y() != 0 ? delta.y() : delta.x();
+  size += steps > 0 ? 1 : -1;
+  if (size <= 0) return;
+  f.setPointSize(size);
+  setFont(f);
+  if (OnZoom) OnZoom(this, size);
+}
+
+void TAdvancedMemo::contextMenuEvent(QContextMenuEvent *event) {
+  QPointer<QMenu> menu = createStandardContextMenu(event->pos());
+  // The menu's copy and cut go through the hook like the keys do.
+  for (QAction *action : menu->actions()) {
+    if (action->objectName() == QLatin1String("edit-copy")) {
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, &TAdvancedMemo::CopyToClipboard);
+    } else if (action->objectName() == QLatin1String("edit-cut")) {
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, &TAdvancedMemo::CutToClipboard);
+    }
+  }
+  menu->exec(event->globalPos());
+  delete menu;
+}
+
+} // namespace ombrix

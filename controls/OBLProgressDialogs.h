@@ -1,0 +1,139 @@
+#pragma once
+// A small non-modal progress window for long work on the main thread: a
+// title, an optional progress bar, up to six label rows and a Cancel button.
+// It is built on the first Show, redraws at most once per RefreshGUIInterval
+// and lets pending events run while it redraws, which is where a click on
+// Cancel (or a close by the window manager) sets Canceled. The caller checks
+// Canceled after each redraw; the window goes away with the object.
+//
+// The texts and switches are read once, when the window is built; later
+// changes do not reach it. Main thread only.
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace ombrix {
+
+class TBaseProgressDialogObj : public QObject {
+  Q_OBJECT
+public:
+  // Milliseconds of a monotonic clock as a 32-bit count that may wrap.
+  using TTickSource = std::function<uint32_t()>;
+
+  // fileCount 0: no total is known and there is no progress bar.
+  TBaseProgressDialogObj(QObject *owner, int32_t fileCount);
+  ~TBaseProgressDialogObj() override;
+
+  const std::string &CurrentFile() const { return currentFile_; }
+  // Counts up CurrentFileNumber also when the text is unchanged.
+  void SetCurrentFile(std::string_view text);
+  const std::string &TargetFile() const { return targetFile_; }
+  void SetTargetFile(std::string_view text);
+  // The three setters below do nothing when the value is unchanged.
+  const std::string &CurrentFolder() const { return currentFolder_; }
+  void SetCurrentFolder(std::string_view text);
+  int32_t SearchedFiles() const { return searchedFiles_; }
+  void SetSearchedFiles(int32_t count);
+  int32_t SearchedFolders() const { return searchedFolders_; }
+  void SetSearchedFolders(int32_t count);
+
+  int32_t FileCount() const { return fileCount_; }
+  int32_t CurrentFileNumber() const { return currentFileNumber_; }
+  // Set by Cancel or a window-manager close; never reset.
+  bool Canceled() const { return canceled_; }
+
+  // Rows present (all off after construction).
+  bool ShowLabelStatus = false;
+  bool ShowLabelCurrentFile = false;
+  bool ShowLabelTargetFile = false;
+  bool ShowLabelCurrentFolder = false;
+  bool ShowLabelSearchedFiles = false;
+  bool ShowLabelSearchedFolders = false;
+  // Every value setter calls RefreshGUI.
+  bool AutoRefreshGUIOnValueChange = true;
+  // Least time in milliseconds between two redraws.
+  int32_t RefreshGUIInterval = 200;
+
+  std::string StrCaption = "Caption";
+  std::string StrCancel = "Cancel";
+  std::string StrStatus = "Status:";
+  std::string StrCurrentFile = "Current File:";
+  std::string StrSourceFile = "Source File:";
+  std::string StrTargetFile = "Target File:";
+  std::string StrCurrentFolder = "Current Folder:";
+  std::string StrSearchedFiles = "Searched Files:";
+  std::string StrSearchedFolders = "Searched Folders:";
+  // Texts of the overwrite and encoding-loss questions; no window shows
+  // them yet. The placeholders in angle brackets are not replaced here.
+  std::string StrYes = "Yes";
+  std::string StrYesToAll = "Yes to all";
+  std::string StrNo = "No";
+  std::string StrNoToAll = "No to all";
+  std::string StrRememberDecisionForFurtherConflicts = "Remember decision for further conflicts";
+  std::string StrCanOverwriteFileDialogTitle = "File already exists";
+  std::string StrCanOverwriteFileQuestionTitle = "Do you want to overwrite this file?";
+  std::string StrCanOverwriteFileQuestionDesc;
+  std::string StrCanStoreLosslessDialogTitle = "Encoding does not support all required characters";
+  std::string StrCanStoreLosslessQuestionTitle = "Do you nevertheless want to save in this encoding?";
+  std::string StrCanStoreLosslessQuestionDescSingle;
+  std::string StrCanStoreLosslessQuestionDescList;
+  std::string StrCanStoreLosslessQuestionDescAndOthers;
+
+  // Builds the window on the first call and shows it, not modal.
+  void Show();
+  // Redraws the values and runs pending events, unless less than the
+  // interval has passed since the last redraw (a clock that went backwards
+  // redraws). Nothing before the first Show.
+  void RefreshGUI();
+  // What the Cancel button does: sets Canceled; the window stays open.
+  void ButtonCancelClick();
+
+  // For tests: the clock the redraw throttle reads.
+  void SetTickSource(TTickSource source);
+  // The window, null before the first Show.
+  QWidget *Window() const;
+
+private:
+  struct TRow;
+  void BuildWindow();
+  void AutoRefresh();
+
+  std::string currentFile_, targetFile_, currentFolder_;
+  int32_t searchedFiles_ = 0;
+  int32_t searchedFolders_ = 0;
+  int32_t fileCount_ = 0;
+  int32_t currentFileNumber_ = 0;
+  bool canceled_ = false;
+
+  TTickSource tick_;
+  uint32_t lastRedraw_ = 0;
+  bool drawn_ = false;
+
+  std::unique_ptr<QWidget> window_;
+  QProgressBar *bar_ = nullptr;
+  QLabel *valueStatus_ = nullptr;
+  QLabel *valueCurrentFile_ = nullptr;
+  QLabel *valueTargetFile_ = nullptr;
+  QLabel *valueSearchedFiles_ = nullptr;
+  QLabel *valueCurrentFolder_ = nullptr;
+  QLabel *valueSearchedFolders_ = nullptr;
+};
+
+// The folder search's variant: found count, last found, searched files,
+// current folder and searched folders; no total, no target file.
+class TFileSearchProgressObj : public TBaseProgressDialogObj {
+  Q_OBJECT
+public:
+  explicit TFileSearchProgressObj(QObject *owner = nullptr);
+};
+
+} // namespace ombrix

@@ -1,0 +1,70 @@
+#include "controls/SprComboBoxesCSV.h"
+
+#include "base/OBLLineBreaks.h"
+#include "texts/SprResGlobal.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr int32_t kIdSpace = 15;
+constexpr int32_t kIdTab = 16;
+
+} // namespace
+
+std::string CSVParamToCaptionSpr(int32_t id) {
+  struct TRow {
+    int32_t id;
+    int32_t textId;
+  };
+  static constexpr TRow kRows[] = {
+      {1, 286},  {2, 115},  {10, 716}, {11, 414}, {12, 415}, {13, 417}, {14, 416}, {15, 412},
+      {16, 418}, {17, 139}, {20, 419}, {21, 420}, {30, 140}, {31, 137}, {32, 141}, {33, 138},
+  };
+  if (id == 40) return TextTable[136] + " (" + TextTable[135] + ")";
+  for (const auto &row : kRows)
+    if (row.id == id) return TextTable[row.textId];
+  return {};
+}
+
+TCSVParamComboBox::TCSVParamComboBox(QWidget *parent) : TIDComboBoxWithEdit(parent) {
+  RebuildItems();
+  SelectFirstItem();
+}
+
+void TCSVParamComboBox::SetShowItems(const TShowItems &items) {
+  show_ = items;
+  RebuildItems();
+}
+
+void TCSVParamComboBox::SetSwitch(bool TShowItems::*which, bool value) {
+  if (show_.*which == value) return;
+  show_.*which = value;
+  RebuildItems();
+}
+
+void TCSVParamComboBox::RebuildItems() {
+  TCSVParamArray params;
+  GetCSVParams(params, show_.AutoDetect, show_.Keep, show_.FieldSeparatorSystem, show_.FieldSeparators,
+               show_.Quotes, show_.CustomStr, show_.CustomStrs, show_.CustomCP, show_.CustomCPs, show_.FixedLength,
+               show_.NoChar);
+  BeginUpdate();
+  Clear();
+  for (const auto &param : params) {
+    std::string caption = CaptionFunc ? CaptionFunc(param.code) : std::string();
+    if (caption.empty()) caption = param.displayName;
+    // A blank or a tab after the name would show nothing.
+    if (!param.value.empty() && param.code != kIdSpace && param.code != kIdTab) caption += " " + param.value;
+    if (param.needsValue) caption += ":";
+    AddItem(caption, param.key, param.code, param.needsValue);
+  }
+  EndUpdate();
+}
+
+void TCSVParamComboBox::RefreshCaptions() {
+  const TSelectionState state = SaveSelection();
+  RebuildItems();
+  RestoreSelection(state);
+}
+
+} // namespace ombrix

@@ -1,0 +1,149 @@
+#include "output/OBLDocBaseSpreadsheetMinimal.h"
+
+#include "base/OBLBasicNumbers.h"
+#include "base/OBLUnicode.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace ombrix {
+
+void TDocBaseSpreadsheetMinimal::SetData(const TStrArray2D &table) {
+  // A copy first: the table may be this writer's own.
+  TStrArray2D copy = table;
+  SetData(std::move(copy));
+}
+
+void TDocBaseSpreadsheetMinimal::SetData(TStrArray2D &&table) {
+  data_ = std::move(table);
+  linkMask_.clear();
+  AddRows({});
+}
+
+void TDocBaseSpreadsheetMinimal::AddRows(const TStrArray2D &table) {
+  data_.insert(data_.end(), table.begin(), table.end());
+  WidenRows(data_);
+}
+
+int32_t TDocBaseSpreadsheetMinimal::ColumnCount() const {
+  return data_.empty() ? 0 : static_cast<int32_t>(data_.front().size());
+}
+
+void TDocBaseSpreadsheetMinimal::GetColumnDataTypes(TCSDataTypeArr &types) const {
+  types.assign(static_cast<size_t>(ColumnCount()), DynamicCellFormat ? csDataDynamic : csDataDefault);
+  const size_t n = std::min(types.size(), static_cast<size_t>(ColumnSpecifications.Count()));
+  for (size_t i = 0; i < n; ++i) {
+    const TCSDataType t = ColumnSpecifications.Columns()[i].DataType;
+    if (t != csDataDefault) types[i] = t;
+  }
+}
+
+void TDocBaseSpreadsheetMinimal::GetColumnAlignments(TCSAlignmentArr &alignments) const {
+  alignments.assign(static_cast<size_t>(ColumnCount()), csAlignDefault);
+  const size_t n = std::min(alignments.size(), static_cast<size_t>(ColumnSpecifications.Count()));
+  for (size_t i = 0; i < n; ++i) alignments[i] = ColumnSpecifications.Columns()[i].Alignment;
+}
+
+void TDocBaseSpreadsheetMinimal::ResolveColumnWidth(int32_t column, TCSWidthType &widthType, double &width) const {
+  if (!ColumnSpecifications.GetColumnWidth(column, widthType, width))
+    widthType = DynamicColumnWidth ? csWidthDynamic : csWidthDefault;
+}
+
+int32_t TDocBaseSpreadsheetMinimal::DynamicWidthBase(int32_t column) const {
+  if (CreateLinks) return GetMaxColumnTextLength(data_, column);
+  size_t longest = 0;
+  for (const TStrArray &row : data_)
+    if (column >= 0 && static_cast<size_t>(column) < row.size())
+      longest = std::max(longest, UTF8Length(row[static_cast<size_t>(column)]));
+  return static_cast<int32_t>(std::min<size_t>(longest, INT32_MAX));
+}
+
+bool TDocBaseSpreadsheetMinimal::GetLinkCell(size_t row, size_t column, TLinkCellParts &parts) const {
+  if (!CreateLinks || row >= linkMask_.size() || column >= linkMask_[row].size() || !linkMask_[row][column])
+    return false;
+  if (row >= data_.size() || column >= data_[row].size()) return false;
+  return SplitLinkCell(data_[row][column], parts);
+}
+
+int32_t TDocBaseSpreadsheetMinimal::GetMaxColumnTextLength(const TStrArray2D &table, int32_t column) {
+  if (column < 0) return 0;
+  size_t longest = 0;
+  for (const TStrArray &row : table) {
+    if (static_cast<size_t>(column) >= row.size()) continue;
+    const std::string &cell = row[static_cast<size_t>(column)];
+    const bool tagged = cell.find('<') != std::string::npos && cell.find('>') != std::string::npos;
+    longest = std::max(longest, tagged ? UTF8Length(StripTags(cell)) : UTF8Length(cell));
+  }
+  return static_cast<int32_t>(std::min<size_t>(longest, INT32_MAX));
+}
+
+bool TDocBaseSpreadsheetMinimal::CellTextToNumber(std::string_view text, std::string &numberText) {
+  numberText.clear();
+  std::string plain;
+  plain.reserve(text.size());
+  bool percent = false;
+  for (char c : text) {
+    if (c == '%')
+      percent = true;
+    else
+      plain.push_back(c);
+  }
+  // "." as the separator to read into, so that "," and "." both work and the
+  // user's locale plays no part.
+  static const TNumberFormat kPointFormat{".", ""};
+  double value = 0;
+  if (!TryStrToFloatAnySep(plain, value, kPointFormat)) return false;
+  if (percent) value /= 100;
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  if (result.ec != std::errc()) return false;
+  numberText.assign(buffer, result.ptr);
+  return true;
+}
+
+bool TDocBaseSpreadsheetMinimal::SplitLinkCell(std::string_view text, TLinkCellParts &parts) {
+  static constexpr std::string_view kOpen = "<a href=\"";
+  static constexpr std::string_view kClose = "\">";
+  static constexpr std::string_view kEnd = "</a>";
+  parts = {};
+  const size_t open = text.find(kOpen);
+  if (open == std::string_view::npos) return false;
+  const size_t urlStart = open + kOpen.size();
+  const size_t close = text.find(kClose, urlStart);
+  if (close == std::string_view::npos) return false;
+  const size_t labelStart = close + kClose.size();
+  const size_t end = text.rfind(kEnd);
+  if (end == std::string_view::npos || end < labelStart) return false;
+  parts.Before = text.substr(0, open);
+  parts.URL = text.substr(urlStart, close - urlStart);
+  parts.Label = text.substr(labelStart, end - labelStart);
+  parts.Rest = text.substr(end + kEnd.size());
+  return true;
+}
+
+void WidenRows(TStrArray2D &rows) {
+  size_t widest = 0;
+  for (const TStrArray &row : rows) widest = std::max(widest, row.size());
+  for (TStrArray &row : rows)
+    if (row.size() != widest) row.resize(widest);
+}
+
+std::string StripTags(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t open = text.find('<', pos);
+    if (open == std::string_view::npos) {
+      out.append(text.substr(pos));
+      break;
+    }
+    out.append(text.substr(pos, open - pos));
+    const size_t close = text.find('>', open + 1);
+    if (close == std::string_view::npos) break;
+    pos = close + 1;
+  }
+  return out;
+}
+
+} // namespace ombrix

@@ -1,0 +1,94 @@
+#pragma once
+// The cell table and the options shared by the XLSX and ODS writers, with the
+// helpers both use: widening of short rows, per-column types, alignments and
+// widths, the link cells and the conversion of percent texts.
+#include "base/OBLBasicTypes.h"
+#include "output/OBLColumnSpecificationObj.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ombrix {
+
+// Cell references have at most two column letters ("ZZ" is column 702); a
+// wider table cannot be written.
+constexpr int32_t kMaxSpreadsheetColumns = 702;
+
+// The parts of a link cell "<before><a href="URL">label</a><rest>".
+struct TLinkCellParts {
+  std::string Before, URL, Label, Rest;
+};
+
+class TDocBaseSpreadsheetMinimal {
+public:
+  TDocBaseSpreadsheetMinimal() = default;
+  virtual ~TDocBaseSpreadsheetMinimal() = default;
+  TDocBaseSpreadsheetMinimal(const TDocBaseSpreadsheetMinimal &) = delete;
+  TDocBaseSpreadsheetMinimal &operator=(const TDocBaseSpreadsheetMinimal &) = delete;
+
+  // Columns without a type of their own get csDataDynamic, not csDataDefault.
+  bool DynamicCellFormat = false;
+  // Columns without a specification entry get csWidthDynamic, not csWidthDefault.
+  bool DynamicColumnWidth = false;
+  // Cells marked in the link mask that hold an anchor become hyperlinks.
+  bool CreateLinks = false;
+  TColumnSpecificationObj ColumnSpecifications;
+  int32_t FreezePositionVertical = 0;   // frozen rows at the top
+  int32_t FreezePositionHorizontal = 0; // frozen columns at the left
+  int32_t Zoom = 100;                   // percent
+  std::string SheetName = "Sheet";
+
+  // Empties the table (and the link mask), then AddRows.
+  void SetData(const TStrArray2D &table);
+  // The same, taking the table over instead of copying it.
+  void SetData(TStrArray2D &&table);
+  // Appends copies of the rows, then pads every row with empty cells to the
+  // widest row.
+  void AddRows(const TStrArray2D &table);
+  const TStrArray2D &Data() const { return data_; }
+  // Cells of the table that the list wrapped as links, row by row (non-zero
+  // marks a link). Only such cells become hyperlinks; a tag or title that
+  // holds anchor markup stays text. Missing rows or cells count as unmarked.
+  void SetLinkMask(const TBooleanArray2D &mask) { linkMask_ = mask; }
+  const TBooleanArray2D &LinkMask() const { return linkMask_; }
+
+  // Cells of the first row; 0 without rows.
+  int32_t ColumnCount() const;
+  void GetColumnDataTypes(TCSDataTypeArr &types) const;
+  void GetColumnAlignments(TCSAlignmentArr &alignments) const;
+  // The width type and width of a column after the defaults: an entry of the
+  // specification is used as it is (also csWidthDefault); a column without
+  // entry is dynamic only with DynamicColumnWidth.
+  void ResolveColumnWidth(int32_t column, TCSWidthType &widthType, double &width) const;
+  // The base of a dynamic width: the characters of the column's longest text.
+  int32_t DynamicWidthBase(int32_t column) const;
+  // The cell is a link: CreateLinks is on, the mask marks it and it splits
+  // into link parts.
+  bool GetLinkCell(size_t row, size_t column, TLinkCellParts &parts) const;
+
+  // Characters of the longest cell of the column; a cell holding both "<"
+  // and ">" is measured after StripTags.
+  static int32_t GetMaxColumnTextLength(const TStrArray2D &table, int32_t column);
+  // Percent texts for csDataPercentage: "12.5%" gives "0.125", "0,5" gives
+  // "0.5"; at most 15 significant digits, "." as separator, no grouping.
+  // False with an empty number text when the text is no number.
+  static bool CellTextToNumber(std::string_view text, std::string &numberText);
+  // The link parts of a text: before the first "<a href=\"", the URL up to
+  // the first "\">" after it, the label up to the last "</a>" (so a label
+  // holding "</a>" stays whole), the rest. False when a marker is missing.
+  static bool SplitLinkCell(std::string_view text, TLinkCellParts &parts);
+
+protected:
+  TStrArray2D data_;
+  TBooleanArray2D linkMask_;
+};
+
+// Resizes every row to the widest one; rows that grow get empty cells.
+void WidenRows(TStrArray2D &rows);
+
+// Drops every "<" and what follows up to and including the next ">"; a "<"
+// without a later ">" drops the rest of the text. Works byte by byte.
+std::string StripTags(std::string_view text);
+
+} // namespace ombrix

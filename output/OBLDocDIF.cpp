@@ -1,0 +1,72 @@
+#include "output/OBLDocDIF.h"
+
+#include "base/OBLTextFiles.h"
+#include "output/OBLDocBaseSpreadsheetMinimal.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace ombrix {
+
+namespace {
+
+void AppendQuoted(std::string &out, const std::string &value) {
+  out.push_back('"');
+  for (char c : value) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.append("\"\r\n");
+}
+
+} // namespace
+
+void TDocDIF::SetData(const TStrArray2D &table) {
+  data_.clear();
+  AddRows(table);
+}
+
+void TDocDIF::AddRows(const TStrArray2D &table) {
+  data_.insert(data_.end(), table.begin(), table.end());
+  WidenRows(data_);
+}
+
+void TDocDIF::GetText(std::string &text) const {
+  const size_t columns = data_.empty() ? 0 : data_.front().size();
+  text.clear();
+  text.append("TABLE\r\n0,1\r\n");
+  AppendQuoted(text, SheetName);
+  text.append("VECTORS\r\n0,").append(std::to_string(columns)).append("\r\n\"\"\r\n");
+  text.append("TUPLES\r\n0,").append(std::to_string(data_.size())).append("\r\n\"\"\r\n");
+  text.append("DATA\r\n0,0\r\n\"\"\r\n-1,0\r\n");
+  for (const TStrArray &row : data_) {
+    text.append("BOT\r\n");
+    for (const std::string &cell : row) {
+      text.append("1,0\r\n");
+      AppendQuoted(text, cell);
+    }
+    text.append("-1,0\r\n");
+  }
+  text.append("EOD");
+}
+
+bool TDocDIF::SaveToFile(const std::string &fileName) {
+  lastError_.clear();
+  std::string text;
+  GetText(text);
+  std::error_code ec;
+  if (std::filesystem::is_directory(fileName, ec)) {
+    lastError_ = "A folder of that name exists: " + fileName;
+    return false;
+  }
+  errno = 0;
+  if (WriteTextFile(text, fileName, Encoding, false, false)) return true;
+  const int error = errno;
+  lastError_ = "Cannot write " + fileName + (error ? std::string(": ") + std::strerror(error) : std::string());
+  return false;
+}
+
+} // namespace ombrix

@@ -1,0 +1,38 @@
+#pragma once
+// A cell table as a Data Interchange Format text: one table, every cell a
+// string value, written in a chosen code page.
+#include "base/OBLBasicTypes.h"
+#include "output/OBLColumnSpecificationObj.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ombrix {
+
+class TDocDIF {
+public:
+  int32_t Encoding = 65001; // code page of the file
+  std::string SheetName = "Sheet";
+  // Copied in by the caller; the text does not use it.
+  TColumnSpecificationObj ColumnSpecifications;
+
+  void SetData(const TStrArray2D &table);
+  // Appends copies of the rows and pads every row to the widest with empty cells.
+  void AddRows(const TStrArray2D &table);
+  const TStrArray2D &Data() const { return data_; }
+
+  // CR LF after every line but the last ("EOD"). Quotes inside cells are
+  // doubled, the sheet name's too; line breaks inside a cell stay.
+  void GetText(std::string &text) const;
+  // The text in the code page Encoding, without byte-order mark, through a
+  // temporary file that replaces the target. False, with LastError, when
+  // writing fails; the old file then stays.
+  bool SaveToFile(const std::string &fileName);
+  const std::string &LastError() const { return lastError_; }
+
+private:
+  TStrArray2D data_;
+  std::string lastError_;
+};
+
+} // namespace ombrix

@@ -1,0 +1,198 @@
+#include "output/OBLZipPackageWriter.h"
+
+#include "base/OBLZIPObjects.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <set>
+
+namespace ombrix {
+
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Writes everything or reports the errno of the failure.
+int WriteAllBytes(int fd, const char *data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+std::string TempNameIn(const std::filesystem::path &target) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string name = ".";
+  name.append(target.filename().string());
+  name.append(".tmp");
+  name.append(std::to_string(random() % 100000000));
+  std::filesystem::path temp = target;
+  temp.replace_filename(name);
+  return temp.string();
+}
+
+// Releases the libzip objects on every way out.
+struct TZipGuard {
+  zip_t *archive = nullptr;
+  zip_source_t *buffer = nullptr;
+  ~TZipGuard() {
+    if (archive) zip_discard(archive);
+    if (buffer) zip_source_free(buffer);
+  }
+};
+
+} // namespace
+
+void TZipPackageWriter::AddPart(std::string name, std::string data) {
+  parts_.push_back({std::move(name), std::move(data)});
+}
+
+bool TZipPackageWriter::BuildArchive(std::string &bytes) {
+  bytes.clear();
+  lastError_.clear();
+  if (parts_.empty()) {
+    lastError_ = "The package has no parts.";
+    return false;
+  }
+  // The name rules of the file packer: valid UTF-8, relative, no "..".
+  const TZipperFilelist nameRules({}, std::string());
+  std::set<std::string> seen;
+  for (const TPart &part : parts_) {
+    if (nameRules.EntryNameFor(part.Name) != part.Name || part.Name.empty()) {
+      lastError_ = "This part cannot be stored under a safe name: " + part.Name;
+      return false;
+    }
+    if (!seen.insert(part.Name).second) {
+      lastError_ = "Two parts have the same name: " + part.Name;
+      return false;
+    }
+  }
+
+  TZipGuard guard;
+  zip_error_t error;
+  zip_error_init(&error);
+  guard.buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (guard.buffer) guard.archive = zip_open_from_source(guard.buffer, ZIP_TRUNCATE, &error);
+  if (!guard.archive) {
+    lastError_ = std::string("Cannot start the archive: ") + zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return false;
+  }
+  zip_error_fini(&error);
+  // The buffer must outlive the archive object, whose close writes into it.
+  zip_source_keep(guard.buffer);
+
+  auto fail = [&](const std::string &what) {
+    lastError_ = what + ": " + zip_strerror(guard.archive);
+    return false;
+  };
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    const TPart &part = parts_[i];
+    zip_source_t *source = zip_source_buffer(guard.archive, part.Data.data(), part.Data.size(), 0);
+    if (!source) return fail("Cannot add " + part.Name);
+    const zip_int64_t index = zip_file_add(guard.archive, part.Name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return fail("Cannot add " + part.Name);
+    }
+    const bool stored = i == 0 && firstEntryStored_;
+    if (zip_set_file_compression(guard.archive, static_cast<zip_uint64_t>(index),
+                                 stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 stored ? 0 : static_cast<zip_uint32_t>(kPackageDeflateLevel)) != 0)
+      return fail("Cannot set the compression of " + part.Name);
+  }
+  if (zip_close(guard.archive) != 0) return fail("Cannot pack the parts");
+  guard.archive = nullptr;
+
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(guard.buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(guard.buffer) != 0) {
+    lastError_ = "Cannot read the packed archive back from memory.";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(st.size));
+  const zip_int64_t got = zip_source_read(guard.buffer, bytes.data(), st.size);
+  zip_source_close(guard.buffer);
+  if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
+    bytes.clear();
+    lastError_ = "Cannot read the packed archive back from memory.";
+    return false;
+  }
+  return true;
+}
+
+bool TZipPackageWriter::SaveToFile(const std::string &fileName) {
+  namespace fs = std::filesystem;
+  std::string bytes;
+  if (!BuildArchive(bytes)) return false;
+  if (fileName.empty()) {
+    lastError_ = "No file name.";
+    return false;
+  }
+  std::error_code ec;
+  std::string target = fileName;
+  // Write through a symbolic link rather than replacing the link itself.
+  if (fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    if (ec) {
+      lastError_ = "Cannot follow the link " + fileName + ": " + ec.message();
+      return false;
+    }
+    target = resolved.string();
+  }
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) {
+    lastError_ = "A folder of that name exists: " + target;
+    return false;
+  }
+  if (exists && !S_ISREG(existing.st_mode)) {
+    lastError_ = "This is not a regular file: " + target;
+    return false;
+  }
+
+  std::string temp;
+  int fd = -1;
+  int openError = 0;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = TempNameIn(fs::path(target));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    openError = fd < 0 ? errno : 0;
+    if (fd < 0 && openError != EEXIST) break;
+  }
+  if (fd < 0) {
+    lastError_ = "Cannot create a file in the folder of " + target + ": " + ErrnoText(openError);
+    return false;
+  }
+  int writeError = WriteAllBytes(fd, bytes.data(), bytes.size());
+  if (!writeError && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) writeError = errno;
+  if (!writeError && ::fsync(fd) != 0) writeError = errno;
+  if (::close(fd) != 0 && !writeError) writeError = errno;
+  if (writeError) {
+    ::unlink(temp.c_str());
+    lastError_ = "Cannot write " + target + ": " + ErrnoText(writeError);
+    return false;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int renameError = errno;
+    ::unlink(temp.c_str());
+    lastError_ = "Cannot replace " + target + ": " + ErrnoText(renameError);
+    return false;
+  }
+  return true;
+}
+
+} // namespace ombrix

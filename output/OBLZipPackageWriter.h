@@ -1,0 +1,48 @@
+#pragma once
+// Writes a zip package (XLSX, ODS) from parts held in memory. This is the
+// only place of the list output that talks to libzip.
+#include <string>
+#include <vector>
+
+namespace ombrix {
+
+// The zlib level of every deflated part: zlib's own default.
+constexpr int kPackageDeflateLevel = 6;
+
+class TZipPackageWriter {
+public:
+  // Parts become entries in the order they are added, named as given ("/"
+  // between folders, UTF-8).
+  void AddPart(std::string name, std::string data);
+  // The first part is stored uncompressed (the "mimetype" of ODS); all other
+  // parts are deflated.
+  void SetFirstEntryStored(bool value) { firstEntryStored_ = value; }
+  bool FirstEntryStored() const { return firstEntryStored_; }
+  size_t PartCount() const { return parts_.size(); }
+
+  // Builds the archive in memory and writes it to a temporary file in the
+  // target's folder, which replaces the target only when it is complete and
+  // flushed. A symbolic link is written through; an existing file keeps its
+  // permissions. False, with LastError saying why, the old target untouched
+  // and no temporary file left, when there is no part, a name is not valid
+  // UTF-8, is empty, absolute or climbs out with "..", two parts share a
+  // name, the target is a folder or another non-regular file, its folder is
+  // missing or not writable, or writing, flushing or renaming fails.
+  bool SaveToFile(const std::string &fileName);
+  // The archive's bytes as SaveToFile writes them; false with LastError on
+  // the part errors above.
+  bool BuildArchive(std::string &bytes);
+
+  const std::string &LastError() const { return lastError_; }
+
+private:
+  struct TPart {
+    std::string Name;
+    std::string Data;
+  };
+  std::vector<TPart> parts_;
+  bool firstEntryStored_ = false;
+  std::string lastError_;
+};
+
+} // namespace ombrix

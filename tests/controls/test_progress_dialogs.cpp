@@ -1,0 +1,222 @@
+// The progress window: rows, throttled redraws against a fake clock,
+// Cancel and a window-manager close.
+#include "controls/OBLProgressDialogs.h"
+#include "qt_test_util.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ombrix;
+
+namespace {
+
+// A clock the test moves by hand; counts how often it is read, which is
+// once per RefreshGUI after the first Show.
+struct TFakeClock {
+  uint32_t now = 1000;
+  int reads = 0;
+  TBaseProgressDialogObj::TTickSource Source() {
+    return [this] {
+      ++reads;
+      return now;
+    };
+  }
+};
+
+QString Value(const TBaseProgressDialogObj &dialog, const char *name) {
+  const auto *label = dialog.Window()->findChild<QLabel *>(QString::fromLatin1(name));
+  return label ? label->text() : QStringLiteral("<no row>");
+}
+
+QStringList RowCaptions(const TBaseProgressDialogObj &dialog) {
+  QStringList captions;
+  QList<QLabel *> labels = dialog.Window()->findChildren<QLabel *>();
+  std::sort(labels.begin(), labels.end(), [](QLabel *a, QLabel *b) {
+    return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+  });
+  for (QLabel *label : labels)
+    if (!label->objectName().startsWith(QLatin1String("value")) && !label->text().isEmpty()) captions << label->text();
+  return captions;
+}
+
+} // namespace
+
+TEST(ProgressDialog, SearchVariantDefaultsAndRows) {
+  TFileSearchProgressObj dialog;
+  EXPECT_EQ(dialog.FileCount(), 0);
+  EXPECT_EQ(dialog.StrStatus, "Found:");
+  EXPECT_EQ(dialog.StrCurrentFile, "Last found:");
+  EXPECT_EQ(dialog.StrCaption, "Caption");
+  EXPECT_EQ(dialog.StrNoToAll, "No to all");
+  EXPECT_EQ(dialog.RefreshGUIInterval, 200);
+  EXPECT_TRUE(dialog.AutoRefreshGUIOnValueChange);
+  EXPECT_FALSE(dialog.ShowLabelTargetFile);
+  EXPECT_EQ(dialog.Window(), nullptr);
+  dialog.RefreshGUI(); // before Show: nothing to draw, no crash
+  dialog.Show();
+  ASSERT_NE(dialog.Window(), nullptr);
+  EXPECT_GE(dialog.Window()->width(), 700);
+  EXPECT_FALSE(dialog.Window()->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(dialog.Window()->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(dialog.Window()->isModal());
+  EXPECT_EQ(dialog.Window()->findChild<QProgressBar *>(), nullptr);
+  EXPECT_EQ(RowCaptions(dialog), (QStringList{"Caption", "Found:", "Last found:", "Searched Files:",
+                                              "Current Folder:", "Searched Folders:"}));
+  dialog.RefreshGUI();
+  EXPECT_EQ(Value(dialog, "valueStatus"), "0");
+  EXPECT_GE(dialog.Window()->findChild<QPushButton *>()->width(), 80);
+}
+
+TEST(ProgressDialog, TextsAreTakenWhenTheWindowIsBuilt) {
+  TBaseProgressDialogObj dialog(nullptr, 0);
+  dialog.ShowLabelCurrentFile = true;
+  dialog.ShowLabelTargetFile = true;
+  dialog.StrCaption = "Copying";
+  dialog.Show();
+  dialog.StrCaption = "Later";
+  dialog.ShowLabelStatus = true;
+  dialog.Show();
+  EXPECT_EQ(dialog.Window()->windowTitle(), "Copying");
+  // With a target row the file row is captioned as the source.
+  EXPECT_EQ(RowCaptions(dialog), (QStringList{"Copying", "Source File:", "Target File:"}));
+}
+
+TEST(ProgressDialog, StatusCountsAgainstTheTotal) {
+  TBaseProgressDialogObj dialog(nullptr, 3);
+  TFakeClock clock;
+  dialog.SetTickSource(clock.Source());
+  dialog.ShowLabelStatus = true;
+  dialog.Show();
+  dialog.SetCurrentFile("/a");
+  clock.now += 200;
+  dialog.SetCurrentFile("/a"); // the same text still counts
+  EXPECT_EQ(dialog.CurrentFileNumber(), 2);
+  EXPECT_EQ(Value(dialog, "valueStatus"), "2 / 3");
+  EXPECT_EQ(dialog.Window()->findChild<QProgressBar *>()->value(), 2);
+}
+
+TEST(ProgressDialog, RedrawsAreThrottledByTheClock) {
+  TFileSearchProgressObj dialog;
+  TFakeClock clock;
+  dialog.SetTickSource(clock.Source());
+  dialog.Show();
+
+  struct Step {
+    uint32_t now;      // the clock at the step
+    int searchedFiles; // the value set
+    const char *shown; // the searched-files row afterwards
+  } steps[] = {
+      {1000, 1, "1"},        // the first redraw always happens
+      {1050, 2, "1"},        // 50 ms later: not drawn
+      {1199, 3, "1"},        // 199 ms after the redraw: not drawn
+      {1200, 4, "4"},        // 200 ms: drawn
+      {700, 5, "5"},         // the clock went backwards: drawn
+      {710, 6, "5"},         // and the throttle counts from there
+      {0xFFFFFF00u, 7, "7"}, // long after: drawn
+      {0x10, 8, "8"},        // wrapped past zero: drawn
+      {0x20, 9, "8"},
+  };
+  for (const auto &step : steps) {
+    clock.now = step.now;
+    dialog.SetSearchedFiles(step.searchedFiles);
+    EXPECT_EQ(Value(dialog, "valueSearchedFiles").toStdString(), step.shown) << step.searchedFiles;
+  }
+}
+
+TEST(ProgressDialog, UnchangedValuesAskForNoRedraw) {
+  TFileSearchProgressObj dialog;
+  TFakeClock clock;
+  dialog.SetTickSource(clock.Source());
+  dialog.Show();
+  dialog.SetCurrentFolder("/data");
+  dialog.SetSearchedFiles(4);
+  dialog.SetSearchedFolders(2);
+  const int reads = clock.reads;
+  dialog.SetCurrentFolder("/data");
+  dialog.SetSearchedFiles(4);
+  dialog.SetSearchedFolders(2);
+  EXPECT_EQ(clock.reads, reads);
+  dialog.SetCurrentFile("/data/x"); // counts up, so it asks
+  EXPECT_EQ(clock.reads, reads + 1);
+  // Off, as the file list sets it: the setters never redraw.
+  dialog.AutoRefreshGUIOnValueChange = false;
+  dialog.SetCurrentFile("/data/y");
+  dialog.SetSearchedFiles(9);
+  EXPECT_EQ(clock.reads, reads + 1);
+}
+
+TEST(ProgressDialog, LongPathsAreElidedInTheMiddle) {
+  TFileSearchProgressObj dialog;
+  TFakeClock clock;
+  dialog.SetTickSource(clock.Source());
+  dialog.Show();
+  std::string path = "/home/user";
+  for (int i = 0; i < 30; ++i) path += "/folder" + std::to_string(i);
+  path += "/last-file.txt";
+  dialog.SetCurrentFile(path);
+  const QString shown = Value(dialog, "valueCurrentFile");
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/user"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("last-file.txt"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QChar(0x2026)));
+  const auto *label = dialog.Window()->findChild<QLabel *>(QStringLiteral("valueCurrentFile"));
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width() - 15);
+}
+
+TEST(ProgressDialog, CancelAndAWindowCloseSetCanceledAndLeaveTheWindowOpen) {
+  for (bool viaClose : {false, true}) {
+    TFileSearchProgressObj dialog;
+    dialog.Show();
+    QWidget *window = dialog.Window();
+    if (viaClose)
+      window->close();
+    else
+      QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("buttonCancel")), Qt::LeftButton);
+    EXPECT_TRUE(dialog.Canceled()) << viaClose;
+    EXPECT_TRUE(window->isVisible()) << viaClose;
+  }
+}
+
+TEST(ProgressDialogScreenshot, SearchAfterAFewFiles) {
+  const QIcon previous = QApplication::windowIcon();
+  QApplication::setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
+  TFileSearchProgressObj dialog;
+  TFakeClock clock;
+  dialog.SetTickSource(clock.Source());
+  // As the file list captions it.
+  dialog.StrCaption = "Search Folder";
+  dialog.StrStatus = "Found:";
+  dialog.StrCurrentFile = "Last Found:";
+  dialog.StrCurrentFolder = "Current Folder:";
+  dialog.StrSearchedFiles = "Searched Files:";
+  dialog.StrSearchedFolders = "Searched Folders:";
+  dialog.AutoRefreshGUIOnValueChange = false;
+  dialog.Show();
+  std::string folder = "/home/user/Documents/Projects/Archive";
+  for (int i = 0; i < 12; ++i) folder += "/level-" + std::to_string(i) + "-with-a-longer-name";
+  for (int i = 1; i <= 5; ++i) dialog.SetCurrentFile(folder + "/report-" + std::to_string(i) + ".txt");
+  dialog.SetCurrentFolder(folder);
+  dialog.SetSearchedFiles(17);
+  dialog.SetSearchedFolders(4);
+  dialog.RefreshGUI();
+  testutil::SaveScreenshot(*dialog.Window(), "progress_search");
+  QApplication::setWindowIcon(previous);
+  EXPECT_EQ(Value(dialog, "valueStatus"), "5");
+  const auto *icon = dialog.Window()->findChild<QLabel *>(QStringLiteral("icon"));
+  EXPECT_EQ(icon->size(), QSize(48, 48));
+  EXPECT_EQ(icon->mapTo(dialog.Window(), QPoint()), QPoint(20, 20));
+}
+
+TEST(ProgressDialog, RightToLeftMirrorsTheWindow) {
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  TFileSearchProgressObj dialog;
+  dialog.Show();
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+  QWidget *window = dialog.Window();
+  const auto *icon = window->findChild<QLabel *>(QStringLiteral("icon"));
+  EXPECT_EQ(icon->mapTo(window, QPoint()).x() + 48, window->width() - 20);
+}

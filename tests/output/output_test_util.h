@@ -1,0 +1,68 @@
+#pragma once
+// Outside readers for the writer tests: Python modules, LibreOffice, xmllint.
+#include "test_util.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace outtest {
+
+inline bool UnderCI() {
+  const char *ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+// Skips the test when the check fails, or fails it under CI, where the
+// install script must have provided the tool.
+#define OUTPUT_REQUIRE(available, what)                                                                     \
+  do {                                                                                                      \
+    if (!(available)) {                                                                                     \
+      if (outtest::UnderCI()) {                                                                             \
+        FAIL() << what << " missing (the install script provides it)";                                     \
+      }                                                                                                     \
+      GTEST_SKIP() << what << " not installed";                                                             \
+    }                                                                                                       \
+  } while (0)
+
+inline bool HavePythonModule(const std::string &module) {
+  return std::system(("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string Quote(const std::string &text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out.push_back(c);
+  }
+  return out + "'";
+}
+
+// Runs a Python script (written to the folder) with the arguments; gives what
+// it prints, stderr included.
+inline std::string RunPython(const std::string &folder, const std::string &script, const std::string &args) {
+  const std::string path = folder + "oracle.py";
+  testutil::WriteBytes(path, script);
+  return testutil::RunCommand("/usr/bin/python3 " + Quote(path) + " " + args + " 2>&1");
+}
+
+// LibreOffice's own conversion of a file to CSV (UTF-8, comma, quote), in
+// a profile folder of the test so that parallel runs do not share one.
+inline std::string OfficeToCSV(const std::string &folder, const std::string &file, const std::string &infilter = "") {
+  const std::string outDir = folder + "csv";
+  std::string command = "cd " + Quote(folder) + " && HOME=" + Quote(folder) +
+                        " timeout 120 soffice -env:UserInstallation=file://" + folder +
+                        "lo-profile --headless --norestore";
+  if (!infilter.empty()) command += " --infilter=" + Quote(infilter);
+  command += " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir " + Quote(outDir) + " " +
+             Quote(file) + " >/dev/null 2>&1";
+  testutil::RunCommand(command);
+  std::string name = file.substr(file.rfind('/') + 1);
+  name = name.substr(0, name.rfind('.')) + ".csv";
+  return testutil::ReadBytes(outDir + "/" + name);
+}
+
+inline bool HaveOffice() { return testutil::HaveTool("soffice"); }
+
+} // namespace outtest
