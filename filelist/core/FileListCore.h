@@ -20,6 +20,7 @@
 #include "filelist/core/FileListDuplicates.h"
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
+#include "filelist/core/FileListReadingStatus.h"
 #include "filelist/core/FileListTexts.h"
 #include "filelist/core/FileListTimes.h"
 #include "filelist/core/FileListTypes.h"
@@ -148,6 +149,8 @@ public:
   TNotifyEvent OnSortingDone;
   TNotifyEvent OnRearrangingDone;
   TNotifyEvent OnReadingOutDone;
+  // After each reader hand-over (TFileListReaderThreads), when any reader runs.
+  TFileListViewReadingOutStatusProc OnReadingOutStatus;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
