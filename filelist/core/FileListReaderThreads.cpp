@@ -5,7 +5,7 @@
 #include "filelist/core/FileListCore.h"
 
 #include <QMetaObject>
-#include <QThread>
+#include <pthread.h>
 
 #include <chrono>
 #include <limits>
@@ -79,6 +79,8 @@ struct TFileListReaderThreads::TRun {
   uint64_t Generation = 0;
   std::atomic<bool> Stop{false};
   TFileListClock *Clock = nullptr;
+  // The scheduler's life token, taken on the main thread.
+  std::weak_ptr<int> Alive;
   // Fixed before the thread starts; the thread only reads them.
   std::vector<std::pair<std::string, int32_t>> Files;
   std::vector<TFileListCheckSumWorkItem> CheckSumItems;
@@ -86,6 +88,41 @@ struct TFileListReaderThreads::TRun {
   int32_t WorkCount = 0;
 
   uint64_t Tick() const { return Clock ? Clock->TickCountMs() : SteadyMs(); }
+};
+
+// A joinable thread with the stack size the readers get.
+class TFileListReaderThreads::TThread {
+public:
+  explicit TThread(std::function<void()> body) : body_(std::move(body)) {}
+  ~TThread() { Join(); }
+  TThread(const TThread &) = delete;
+  TThread &operator=(const TThread &) = delete;
+
+  bool Start(size_t stackBytes) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, stackBytes);
+    started_ = pthread_create(&id_, &attr, &TThread::Entry, this) == 0;
+    pthread_attr_destroy(&attr);
+    return started_;
+  }
+  void Join() {
+    if (started_) pthread_join(id_, nullptr);
+    started_ = false;
+  }
+
+private:
+  static void *Entry(void *self) {
+    try {
+      static_cast<TThread *>(self)->body_();
+    } catch (...) {
+      // The bodies catch everything themselves; nothing may leave a thread.
+    }
+    return nullptr;
+  }
+  std::function<void()> body_;
+  pthread_t id_{};
+  bool started_ = false;
 };
 
 struct TFileListReaderThreads::TInfoResult {
@@ -129,7 +166,7 @@ void TFileListReaderThreads::StopAndJoinAll() {
   alive_.reset();
   for (TState &s : state_)
     if (s.Run) s.Run->Stop = true;
-  for (auto &[id, thread] : threads_) thread->wait();
+  for (auto &[id, thread] : threads_) thread->Join();
   threads_.clear();
   for (TState &s : state_) s.Run.reset();
 }
@@ -137,7 +174,7 @@ void TFileListReaderThreads::StopAndJoinAll() {
 void TFileListReaderThreads::JoinThread(uint64_t runId) {
   for (auto it = threads_.begin(); it != threads_.end(); ++it)
     if (it->first == runId) {
-      it->second->wait();
+      it->second->Join();
       threads_.erase(it);
       return;
     }
@@ -368,19 +405,24 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
   run->Id = nextRunId_++;
   run->Generation = s.Generation;
   run->Clock = core_.Services().Clock;
-  std::unique_ptr<QThread> thread(QThread::create([this, run] {
+  run->Alive = alive_;
+  auto thread = std::make_unique<TThread>([this, run] {
     if (run->Category == flrcCheckSums)
       CheckSumBody(run);
     else
       InfoBody(run);
-  }));
-  thread->setStackSize(kReaderStackBytes);
+  });
   s.Run = run;
   s.Running = true;
   ++s.Runs;
-  QThread *started = thread.get();
+  if (!thread->Start(kReaderStackBytes)) {
+    // No thread to be had: the entries stay unread until the next start.
+    s.Run.reset();
+    s.Running = false;
+    CheckReadingOutDone();
+    return;
+  }
   threads_.emplace_back(run->Id, std::move(thread));
-  started->start();
 }
 
 // --- Thread bodies (reader threads) --------------------------------------------------
@@ -397,7 +439,7 @@ void TFileListReaderThreads::Post(std::function<void()> call) {
 }
 
 void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
-  std::weak_ptr<int> alive = alive_;
+  const std::weak_ptr<int> alive = run->Alive;
   auto handOver = [&](std::vector<TInfoResult> &results, int32_t current) {
     auto batch = std::make_shared<std::vector<TInfoResult>>(std::move(results));
     results.clear();
@@ -444,7 +486,7 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
 }
 
 void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
-  std::weak_ptr<int> alive = alive_;
+  const std::weak_ptr<int> alive = run->Alive;
   std::vector<TCheckSumResult> finished;
   auto handOver = [&](int32_t current) {
     auto batch = std::make_shared<std::vector<TCheckSumResult>>(std::move(finished));

@@ -31,8 +31,6 @@
 #include <variant>
 #include <vector>
 
-class QThread;
-
 namespace ombrix {
 
 class TFileListCore;
@@ -140,6 +138,7 @@ public:
   struct TRun;
   struct TInfoResult;
   struct TCheckSumResult;
+  class TThread;
 
 private:
   struct TState {
@@ -174,7 +173,7 @@ private:
   TFileListCore &core_;
   TFileListReaderHooks hooks_;
   TState state_[kFileListReaderCategoryCount];
-  std::vector<std::pair<uint64_t, std::unique_ptr<QThread>>> threads_;
+  std::vector<std::pair<uint64_t, std::unique_ptr<TThread>>> threads_;
   uint64_t nextRunId_ = 1;
   // Hand-overs hold it weakly: once it is gone they do nothing.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -45,12 +45,15 @@ bool RunEventsUntilDone(TFileListCore &core) {
 
 struct RealHost {
   FakeNotifier notifier;
+  PostQueue queue;
   std::unique_ptr<TFileListCore> core;
   TFileListReaderThreads *threads = nullptr;
   std::mutex m;
   std::vector<std::pair<std::string, std::vector<int32_t>>> checksumCalls;
   int done = 0;
-  RealHost() {
+  // testQueue: hand-overs through a queue this thread drains instead of Qt's
+  // (ThreadSanitizer cannot see through Qt's own event queue).
+  explicit RealHost(bool testQueue = false) : testQueue_(testQueue) {
     TFileListServices services;
     services.Notifier = &notifier;
     core = std::make_unique<TFileListCore>(services);
@@ -63,6 +66,7 @@ struct RealHost {
       }
       return GetFileChecksums(path, ids, 16, &stop);
     };
+    if (testQueue) hooks.Post = &queue;
     threads = TFileListReaderThreads::Attach(*core, hooks);
     core->OnReadingOutDone = [this](TFileListCore &) { ++done; };
   }
@@ -71,6 +75,12 @@ struct RealHost {
       if (e.FullPath() == path) return e;
     throw std::runtime_error("no entry " + path);
   }
+  bool RunUntilDone() {
+    return testQueue_ ? queue.RunUntil([this] { return core->IsReadingOutDone(); }) : RunEventsUntilDone(*core);
+  }
+
+private:
+  bool testQueue_;
 };
 
 std::string Lower(std::string s) {
@@ -104,8 +114,9 @@ std::map<std::string, std::string> Probe(const std::string &path) {
 
 } // namespace
 
-TEST(FileListReadersReal, MediaRecordsEqualTheReadersAndTheTools) {
-  if (!RequireTool("ffmpeg") || !RequireTool("ffprobe") || !RequireTool("exiftool")) GTEST_SKIP() << "ffmpeg/exiftool missing";
+namespace {
+
+void CheckMediaRecords(bool testQueue) {
   const std::string dir = TestFolder("media");
   const std::pair<std::string, std::string> make[] = {
       {"tone.mp3", "-f lavfi -i sine=frequency=440:duration=1.5:sample_rate=44100 -ac 2"},
@@ -126,7 +137,7 @@ TEST(FileListReadersReal, MediaRecordsEqualTheReadersAndTheTools) {
   files.push_back(dir + "doc.pdf");
   std::filesystem::copy_file(std::string(OMBRIX_FIXTURES_DIR) + "/pdf/gs.pdf", files.back());
 
-  RealHost h;
+  RealHost h(testQueue);
   h.core->SetReadOutAudioInfo(true);
   h.core->SetReadOutVideoInfo(true);
   h.core->SetReadOutImageInfo(true);
@@ -136,7 +147,7 @@ TEST(FileListReadersReal, MediaRecordsEqualTheReadersAndTheTools) {
   h.core->SetReadOutVolumeInfo(true);
   h.core->AddFilesAndFolders(files, {}, true);
   ASSERT_EQ(h.core->ItemCount(), static_cast<int32_t>(files.size()));
-  ASSERT_TRUE(RunEventsUntilDone(*h.core));
+  ASSERT_TRUE(h.RunUntilDone());
 
   for (const std::string &path : files) {
     SCOPED_TRACE(path);
@@ -212,6 +223,18 @@ TEST(FileListReadersReal, MediaRecordsEqualTheReadersAndTheTools) {
   EXPECT_FALSE(h.notifier.changed.empty());
 }
 
+} // namespace
+
+TEST(FileListReadersReal, MediaRecordsEqualTheReadersAndTheTools) {
+  if (!RequireTool("ffmpeg") || !RequireTool("ffprobe") || !RequireTool("exiftool")) GTEST_SKIP() << "ffmpeg/exiftool missing";
+  CheckMediaRecords(false);
+}
+
+TEST(FileListReadersReal, MediaRecordsThroughTheTestQueue) {
+  if (!RequireTool("ffmpeg") || !RequireTool("ffprobe") || !RequireTool("exiftool")) GTEST_SKIP() << "ffmpeg/exiftool missing";
+  CheckMediaRecords(true);
+}
+
 TEST(FileListReadersReal, ChecksumsEqualTheToolsAndSmallFilesComeFirst) {
   if (!RequireTool("rhash") || !RequireTool("sha224sum")) GTEST_SKIP() << "rhash or coreutils missing";
   const std::string dir = TestFolder("sums");
@@ -272,7 +295,7 @@ TEST(FileListReadersReal, FifosAndFoldersNeverBlockAndDeletedFilesEnd) {
   ASSERT_EQ(::mkfifo((dir + "pipe.url").c_str(), 0644), 0);
   std::filesystem::create_directories(dir + "sub");
   Touch(dir + "gone.mp3", "x");
-  RealHost h;
+  RealHost h(true);
   h.core->AddFolders = true;
   h.core->AddFilesFromFolders = false;
   h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA1});
@@ -285,7 +308,7 @@ TEST(FileListReadersReal, FifosAndFoldersNeverBlockAndDeletedFilesEnd) {
   std::filesystem::remove(dir + "gone.mp3");
   h.core->AddingDone();
   ASSERT_EQ(h.core->ItemCount(), 5);
-  ASSERT_TRUE(RunEventsUntilDone(*h.core));
+  ASSERT_TRUE(h.RunUntilDone());
   for (const auto &e : h.core->Items()) {
     EXPECT_TRUE(h.core->TextInfos()[static_cast<size_t>(e.TextInfoIndex)].IsRead) << e.FullPath();
     EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][3], "") << e.FullPath();
@@ -293,7 +316,7 @@ TEST(FileListReadersReal, FifosAndFoldersNeverBlockAndDeletedFilesEnd) {
   // An empty checksum is asked for again by the next start, which ends as well.
   const int runs = h.threads->RunCount(flrcCheckSums);
   h.core->StartReader(flrcCheckSums, true);
-  ASSERT_TRUE(RunEventsUntilDone(*h.core));
+  ASSERT_TRUE(h.RunUntilDone());
   EXPECT_EQ(h.threads->RunCount(flrcCheckSums), runs + 1);
 }
 
