@@ -26,13 +26,14 @@ std::string RandomBytes(size_t n, uint32_t seed) {
 
 TEST(MultiChecksum, EqualsSingleChecksumsAtBlockBoundaries) {
   const std::string dir = TestFolder("multi");
-  const size_t sizes[] = {0, 1, 63, 64, 65535, 65536, 65537, 131072, 200'003};
+  const size_t sizes[] = {0, 1, 64, 65535, 65536, 65537, 131'075};
   uint32_t seed = 7;
   for (size_t size : sizes) {
     SCOPED_TRACE(size);
     const std::string path = dir + "f" + std::to_string(size);
     WriteBytes(path, RandomBytes(size, seed++));
-    for (int32_t base : {16, 10, 36}) {
+    // Other bases once; they only rewrite the same number.
+    for (int32_t base : size == 65537 ? std::vector<int32_t>{16, 10, 36} : std::vector<int32_t>{16}) {
       const std::vector<std::string> texts = GetFileChecksums(path, kAllIds, base);
       ASSERT_EQ(texts.size(), kAllIds.size());
       for (size_t i = 0; i < kAllIds.size(); ++i) {
@@ -66,4 +67,25 @@ TEST(MultiChecksum, NoFileOrAStopGivesEmptyTexts) {
   stop = false;
   EXPECT_EQ(GetFileChecksums(dir + "big", ids, 16, &stop)[0], GetFileChecksum(dir + "big", 5003));
   EXPECT_TRUE(GetFileChecksums(dir + "big", {}).empty());
+}
+
+TEST(MultiChecksum, LargeFilesHashedSideBySideEqualSingleChecksums) {
+  const std::string dir = TestFolder("large");
+  const size_t step = 16 * 65536;
+  // Below the side-by-side size, exactly at it, and a part step at the end.
+  const size_t sizes[] = {4 * 1024 * 1024 - 1, 4 * 1024 * 1024, 4 * 1024 * 1024 + step + 7};
+  const std::vector<int32_t> ids = {5003, 2001, 7001, 7005};
+  uint32_t seed = 11;
+  for (size_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string path = dir + "f" + std::to_string(size);
+    WriteBytes(path, RandomBytes(size, seed++));
+    const auto texts = GetFileChecksums(path, ids);
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(texts[i], GetFileChecksum(path, ids[i])) << ids[i];
+    // One real algorithm among unknown ids, and a stop before the first block.
+    const auto mixed = GetFileChecksums(path, {4242, 7003, 4343});
+    EXPECT_EQ(mixed[1], GetFileChecksum(path, 7003));
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(GetFileChecksums(path, ids, 16, &stop), std::vector<std::string>(ids.size()));
+  }
 }

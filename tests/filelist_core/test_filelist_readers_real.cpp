@@ -357,7 +357,8 @@ TEST(FileListReadersReal, DestroyingTheListDuringALargeChecksumReturnsSoon) {
   WriteBytes(path, "x");
   ASSERT_EQ(::truncate(path.c_str(), 20'000'000'000LL), 0); // sparse: reads as zeros
   auto h = std::make_unique<RealHost>();
-  h->core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_512});
+  // Two algorithms: the hashes run side by side on helper threads.
+  h->core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_512, flvColCheckSumMD5});
   h->core->SetReadOutCheckSums(true);
   h->core->AddFilesAndFolders({path}, {}, true);
   ASSERT_TRUE(h->threads->IsReaderRunning(flrcCheckSums));
