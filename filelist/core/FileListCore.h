@@ -23,6 +23,7 @@
 #include "filelist/core/FileListExportSettings.h"
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
+#include "filelist/core/FileListReadingStatus.h"
 #include "filelist/core/FileListSort.h"
 #include "filelist/core/FileListTexts.h"
 #include "filelist/core/FileListTimes.h"
@@ -149,6 +150,8 @@ public:
   TNotifyEvent OnSortingDone;
   TNotifyEvent OnRearrangingDone;
   TNotifyEvent OnReadingOutDone;
+  // After each reader hand-over (TFileListReaderThreads), when any reader runs.
+  TFileListViewReadingOutStatusProc OnReadingOutStatus;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
