@@ -41,7 +41,8 @@ public:
   int32_t GetFolderIconIndex(const std::string &folderPath);
   int32_t GetPathIconIndex(const std::string &path);
 
-  int32_t FolderIconIndex() const { return folderIconIndex_; }
+  // The published FolderIconIndex: -1 until the first folder icon was fetched.
+  int32_t KnownFolderIconIndex() const { return folderIconIndex_; }
   int32_t Count() const { return static_cast<int32_t>(images_.size()); }
   // The image at index; a null pixmap outside the list.
   QPixmap Image(int32_t index) const;
