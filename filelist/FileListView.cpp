@@ -66,8 +66,9 @@ TFileListView::TFileListView(QWidget *parent) : QTreeView(parent), progress_(thi
 }
 
 TFileListView::~TFileListView() {
-  // The view must let go of the model before the model and the core go.
-  setModel(nullptr);
+  // The model goes before the core it reads; the item view notices its
+  // model's destruction and falls back to an empty one.
+  model_.reset();
 }
 
 // --- Properties --------------------------------------------------------------
