@@ -22,11 +22,10 @@ int TFileListModel::columnCount(const QModelIndex &parent) const {
 }
 
 QString TFileListModel::CellText(int32_t row, int32_t column) const {
-  if (row < 0 || row >= core_.ItemCount()) return {};
-  const TFileListViewItem &entry = core_.Item(row);
-  if (column != 0) return {};
-  const std::string_view name = entry.FileName();
-  return QString::fromUtf8(name.data(), qsizetype(name.size()));
+  // One buffer for every cell: painting asks for thousands of them.
+  thread_local std::string text;
+  if (!core_.GetCellText(row, column, text)) return {};
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QVariant TFileListModel::data(const QModelIndex &index, int role) const {
@@ -34,16 +33,18 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
   if (DataProbe) DataProbe(index, role);
   const int row = index.row();
   const int column = index.column();
+  if (!index.isValid() || column >= static_cast<int>(header_.size())) return {};
   // The row count the view knows may run ahead of a core that was just cut.
-  if (!index.isValid() || row >= core_.ItemCount() || column >= static_cast<int>(header_.size())) return {};
+  const int32_t entry = core_.RowToEntryIndex(row);
+  if (entry < 0 || entry >= core_.ItemCount()) return {};
   switch (role) {
   case Qt::DisplayRole:
     return CellText(row, column);
   case Qt::DecorationRole:
-    if (column == 0 && core_.ShowFileIcons && icons_) return icons_->Icon(core_.Item(row).IconIndex);
+    if (column == 0 && core_.ShowFileIcons && icons_) return icons_->Icon(core_.Item(entry).IconIndex);
     return {};
   case Qt::CheckStateRole:
-    if (column == 0 && core_.Checkboxes) return core_.Item(row).Checked ? Qt::Checked : Qt::Unchecked;
+    if (column == 0 && core_.Checkboxes) return core_.Item(entry).Checked ? Qt::Checked : Qt::Unchecked;
     return {};
   case Qt::TextAlignmentRole:
     return header_[static_cast<size_t>(column)].Alignment == taRightJustify
@@ -52,7 +53,7 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
                ? QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter)
                : QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
   case EntryIndexRole:
-    return row;
+    return entry;
   default:
     return {};
   }

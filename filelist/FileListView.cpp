@@ -2,6 +2,7 @@
 
 #include "controls/OBLCheckBoxStateImages.h"
 #include "controls/OBLRowRearranging.h"
+#include "filelist/core/FileListReaderThreads.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -24,6 +25,8 @@ TFileListView::TFileListView(QWidget *parent) : QTreeView(parent), progress_(thi
   core_ = std::make_unique<TFileListCore>(services);
   model_ = std::make_unique<TFileListModel>(*core_, &icons_);
   desktop_.DateFormat = [this] { return core_->DateFormat; };
+  // Readers hand their results over through the model: one dataChanged each.
+  TFileListReaderThreads::Attach(*core_);
 
   setModel(model_.get());
   setRootIsDecorated(false);
@@ -172,9 +175,10 @@ void TFileListView::ReportSelection(const QItemSelection &ranges, bool selected)
   for (const auto &[top, bottom] : spans)
     for (int row = std::max(top, next); row <= bottom; ++row) {
       next = row + 1;
-      if (row >= core_->ItemCount() || !OnSelectFileListItem) return;
-      const TFileListViewItem &entry = core_->Item(row);
-      OnSelectFileListItem(*this, model_->index(row, 0), selected, row, entry.ID, entry.FullPath());
+      const int32_t index = core_->RowToEntryIndex(row);
+      if (index < 0 || index >= core_->ItemCount() || !OnSelectFileListItem) return;
+      const TFileListViewItem &entry = core_->Item(index);
+      OnSelectFileListItem(*this, model_->index(row, 0), selected, index, entry.ID, entry.FullPath());
     }
 }
 
@@ -202,7 +206,9 @@ void TFileListView::ShowSelectedProperties() { core_->ShowSelectedProperties(Sel
 // --- Cells -----------------------------------------------------------------------
 
 std::string TFileListView::GetCellText(int32_t row, int32_t column) const {
-  return model_->CellText(row, column).toStdString();
+  std::string text;
+  core_->GetCellText(row, column, text);
+  return text;
 }
 
 int32_t TFileListView::RowAt(int y) const {
@@ -308,23 +314,11 @@ void TFileListView::StoreColumnWidths() {
 
 void TFileListView::SyncColumnVisibleFlags() { core_->SyncColumnVisibleFlags(); }
 
-void TFileListView::SortByColumn(TFileListViewColumnType type, int32_t subIndex, bool ascending) {
-  (void)type;
-  (void)subIndex;
-  (void)ascending;
-}
-
 void TFileListView::ColClick(int column) {
   // The focused row stays; only the selection goes, on every header click.
+  // The core sorts, alternating its one direction flag (descending first).
   selectionModel()->clearSelection();
-  TFileListViewColumnType type = flvColNone;
-  int32_t subIndex = 0;
-  if (!core_->GetColumnTypeAt(column, type, subIndex)) type = flvColNone;
-  if (type == flvColNone || !core_->AllowSortingColumnHeaders) return;
-  // One direction flag for all columns: the first click sorts descending.
-  const bool ascending = !core_->HeaderClickAscending;
-  core_->HeaderClickAscending = ascending;
-  SortByColumn(type, subIndex, ascending);
+  core_->ColumnHeaderClicked(column);
 }
 
 // --- Keys and mouse --------------------------------------------------------------
@@ -353,10 +347,11 @@ void TFileListView::mousePressEvent(QMouseEvent *event) {
   const QPoint pos = event->position().toPoint();
   if (!core_->Checkboxes || pos.x() >= kCheckBoxClickWidth) return;
   const int32_t row = RowAt(pos.y());
-  if (row < 0) return;
-  TFileListViewItem &entry = core_->ItemRef(row);
+  const int32_t index = row < 0 ? -1 : core_->RowToEntryIndex(row);
+  if (index < 0 || index >= core_->ItemCount()) return;
+  TFileListViewItem &entry = core_->ItemRef(index);
   entry.Checked = !entry.Checked;
-  if (OnCheckItem) OnCheckItem(*this, model_->index(row, 0), entry.Checked, row, entry.ID, entry.FullPath());
+  if (OnCheckItem) OnCheckItem(*this, model_->index(row, 0), entry.Checked, index, entry.ID, entry.FullPath());
   if (row < core_->ItemCount()) model_->RowsChanged(row, row);
   viewport()->update();
 }
@@ -372,17 +367,17 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent *event) {
   EndCellEdit();
   const QPoint pos = event->position().toPoint();
   const TFileListViewCellInfo cell = GetCellInfoAt(pos.x(), pos.y());
-  if (cell.Exists() && cell.EditType != flvEditNone) {
+  const bool editing = cell.Exists() && cell.EditType != flvEditNone;
+  if (editing) {
     BeginCellEdit(cell);
-  } else if (core_->OpenFileOnDoubleClick) {
-    // A file or folder deleted meanwhile is skipped without a word.
-    const int32_t index = SelectedEntryIndex();
-    if (index >= 0) core_->OpenSelectedFiles({index});
   }
-  const int32_t index = SelectedEntryIndex();
+  const int32_t row = SelectedEntryIndex();
+  const int32_t index = row < 0 ? -1 : core_->RowToEntryIndex(row);
+  // A file or folder deleted meanwhile is skipped without a word.
+  if (!editing && core_->OpenFileOnDoubleClick && index >= 0) core_->OpenSelectedFiles({index});
   if (OnDblClickItem && index >= 0) {
     const TFileListViewItem &entry = core_->Item(index);
-    OnDblClickItem(*this, model_->index(index, 0), index, entry.ID, entry.FullPath());
+    OnDblClickItem(*this, model_->index(row, 0), index, entry.ID, entry.FullPath());
   }
   QTreeView::mouseDoubleClickEvent(event);
 }

@@ -142,9 +142,6 @@ protected:
   void dropEvent(QDropEvent *event) override;
   void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
-  // Sorts by a column; the cell-text layer's sort.
-  virtual void SortByColumn(TFileListViewColumnType type, int32_t subIndex, bool ascending);
-
 private:
   void ApplyHeader();
   void AfterRowCountChanged(int32_t oldCount, int32_t newCount);

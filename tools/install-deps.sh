@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 libgl-dev
   libicu-dev zlib1g-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
-  xvfb
+  xvfb fonts-dejavu-core
   dbus-daemon
 )
 # Reference tools that tests compare our results against.

@@ -20,8 +20,10 @@
 #include "base/OBLFileFilterObjects.h"
 #include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListDuplicates.h"
+#include "filelist/core/FileListExportSettings.h"
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
+#include "filelist/core/FileListReadingStatus.h"
 #include "filelist/core/FileListSort.h"
 #include "filelist/core/FileListTexts.h"
 #include "filelist/core/FileListTimes.h"
@@ -59,13 +61,6 @@ using TFileListViewDeleteItemProc =
     std::function<void(TFileListCore &sender, int32_t index, int32_t id, bool &canDelete)>;
 // Column type to the caption of its group in the columns dialog.
 using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
-
-// Settings of the list output that the list holds for it; the output
-// subsystem adds its fields here. The cells' display switches come first.
-struct TFileListViewExportFormatInfo : TFileListCellDisplaySwitches {
-  // Not-given marker when no font service answered at construction.
-  std::string MonospaceFontName = kNotGiven;
-};
 
 // Pure helpers, exposed for tests and for the view.
 // Construction step 5: short date, a blank and long time, lower case, with
@@ -135,6 +130,10 @@ public:
   int32_t FileLimit = 0;
   bool CollectFilesRemoved = false;
   TFileListViewColumnTypeIndexRecArr ExportColumns;
+  // Grouping of the output is in force only when on and with group columns.
+  bool ExportGroupOn = false;
+  // 0 ascending, 1 descending, 2 as first met in the list.
+  int32_t ExportGroupSortOrder = 0;
   std::string FileListExportExt = "filelist";
   bool ReadOutDates = false;
   bool Checkboxes = false;
@@ -151,6 +150,8 @@ public:
   TNotifyEvent OnSortingDone;
   TNotifyEvent OnRearrangingDone;
   TNotifyEvent OnReadingOutDone;
+  // After each reader hand-over (TFileListReaderThreads), when any reader runs.
+  TFileListViewReadingOutStatusProc OnReadingOutStatus;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
@@ -295,7 +296,9 @@ public:
   std::string GetColumnGroupCaption(TFileListViewColumnType type) const;
   void SetColumnGroupCaptionFunction(TFileListColumnGroupCaptionFunc func) { groupCaption_ = std::move(func); }
   TFileListViewExportFormatInfo &ExportFormatInfo() { return exportFormat_; }
+  const TFileListViewExportFormatInfo &ExportFormatInfo() const { return exportFormat_; }
   const TFileListViewColumnTypeArr &ExportGroupColumns() const { return exportGroupColumns_; }
+  TFileListViewColumnTypeArr &ExportGroupColumns() { return exportGroupColumns_; }
 
   // --- Counters and state ------------------------------------------------------
   int32_t RejectedByExtension() const { return rejectedExt_; }

@@ -17,27 +17,10 @@ namespace testutil {
 
 using namespace ombrix;
 
-// The view with a sort hook that records instead of sorting.
+// The view with the editing hook recorded.
 class RecordingView : public TFileListView {
 public:
-  struct SortCall {
-    TFileListViewColumnType type;
-    bool ascending;
-  };
-  std::vector<SortCall> sorts;
   std::vector<TFileListViewCellInfo> editsBegun;
-  bool useRecordingSort = true;
-
-protected:
-  void SortByColumn(TFileListViewColumnType type, int32_t subIndex, bool ascending) override {
-    if (useRecordingSort) {
-      sorts.push_back({type, ascending});
-      return;
-    }
-    TFileListView::SortByColumn(type, subIndex, ascending);
-  }
-
-public:
   void BeginCellEdit(const TFileListViewCellInfo &cell) override { editsBegun.push_back(cell); }
 };
 

@@ -81,7 +81,9 @@ TEST(FileListViewScreenshot, ListAfterAddingAFolder) {
   ASSERT_GE(folderRow, 0);
   ASSERT_GE(invalidRow, 0);
   for (int row = 0; row < view.model()->rowCount(); ++row)
-    if (row != folderRow) EXPECT_NE(view.Core().Item(row).IconIndex, view.Core().Item(folderRow).IconIndex);
+    if (row != folderRow) {
+      EXPECT_NE(view.Core().Item(row).IconIndex, view.Core().Item(folderRow).IconIndex);
+    }
   const QString shown = view.model()->index(invalidRow, 0).data().toString();
   EXPECT_EQ(shown.count(QChar(0xFFFD)), 2) << shown.toStdString();
   EXPECT_TRUE(shown.startsWith("caf"));

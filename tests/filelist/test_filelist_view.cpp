@@ -145,8 +145,12 @@ TEST(FileListView, KeysActOnExactModifierSets) {
     EXPECT_EQ(host.view->model()->rowCount(), c.rowsLeft);
     EXPECT_EQ(static_cast<int>(host.view->SelectedIndices().size()), c.selectedAfter)
         << c.key << " " << c.mods.toInt();
-    if (c.rowsLeft == 4) EXPECT_EQ(host.Order(), "0345");
-    if (c.rowsLeft == 2) EXPECT_EQ(host.Order(), "12");
+    if (c.rowsLeft == 4) {
+      EXPECT_EQ(host.Order(), "0345");
+    }
+    if (c.rowsLeft == 2) {
+      EXPECT_EQ(host.Order(), "12");
+    }
     EXPECT_TRUE(host.view->Core().IsConsistent());
   }
 }
@@ -191,7 +195,9 @@ TEST(FileListView, CheckBoxClickTogglesLeftOfEighteenPixelsForAnyButton) {
       EXPECT_EQ(host.view->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     }
     // Without check boxes a click in the first pixels only selects.
-    if (!c.checkboxes) EXPECT_EQ(host.view->SelectedIndices(), TIntArray{2});
+    if (!c.checkboxes) {
+      EXPECT_EQ(host.view->SelectedIndices(), TIntArray{2});
+    }
   }
 }
 
@@ -362,20 +368,21 @@ TEST(FileListView, HeaderClicksSortDescendingFirstAndClearTheSelection) {
   clickHeader(2);
   EXPECT_TRUE(host.view->SelectedIndices().empty());
   EXPECT_EQ(host.view->currentIndex().row(), 1);
+  // The first click sorts descending (by size here), the next ascending, on any column.
+  EXPECT_EQ(host.Order(), "3210");
+  EXPECT_EQ(host.view->model()->index(0, 0).data().toString(), "f3.txt");
   clickHeader(0);
+  EXPECT_EQ(host.Order(), "0123");
   clickHeader(0);
-  ASSERT_EQ(host.view->sorts.size(), 3u);
-  EXPECT_EQ(host.view->sorts[0].type, flvColSize);
-  EXPECT_FALSE(host.view->sorts[0].ascending);
-  EXPECT_EQ(host.view->sorts[1].type, flvColName);
-  EXPECT_TRUE(host.view->sorts[1].ascending);
-  EXPECT_FALSE(host.view->sorts[2].ascending);
+  EXPECT_EQ(host.Order(), "3210");
+  EXPECT_FALSE(host.view->header()->isSortIndicatorShown());
   // Header sorting off: the selection still goes, nothing sorts.
   host.view->Core().AllowSortingColumnHeaders = false;
   host.Select({0});
-  clickHeader(1);
-  EXPECT_EQ(host.view->sorts.size(), 3u);
+  clickHeader(0);
+  EXPECT_EQ(host.Order(), "3210");
   EXPECT_TRUE(host.view->SelectedIndices().empty());
+  EXPECT_TRUE(host.view->Core().IsConsistent());
 }
 
 // --- Drag rearranging ---------------------------------------------------------------------------

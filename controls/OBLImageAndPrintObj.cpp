@@ -1,0 +1,774 @@
+#include "controls/OBLImageAndPrintObj.h"
+
+#include "base/OBLBasicNumbers.h"
+#include "base/OBLBasicSplit.h"
+#include "base/OBLBasicStrings.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPalette>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace ombrix {
+
+namespace {
+
+constexpr int kBitmapDotsPerMeter = 3780;      // 96 dpi
+constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
+
+QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+TColor QColorToTColor(const QColor &color) {
+  return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
+         (static_cast<TColor>(color.blue()) << 16);
+}
+
+QColor TColorToQColor(TColor color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+// ---- construction --------------------------------------------------------
+
+TImageAndPrintObj::TImageAndPrintObj(TIPOOutputMode mode) : mode_(mode) {
+  dotsPerMeter_ = mode == ipoModePageLayout ? kPageLayoutDotsPerMeter : kBitmapDotsPerMeter;
+}
+
+std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateBitmap(int32_t width, int32_t height,
+                                                                    TColor background) {
+  std::unique_ptr<TImageAndPrintObj> obj(new TImageAndPrintObj(ipoModeBitmap));
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  obj->colorBackground_ = background;
+  if (obj->EnsureCapacity(std::max(width, 1), std::max(height, 1))) {
+    obj->width_ = width;
+    obj->height_ = height;
+    obj->FillRect(0, 0, width, height, background);
+  }
+  obj->SetFontSize(10);
+  obj->SetFontSize(12);
+  obj->SetMarginTop(12);
+  obj->SetMarginRight(12);
+  obj->SetMarginBottom(12);
+  obj->SetMarginLeft(12);
+  obj->SetLineSpacing(0);
+  obj->SetColSpacing(15);
+  obj->ResetPosition();
+  return obj;
+}
+
+std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreatePrinter(bool preview, const std::string &title,
+                                                                     const std::string &printerName) {
+  if (preview) {
+    std::unique_ptr<TImageAndPrintObj> obj(new TImageAndPrintObj(ipoModePageLayout));
+    obj->AutoSize = true;
+    obj->colorBackground_ = 0xFFFFFF;
+    if (obj->EnsureCapacity(1, 1)) {
+      obj->width_ = 1;
+      obj->height_ = 1;
+      obj->FillRect(0, 0, 1, 1, 0xFFFFFF);
+    }
+    obj->SetFontSize(10);
+    obj->SetFontSize(12);
+    obj->SetMarginTop(1.5);
+    obj->SetMarginBottom(1.5);
+    obj->SetMarginLeft(1.3);
+    obj->SetMarginRight(1.3);
+    obj->SetLineSpacing(0);
+    obj->SetColSpacing(0.7);
+    obj->ResetPosition();
+    return obj;
+  }
+  // An unknown name keeps the current (default) printer.
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (!printerName.empty()) {
+    const QPrinterInfo named = QPrinterInfo::printerInfo(ToQ(printerName));
+    if (!named.isNull()) info = named;
+  }
+  std::unique_ptr<QPrinter> printer;
+  if (!info.isNull()) {
+    printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  } else {
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  }
+  return CreatePrinter(std::move(printer), title);
+}
+
+std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreatePrinter(std::unique_ptr<QPrinter> printer,
+                                                                     const std::string &title) {
+  std::unique_ptr<TImageAndPrintObj> obj(new TImageAndPrintObj(ipoModePrinter));
+  obj->StartPrinter(std::move(printer), title);
+  obj->SetFontSize(10);
+  obj->SetFontSize(12);
+  obj->SetMarginTop(1.5);
+  obj->SetMarginBottom(1.5);
+  obj->SetMarginLeft(1.3);
+  obj->SetMarginRight(1.3);
+  obj->SetLineSpacing(0);
+  obj->SetColSpacing(0.7);
+  obj->colorBackground_ = 0xFFFFFF;  // the brush stays as it is
+  obj->ResetPosition();
+  return obj;
+}
+
+void TImageAndPrintObj::StartPrinter(std::unique_ptr<QPrinter> printer, const std::string &title) {
+  printer_ = std::move(printer);
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_->setDocName(ToQ(title));
+  const bool hasTarget = printer_->outputFormat() == QPrinter::PdfFormat ? !printer_->outputFileName().isEmpty()
+                                                                          : !printer_->printerName().isEmpty();
+  if (!hasTarget) {
+    lastError_ = "No printer is available.";
+  } else if (!painter_.begin(printer_.get())) {
+    lastError_ = "The print job could not be started.";
+  }
+  width_ = printer_->width();
+  height_ = printer_->height();
+  if (width_ == 0 || height_ == 0) {
+    const QRectF paper = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    if (width_ == 0) width_ = static_cast<int32_t>(paper.width());
+    if (height_ == 0) height_ = static_cast<int32_t>(paper.height());
+  }
+  font_ = painter_.isActive() ? painter_.font() : QFont();
+  if (painter_.isActive()) painter_.setPen(QGuiApplication::palette().color(QPalette::WindowText));
+}
+
+TImageAndPrintObj::~TImageAndPrintObj() {
+  if (finished_) return;
+  try {
+    Finish();
+  } catch (...) {
+    // A destructor must not throw; Finish() has its own result for callers that ask.
+  }
+}
+
+bool TImageAndPrintObj::Finish() {
+  if (finished_) return finishedOk_;
+  if (!footerDone_) DrawFooter();
+  if (!headerDone_) DrawHeader();
+  finished_ = true;
+  if (mode_ != ipoModePrinter) return finishedOk_ = true;
+  if (!painter_.isActive()) return finishedOk_ = false;
+  const bool ended = painter_.end();
+  if (!ended || printer_->printerState() == QPrinter::Error) {
+    lastError_ = "The print job failed.";
+    return finishedOk_ = false;
+  }
+  return finishedOk_ = true;
+}
+
+bool TImageAndPrintObj::Printing() const { return mode_ == ipoModePrinter && painter_.isActive(); }
+
+QPaintDevice *TImageAndPrintObj::Device() const {
+  if (mode_ == ipoModePrinter) return printer_.get();
+  return const_cast<QImage *>(&image_);
+}
+
+// ---- surface ---------------------------------------------------------------
+
+bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
+  if (width <= capWidth_ && height <= capHeight_) return true;
+  if (width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
+      static_cast<int64_t>(width) * height > kMaxSurfacePixels) {
+    surfaceOk_ = false;
+    lastError_ = "The picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels, more than a bitmap can hold.";
+    return false;
+  }
+  // Grow by half again, so that adding line after line reallocates only a
+  // logarithmic number of times.
+  auto grown = [](int32_t need, int32_t have) {
+    if (need <= have) return have;
+    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(need, have + int64_t{have} / 2), kMaxSurfaceSide));
+  };
+  int32_t capW = grown(width, capWidth_);
+  int32_t capH = grown(height, capHeight_);
+  if (static_cast<int64_t>(capW) * capH > kMaxSurfacePixels) {
+    capW = std::max(width, capWidth_);
+    capH = std::max(height, capHeight_);
+  }
+  const bool active = painter_.isActive();
+  const QPen pen = active ? painter_.pen() : QPen(QGuiApplication::palette().color(QPalette::WindowText));
+  if (active) painter_.end();
+  image_ = QImage();  // the view must not outlive the buffer it shows
+  const size_t rowBytes = static_cast<size_t>(capW) * 4;
+  const size_t bytes = rowBytes * static_cast<size_t>(capH);
+  bool ok = false;
+  if (capW == capWidth_ && buffer_) {
+    // Same rows, more of them: realloc can extend the block without copying it.
+    if (void *grownBuffer = std::realloc(buffer_.get(), bytes)) {
+      (void)buffer_.release();
+      buffer_.reset(static_cast<uchar *>(grownBuffer));
+      ok = true;
+    }
+  } else if (auto *next = static_cast<uchar *>(std::malloc(bytes))) {
+    // Only the drawn area: pages of the spare capacity stay untouched, and so cost nothing.
+    const size_t oldRow = static_cast<size_t>(capWidth_) * 4;
+    const size_t used = static_cast<size_t>(std::min(width_, capWidth_)) * 4;
+    const int32_t rows = std::min(height_, capHeight_);
+    for (int32_t r = 0; r < rows && buffer_; ++r)
+      std::memcpy(next + static_cast<size_t>(r) * rowBytes, buffer_.get() + static_cast<size_t>(r) * oldRow, used);
+    buffer_.reset(next);
+    ok = true;
+  }
+  if (ok) {
+    capWidth_ = capW;
+    capHeight_ = capH;
+  } else {
+    surfaceOk_ = false;
+    lastError_ = "No memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels.";
+  }
+  if (buffer_) {
+    image_ = QImage(buffer_.get(), capWidth_, capHeight_, static_cast<qsizetype>(capWidth_) * 4, QImage::Format_RGB32);
+    image_.setDotsPerMeterX(dotsPerMeter_);
+    image_.setDotsPerMeterY(dotsPerMeter_);
+    painter_.begin(&image_);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setFont(font_);
+    painter_.setPen(pen);
+  }
+  return ok;
+}
+
+void TImageAndPrintObj::FillRect(int32_t left, int32_t top, int32_t width, int32_t height, TColor color) {
+  if (width <= 0 || height <= 0 || !painter_.isActive()) return;
+  painter_.fillRect(QRect(left, top, width, height), TColorToQColor(color));
+}
+
+void TImageAndPrintObj::SetWidth(int32_t value) {
+  value = std::max(value, 0);
+  if (value == width_) return;
+  if (mode_ == ipoModePrinter) {
+    width_ = value;
+    return;
+  }
+  if (!EnsureCapacity(value, std::max(height_, 1))) return;
+  const int32_t old = width_;
+  width_ = value;
+  if (value > old && height_ > 0) FillRect(old, 0, value - old, height_, colorBackground_);
+}
+
+void TImageAndPrintObj::SetHeight(int32_t value) {
+  value = std::max(value, 0);
+  if (value == height_) return;
+  if (mode_ == ipoModePrinter) {
+    height_ = value;
+    return;
+  }
+  if (!EnsureCapacity(std::max(width_, 1), value)) return;
+  const int32_t old = height_;
+  height_ = value;
+  if (value > old && width_ > 0) FillRect(0, old, width_, value - old, colorBackground_);
+}
+
+QImage TImageAndPrintObj::GetBitmap() const {
+  if (mode_ == ipoModePrinter || image_.isNull() || width_ <= 0 || height_ <= 0) return {};
+  return image_.copy(0, 0, width_, height_);
+}
+
+bool TImageAndPrintObj::Save(const std::string &fileName, const char *format, int quality) {
+  if (fileName.empty()) return false;
+  if (!surfaceOk_) return false;  // LastError() tells why
+  if (mode_ == ipoModePrinter || image_.isNull() || width_ <= 0 || height_ <= 0) {
+    lastError_ = "There is no picture to save.";
+    return false;
+  }
+  // A view of the drawn area without copying it.
+  const QImage view(image_.constBits(), width_, height_, image_.bytesPerLine(), image_.format());
+  QSaveFile file(ToQ(fileName));
+  if (!file.open(QIODevice::WriteOnly)) {
+    lastError_ = file.errorString().toStdString();
+    return false;
+  }
+  QImageWriter writer(&file, format);
+  if (quality >= 0) writer.setQuality(quality);
+  if (!writer.write(view)) {
+    lastError_ = writer.errorString().toStdString();
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    lastError_ = file.errorString().toStdString();
+    return false;
+  }
+  return QFileInfo::exists(ToQ(fileName));
+}
+
+bool TImageAndPrintObj::SaveToBMP(const std::string &fileName) { return Save(fileName, "bmp", -1); }
+bool TImageAndPrintObj::SaveToPNG(const std::string &fileName) { return Save(fileName, "png", -1); }
+bool TImageAndPrintObj::SaveToJPG(const std::string &fileName) { return Save(fileName, "jpeg", 100); }
+bool TImageAndPrintObj::SaveToGIF(const std::string &) { return false; }
+
+// ---- font and colours ------------------------------------------------------
+
+void TImageAndPrintObj::ApplyFont() {
+  metrics_ = nullptr;
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
+void TImageAndPrintObj::SetFontName(const std::string &value) {
+  if (value == fontName_) return;
+  fontName_ = value;
+  font_.setFamily(ToQ(value));
+  ApplyFont();
+}
+
+void TImageAndPrintObj::SetFontSize(int32_t value) {
+  if (value == fontSize_) return;
+  fontSize_ = value;
+  if (value > 0) font_.setPointSize(value);
+  ApplyFont();
+}
+
+void TImageAndPrintObj::SetFontColor(TColor value) {
+  // A colour equal to the stored one does not reach the canvas, also right
+  // after creation, where the canvas has its own default colour.
+  if (value == fontColor_) return;
+  fontColor_ = value;
+  if (painter_.isActive()) painter_.setPen(TColorToQColor(value));
+}
+
+void TImageAndPrintObj::UpdateFontStyle() {
+  font_.setBold(fontBold_);
+  font_.setItalic(fontItalic_);
+  font_.setUnderline(fontUnderline_);
+  font_.setStrikeOut(fontStrikeOut_);
+  ApplyFont();
+}
+
+void TImageAndPrintObj::SetFontBold(bool value) {
+  if (value == fontBold_) return;
+  fontBold_ = value;
+  UpdateFontStyle();
+}
+
+void TImageAndPrintObj::SetFontItalic(bool value) {
+  if (value == fontItalic_) return;
+  fontItalic_ = value;
+  UpdateFontStyle();
+}
+
+void TImageAndPrintObj::SetFontUnderline(bool value) {
+  if (value == fontUnderline_) return;
+  fontUnderline_ = value;
+  UpdateFontStyle();
+}
+
+void TImageAndPrintObj::SetFontStrikeOut(bool value) {
+  if (value == fontStrikeOut_) return;
+  fontStrikeOut_ = value;
+  UpdateFontStyle();
+}
+
+void TImageAndPrintObj::SetColorBackground(TColor value) {
+  // Text is drawn without a background box, so the brush colour is all there is to keep.
+  colorBackground_ = value;
+}
+
+TImageAndPrintObj::FontMetricsCache &TImageAndPrintObj::Metrics() {
+  if (metrics_) return *metrics_;
+  auto [it, added] = metricsByFont_.try_emplace(font_.key());
+  if (added) {
+    it->second.fm = std::make_unique<QFontMetrics>(font_, Device());
+    it->second.lineHeight = it->second.fm->height();
+    it->second.ascent = it->second.fm->ascent();
+  }
+  metrics_ = &it->second;
+  return *metrics_;
+}
+
+int32_t TImageAndPrintObj::TextWidth(std::string_view text) {
+  FontMetricsCache &m = Metrics();
+  auto it = m.widths.find(std::string(text));
+  if (it != m.widths.end()) return it->second;
+  const int32_t w = m.fm->horizontalAdvance(ToQ(text));
+  m.widths.emplace(std::string(text), w);
+  return w;
+}
+
+int32_t TImageAndPrintObj::TextHeight() { return Metrics().lineHeight; }
+
+// ---- measures --------------------------------------------------------------
+
+int32_t TImageAndPrintObj::MeasureToPixels(double value, bool horizontal) const {
+  switch (mode_) {
+  case ipoModeBitmap:
+    return ClampToInt32(RoundHalfEven(value));
+  case ipoModePrinter: {
+    const int dpi = horizontal ? printer_->logicalDpiX() : printer_->logicalDpiY();
+    return ClampToInt32(RoundHalfEven(dpi * value / 2.54));
+  }
+  case ipoModePageLayout:
+    return ClampToInt32(RoundHalfEven(value * kPageLayoutPixelsPerCm));
+  }
+  return 0;
+}
+
+double TImageAndPrintObj::PixelsToCmY(int32_t pixels) const {
+  if (mode_ == ipoModePrinter) return pixels * 2.54 / printer_->logicalDpiY();
+  return static_cast<double>(RoundHalfEven(pixels / kPageLayoutPixelsPerCm));
+}
+
+double TImageAndPrintObj::RemainingSpaceToMarginBottom() const {
+  return PixelsToCmY(height_ - marginBottom_.pixels - y_);
+}
+
+void TImageAndPrintObj::SetMeasure(Measure &measure, double value, bool horizontal) {
+  if (value == measure.value) return;
+  measure.value = value;
+  measure.pixels = MeasureToPixels(value, horizontal);
+}
+
+void TImageAndPrintObj::SetLineSpacing(double value) { SetMeasure(lineSpacing_, value, false); }
+void TImageAndPrintObj::SetColSpacing(double value) { SetMeasure(colSpacing_, value, true); }
+void TImageAndPrintObj::SetMarginTop(double value) { SetMeasure(marginTop_, value, false); }
+void TImageAndPrintObj::SetMarginRight(double value) { SetMeasure(marginRight_, value, true); }
+void TImageAndPrintObj::SetMarginBottom(double value) { SetMeasure(marginBottom_, value, false); }
+void TImageAndPrintObj::SetMarginLeft(double value) { SetMeasure(marginLeft_, value, true); }
+
+// ---- text --------------------------------------------------------------------
+
+void TImageAndPrintObj::ResetPosition() {
+  x_ = marginLeft_.pixels;
+  y_ = marginTop_.pixels;
+}
+
+int32_t TImageAndPrintObj::GetTextBlockHeight(int32_t lines, int32_t fontSize) {
+  if (lines <= 0) return 0;
+  const int32_t former = fontSize_;
+  if (fontSize != 0) SetFontSize(fontSize);
+  const int64_t h = static_cast<int64_t>(lines) * TextHeight() + static_cast<int64_t>(lines - 1) * lineSpacing_.pixels;
+  if (fontSize != 0) SetFontSize(former);
+  return ClampToInt32(h);
+}
+
+int32_t TImageAndPrintObj::CountTextLines(std::string_view text) {
+  if (text.empty()) return 0;
+  int32_t n = 1;
+  for (size_t pos = text.find("\r\n"); pos != std::string_view::npos; pos = text.find("\r\n", pos + 2)) ++n;
+  return n;
+}
+
+void TImageAndPrintObj::NewLine() {
+  const int32_t h = TextHeight();
+  y_ = ClampToInt32(int64_t{y_} + h);
+  if (mode_ == ipoModePrinter) CheckPageBreak(h);
+  firstLine_ = false;
+}
+
+void TImageAndPrintObj::DrawTextLine(std::string_view text, int32_t left, int32_t right, int32_t alignment,
+                                     bool newLine) {
+  if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
+  int32_t textLeft = left;
+  if (alignment == taRightJustify || alignment == taCenter) {
+    const int32_t w = TextWidth(text);
+    textLeft = alignment == taRightJustify ? right - w : left + (right - left - w) / 2;
+  }
+  if (painter_.isActive() && !text.empty()) painter_.drawText(QPoint(textLeft, y_ + Metrics().ascent), ToQ(text));
+  if (newLine) NewLine();
+}
+
+void TImageAndPrintObj::AddTextLine(std::string_view text, int32_t alignment, bool newLine) {
+  if (AutoSize && mode_ != ipoModePrinter) {
+    const int64_t needW = int64_t{x_} + TextWidth(text) + marginRight_.pixels;
+    if (needW > width_) SetWidth(ClampToInt32(needW));
+    const int64_t needH = int64_t{y_} + TextHeight() + lineSpacing_.pixels + marginBottom_.pixels;
+    if (needH > height_) SetHeight(ClampToInt32(needH));
+  }
+  DrawTextLine(text, x_, width_ - marginRight_.pixels, alignment, newLine);
+}
+
+void TImageAndPrintObj::AddTextLines(const TStrArray &lines, int32_t alignment, bool newLine) {
+  const int32_t startY = y_;
+  if (AutoSize && mode_ != ipoModePrinter) {
+    const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(ClampToInt32(static_cast<int64_t>(lines.size())), 0);
+    if (needH > height_) SetHeight(ClampToInt32(needH));
+  }
+  for (const std::string &line : lines) AddTextLine(line, alignment, true);
+  if (!newLine) y_ = startY;
+}
+
+void TImageAndPrintObj::AddText(std::string_view text, int32_t alignment, bool newLine) {
+  if (text.find("\r\n") == std::string_view::npos) {
+    AddTextLine(text, alignment, newLine);
+    return;
+  }
+  TStrArray lines;
+  Explode(lines, "\r\n", text);
+  AddTextLines(lines, alignment, newLine);
+}
+
+void TImageAndPrintObj::DrawHorizontalLine() {
+  if (!painter_.isActive()) return;
+  const QPen textPen = painter_.pen();
+  painter_.setPen(QPen(Qt::black, 1));
+  painter_.drawLine(QPoint(x_, y_), QPoint(width_ - marginRight_.pixels, y_));
+  painter_.setPen(textPen);
+}
+
+// ---- tables ------------------------------------------------------------------
+
+void TImageAndPrintObj::AddTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
+  DrawTable(cells, columns, headerRow);
+}
+
+void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
+  if (cells.empty()) return;
+  const size_t colCount = cells[0].size();
+  if (colCount == 0) return;
+  static const std::string kEmpty;
+  auto cellAt = [&](const TStrArray &row, size_t c) -> const std::string & {
+    return c < row.size() ? row[c] : kEmpty;
+  };
+  auto caption = [&](size_t c) -> const std::string & { return c < columns.size() ? columns[c].Caption : kEmpty; };
+  auto alignment = [&](size_t c) { return c < columns.size() ? columns[c].Alignment : int32_t{taLeftJustify}; };
+
+  const QFont formerFont = font_;
+  QFont boldFont = font_;
+  boldFont.setBold(true);
+  boldFont.setItalic(false);
+  boldFont.setUnderline(false);
+  boldFont.setStrikeOut(false);
+
+  std::vector<int64_t> widths(colCount, 0);
+  std::vector<int32_t> captionWidths(colCount, 0);
+  if (headerRow) {
+    font_ = boldFont;
+    ApplyFont();
+    for (size_t c = 0; c < colCount; ++c) widths[c] = captionWidths[c] = TextWidth(caption(c));
+    font_ = formerFont;
+    ApplyFont();
+  }
+  for (const TStrArray &row : cells)
+    for (size_t c = 0; c < colCount; ++c) widths[c] = std::max<int64_t>(widths[c], TextWidth(cellAt(row, c)));
+
+  std::vector<int32_t> lefts(colCount);
+  int64_t left = x_;
+  for (size_t c = 0; c < colCount; ++c) {
+    lefts[c] = ClampToInt32(left);
+    left += widths[c] + colSpacing_.pixels;
+  }
+  if (AutoSize && mode_ != ipoModePrinter) {
+    const int64_t needW = int64_t{marginRight_.pixels} + lefts[colCount - 1] + widths[colCount - 1];
+    if (width_ < needW) SetWidth(ClampToInt32(needW));
+    const int32_t lines = ClampToInt32(static_cast<int64_t>(cells.size()) + (headerRow ? 1 : 0));
+    const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(lines, 0);
+    if (height_ < needH) SetHeight(ClampToInt32(needH));
+  }
+  auto place = [&](size_t c, int32_t textWidth) -> int32_t {
+    const int32_t w = ClampToInt32(widths[c]);
+    switch (alignment(c)) {
+    case taRightJustify:
+      return lefts[c] + w - textWidth;
+    case taCenter:
+      return lefts[c] + (w - textWidth) / 2;
+    default:
+      return lefts[c];
+    }
+  };
+  auto drawCell = [&](size_t c, const std::string &text, int32_t textWidth) {
+    if (painter_.isActive() && !text.empty())
+      painter_.drawText(QPoint(place(c, textWidth), y_ + Metrics().ascent), ToQ(text));
+  };
+
+  if (headerRow) {
+    font_ = boldFont;
+    ApplyFont();
+    if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
+    for (size_t c = 0; c < colCount; ++c) drawCell(c, caption(c), captionWidths[c]);
+    NewLine();
+    font_ = formerFont;
+    ApplyFont();
+  }
+  for (const TStrArray &row : cells) {
+    if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
+    for (size_t c = 0; c < colCount; ++c) {
+      const std::string &text = cellAt(row, c);
+      drawCell(c, text, alignment(c) == taLeftJustify ? 0 : TextWidth(text));
+    }
+    NewLine();
+  }
+}
+
+// ---- pages, header and footer ------------------------------------------------
+
+void TImageAndPrintObj::CheckPageBreak(int32_t lineHeight) {
+  // Header and footer lines never break the page they belong to.
+  if (inHeaderFooter_) return;
+  if (int64_t{height_} - marginBottom_.pixels < int64_t{y_} + lineHeight) NewPage();
+}
+
+void TImageAndPrintObj::NewPage() {
+  if (!footerDone_) DrawFooter();
+  if (!headerDone_) DrawHeader();
+  ++PageNumber;
+  if (mode_ == ipoModePrinter) {
+    if (painter_.isActive() && !printer_->newPage()) lastError_ = "The printer could not start a new page.";
+    footerDone_ = false;
+    headerDone_ = false;
+  }
+  DrawFooter();
+  DrawHeader();
+  ResetPosition();
+}
+
+std::string TImageAndPrintObj::ReplacePageNumber(std::string_view text) const {
+  return StrReplaceAll(text, "%PAGE_NUMBER%", std::to_string(PageNumber));
+}
+
+namespace {
+
+// Loads a header graphic by its extension; a null image for anything else.
+QImage LoadHeaderGraphic(const std::string &fileName) {
+  const QFileInfo info(QString::fromStdString(fileName));
+  if (!info.isFile()) return {};
+  const QString ext = info.suffix().toUpper();
+  const char *format = nullptr;
+  if (ext == "BMP") {
+    format = "bmp";
+  } else if (ext == "JPG" || ext == "JPEG") {
+    format = "jpeg";
+  } else if (ext == "PNG") {
+    format = "png";
+  } else {
+    return {};
+  }
+  QImageReader reader(info.filePath(), format);
+  return reader.read();
+}
+
+} // namespace
+
+void TImageAndPrintObj::DrawHeader() {
+  if (!Header) return;
+  inHeaderFooter_ = true;
+  x_ = marginLeft_.pixels;
+  y_ = marginTop_.pixels;
+  y_ -= MeasureToPixels(0.5, false);
+  if (HeaderLine) DrawHorizontalLine();
+  y_ -= MeasureToPixels(0.2, false);
+  const int32_t lines =
+      std::max({CountTextLines(HeaderTextLeft), CountTextLines(HeaderTextCenter), CountTextLines(HeaderTextRight)});
+  const int32_t blockHeight = GetTextBlockHeight(lines, 0);
+  y_ -= blockHeight;
+  const int32_t top = y_;
+  const std::pair<const std::string *, int32_t> texts[] = {
+      {&HeaderTextLeft, taLeftJustify}, {&HeaderTextCenter, taCenter}, {&HeaderTextRight, taRightJustify}};
+  for (const auto &[text, align] : texts) {
+    if (text->empty()) continue;
+    y_ = top;
+    AddText(ReplacePageNumber(*text), align, false);
+  }
+  y_ = top;
+
+  if (!HeaderGraphicFile.empty()) {
+    TStrArray files;
+    Explode(files, "|", HeaderGraphicFile);
+    if (HeaderGraphicPosition == taCenter) {
+      // The row of graphics is centred on the page as a whole.
+      std::vector<QImage> images;
+      int64_t total = 0;
+      for (const std::string &f : files) {
+        QImage img = LoadHeaderGraphic(f);
+        if (img.isNull() || img.height() == 0) continue;
+        total += blockHeight > 0 ? RoundHalfEven(img.width() / (static_cast<double>(img.height()) / blockHeight))
+                                 : img.width();
+        images.push_back(std::move(img));
+      }
+      int64_t offset = 0;
+      const int64_t start = (int64_t{width_} - total) / 2;
+      for (const QImage &img : images) {
+        DrawGraphic(img, ClampToInt32(start + offset), top, 0, blockHeight, taLeftJustify);
+        offset += lastGraphicWidth_;
+      }
+    } else {
+      int64_t offset = 0;
+      for (const std::string &f : files) {
+        const int64_t gx = (HeaderGraphicPosition == taLeftJustify ? marginLeft_.pixels : marginRight_.pixels) + offset;
+        DrawGraphicFile(f, ClampToInt32(gx), top, 0, blockHeight, HeaderGraphicPosition);
+        offset += lastGraphicWidth_;
+      }
+    }
+  }
+  headerDone_ = true;
+  inHeaderFooter_ = false;
+}
+
+void TImageAndPrintObj::DrawFooter() {
+  if (!Footer) return;
+  inHeaderFooter_ = true;
+  x_ = marginLeft_.pixels;
+  y_ = height_ - marginBottom_.pixels;
+  y_ += MeasureToPixels(0.5, false);
+  if (FooterLine) DrawHorizontalLine();
+  y_ += MeasureToPixels(0.2, false);
+  const int32_t top = y_;
+  const std::pair<const std::string *, int32_t> texts[] = {
+      {&FooterTextLeft, taLeftJustify}, {&FooterTextCenter, taCenter}, {&FooterTextRight, taRightJustify}};
+  for (const auto &[text, align] : texts) {
+    if (text->empty()) continue;
+    y_ = top;
+    AddTextLine(ReplacePageNumber(*text), align, false);
+  }
+  y_ = top;
+  footerDone_ = true;
+  inHeaderFooter_ = false;
+}
+
+void TImageAndPrintObj::DrawGraphicFile(const std::string &fileName, int32_t x, int32_t y, int32_t width,
+                                        int32_t height, int32_t alignment) {
+  lastGraphicWidth_ = 0;
+  lastGraphicHeight_ = 0;
+  const QImage img = LoadHeaderGraphic(fileName);
+  if (img.isNull()) return;
+  DrawGraphic(img, x, y, width, height, alignment);
+}
+
+void TImageAndPrintObj::DrawGraphic(const QImage &graphic, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int32_t alignment) {
+  lastGraphicWidth_ = 0;
+  lastGraphicHeight_ = 0;
+  if (graphic.isNull() || graphic.width() <= 0 || graphic.height() <= 0) return;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const bool natural = width == 0 && height == 0;
+  if (natural) {
+    width = graphic.width();
+    height = graphic.height();
+  } else if (height == 0) {
+    height = ClampToInt32(RoundHalfEven(graphic.height() / (static_cast<double>(graphic.width()) / width)));
+  } else if (width == 0) {
+    width = ClampToInt32(RoundHalfEven(graphic.width() / (static_cast<double>(graphic.height()) / height)));
+  }
+  if (alignment == taRightJustify) {
+    x = width_ - x - width;
+  } else if (alignment == taCenter) {
+    x = ClampToInt32(x - RoundHalfEven(width * 0.5));
+  }
+  if (painter_.isActive()) {
+    if (natural) {
+      painter_.drawImage(QPoint(x, y), graphic);
+    } else {
+      painter_.drawImage(QRect(x, y, width, height), graphic);
+    }
+  }
+  lastGraphicWidth_ = width;
+  lastGraphicHeight_ = height;
+}
+
+} // namespace ombrix
