@@ -84,6 +84,11 @@ TEST(FileListViewScreenshot, ListAfterAddingAFolder) {
     if (row != folderRow) {
       EXPECT_NE(view.Core().Item(row).IconIndex, view.Core().Item(folderRow).IconIndex);
     }
+  for (int row = 0; row < view.model()->rowCount(); ++row) {
+    EXPECT_EQ(view.model()->index(row, 1).data().toString(), "31.01.2024 13:05:09");
+    EXPECT_TRUE(view.model()->index(row, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+  }
+  EXPECT_EQ(view.model()->index(invalidRow, 2).data().toString(), "5 Byte");
   const QString shown = view.model()->index(invalidRow, 0).data().toString();
   EXPECT_EQ(shown.count(QChar(0xFFFD)), 2) << shown.toStdString();
   EXPECT_TRUE(shown.startsWith("caf"));

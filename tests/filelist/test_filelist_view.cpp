@@ -487,3 +487,36 @@ TEST(FileListView, EntryOperationsActOnTheSelectedEntries) {
   EXPECT_TRUE(host.view->RemoveNotSelectedItems());
   EXPECT_EQ(host.Order(), "03");
 }
+
+// --- Reader hand-over ----------------------------------------------------------------------------------
+
+TEST(FileListView, ReaderHandOversRepaintThroughOneDataChangedEach) {
+  const std::string dir = TestFolder("view_");
+  ViewHost host(0, dir);
+  TFileListCore &core = host.view->Core();
+  core.SetVisibleColumnTypeList(flvColName, flvColTextLineCount);
+  core.StartNeededReadOuts();
+  for (int i = 0; i < 5; ++i) {
+    std::string text;
+    for (int line = 0; line <= i; ++line) text += "line\n";
+    WriteFile(dir + "t" + std::to_string(i) + ".txt", text);
+    core.AddFile(dir + "t" + std::to_string(i) + ".txt", false);
+  }
+  QSignalSpy changed(host.view->model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(host.view->model(), &QAbstractItemModel::modelReset);
+  core.AddingDone();
+  for (int i = 0; i < 500 && !core.IsReadingOutDone(); ++i) QTest::qWait(10);
+  QApplication::processEvents();
+  ASSERT_TRUE(core.IsReadingOutDone());
+  // row + 1 lines, each ended by a line break: the reader counts the empty last line too.
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(host.view->model()->index(row, 1).data().toString().toStdString(), std::to_string(row + 2));
+  }
+  // Every notification covers whole rows over the visible columns; no reset.
+  ASSERT_GE(changed.count(), 1);
+  for (const QList<QVariant> &args : changed) {
+    EXPECT_EQ(args[0].toModelIndex().column(), 0);
+    EXPECT_EQ(args[1].toModelIndex().column(), 1);
+  }
+  EXPECT_EQ(reset.count(), 0);
+}
