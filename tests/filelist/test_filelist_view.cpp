@@ -520,3 +520,27 @@ TEST(FileListView, ReaderHandOversRepaintThroughOneDataChangedEach) {
   }
   EXPECT_EQ(reset.count(), 0);
 }
+
+TEST(FileListView, ColumnAutoSizeFollowsTheViewportWidth) {
+  ViewHost host(2);
+  host.Show();
+  auto sections = [&] {
+    TIntArray widths;
+    for (int i = 0; i < host.view->header()->count(); ++i) widths.push_back(host.view->header()->sectionSize(i));
+    return widths;
+  };
+  const TIntArray stored{150, 135, 100, 300};
+  EXPECT_EQ(sections(), stored);
+  host.view->SetColumnAutoSize(true);
+  EXPECT_EQ(sections(), AutoSizeColumnWidths(stored, host.view->viewport()->width()));
+  host.view->resize(500, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(sections(), AutoSizeColumnWidths(stored, host.view->viewport()->width()));
+  host.view->SetColumnAutoSize(false);
+  EXPECT_EQ(sections(), stored);
+  // Without auto-size a resize keeps what the user dragged.
+  host.view->header()->resizeSection(0, 90);
+  host.view->resize(700, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(host.view->header()->sectionSize(0), 90);
+}
