@@ -134,12 +134,10 @@ void AppendHeading(std::string &out, const TFileListViewExportFormatInfo &info) 
   }
 }
 
-void WriteTXTPlain(const TFileListExportSource &list, std::string &out) {
+void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
-  TStrArray2D table;
-  GetExportTable(list, table, false, false, false, false);
   TColumnWidths widths = StartWidths(info, formats);
   WidenBy(widths, table);
   FinishWidths(widths, info);
@@ -220,8 +218,8 @@ void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
 
 // The CSV writer reads separator and quote as given, so that the
 // tab-separated form needs no change to the list's settings.
-void WriteCSV(const TFileListExportSource &list, std::string &out, std::string separator, std::string quote,
-              bool quoteOnlyIfNecessary) {
+void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, std::string &out,
+              std::string separator, std::string quote, bool quoteOnlyIfNecessary) {
   bool alwaysQuote = !quoteOnlyIfNecessary;
   if (separator.find('%') != std::string::npos)
     separator = StringReplaceUTF8(separator, "%tab%", "\t", rfReplaceAll | rfIgnoreCase);
@@ -243,10 +241,8 @@ void WriteCSV(const TFileListExportSource &list, std::string &out, std::string s
   GetExportColumnFormatInfo(list, formats);
   if (info.ShowColumnHeaders) appendLine(CaptionCells(formats));
 
-  if (!list.GroupingInForce()) {
-    TStrArray2D table;
-    GetExportTable(list, table, false, false, false, false);
-    for (const TStrArray &row : table) appendLine(row);
+  if (plainTable) {
+    for (const TStrArray &row : *plainTable) appendLine(row);
     return;
   }
   TFileListViewExportGroupArray groups;
@@ -346,12 +342,10 @@ private:
   std::vector<bool> linked_;
 };
 
-void WriteHTMLPlain(const TFileListExportSource &list, std::string &out) {
+void WriteHTMLPlain(const TFileListExportSource &list, const TStrArray2D &table, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
-  TStrArray2D table;
-  GetExportTable(list, table, false, false, false, false);
   const THTMLRowWriter rows(list, formats);
 
   AppendHTMLHead(list, out);
@@ -487,25 +481,41 @@ std::string HTMLWidthPercentage(int32_t width, int32_t total) {
   return FormatFloatFixed(static_cast<double>(width) / total * 100.0, 2, false, point);
 }
 
+void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrArray2D &table, std::string &text,
+                                 int32_t syntax) {
+  text.clear();
+  if (list.ItemCount() == 0) return;
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  // One allocation for the usual text: cells plus room for fill and markup.
+  size_t estimate = 4096;
+  for (const TStrArray &row : table) {
+    estimate += 16;
+    for (const std::string &cell : row) estimate += cell.size() + (syntax == etsHTML ? 40 : 4);
+  }
+  text.reserve(estimate);
+  switch (syntax) {
+  case etsTXT: WriteTXTPlain(list, table, text); break;
+  case etsCSV: WriteCSV(list, &table, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary); break;
+  case etsHTML: WriteHTMLPlain(list, table, text); break;
+  default: break;
+  }
+}
+
 void GetExportText(const TFileListExportSource &list, std::string &text, int32_t syntax) {
   text.clear();
   if (list.ItemCount() == 0) return;
-  const bool grouped = list.GroupingInForce();
+  if (syntax != etsTXT && syntax != etsCSV && syntax != etsHTML) return;
+  if (!list.GroupingInForce()) {
+    TStrArray2D table;
+    GetExportTable(list, table, false, false, false, false);
+    GetPlainExportTextFromTable(list, table, text, syntax);
+    return;
+  }
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   switch (syntax) {
-  case etsTXT:
-    if (grouped)
-      WriteTXTGrouped(list, text);
-    else
-      WriteTXTPlain(list, text);
-    break;
-  case etsCSV: WriteCSV(list, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary); break;
-  case etsHTML:
-    if (grouped)
-      WriteHTMLGrouped(list, text);
-    else
-      WriteHTMLPlain(list, text);
-    break;
+  case etsTXT: WriteTXTGrouped(list, text); break;
+  case etsCSV: WriteCSV(list, nullptr, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary); break;
+  case etsHTML: WriteHTMLGrouped(list, text); break;
   default: break;
   }
 }
@@ -517,7 +527,9 @@ void GetListAsHTML(const TFileListExportSource &list, std::string &text) { GetEx
 void GetListAsTabSeparatedText(const TFileListExportSource &list, std::string &text) {
   text.clear();
   if (list.ItemCount() == 0) return;
-  WriteCSV(list, text, "\t", list.ExportFormatInfo().CSVQuote, true);
+  TStrArray2D table;
+  if (!list.GroupingInForce()) GetExportTable(list, table, false, false, false, false);
+  WriteCSV(list, list.GroupingInForce() ? nullptr : &table, text, "\t", list.ExportFormatInfo().CSVQuote, true);
 }
 
 } // namespace ombrix

@@ -33,6 +33,12 @@ void GetListAsHTML(const TFileListExportSource &list, std::string &text);
 // settings are read, never changed.
 void GetListAsTabSeparatedText(const TFileListExportSource &list, std::string &text);
 
+// The plain (ungrouped) TXT, CSV or HTML text over a table already built by
+// GetExportTable(list, table, false, false, false, false); GetExportText
+// builds that table itself. Other syntaxes give the empty text.
+void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrArray2D &table, std::string &text,
+                                 int32_t syntax);
+
 // The pieces of the writers, for tests and the image output.
 
 // The first count code points of text (a byte that starts no valid sequence
