@@ -6,6 +6,7 @@
 #include "base/OBLUnicode.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportGroups.h"
+#include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLMarkupEscape.h"
 
 #include <algorithm>
@@ -504,6 +505,10 @@ void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrAr
 void GetExportText(const TFileListExportSource &list, std::string &text, int32_t syntax) {
   text.clear();
   if (list.ItemCount() == 0) return;
+  if (syntax == etsDIF) {
+    GetListAsDIF(list, text); // with the spreadsheet hand-off
+    return;
+  }
   if (syntax != etsTXT && syntax != etsCSV && syntax != etsHTML) return;
   if (!list.GroupingInForce()) {
     TStrArray2D table;
