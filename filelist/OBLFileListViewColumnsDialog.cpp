@@ -2,6 +2,7 @@
 
 #include "controls/RawPanel.h"
 #include "controls/VirtualListView.h"
+#include "filelist/FileListView.h"
 #include "filelist/core/FileListColumnOrder.h"
 #include "texts/SprResGlobal.h"
 
@@ -11,8 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace ombrix {
 
@@ -161,18 +160,18 @@ int ShowColumnsDialog(TFileListCore &fileList, Qt::LayoutDirection bidiMode,
     dialog.StrResetToDefault = TextTable[117];
   }
   dialog.BidiMode = bidiMode;
-  // The rows are ticked by the visible-column list, which is what the view shows.
-  TFileListViewColumnVisInfoArray order = GetColumnOrder(fileList);
-  const TIntArray &visible = fileList.VisibleColumns();
-  for (TFileListViewColumnVisInfoRec &pair : order)
-    pair.Visible = std::find(visible.begin(), visible.end(), pair.ColumnInfoIndex) != visible.end();
-  dialog.SetColumns(order);
+  fileList.SyncColumnVisibleFlags();
+  dialog.SetColumns(GetColumnOrder(fileList));
   const int result = dialog.Execute();
   if (result == TFileListViewColumnsDialog::kResultOk) {
     if (storeColumnWidths) storeColumnWidths();
     fileList.SetColumnOrder(dialog.GetColumns(), true, true);
   }
   return result;
+}
+
+int ShowColumnsDialog(TFileListView &view) {
+  return ShowColumnsDialog(view.Core(), view.layoutDirection(), [&view] { view.StoreColumnWidths(); });
 }
 
 } // namespace ombrix

@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace ombrix {
 
+class TFileListView;
 class TVirtualListView;
 
 struct TFileListViewColumnsDialogColInfoRec {
@@ -86,5 +87,7 @@ private:
 // the columns and a start of the needed read-outs. Returns the window's result.
 int ShowColumnsDialog(TFileListCore &fileList, Qt::LayoutDirection bidiMode,
                       const std::function<void()> &storeColumnWidths);
+// The same for the list widget: its direction and its dragged column widths.
+int ShowColumnsDialog(TFileListView &view);
 
 } // namespace ombrix

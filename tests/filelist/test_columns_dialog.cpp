@@ -2,6 +2,8 @@
 // and distinct default positions (the program's registry gives none).
 #include "filelist/OBLFileListViewColumnsDialog.h"
 
+#include "filelist/FileListView.h"
+
 #include "base/OBLUnicode.h"
 #include "controls/VirtualListView.h"
 #include "filelist/core/FileListColumnOrder.h"
@@ -197,6 +199,37 @@ TEST(ColumnsDialog, WithoutDefaultColumnsItOpensEmptyAndOkLeavesNoVisibleColumn)
   EXPECT_EQ(ShowColumnsDialog(core, Qt::LeftToRight, {}), 1);
   EXPECT_TRUE(core.VisibleColumns().empty());
   EXPECT_TRUE(core.ViewColumns().empty());
+}
+
+TEST(ColumnsDialog, TheListWidgetStoresItsDraggedWidthsOnOkOnly) {
+  TFileListView view;
+  TFileListCore &core = view.Core();
+  TIntArray infos;
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t index = core.AddColumn(kHostTypes[i], 0, "C" + std::to_string(i), 100, 0, taLeftJustify,
+                                         flvEditNone, flvFormatDefault, {}, true, true);
+    core.SetColumnListIndex(index, i);
+    infos.push_back(index);
+  }
+  core.SetColumnOrder(GetDefaultColumnOrder(core), true, false);
+  ASSERT_EQ(view.header()->count(), 3);
+  // Visible flags out of step with the shown columns: the dialog ticks what is shown.
+  core.SetVisibleColumns({{kHostTypes[0], 0}, {kHostTypes[2], 0}});
+  view.header()->resizeSection(1, 77);
+  for (bool ok : {false, true}) {
+    testutil::AnswerNextModal([ok](QWidget *modal) {
+      TVirtualListView *list = ListViewOf(modal);
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->Model().GetItemCount(), 3);
+      EXPECT_TRUE(list->Model().Item(0).Checked);
+      EXPECT_FALSE(list->Model().Item(1).Checked);
+      EXPECT_TRUE(list->Model().Item(2).Checked);
+      testutil::ClickButton(modal, ok ? "OK" : "Cancel");
+    });
+    EXPECT_EQ(ShowColumnsDialog(view), ok ? 1 : 2);
+    EXPECT_EQ(core.ColumnInfos()[static_cast<size_t>(infos[2])].Width, ok ? 77 : 100);
+  }
+  EXPECT_EQ(core.VisibleColumns(), TIntArray({infos[0], infos[2]}));
 }
 
 TEST(ColumnsDialog, WindowLayoutTextsAndASecondExecute) {
