@@ -225,6 +225,9 @@ public:
   bool SetColumnInfo(int32_t index, const std::string &caption, int32_t width, int32_t columnId,
                      TAlignment alignment, TFileListViewEditType editType, TFileListViewFormatType formatType,
                      const TStrArray &dropDownValues, bool defaultColumn, bool visible);
+  // A column's place in the default order (the columns dialog's Reset);
+  // false for an index outside ColumnInfos.
+  bool SetColumnListIndex(int32_t index, int32_t listIndex);
 
   // Indices into ColumnInfos, in display order / chooser order.
   const TIntArray &VisibleColumns() const { return visibleColumns_; }
