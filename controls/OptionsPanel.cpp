@@ -53,6 +53,7 @@ void TOptionsPanel::SetOptionsArray(const TOptionsPanelOptions &options) {
 void TOptionsPanel::BuildControls() {
   for (QWidget *widget : built_) delete widget;
   built_.clear();
+  gaps_.clear();
   auto *outer = static_cast<QVBoxLayout *>(layout());
   // Drop the stretch items of an earlier build.
   while (QLayoutItem *item = outer->takeAt(0)) delete item;
@@ -81,6 +82,7 @@ void TOptionsPanel::BuildControls() {
         row = new QHBoxLayout(rowPanel);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
+        row->addStretch(100);
         outer->addWidget(rowPanel);
         built_.push_back(rowPanel);
       }
@@ -93,7 +95,12 @@ void TOptionsPanel::BuildControls() {
     TOptionsPanelOption &option = options_[i];
     if (option.Kind != 0) {
       // The place counts: an empty cell of the same width keeps the grid.
-      if (columns_ > 1) target->addStretch(1);
+      if (columns_ > 1) {
+        auto *gap = new QWidget(parent);
+        gap->setFixedSize(std::max(fixedControlWidth_, 0), 0);
+        gaps_.push_back(gap);
+        row->insertWidget(row->count() - 1, gap);
+      }
       continue;
     }
     auto *box = new QCheckBox(QString::fromStdString(option.Caption), parent);
@@ -105,10 +112,15 @@ void TOptionsPanel::BuildControls() {
       if (OnChange) OnChange(this);
     });
     option.Control = box;
-    target->addWidget(box);
+    // As wide as the larger of caption and minimum width, so the columns of
+    // a grid line up also in a last row that is not full.
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (columns_ > 1)
+      row->insertWidget(row->count() - 1, box);
+    else
+      target->addWidget(box);
     if (parent == this) built_.push_back(box);
   }
-  if (row) row->addStretch(100);
   if (singleRow) singleRow->addStretch(100);
   ShareOutWidth();
   updateGeometry();
@@ -119,6 +131,7 @@ void TOptionsPanel::ShareOutWidth() {
   const int minimum = std::max(0, width() / columns_ - columns_);
   for (const TOptionsPanelOption &option : options_)
     if (option.Kind == 0 && option.Control) option.Control->setMinimumWidth(minimum);
+  for (QWidget *gap : gaps_) gap->setFixedWidth(minimum);
 }
 
 void TOptionsPanel::resizeEvent(QResizeEvent *event) {

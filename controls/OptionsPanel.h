@@ -68,6 +68,8 @@ private:
   TOptionsPanelOptions options_;
   // Row panels and check boxes of the last build.
   std::vector<QWidget *> built_;
+  // Empty cells of options without a control, inside the row panels.
+  std::vector<QWidget *> gaps_;
 };
 
 } // namespace ombrix
