@@ -198,6 +198,14 @@ TEST(OptionsPanel, OtherKindsGetNoControl) {
   EXPECT_EQ(Boxes(panel).size(), 2);
   EXPECT_EQ(Boxes(panel)[1]->property("Tag").toInt(), 2);
   EXPECT_EQ(panel.GetCheckedOptions(";"), "three");
+  // In a grid the place of such an option stays empty.
+  panel.SetColumns(2);
+  panel.SetOptionsArray(options);
+  panel.resize(200, 60);
+  panel.show();
+  QApplication::processEvents();
+  EXPECT_NE(Boxes(panel)[1]->parentWidget(), Boxes(panel)[0]->parentWidget());
+  EXPECT_EQ(Boxes(panel)[1]->x(), Boxes(panel)[0]->x());
 }
 
 // --- Folder tree --------------------------------------------------------------
@@ -502,6 +510,27 @@ TEST(DirSelectDialog, PathEditTable) {
     EXPECT_EQ(dialog.SelectedDir(), c.selected) << c.text;
     EXPECT_EQ(dialog.SelectedDirs(), c.all) << c.text;
   }
+}
+
+TEST(DirSelectDialog, EnterInThePathEditMovesTheTreeAndNotToOk) {
+  const std::string root = Folder("dirsel_enter");
+  fs::create_directories(root + "/inner");
+  TDirSelectDialog dialog(false);
+  dialog.InitialDir() = root;
+  bool stillOpen = false;
+  const bool ok = RunDialog(dialog, [&](QDialog *form) {
+    form->activateWindow();
+    dialog.PathEdit()->setFocus();
+    QApplication::processEvents();
+    dialog.Tree()->clearSelection();
+    EXPECT_EQ(dialog.Tree()->Path(), "");
+    QTest::keyClick(dialog.PathEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.Tree()->Path(), root);
+    stillOpen = form->isVisible();
+    form->reject();
+  });
+  EXPECT_TRUE(stillOpen);
+  EXPECT_FALSE(ok);
 }
 
 TEST(DirSelectDialog, TreeSelectionFillsTheEdit) {
