@@ -121,6 +121,7 @@ void TDirSelectDialog::BuildForm() {
   treeLayout->setContentsMargins(10, 0, 10, 0);
   tree_ = new TDirTreeView(treePanel);
   tree_->SetMultiSelect(MultiSelect);
+  if (TreeIconSource) tree_->SetIconSource(TreeIconSource);
   treeLayout->addWidget(tree_);
   middleLayout->addWidget(treePanel, 1);
 

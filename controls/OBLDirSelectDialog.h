@@ -6,6 +6,7 @@
 // them at once, also when the dialog is then cancelled, so callers read them
 // only after Execute returned true.
 #include "base/OBLBasicTypes.h"
+#include "controls/DirTreeView.h"
 
 #include <QPointer>
 #include <Qt>
@@ -21,7 +22,6 @@ class QWidget;
 namespace ombrix {
 
 class TCheckBoxML;
-class TDirTreeView;
 class TOptionsPanel;
 
 enum TDirSelectDialogFilterOptions { dsfoNone, dsfoCollapsible, dsfoVisible };
@@ -57,6 +57,8 @@ public:
   bool FilterNameIsRegEx = false;
   TDirSelectDialogFilterOptions FilterOptions;
   Qt::LayoutDirection BiDiMode = Qt::LeftToRight;
+  // Icons of the tree's nodes; empty: the tree's default.
+  TDirTreeIconSource TreeIconSource;
 
   std::string StrCaption;
   std::string StrOk = "OK";

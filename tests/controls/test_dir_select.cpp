@@ -349,6 +349,27 @@ TEST(DirTreeView, RootModeThroughATestHost) {
   EXPECT_TRUE(tree.Root().empty());
 }
 
+TEST(DirTreeView, IconsComeFromTheSourceAndCanBeSwitchedOff) {
+  const std::string root = Folder("dirtree_icons");
+  fs::create_directories(root + "/a/b");
+  TStrArray asked;
+  TDirTreeView tree;
+  tree.SetIconSource([&](const std::string &path) {
+    asked.push_back(path);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    return QIcon(pixmap);
+  });
+  tree.SetRoot(root);
+  tree.topLevelItem(0)->setExpanded(true);
+  EXPECT_EQ(asked, (TStrArray{root, root + "/a"}));
+  EXPECT_FALSE(Child(tree.topLevelItem(0), "a")->icon(0).isNull());
+  tree.SetShowFileIcons(false);
+  Child(tree.topLevelItem(0), "a")->setExpanded(true);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(Child(Child(tree.topLevelItem(0), "a"), "b")->icon(0).isNull());
+}
+
 TEST(DirTreeView, MultiSelectGivesEverySelectedPath) {
   const std::string root = Folder("dirtree_multi");
   fs::create_directories(root + "/p");
