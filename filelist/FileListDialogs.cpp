@@ -4,6 +4,7 @@
 #include "controls/OBLDialogs.h"
 #include "controls/OBLDirSelectDialog.h"
 #include "filelist/OBLFileFilterOptionsDialog.h"
+#include "filelist/OBLSysIcons.h"
 #include "filelist/core/FileListCore.h"
 
 #include <QDir>
@@ -105,6 +106,10 @@ void TFileListDialogs::ShowAddFolderDialog(bool fileSearch) {
   dialog.FilterNameMatchCase = names.FilterStrMatchCase;
   dialog.MultiSelect = true;
   dialog.BiDiMode = BiDiMode;
+  if (TreeIcons)
+    dialog.TreeIconSource = [icons = TreeIcons](const std::string &path) {
+      return icons->Icon(icons->GetPathIconIndex(path));
+    };
   if (fileSearch)
     dialog.StrCaption = list_.AddFiles && !list_.AddFolders ? texts.AddFilesFromFolder : texts.SearchFolder;
   else

@@ -15,6 +15,7 @@ namespace ombrix {
 class TDirSelectDialog;
 class TFileFilterOptionsDialog;
 class TFileListCore;
+class TSysIconsImageList;
 
 // What an open or save dialog is asked to show. Filter in our "A|*.x|B|*.y"
 // form; the Qt dialog converts it.
@@ -56,6 +57,8 @@ public:
   explicit TFileListDialogs(TFileListCore &list, TFileListDialogFactory *factory = nullptr);
 
   Qt::LayoutDirection BiDiMode = Qt::LeftToRight;
+  // The folder tree's icons come from this list (not owned) when set.
+  TSysIconsImageList *TreeIcons = nullptr;
 
   void ShowSearchFolderDialog() { ShowAddFolderDialog(true); }
   void ShowAddFolderDialog(bool fileSearch);

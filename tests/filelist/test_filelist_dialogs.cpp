@@ -7,6 +7,7 @@
 #include "controls/OptionsPanel.h"
 #include "filelist/FileListDialogs.h"
 #include "filelist/OBLFileFilterOptionsDialog.h"
+#include "filelist/OBLSysIcons.h"
 #include "filelist_core/filelist_test_util.h"
 #include "controls/modal_answer.h"
 #include "qt_test_util.h"
@@ -280,6 +281,26 @@ TEST(FileListDialogs, AddFolderCaptions) {
     ASSERT_EQ(factory.dirCaptions.size(), 1u);
     EXPECT_EQ(factory.dirCaptions[0], c.caption);
   }
+}
+
+TEST(FileListDialogs, FolderTreeIconsComeFromTheSystemIconList) {
+  testutil::CoreHost host;
+  TSysIconsImageList icons;
+  TFakeFactory factory;
+  std::vector<bool> withSource;
+  factory.onDirDialog = [&](TDirSelectDialog &dialog) {
+    withSource.push_back(bool(dialog.TreeIconSource));
+    if (dialog.TreeIconSource) {
+      EXPECT_FALSE(dialog.TreeIconSource("/").isNull());
+    }
+    return false;
+  };
+  TFileListDialogs dialogs(*host.core, &factory);
+  dialogs.ShowSearchFolderDialog();
+  dialogs.TreeIcons = &icons;
+  dialogs.ShowSearchFolderDialog();
+  EXPECT_EQ(withSource, (std::vector<bool>{false, true}));
+  EXPECT_EQ(icons.PathLookups(), 1);
 }
 
 TEST(FileListDialogs, ThreeFoldersInSelectionOrderUnderOneProgressWindow) {
