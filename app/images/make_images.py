@@ -28,7 +28,7 @@ def mix(a, b, t):
 
 
 FLAGS = {
-    "en": [(0x1F, 0x3F, 0x8F), (0xFF, 0xFF, 0xFF), (0xC8, 0x10, 0x2E)],
+    "en": [(0x1F, 0x3F, 0x8F), (0xFF, 0xFF, 0xFF), (0x1F, 0x3F, 0x8F)],
     "de": [(0x00, 0x00, 0x00), (0xDD, 0x00, 0x00), (0xFF, 0xCE, 0x00)],
     "es": [(0xAA, 0x15, 0x1B), (0xF1, 0xBF, 0x00), (0xAA, 0x15, 0x1B)],
     "fr": [(0x00, 0x23, 0x95), (0xFF, 0xFF, 0xFF), (0xED, 0x29, 0x39)],
@@ -49,8 +49,9 @@ def header(lang):
         for i, length in enumerate((300, 220, 260)):
             if 100 <= x < 100 + length and 22 + i * 14 <= y < 28 + i * 14:
                 c = mix(c, (0xFF, 0xFF, 0xFF), 0.55)
-        if lang == "de" and x >= 470 and 10 <= y < 70:
-            c = FLAGS["de"][min(2, (y - 10) // 20)]
+        # Away from the right edge: the stretched header repeats that column.
+        if lang == "de" and 440 <= x < 476 and 16 <= y < 64:
+            c = FLAGS["de"][min(2, (y - 16) // 16)]
         return bytes(c)
     return pixel
 
