@@ -159,7 +159,12 @@ TStrArray TDirTreeView::Paths() const {
 }
 
 bool TDirTreeView::ExpandNode(QTreeWidgetItem *node, const std::string &path) {
-  const TDirInfoRecArr folders = GetSubFolders(path);
+  TDirInfoRecArr folders = GetSubFolders(path);
+  // Linux lists a folder in hash order; people look for names alphabetically,
+  // as NTFS would give them.
+  std::stable_sort(folders.begin(), folders.end(), [](const TDirInfoRec &a, const TDirInfoRec &b) {
+    return QString::fromStdString(a.Name).compare(QString::fromStdString(b.Name), Qt::CaseInsensitive) < 0;
+  });
   for (const TDirInfoRec &folder : folders) AddNode(node, folder.Name, folder.HasSubFolders, folder.Path);
   return !folders.empty();
 }
