@@ -352,7 +352,7 @@ private:
   void SectionPopupClick(int32_t tag);
   bool ReadControl(const TSettingsContainerControl &rec, std::string &text, int32_t &number, double &dbl) const;
   void PushValue(TSettingsContainerControl &rec);
-  QWidget *TabLabel(int32_t id) const;
+  std::string OrderText(const TIntArray &order) const;
 
   // Builders by kind, called from the factory table.
   static const TKindBuilder KindBuilders[40];

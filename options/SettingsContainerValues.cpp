@@ -338,7 +338,9 @@ void TSettingsContainer::SaveToINI(TDocINI &document, bool onlyChanged) {
       const auto &rec = records_[size_t(id)];
       if (!rec.Used || !rec.Stored || rec.INIKey.empty() || rec.TabIndex != tab->TabIndex()) continue;
       const std::string text = IsItemList(rec.Kind) ? GetListOrderAsText(id) : rec.ValueStr;
-      if (!onlyChanged || text != rec.DefaultStr) document.WriteString(section, rec.INIKey, text);
+      // An item list's default is its declaration order, not its empty text.
+      const std::string defaultText = IsItemList(rec.Kind) ? OrderText(rec.IntDefaults) : rec.DefaultStr;
+      if (!onlyChanged || text != defaultText) document.WriteString(section, rec.INIKey, text);
       if (rec.Kind == 39 && rec.ParentID >= 0 && rec.ParentID < int32_t(actionLists_.size())) {
         const auto &wrapper = actionLists_[size_t(rec.ParentID)];
         if (!wrapper.SelectedStrID.empty()) document.WriteString(section, "default", wrapper.SelectedStrID);
@@ -494,10 +496,13 @@ void TSettingsContainer::ReadOrderAsIntIDs(TIntArray &result, int32_t id, bool o
 }
 
 std::string TSettingsContainer::GetListOrderAsText(int32_t id) const {
-  if (!ValidId(id)) return {};
+  return ValidId(id) ? OrderText(records_[size_t(id)].IntValues) : std::string();
+}
+
+std::string TSettingsContainer::OrderText(const TIntArray &order) const {
   std::string text;
   bool first = true;
-  for (int32_t entry : records_[size_t(id)].IntValues) {
+  for (int32_t entry : order) {
     if (!first) text += '|';
     first = false;
     if (ValidId(entry)) text += records_[size_t(entry)].MemberStrID;
