@@ -190,6 +190,21 @@ void SortStrArrayCaseInsensitiveDesc(TStrArray &array) {
       [](const std::string &a, const std::string &b) { return b < a; });
 }
 
+void SortIndicesByUpperKeys(TIntArray &items, std::span<const std::string_view> upperKeys, bool descending) {
+  for (int32_t item : items)
+    if (item < 0 || static_cast<size_t>(item) >= upperKeys.size()) return;
+  auto key = [&](int32_t item) { return upperKeys[static_cast<size_t>(item)]; };
+  if (descending)
+    PartitionSortAll(items, key, [](std::string_view a, std::string_view b) { return b < a; });
+  else
+    PartitionSortAll(items, key, [](std::string_view a, std::string_view b) { return a < b; });
+}
+
+void SortIndicesByUpperKeys(TIntArray &items, const TStrArray &upperKeys, bool descending) {
+  const std::vector<std::string_view> views(upperKeys.begin(), upperKeys.end());
+  SortIndicesByUpperKeys(items, views, descending);
+}
+
 // Equal integers cannot be told apart, so any correct sort gives the same
 // result as the partition steps; introsort also stays n log n on inputs that
 // drive a middle-pivot sort quadratic (organ pipes), such as integer lists.

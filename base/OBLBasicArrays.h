@@ -3,6 +3,7 @@
 #include "base/OBLBasicTypes.h"
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,12 @@ bool MatchesMask(std::string_view text, std::string_view mask);
 // The integer sort is ascending by value (ties are invisible there).
 void SortStrArrayCaseInsensitive(TStrArray &array);
 void SortStrArrayCaseInsensitiveDesc(TStrArray &array);
+// The same partition steps over indices into upperKeys, whose elements are the
+// upper-case forms computed once by the caller (UTF8UpperCase): items sorted by
+// upperKeys[item] end in the order the two sorts above give the texts, ties
+// included. An index outside upperKeys is refused (the items stay unchanged).
+void SortIndicesByUpperKeys(TIntArray &items, std::span<const std::string_view> upperKeys, bool descending);
+void SortIndicesByUpperKeys(TIntArray &items, const TStrArray &upperKeys, bool descending);
 void SortIntArray(TIntArray &array);
 // Each value once: first-occurrence order below 75 values, ascending from 75 on.
 TIntArray UniqueIntArray(const TIntArray &array);

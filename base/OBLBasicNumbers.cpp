@@ -234,6 +234,10 @@ int64_t Gcd64(int64_t a, int64_t b) {
 
 } // namespace
 
+std::string FormatFloatFixed(double value, int32_t decimals, bool thousands, const TNumberFormat &format) {
+  return FormatFixed(value, decimals, thousands, format);
+}
+
 int64_t RoundHalfEven(double value) {
   const double r = std::nearbyint(value); // default rounding: to nearest, ties to even
   if (!(r > -9.2e18 && r < 9.2e18)) return 0;

@@ -46,6 +46,10 @@ std::string FormatFileSizeAs(int64_t size, TSizeType unit, int32_t decimals, boo
                              const TNumberFormat &format);
 std::string FormatFileSizeAs(int64_t size, TSizeType unit, int32_t decimals, bool withUnit, bool thousands);
 
+// Fixed-point text with the given number of decimals (0 to 30; pattern "0.00"
+// for 2) and the format's separators, thousands grouped when asked; empty for
+// NaN and infinities.
+std::string FormatFloatFixed(double value, int32_t decimals, bool thousands, const TNumberFormat &format);
 // Nearest integer, halves to the even neighbour; NaN and values outside the
 // 64-bit range give 0.
 int64_t RoundHalfEven(double value);

@@ -250,8 +250,10 @@ std::string TTextInfo::LineBreakAsStr() const {
   return LineBreakToDisplayName(static_cast<int32_t>(lineBreak_), false);
 }
 
-std::string TTextInfo::LineBreakAsISOStr() const {
-  switch (lineBreak_) {
+std::string TTextInfo::LineBreakAsISOStr() const { return LineBreakToISOStr(lineBreak_); }
+
+std::string LineBreakToISOStr(uint32_t lineBreak) {
+  switch (lineBreak) {
   case lbAutoDetect: return "auto";
   case lbKeep: return "keep";
   case lbSystem: return "system";

@@ -70,4 +70,8 @@ private:
   int32_t tag_ = 0;
 };
 
+// The settings name of a line-break kind ("crlf", "lf", "nochar" ...);
+// "unknown" for 0 and every kind without a name.
+std::string LineBreakToISOStr(uint32_t lineBreak);
+
 } // namespace ombrix

@@ -73,6 +73,8 @@ TFileListCore::TFileListCore(const TFileListServices &services, QObject *parent)
   InitialDir = GetProgramFolder();
   // Step 5.
   DateFormat = DefaultDateFormat(FormatSettings().shortDateFormat, FormatSettings().longTimeFormat);
+  exportFormat_.DateFormatModified = exportFormat_.DateFormatCreated = exportFormat_.DateFormatAccessed =
+      exportFormat_.DateFormatDate = DateFormat;
   // Steps 6 and 7: the registry.
   columnInfos_.reserve(FileListColumnRegistry().size());
   for (const TFileListColumnRegistryRec &rec : FileListColumnRegistry())

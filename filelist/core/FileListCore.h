@@ -18,6 +18,7 @@
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
 #include "filelist/core/FileListDuplicates.h"
+#include "filelist/core/FileListExportSettings.h"
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
 #include "filelist/core/FileListTexts.h"
@@ -55,13 +56,6 @@ using TFileListViewDeleteItemProc =
     std::function<void(TFileListCore &sender, int32_t index, int32_t id, bool &canDelete)>;
 // Column type to the caption of its group in the columns dialog.
 using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
-
-// Settings of the list output that the list holds for it; the output
-// subsystem adds its fields here.
-struct TFileListViewExportFormatInfo {
-  // Not-given marker when no font service answered at construction.
-  std::string MonospaceFontName = kNotGiven;
-};
 
 // Pure helpers, exposed for tests and for the view.
 // Construction step 5: short date, a blank and long time, lower case, with
@@ -132,6 +126,10 @@ public:
   int32_t FileLimit = 0;
   bool CollectFilesRemoved = false;
   TFileListViewColumnTypeIndexRecArr ExportColumns;
+  // Grouping of the output is in force only when on and with group columns.
+  bool ExportGroupOn = false;
+  // 0 ascending, 1 descending, 2 as first met in the list.
+  int32_t ExportGroupSortOrder = 0;
   std::string FileListExportExt = "filelist";
   bool ReadOutDates = false;
   bool Checkboxes = false;
@@ -292,7 +290,9 @@ public:
   std::string GetColumnGroupCaption(TFileListViewColumnType type) const;
   void SetColumnGroupCaptionFunction(TFileListColumnGroupCaptionFunc func) { groupCaption_ = std::move(func); }
   TFileListViewExportFormatInfo &ExportFormatInfo() { return exportFormat_; }
+  const TFileListViewExportFormatInfo &ExportFormatInfo() const { return exportFormat_; }
   const TFileListViewColumnTypeArr &ExportGroupColumns() const { return exportGroupColumns_; }
+  TFileListViewColumnTypeArr &ExportGroupColumns() { return exportGroupColumns_; }
 
   // --- Counters and state ------------------------------------------------------
   int32_t RejectedByExtension() const { return rejectedExt_; }

@@ -1,4 +1,5 @@
 #include "base/OBLBasic.h"
+#include "base/OBLUnicode.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,44 @@ TEST(BasicArrays, TextSortTiesMatchGeneratedTable) {
     ++rows;
   }
   EXPECT_EQ(rows, 300);
+}
+
+// The keyed sort over indices gives the texts in the order of the text sorts,
+// ties included: the generated table's rows and random arrays full of keys
+// that differ only in letter case.
+TEST(BasicArrays, KeyedIndexSortEqualsTextSort) {
+  auto check = [](const TStrArray &input) {
+    TStrArray upper;
+    for (const std::string &s : input) upper.push_back(UTF8UpperCase(s));
+    for (bool desc : {false, true}) {
+      TStrArray expected = input;
+      desc ? SortStrArrayCaseInsensitiveDesc(expected) : SortStrArrayCaseInsensitive(expected);
+      TIntArray items(input.size());
+      for (size_t i = 0; i < items.size(); ++i) items[i] = static_cast<int32_t>(i);
+      SortIndicesByUpperKeys(items, upper, desc);
+      TStrArray got;
+      for (int32_t i : items) got.push_back(input[static_cast<size_t>(i)]);
+      EXPECT_EQ(got, expected) << (desc ? "desc " : "asc ") << input.size();
+    }
+  };
+  std::ifstream in(std::string(OMBRIX_FIXTURES_DIR) + "/basic/sort_ties.tsv", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    TStrArray cols, input;
+    Explode(cols, "\t", line);
+    Explode(input, "|", cols[0]);
+    check(input);
+  }
+  std::mt19937 rng(7);
+  const char *stems[] = {"abc", "ABC", "Abc", "aBc", "x", "X", "äb", "ÄB", "straße", "STRASSE"};
+  for (int size : {0, 1, 2, 17, 2000}) {
+    TStrArray input(static_cast<size_t>(size));
+    for (auto &s : input) s = stems[rng() % 10] + std::string(rng() % 3 == 0 ? "1" : "");
+    check(input);
+  }
+  TIntArray bad = {0, 5};
+  SortIndicesByUpperKeys(bad, {"B", "A"}, false);
+  EXPECT_EQ(bad, (TIntArray{0, 5}));
 }
 
 TEST(BasicArrays, IntSortOnGeneratedInput) {
