@@ -6,6 +6,8 @@
 #include "controls/HTMLPanel.h"
 #include "controls/MultiLabel.h"
 #include "controls/MultiLineButtons.h"
+#include "controls/OBLDirSelectDialog.h"
+#include <QDialog>
 #include "controls/PaddingButton.h"
 #include "controls/SprComboBoxesCSV.h"
 #include "controls/SprComboBoxesChoice.h"
@@ -222,11 +224,20 @@ void TSettingsContainerSpr::ShowMemoDialog(int32_t controlId, const std::string 
 
 void TSettingsContainerSpr::FolderButtonClick(QObject *sender) {
   const int32_t id = TagOf(sender);
-  if (id < 0 || id >= ControlCount() || !SelectFolder) return;
+  if (id < 0 || id >= ControlCount()) return;
   auto *edit = qobject_cast<TEditWithButton *>(Control(id).Control.data());
   if (edit == nullptr) return;
   std::string folder = edit->Value();
-  if (!SelectFolder(folder)) return;
+  if (SelectFolder) {
+    if (!SelectFolder(folder)) return;
+  } else {
+    TDirSelectDialogSpr dialog(false);
+    dialog.SetLanguage();
+    dialog.BiDiMode = layoutDirection();
+    dialog.InitialDir() = folder;
+    if (!dialog.Execute()) return;
+    folder = dialog.SelectedDir();
+  }
   ControlRecord(id).ValueStr = folder;
   edit->SetValue(folder);
 }

@@ -85,9 +85,8 @@ public:
                       const std::string &fontName, int32_t fontSize);
   void FolderButtonClick(QObject *sender);
 
-  // Asks for a folder, starting at the given one; false when the user cancels.
-  // Until the program's folder dialog is available here the default does
-  // nothing and returns false.
+  // Asks for a folder, starting at the given one; false when the user
+  // cancels. Unset: the folder selection dialog.
   std::function<bool(std::string &folder)> SelectFolder;
 
 private:

@@ -2,6 +2,8 @@
 // windows of the options panel.
 #include "base/OBLDocINI.h"
 #include "controls/AdvancedMemo.h"
+#include "controls/EditWithButton.h"
+#include "controls/modal_answer.h"
 #include "controls/MultiLineButtons.h"
 #include "controls/OBLDialogs.h"
 #include "controls/SprComboBoxesID.h"
@@ -500,4 +502,33 @@ TEST(SettingsScreenshot, MemoDialogOverThePanel) {
   dialog.Execute();
   testutil::SaveScreenshot(*dialog.Window(), "options_list_view_dialog");
   dialog.Window()->close();
+}
+
+TEST(SettingsDialogs, FolderButtonTakesTheChosenFolder) {
+  LoadLanguage(0);
+  demo::SetDemoTexts(false);
+  TSettingsContainerSpr sc;
+  const demo::TDemoIds d = demo::DeclareDemo(sc);
+  sc.BuildControls();
+  sc.ResetToDefaults();
+  auto *edit = qobject_cast<TEditWithButton *>(sc.Control(d.folder).Control.data());
+  ASSERT_NE(edit, nullptr);
+  QDir().mkpath(OMBRIX_TEST_TMP);
+  const std::string chosen = QDir(OMBRIX_TEST_TMP).canonicalPath().toStdString();
+  std::string shownAtStart;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    auto *path = dialog->findChild<QLineEdit *>();
+    ASSERT_NE(path, nullptr);
+    shownAtStart = path->text().toStdString();
+    path->setText(QString::fromStdString(chosen));
+    testutil::ClickButton(dialog, "OK");
+  });
+  edit->OnButtonClick(edit);
+  EXPECT_EQ(shownAtStart, "/tmp");
+  EXPECT_EQ(sc.GetValueStr(d.folder, ""), chosen);
+  EXPECT_EQ(edit->Value(), chosen);
+
+  testutil::AnswerNextModal([](QWidget *dialog) { testutil::ClickButton(dialog, "Cancel"); });
+  edit->OnButtonClick(edit);
+  EXPECT_EQ(sc.GetValueStr(d.folder, ""), chosen);
 }
