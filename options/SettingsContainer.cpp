@@ -4,6 +4,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
 #include "controls/ImageCheckBox.h"
+#include "controls/OBLControlArranger.h"
 #include "controls/MultiLineButtons.h"
 #include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
@@ -29,6 +30,13 @@ namespace {
 constexpr const char *kTag = "scTag";
 constexpr const char *kPressToggles = "scPressToggles";
 constexpr const char *kSectionPopup = "scSectionPopup";
+
+// The width the control arranger gives a button with its caption.
+void FitOptionsButton(TPaddingButton *button) {
+  TControlArranger arranger;
+  arranger.AutoWidth(button);
+  button->setFixedWidth(button->width());
+}
 
 QColor ToQColor(TColor color) {
   return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
@@ -137,8 +145,10 @@ void TSettingsContainer::SetShowNumberOfCheckedTabs(bool value) {
 void TSettingsContainer::SetStrCaptionOptionButtons(const std::string &value) {
   strCaptionOptionButtons_ = value;
   for (auto *tab : tabs_) {
-    if (auto *button = qobject_cast<TPaddingButton *>(tab->OptionsControl))
+    if (auto *button = qobject_cast<TPaddingButton *>(tab->OptionsControl)) {
       button->setText(QString::fromStdString(value));
+      FitOptionsButton(button);
+    }
   }
 }
 
@@ -522,6 +532,7 @@ void TSettingsContainer::BuildTabParts(TSettingsContainerTab *tab, bool boldCapt
       button->SetPaddingVertical(2);
       button->setObjectName(QString("bt_tab%1").arg(index));
       button->setProperty(kTag, index);
+      FitOptionsButton(button);
       connect(button, &QPushButton::clicked, this, [tab] { tab->SetTabOpen(!tab->TabOpen()); });
       holderLayout->addWidget(button);
       barLayout->addWidget(holder, 0, Qt::AlignRight | Qt::AlignVCenter);

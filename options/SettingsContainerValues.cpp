@@ -388,6 +388,8 @@ void TSettingsContainer::RefreshComboBoxItems(int32_t id) {
         OnRefreshComboCaptions(id);
       else if (rec.ComboMode % 2 == 0)
         combo->SortItems();
+      // The rebuilt list shows the record's value again, quietly.
+      combo->SetSelectedStrId(rec.ValueStr);
     }
     combo->EndUpdate();
   } else if (rec.Kind == 19) {

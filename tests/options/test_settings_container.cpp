@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -213,6 +215,7 @@ TEST(SettingsBuild, ContentColoursAndOptionsButtonCaption) {
   EXPECT_FALSE(sc.Tab(section)->ContentPanel->autoFillBackground());
   auto *button = qobject_cast<TPaddingButton *>(sc.Tab(tab)->OptionsControl);
   EXPECT_EQ(button->text(), "Options");
+  EXPECT_EQ(button->width(), std::max(75, QFontMetrics(QApplication::font()).horizontalAdvance("Options") + 13));
   sc.SetStrCaptionOptionButtons("Mehr");
   EXPECT_EQ(button->text(), "Mehr");
   button->click();
@@ -349,6 +352,15 @@ TEST(SettingsBuild, DemoBuildsEveryKind) {
   auto *b2 = d.sc.Control(d.ids.button2).Control.data();
   EXPECT_EQ(b1->parentWidget(), b2->parentWidget()); // consecutive buttons share a row
   EXPECT_EQ(qobject_cast<QPushButton *>(b1)->text(), "Apply...");
+  // Captions of the kinds without a caption id of their own.
+  auto *row = d.sc.Control(d.ids.listButtons).Control.data();
+  EXPECT_EQ(row->findChild<QPushButton *>("Button1")->text().toStdString(), TextTable[503] + "...");
+  EXPECT_EQ(row->findChild<QPushButton *>("Button4")->text().toStdString(), TextTable[51]);
+  auto *list = qobject_cast<QListWidget *>(d.sc.Control(d.ids.itemList).Control.data());
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), "First");
+  auto *view = qobject_cast<QTreeWidget *>(d.sc.Control(d.ids.listView).Control.data());
+  EXPECT_EQ(view->headerItem()->text(2), "Folder");
 }
 
 TEST(SettingsScreenshot, DemoHost) {

@@ -9,6 +9,7 @@
 #include "controls/SprComboBoxesID.h"
 #include "demo_host.h"
 #include "options/SettingsContainerDialogs.h"
+#include "options/SettingsItemList.h"
 #include "qt_test_util.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -293,6 +295,8 @@ TEST(SettingsValues, ComboBoxesTakeBackTheSelectedId) {
   ASSERT_EQ(box->count(), 3);
   EXPECT_EQ(box->itemText(0), "Alpha");
   EXPECT_EQ(box->itemText(2), "Zeta");
+  EXPECT_EQ(box->currentText(), "Alpha"); // the value "b" is shown again
+  EXPECT_EQ(sc.GetValueInt(combo, -5), 20);
 }
 
 TEST(SettingsLanguage, GermanCaptionsDefaultsAndSorting) {
@@ -459,6 +463,8 @@ TEST(SettingsDialogs, ListViewDialogEntries) {
   EXPECT_EQ(options, 1);
   EXPECT_EQ(window->windowTitle(), "Row");
   window->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
 }
 
 TEST(SettingsScreenshot, MemoDialogOverThePanel) {
@@ -502,6 +508,7 @@ TEST(SettingsScreenshot, MemoDialogOverThePanel) {
   dialog.Execute();
   testutil::SaveScreenshot(*dialog.Window(), "options_list_view_dialog");
   dialog.Window()->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(SettingsDialogs, FolderButtonTakesTheChosenFolder) {
@@ -531,4 +538,44 @@ TEST(SettingsDialogs, FolderButtonTakesTheChosenFolder) {
   testutil::AnswerNextModal([](QWidget *dialog) { testutil::ClickButton(dialog, "Cancel"); });
   edit->OnButtonClick(edit);
   EXPECT_EQ(sc.GetValueStr(d.folder, ""), chosen);
+}
+
+TEST(SettingsValues, ItemListOrderChangeIsAlwaysReported) {
+  TPanel p;
+  p.sc.BuildControls();
+  auto *list = qobject_cast<TSettingsItemList *>(p.sc.Control(p.list).Control.data());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetOrderAsIntIDs(), (TIntArray{p.a, p.b, p.c}));
+  list->SetOrderAsIntIDs({p.c, p.a, p.b});
+  p.sc.ItemListChange(list); // the tab is inactive: reported all the same
+  ASSERT_EQ(p.events.size(), 1u);
+  EXPECT_EQ(p.events[0].id, p.list);
+  EXPECT_EQ(p.events[0].text, "");
+  EXPECT_FALSE(p.sc.Control(p.list).Changed);
+  EXPECT_EQ(p.sc.GetListOrderAsText(p.list), "c|a|b");
+  TDocINI doc;
+  p.sc.SaveToINI(doc, true);
+  EXPECT_EQ(doc.ReadString("column_path", "order", ""), "c|a|b");
+}
+
+TEST(SettingsDialogs, ListButtonOpensTheRowWindow) {
+  LoadLanguage(0);
+  demo::SetDemoTexts(false);
+  TSettingsContainerSpr sc;
+  const demo::TDemoIds d = demo::DeclareDemo(sc);
+  sc.BuildControls();
+  sc.SetLanguage(0);
+  const auto before = QApplication::topLevelWidgets().size();
+  sc.Control(d.listButtons).Control->findChild<QPushButton *>("Button1")->click();
+  QWidget *window = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->findChild<QPlainTextEdit *>() && w->findChild<TCheckBoxML *>()) window = w;
+  ASSERT_NE(window, nullptr);
+  EXPECT_GT(QApplication::topLevelWidgets().size(), before);
+  // Column types 0, 1, 2 give a one-line edit, a multi-line edit and a check box.
+  EXPECT_EQ(window->findChildren<QLineEdit *>().size(), 1);
+  EXPECT_EQ(window->findChildren<QPlainTextEdit *>().size(), 1);
+  EXPECT_EQ(window->findChild<TCheckBoxML *>()->text(), "Folder");
+  window->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
