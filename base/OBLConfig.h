@@ -5,6 +5,7 @@
 // loads and saves itself in either place.
 #include "base/OBLDocINI.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,9 @@ public:
   // Tries the second place only when the first load fails.
   bool LoadWithFallback(std::string_view fileName, std::string_view programName, bool programFolderFirst);
 };
+
+// The load and save events of the program object and the settings object:
+// each receives the saver of that one load or save.
+using TSettingsLoadOrSaveNotification = std::function<void(TConfigSaver &saver)>;
 
 } // namespace ombrix

@@ -2,6 +2,7 @@
 
 #include "base/OBLBasic.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -457,9 +458,12 @@ std::string FormatDateTimeCustom(std::string_view pattern, TDateTime value, cons
   }
   if (key == "JULIANDATE" || key == "JD") {
     if (!std::isfinite(value) || std::fabs(value) > 1e7) return {};
+    // to_chars ignores the C library's locale, which a GUI toolkit sets from
+    // the environment; the separator comes from the program's settings.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.5f", DateToJulianDate(value));
-    std::string s = buf;
+    const auto written = std::to_chars(buf, buf + sizeof buf, DateToJulianDate(value), std::chars_format::fixed, 5);
+    if (written.ec != std::errc()) return {};
+    std::string s(buf, written.ptr);
     const size_t point = s.find('.');
     if (point != std::string::npos) s.replace(point, 1, settings.numbers.decimalSeparator);
     return s;

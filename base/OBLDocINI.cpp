@@ -131,7 +131,10 @@ void TDocINI::RenumberListKeys(int32_t sectionIndex) {
   }
 }
 
-bool TDocINI::DeleteKey(std::string_view sectionName, std::string_view key) {
+bool TDocINI::DeleteKey(std::string_view sectionName, std::string_view keyView) {
+  // The caller may pass a key held by this document; the erase below would
+  // leave such a view dangling.
+  const std::string key(keyView);
   const int32_t s = IndexOfSection(sectionName);
   if (s < 0) return false;
   auto &pairs = Sections[s].Pairs;

@@ -55,6 +55,13 @@ unsigned char EntryType(int dirFd, const dirent *de, struct stat &st, bool &stat
   return DT_UNKNOWN;
 }
 
+// A link whose target is a folder counts as a folder wherever a folder is
+// listed; only the recursive count leaves it unentered.
+bool IsLinkToFolder(int dirFd, const char *name, unsigned char type) {
+  struct stat target {};
+  return type == DT_LNK && ::fstatat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+}
+
 struct TContentCounts {
   int64_t files = 0, folders = 0, size = 0;
 };
@@ -94,11 +101,20 @@ int32_t CountContent(DIR *d, bool includeHidden, int level, std::vector<TAncesto
         }
       }
       depth = std::max(depth, below + 1);
+    } else if (IsLinkToFolder(dirFd, name, type)) {
+      ++counts.folders;
+      if (directFolders) ++*directFolders;
+      depth = std::max(depth, 1);
     } else {
       ++counts.files;
       if (directFiles) ++*directFiles;
-      if (statDone || ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+      // A link to a file counts with the target's size, a dangling one with its own.
+      if (type == DT_LNK || type == DT_UNKNOWN) {
+        if (::fstatat(dirFd, name, &st, 0) == 0 || ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+          counts.size += static_cast<int64_t>(st.st_size);
+      } else if (statDone || ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         counts.size += static_cast<int64_t>(st.st_size);
+      }
     }
   }
   ancestors.pop_back();
@@ -154,7 +170,8 @@ bool HasSubFolders(const std::string &folder) {
     if (de->d_name[0] == '.') continue; // hidden, ".", ".."
     struct stat st {};
     bool statDone = false;
-    if (EntryType(dirFd, de, st, statDone) == DT_DIR) return true;
+    const unsigned char type = EntryType(dirFd, de, st, statDone);
+    if (type == DT_DIR || IsLinkToFolder(dirFd, de->d_name, type)) return true;
   }
   return false;
 }
@@ -171,7 +188,8 @@ TDirInfoRecArr GetSubFolders(const std::string &folder) {
     if (IsDotOrDotDot(de->d_name)) continue;
     struct stat st {};
     bool statDone = false;
-    if (EntryType(dirFd, de, st, statDone) != DT_DIR) continue;
+    const unsigned char type = EntryType(dirFd, de, st, statDone);
+    if (type != DT_DIR && !IsLinkToFolder(dirFd, de->d_name, type)) continue;
     TDirInfoRec rec;
     rec.Name = de->d_name;
     rec.Path = dir + rec.Name;

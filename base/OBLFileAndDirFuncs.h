@@ -1,8 +1,9 @@
 #pragma once
 // Folder queries for the folder tree and the folder columns of the file list,
 // the user's special folders, and the plain existence tests of paths.
-// As in the folder walker, a symbolic link is never entered: it counts as a
-// file, so no query can loop or leave the folder it was given.
+// As in the folder walker, a link to a folder counts as a folder and a link to
+// a file as a file of the target's size; the recursive count never enters a
+// link, so it can neither loop nor leave the folder it was given.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,10 +17,11 @@ struct TDirInfoRec {
 };
 using TDirInfoRecArr = std::vector<TDirInfoRec>;
 
-// Every real subfolder (hidden ones too), not recursive, in listing order.
+// Every subfolder (hidden ones and links to folders too), not recursive, in
+// listing order.
 // Empty when the folder does not exist.
 TDirInfoRecArr GetSubFolders(const std::string &folder);
-// The folder holds a subfolder whose name does not begin with ".".
+// The folder holds a subfolder (or a link to one) whose name does not begin with ".".
 bool HasSubFolders(const std::string &folder);
 
 // Counts of the whole content below a folder. False with all outputs 0 when the

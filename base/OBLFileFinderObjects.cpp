@@ -64,22 +64,21 @@ bool StatusAt(int dirFd, const char *name, int flags, TStatus &out) {
   return true;
 }
 
-struct TFdCloser {
-  int fd;
-  ~TFdCloser() { ::close(fd); }
-};
-
 bool IsDotOrDotDot(const char *name) {
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// What one listed entry is, with its lstat data once asked for.
+// What one listed entry is, with its stat data once asked for. For a link the
+// data are the target's when the target exists, so that size, times and the
+// readers that open the path all describe the same file; a dangling link keeps
+// its own.
 struct TEntryInfo {
   int dirFd;
   const char *name;
   unsigned char type; // DT_ value, never DT_UNKNOWN after Classify
   bool statDone = false;
   bool statOk = false;
+  bool isLink = false;
   int statErrno = 0;
   TStatus st {};
 
@@ -87,7 +86,13 @@ struct TEntryInfo {
     if (!statDone) {
       statDone = true;
       statOk = StatusAt(dirFd, name, AT_SYMLINK_NOFOLLOW, st);
-      if (!statOk) statErrno = errno;
+      if (!statOk) {
+        statErrno = errno;
+      } else if (S_ISLNK(st.mode)) {
+        isLink = true;
+        TStatus target;
+        if (StatusAt(dirFd, name, 0, target)) st = target;
+      }
     }
     return statOk;
   }
@@ -95,19 +100,20 @@ struct TEntryInfo {
     type = listedType;
     if (type != DT_UNKNOWN) return;
     if (!Stat()) return;
-    if (S_ISDIR(st.mode))
-      type = DT_DIR;
-    else if (S_ISLNK(st.mode))
+    if (isLink)
       type = DT_LNK;
+    else if (S_ISDIR(st.mode))
+      type = DT_DIR;
     else if (S_ISREG(st.mode))
       type = DT_REG;
   }
+  // A link whose target is a folder: listed as a folder, never entered.
+  bool IsLinkToFolder() { return type == DT_LNK && Stat() && isLink && S_ISDIR(st.mode); }
   // The text test reads only regular files; a link counts when its target is one.
   bool IsReadableFileKind() {
     if (type == DT_REG) return true;
     if (type != DT_LNK && type != DT_UNKNOWN) return false;
-    struct stat target {};
-    return ::fstatat(dirFd, name, &target, 0) == 0 && S_ISREG(target.st_mode);
+    return Stat() && S_ISREG(st.mode);
   }
 };
 
@@ -128,11 +134,11 @@ TFileSearchRec MakeSearchRec(TEntryInfo &entry, bool isFolder) {
   return rec;
 }
 
-TAdvandedFileRec MakeRecord(const std::string &dir, const std::string &fullPath, TEntryInfo &entry, int64_t size) {
+// A record of the path just appended to a list.
+TAdvandedFileRec MakeRecord(const std::string &dir, const TStrArray &list, TEntryInfo &entry, int64_t size) {
   TAdvandedFileRec rec;
-  rec.FullPath = fullPath;
-  rec.Folder = dir;
-  rec.Name = ExtractFileNameOnly(entry.name);
+  rec.PathIndex = list.size() - 1;
+  rec.FolderLength = static_cast<uint32_t>(dir.size());
   rec.Size = size;
   if (entry.Stat()) rec.Date = RecordDateTime(entry.st.mtime);
   return rec;
@@ -233,6 +239,10 @@ TFileFinderObj::TFileFinderObj() = default;
 TFileFinderObj::TFileFinderObj(const std::string &folder, bool searchSubFolders)
     : StartFolder(folder), SearchSubFolders(searchSubFolders) {}
 
+std::unique_ptr<TFileFinderObj> TFileFinderObj::CreateForFolder(const std::string &folder, bool searchSubFolders) {
+  return std::make_unique<TFileFinderObj>(folder, searchSubFolders);
+}
+
 bool TFileFinderObj::Find() {
   Cancel = false;
   FilesFound = FilesSearched = FoldersFound = FoldersSearched = FoldersSkipped = 0;
@@ -240,6 +250,7 @@ bool TFileFinderObj::Find() {
   extFilterActive_ = !ExtensionFilter.AllowAllExtensions;
   nameFilterActive_ = !NameFilter.AllowAllNames;
   ancestors_.clear();
+  openFolders_ = 0;
   WalkFolder(-1, nullptr, StartFolder, 0);
   ancestors_.clear();
   buffers_.clear();
@@ -262,9 +273,10 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
 
   // Below the start folder nothing is opened through a link: a folder that was
   // swapped for a link after it was listed fails here instead of being followed.
-  const int fd = parentFd < 0
-                     ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                     : ::openat(parentFd, nameInParent, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // A level whose parent gave up its descriptor is opened by path.
+  const int belowStart = depth > 0 ? O_NOFOLLOW : 0;
+  int fd = parentFd >= 0 ? ::openat(parentFd, nameInParent, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                         : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | belowStart | O_CLOEXEC);
   if (fd < 0) {
     ++FoldersSkipped;
     return;
@@ -283,19 +295,25 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
       return;
     }
   }
-  TFdCloser closer{fd};
+  ++openFolders_;
+  struct TLevel {
+    TFileFinderObj &owner;
+    int &fd;
+    ~TLevel() {
+      if (fd >= 0) {
+        ::close(fd);
+        --owner.openFolders_;
+      }
+      owner.ancestors_.pop_back();
+    }
+  } level{*this, fd};
   ancestors_.push_back({static_cast<uint64_t>(self.st_dev), static_cast<uint64_t>(self.st_ino)});
-  struct TPop {
-    std::vector<TAncestor> &v;
-    ~TPop() { v.pop_back(); }
-  } pop{ancestors_};
   // One listing buffer per level, kept between folders.
   if (buffers_.size() <= static_cast<size_t>(depth)) buffers_.resize(static_cast<size_t>(depth) + 1);
   std::unique_ptr<char[]> &slot = buffers_[static_cast<size_t>(depth)];
   if (!slot) slot = std::make_unique<char[]>(kListingBufferSize);
   char *const buffer = slot.get(); // stays put when deeper levels grow buffers_
 
-  const int dirFd = fd;
   std::string fullPath;
   size_t pos = 0, filled = 0;
   for (;;) {
@@ -317,17 +335,18 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
     if (IsDotOrDotDot(name)) continue;
     if (name[0] == '.' && !IncludeHidden) continue;
 
-    TEntryInfo entry{dirFd, name, DT_UNKNOWN};
+    TEntryInfo entry{fd, name, DT_UNKNOWN};
     entry.Classify(de->d_type);
     fullPath.assign(dir).append(name);
 
-    if (entry.type == DT_DIR) {
+    const bool linkToFolder = entry.IsLinkToFolder();
+    if (entry.type == DT_DIR || linkToFolder) {
       ++FoldersSearched;
       if (IncludeFolders) {
         ++FoldersFound;
         if (KeepLists) {
           FoundFolders.push_back(fullPath);
-          if (KeepRecords) FoundFolderRecords.push_back(MakeRecord(dir, fullPath, entry, 0));
+          if (KeepRecords) FoundFolderRecords.push_back(MakeRecord(dir, FoundFolders, entry, 0));
         }
         if (OnFound) OnFound(*this, fullPath, FilesFound, FilesSearched, FoldersFound, FoldersSearched, true);
         if (OnFoundDetails) {
@@ -341,8 +360,33 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
                            FoldersSearched, true);
         }
       }
-      if (SearchSubFolders) {
-        WalkFolder(dirFd, name, fullPath, depth + 1);
+      if (SearchSubFolders && !linkToFolder && !Cancel) {
+        // Deep trees would hold one descriptor per level; past a fixed number
+        // this level lets go of its own and takes it up again by path after
+        // the subfolder, at the listing position it had reached.
+        const bool release = openFolders_ >= kMaxOpenFolders;
+        const off_t resumeAt = static_cast<off_t>(de->d_off);
+        if (release) {
+          ::close(fd);
+          fd = -1;
+          --openFolders_;
+        }
+        WalkFolder(release ? -1 : fd, name, fullPath, depth + 1);
+        if (release) {
+          fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | belowStart | O_CLOEXEC);
+          if (fd < 0) {
+            ++FoldersSkipped;
+            break;
+          }
+          ++openFolders_;
+          struct stat again {};
+          if (::fstat(fd, &again) != 0 || again.st_dev != self.st_dev || again.st_ino != self.st_ino ||
+              ::lseek(fd, resumeAt, SEEK_SET) < 0) {
+            ++FoldersSkipped;
+            break;
+          }
+          pos = filled = 0;
+        }
       }
     } else {
       ++FilesSearched;
@@ -364,7 +408,7 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
           TotalSize += size;
           if (KeepLists) {
             FoundFiles.push_back(fullPath);
-            if (KeepRecords) FoundFileRecords.push_back(MakeRecord(dir, fullPath, entry, size));
+            if (KeepRecords) FoundFileRecords.push_back(MakeRecord(dir, FoundFiles, entry, size));
           }
           if (OnFound) OnFound(*this, fullPath, FilesFound, FilesSearched, FoldersFound, FoldersSearched, false);
           if (OnFoundDetails) {
@@ -393,19 +437,41 @@ void TFileFinderObj::SortResults() {
     const TAdvandedFileRec &rec = FoundFileRecords[i];
     TSortKey &key = keys[i];
     key.index = i;
-    if (SortFolderFirst) key.folder = UTF8UpperCase(rec.Folder);
-    if (mode == TSortMode::name) key.name = UTF8UpperCase(rec.Name);
+    if (SortFolderFirst) key.folder = UTF8UpperCase(RecordFolder(rec));
+    if (mode == TSortMode::name) key.name = UTF8UpperCase(RecordName(rec));
     key.date = rec.Date;
     key.size = rec.Size;
   }
   QuickSortKeys(keys, 0, static_cast<int64_t>(keys.size()) - 1, mode, SortFolderFirst, SortAscending);
+  // FoundFiles becomes the paths of the records in their new order.
   TAdvancedFileRecArr sorted;
   sorted.reserve(keys.size());
-  for (const TSortKey &key : keys) sorted.push_back(std::move(FoundFileRecords[key.index]));
+  TStrArray paths;
+  paths.reserve(keys.size());
+  for (const TSortKey &key : keys) {
+    TAdvandedFileRec rec = FoundFileRecords[key.index];
+    paths.push_back(rec.PathIndex < FoundFiles.size() ? std::move(FoundFiles[rec.PathIndex]) : std::string());
+    rec.PathIndex = paths.size() - 1;
+    sorted.push_back(rec);
+  }
   FoundFileRecords = std::move(sorted);
-  FoundFiles.clear();
-  FoundFiles.reserve(FoundFileRecords.size());
-  for (const TAdvandedFileRec &rec : FoundFileRecords) FoundFiles.push_back(rec.FullPath);
+  FoundFiles = std::move(paths);
+}
+
+const std::string &TFileFinderObj::RecordPath(const TAdvandedFileRec &rec, bool isFolder) const {
+  static const std::string none;
+  const TStrArray &list = isFolder ? FoundFolders : FoundFiles;
+  return rec.PathIndex < list.size() ? list[rec.PathIndex] : none;
+}
+
+std::string TFileFinderObj::RecordFolder(const TAdvandedFileRec &rec, bool isFolder) const {
+  const std::string &path = RecordPath(rec, isFolder);
+  return path.substr(0, std::min<size_t>(rec.FolderLength, path.size()));
+}
+
+std::string TFileFinderObj::RecordName(const TAdvandedFileRec &rec, bool isFolder) const {
+  const std::string &path = RecordPath(rec, isFolder);
+  return ExtractFileNameOnly(path.substr(std::min<size_t>(rec.FolderLength, path.size())));
 }
 
 TStrArray TFileFinderObj::GetFilesWithPrefixAndExt(const std::string &prefix, const std::string &extension) const {

@@ -3,11 +3,11 @@
 // an extension filter, a name filter and optionally the text-file test, counts
 // what it meets, reports kept entries through callbacks and collects them.
 //
-// Linux rules: names that begin with "." are hidden; a symbolic link is an
-// entry of its own (a file entry, whatever it points to) and is never
-// followed, so a link to a folder can neither loop nor lead out of the tree.
-// A folder that cannot be opened or read is skipped and counted in
-// FoldersSkipped; the walk goes on.
+// Linux rules: names that begin with "." are hidden. A link to a file is a file
+// entry with the target's size and times; a link to a folder is a folder entry
+// that is never entered, so no link can loop or lead out of the tree; a
+// dangling link is a file entry with the link's own data. A folder that cannot
+// be opened or read is skipped and counted in FoldersSkipped; the walk goes on.
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
@@ -20,12 +20,14 @@
 
 namespace ombrix {
 
-// One found item. Folder keeps its trailing "/"; Name is without folder and
-// without its last extension; Date is the local last-write time in 2-second steps.
+// One found item. Its full path is not kept twice: the record names the entry
+// of FoundFiles (or FoundFolders) that holds it, and the walker gives the
+// path, the folder (with its trailing "/") and the name (without folder and
+// last extension) through RecordPath, RecordFolder and RecordName. Date is the
+// local last-write time in 2-second steps.
 struct TAdvandedFileRec {
-  std::string FullPath;
-  std::string Folder;
-  std::string Name;
+  size_t PathIndex = 0;
+  uint32_t FolderLength = 0;
   int64_t Size = 0;
   TDateTime Date = 0;
 };
@@ -84,6 +86,7 @@ class TFileFinderObj {
 public:
   TFileFinderObj();
   TFileFinderObj(const std::string &folder, bool searchSubFolders);
+  static std::unique_ptr<TFileFinderObj> CreateForFolder(const std::string &folder, bool searchSubFolders);
   TFileFinderObj(const TFileFinderObj &) = delete;
   TFileFinderObj &operator=(const TFileFinderObj &) = delete;
 
@@ -94,6 +97,12 @@ public:
   // Entries of FoundFiles that begin with the prefix and end with "." + extension,
   // both with case; an empty prefix gives nothing.
   TStrArray GetFilesWithPrefixAndExt(const std::string &prefix, const std::string &extension) const;
+
+  // The parts of a record of FoundFileRecords (isFolder false) or of
+  // FoundFolderRecords (isFolder true); empty when its list entry is gone.
+  const std::string &RecordPath(const TAdvandedFileRec &rec, bool isFolder = false) const;
+  std::string RecordFolder(const TAdvandedFileRec &rec, bool isFolder = false) const;
+  std::string RecordName(const TAdvandedFileRec &rec, bool isFolder = false) const;
 
   std::string StartFolder;
   bool Cancel = false;
@@ -134,6 +143,9 @@ public:
 
   // Folder levels below the start folder that are entered at most.
   static constexpr int kMaxDepth = 512;
+  // Folder descriptors one walk keeps open at most; deeper levels are opened
+  // again by path.
+  static constexpr int kMaxOpenFolders = 16;
 
 private:
   struct TAncestor {
@@ -144,6 +156,7 @@ private:
 
   bool extFilterActive_ = false;
   bool nameFilterActive_ = false;
+  int openFolders_ = 0;
   std::vector<TAncestor> ancestors_;
   std::vector<std::unique_ptr<char[]>> buffers_;
 };

@@ -1,8 +1,13 @@
 #include "base/OBLRegExprCore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ombrix {
 
@@ -234,21 +239,9 @@ size_t FirstZero(const CharT *p, size_t n) {
 
 template <typename CharT>
 bool TRegExprBase<CharT>::Exec(const TString &input) {
-  // The engine sees the text up to its first zero. Looking for the zero block by
-  // block while copying reads the caller's text from memory once, not twice.
-  constexpr size_t kBlock = 16384 / sizeof(CharT);
-  const CharT *src = input.data();
-  const size_t n = std::min(input.size(), kMaxInputLen);
-  input_.clear();
-  if (input_.capacity() < n) input_.reserve(n);
-  for (size_t at = 0; at < n; at += kBlock) {
-    const size_t block = std::min(kBlock, n - at);
-    const size_t len = FirstZero(src + at, block);
-    input_.append(src + at, len);
-    if (len < block) break;
-  }
-  // room kept for text past an early zero is given back
-  if (input_.size() < n && input_.capacity() / 2 > input_.size()) input_.shrink_to_fit();
+  // The engine sees the text up to its first zero; that zero is looked for
+  // only when a search needs the end (a plain literal search never does).
+  input_.assign(input.data(), std::min(input.size(), kMaxInputLen));
   return StartInput();
 }
 
@@ -256,9 +249,7 @@ template <typename CharT>
 bool TRegExprBase<CharT>::Exec(TString &&input) {
   input_ = std::move(input);
   input.clear();
-  const size_t n = input_.size();
-  input_.resize(FirstZero(input_.data(), std::min(n, kMaxInputLen)));
-  if (input_.size() < n && input_.capacity() / 2 > input_.size()) input_.shrink_to_fit();
+  if (input_.size() > kMaxInputLen) input_.resize(kMaxInputLen);
   return StartInput();
 }
 
@@ -267,11 +258,22 @@ bool TRegExprBase<CharT>::StartInput() {
   ClearSubMatches();
   hasInput_ = true;
   inputLen_ = int32_t(input_.size());
+  zeroFreeTo_ = 0;
+  endKnown_ = false;
   // One budget for all searches over this input, so that a loop of ExecNext
   // (a replace over the whole text) stays bounded as well.
   steps_ = 0;
   stepBudget_ = kBaseSteps + kStepsPerUnit * uint64_t(inputLen_);
   return Search(0);
+}
+
+template <typename CharT>
+[[gnu::noinline]] void TRegExprBase<CharT>::EnsureInputEnd() {
+  if (endKnown_) return;
+  const size_t from = size_t(zeroFreeTo_);
+  inputLen_ = int32_t(from + FirstZero(input_.data() + from, input_.size() - from));
+  zeroFreeTo_ = inputLen_;
+  endKnown_ = true;
 }
 
 template <typename CharT>
@@ -1262,6 +1264,8 @@ void TRegExprBase<CharT>::BuildHints() {
   anchored_ = false;
   mustAt_ = -1;
   mustLen_ = 0;
+  literalAt_ = -1;
+  literalLen_ = 0;
   std::fill(firstSet_.begin(), firstSet_.end(), 0);
   int first = 1; // the top-level opAlternative after the magic unit
   if constexpr (!kWide) {
@@ -1271,8 +1275,20 @@ void TRegExprBase<CharT>::BuildHints() {
   int next = NextNode(first);
   if (next < 0 || program_[size_t(next)] != opEnd) return;
   int scan = first + hdr;
-  if (program_[size_t(scan)] == opLiteral)
+  if (program_[size_t(scan)] == opLiteral) {
     firstChar_ = program_[size_t(scan) + hdr];
+    const int after = NextNode(scan);
+    if constexpr (!kWide) {
+      if (after >= 0 && program_[size_t(after)] == opEnd) {
+        size_t len = 0;
+        while (size_t(scan) + hdr + len < program_.size() && program_[size_t(scan) + hdr + len] != 0) ++len;
+        if (len > 0) {
+          literalAt_ = scan + hdr;
+          literalLen_ = int32_t(len);
+        }
+      }
+    }
+  }
   else if (program_[size_t(scan)] == opInputStart)
     anchored_ = true;
   int32_t bestAt = -1, bestLen = 0;
@@ -1874,6 +1890,84 @@ bool TRegExprBase<CharT>::MatchAt(int32_t start) {
   }
 }
 
+namespace {
+
+// The first unit equal to c or to zero in [p, end), or end. Sixteen bytes at a
+// time on x86-64 (four blocks per step), so that one pass finds both the next
+// candidate and the end of the text.
+const uint8_t *FindByteOrZero(const uint8_t *p, const uint8_t *end, uint8_t c) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(char(c)), zero = _mm_setzero_si128();
+  auto hits = [&](const uint8_t *at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, wanted), _mm_cmpeq_epi8(v, zero));
+  };
+  while (end - p >= 64) {
+    const __m128i a = hits(p), b = hits(p + 16), d = hits(p + 32), e = hits(p + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(d, e))) != 0) {
+      for (const __m128i &m : {a, b, d, e}) {
+        if (const int bits = _mm_movemask_epi8(m)) return p + std::countr_zero(unsigned(bits));
+        p += 16;
+      }
+    }
+    p += 64;
+  }
+  while (end - p >= 16) {
+    if (const int bits = _mm_movemask_epi8(hits(p))) return p + std::countr_zero(unsigned(bits));
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == c || *p == 0) return p;
+  return end;
+}
+
+} // namespace
+
+// A plain literal: candidates by their first unit, checked by comparison. The
+// same scan meets the input's first zero, which ends the search; a match never
+// spans a zero because the literal holds none.
+template <typename CharT>
+[[gnu::noinline]] bool TRegExprBase<CharT>::SearchLiteral(int32_t startIndex) {
+  if constexpr (kWide) {
+    return false;
+  } else {
+    const TUnit *in = InputData();
+    const TUnit *lit = program_.data() + literalAt_;
+    const size_t len = size_t(literalLen_);
+    const TUnit *end = in + input_.size();
+    // The part before the start must be free of zeros, too.
+    if (startIndex > zeroFreeTo_) {
+      const size_t from = size_t(zeroFreeTo_);
+      const size_t zero = FirstZero(input_.data() + from, size_t(startIndex) - from);
+      if (from + zero < size_t(startIndex)) {
+        inputLen_ = zeroFreeTo_ = int32_t(from + zero);
+        endKnown_ = true;
+        return false;
+      }
+      zeroFreeTo_ = startIndex;
+    }
+    if (startIndex > int32_t(input_.size())) return false;
+    for (const TUnit *p = in + startIndex;;) {
+      const TUnit *q = FindByteOrZero(p, end, lit[0]);
+      if (q == end || *q == 0) {
+        // The end of the text is known now.
+        inputLen_ = zeroFreeTo_ = int32_t(q - in);
+        endKnown_ = true;
+        return false;
+      }
+      zeroFreeTo_ = std::max(zeroFreeTo_, int32_t(q - in) + 1);
+      if (size_t(end - q) >= len && std::memcmp(q, lit, len) == 0) {
+        start_[0] = int32_t(q - in);
+        end_[0] = int32_t(q - in + int32_t(len));
+        for (int g = 1; g < kSubExpCount; ++g) start_[g] = end_[g] = -1;
+        return true;
+      }
+      p = q + 1;
+    }
+  }
+}
+
 template <typename CharT>
 bool TRegExprBase<CharT>::Search(int32_t startIndex) {
   ClearSubMatches();
@@ -1886,6 +1980,10 @@ bool TRegExprBase<CharT>::Search(int32_t startIndex) {
   if (startIndex < 0) {
     Error(1006);
     return false;
+  }
+  if (!endKnown_) [[unlikely]] {
+    if (literalAt_ >= 0) return SearchLiteral(startIndex);
+    EnsureInputEnd();
   }
   if (startIndex > inputLen_) return false;
   const TUnit *in = InputData();

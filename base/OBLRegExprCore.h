@@ -114,6 +114,10 @@ private:
 
   // matching
   bool StartInput();
+  // Finds the first zero of the input once: until then inputLen_ is only an
+  // upper bound and zeroFreeTo_ says how far the input is known to hold none.
+  void EnsureInputEnd();
+  bool SearchLiteral(int32_t startIndex);
   const TUnit *InputData() const { return reinterpret_cast<const TUnit *>(input_.c_str()); }
   bool Search(int32_t startIndex);
   bool MatchAt(int32_t start);
@@ -156,9 +160,14 @@ private:
   int topFlags_ = 0;
 
   // input and match state
-  TString input_; // own copy, cut at the first zero; the string keeps a zero after it
+  TString input_; // own copy; the string keeps a zero after it
   bool hasInput_ = false;
-  int32_t inputLen_ = 0;
+  int32_t inputLen_ = 0;  // up to the first zero once endKnown_, else the whole copy
+  int32_t zeroFreeTo_ = 0;
+  bool endKnown_ = false;
+  // A pattern that is one plain literal (no case folding): searched without
+  // the matcher and without finding the input's end first.
+  int32_t literalAt_ = -1, literalLen_ = 0;
   int32_t start_[kSubExpCount], end_[kSubExpCount];
 
   // matcher state: slots 0..14 group starts, 15..29 group ends, 30..40 loop counters,

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -627,6 +628,23 @@ std::string ReadTextFileAsUTF8(const std::string &fileName, int32_t codePage) {
   return DecodeText(bytes, codePage);
 }
 
+std::string ReadTextFileStartAutoDetect(const std::string &fileName, uint64_t maxBytes) {
+  uint64_t size = 0;
+  TFd fd(OpenRegularFile(fileName, size));
+  if (fd.get() < 0) return {};
+  std::string bytes(static_cast<size_t>(std::min<uint64_t>(maxBytes, std::max<uint64_t>(size, 4096))), '\0');
+  size_t have = 0;
+  while (have < bytes.size()) {
+    const ssize_t n = ReadSome(fd.get(), bytes.data() + have, bytes.size() - have);
+    if (n < 0) return {};
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  bytes.resize(have);
+  bool bySignature = false;
+  return DecodeText(bytes, DetectCodePageOfBytes(bytes, bySignature));
+}
+
 std::string ReadTextFileAutoDetect(const std::string &fileName) {
   std::string bytes;
   if (!ReadWholeFile(fileName, bytes)) return {};
@@ -686,7 +704,28 @@ bool AppendToFile(const std::string &fileName, const std::string &bytes) {
   return true;
 }
 
+void CopyExtendedAttributes(const std::string &from, int toFd) {
+  std::vector<char> names(4096);
+  ssize_t length = ::listxattr(from.c_str(), names.data(), names.size());
+  if (length < 0 && errno == ERANGE) {
+    const ssize_t needed = ::listxattr(from.c_str(), nullptr, 0);
+    if (needed <= 0 || needed > (1 << 20)) return;
+    names.resize(static_cast<size_t>(needed));
+    length = ::listxattr(from.c_str(), names.data(), names.size());
+  }
+  if (length <= 0) return;
+  std::vector<char> value(65536);
+  for (const char *name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
+    const ssize_t size = ::getxattr(from.c_str(), name, value.data(), value.size());
+    // One that this user may not set (or that is too large) is left behind.
+    if (size >= 0 && ::fsetxattr(toFd, name, value.data(), static_cast<size_t>(size), 0) != 0) continue;
+  }
+}
+
 bool ReplaceFile(const std::string &fileName, const std::string &bytes, const struct stat *existing) {
+  // A file the user made read-only is refused as opening it for writing would
+  // be; only the folder's write permission lets the rename through.
+  if (existing && ::access(fileName.c_str(), W_OK) != 0) return false;
   const std::filesystem::path target(fileName);
   std::string temp;
   int fd = -1;
@@ -697,7 +736,14 @@ bool ReplaceFile(const std::string &fileName, const std::string &bytes, const st
   }
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok && existing) ok = ::fchmod(fd, existing->st_mode & 07777) == 0;
+  if (ok && existing) {
+    // The new file takes the old one's place: owner, extended attributes
+    // (ACLs among them) where this user may set them, and the mode, last
+    // because a change of owner clears the set-id bits.
+    [[maybe_unused]] const int owned = ::fchown(fd, existing->st_uid, existing->st_gid);
+    CopyExtendedAttributes(fileName, fd);
+    ok = ::fchmod(fd, existing->st_mode & 07777) == 0;
+  }
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temp.c_str(), fileName.c_str()) == 0;

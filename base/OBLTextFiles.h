@@ -24,6 +24,9 @@ bool DetectCodePageAndBOM(const std::string &fileName, int32_t &codePage, bool &
 // The file's content in UTF-8; the code page's own signature is skipped.
 // Missing, unreadable, non-regular and oversized files give the empty text.
 std::string ReadTextFileAsUTF8(const std::string &fileName, int32_t codePage);
+// The first maxBytes bytes (at most) of the file, code page detected on them
+// and decoded; for readers that need only the start of a large file.
+std::string ReadTextFileStartAutoDetect(const std::string &fileName, uint64_t maxBytes);
 // Reads the file once, detects its code page and decodes it.
 std::string ReadTextFileAutoDetect(const std::string &fileName);
 // True when the decoded content holds a control character other than tab,
@@ -33,7 +36,10 @@ bool FileHasBinaryChars(const std::string &fileName);
 // Writes the text in the code page. The new content goes to a temporary file
 // beside the target, which then replaces the target, so a failed write leaves
 // the old file intact; append extends the existing file and cuts it back to
-// its old length when writing fails. Returns false on any failure.
+// its old length when writing fails. Returns false on any failure, and for an
+// existing file this user may not write (read-only). The new file keeps the
+// old one's mode, and its owner and extended attributes where permitted; a
+// hard link to the old file keeps the old content.
 bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
                    bool append);
 

@@ -5,7 +5,14 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
 
 namespace ombrix {
 
@@ -24,6 +31,25 @@ bool IsUnsafeEntryName(const std::string &name) {
     start = end + 1;
   }
   return false;
+}
+
+// A name beside the target that nothing else uses (checked again on creation).
+std::string WorkNameBeside(const std::string &target) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%016llx~", static_cast<unsigned long long>(random()));
+  return target + suffix;
+}
+
+// Renames, or fails with EEXIST when the target exists, even one made a moment
+// before. File systems without the no-replace rename get a hard link instead,
+// which refuses an existing name as well.
+bool MoveWithoutReplacing(const std::string &from, const std::string &to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
 }
 
 } // namespace
@@ -145,8 +171,17 @@ bool TZipperFilelist::Zip() {
     return false;
   }
 
+  // libzip would rename its finished file over the target, also over one that
+  // another process made in the meantime. It writes to a name of our own in
+  // the same folder instead, and the last step refuses an existing target.
+  std::string workName;
+  zip_t *archive = nullptr;
   int error = 0;
-  zip_t *archive = zip_open(zipFileName_.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+  for (int attempt = 0; attempt < 8 && !archive; ++attempt) {
+    workName = WorkNameBeside(zipFileName_);
+    archive = zip_open(workName.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!archive && error != ZIP_ER_EXISTS) break;
+  }
   if (!archive) {
     zip_error_t ze;
     zip_error_init_with_code(&ze, error);
@@ -174,11 +209,13 @@ bool TZipperFilelist::Zip() {
   // libzip writes to a temporary file beside the target and renames it at
   // the end, so a failure leaves no half-written archive.
   if (zip_close(archive) != 0) return fail("Cannot write the archive");
-  if (!IsRegularFile(zipFileName_)) {
-    lastError_ = "The archive was not written: " + zipFileName_;
+  if (!MoveWithoutReplacing(workName, zipFileName_)) {
+    lastError_ = errno == EEXIST ? "The file exists already: " + zipFileName_
+                                 : "The archive was not written: " + zipFileName_;
+    ::unlink(workName.c_str());
     return false;
   }
-  return true;
+  return IsRegularFile(zipFileName_);
 }
 
 } // namespace ombrix

@@ -85,7 +85,62 @@ void BM_Tool(benchmark::State &state, const char *command) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
 
+// The comparison the speed goal is stated for: a 512 MiB file in the page
+// cache, our file checksum and rhash (OpenSSL's code here) timed in turn in
+// each iteration. Counters: ours_ms, rhash_ms and ratio = ours / rhash.
+const std::string &LargeFile() {
+  static const std::string path = [] {
+    const std::string p = (std::filesystem::temp_directory_path() / "ombrix_bench_checksums_512.bin").string();
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 2; ++i) out.write(reinterpret_cast<const char *>(Data().data()), std::streamsize(kSize));
+    return p;
+  }();
+  return path;
+}
+
+void BM_RatioToRhash(benchmark::State &state, int32_t algorithm, const char *option) {
+  if (std::system("command -v rhash >/dev/null 2>&1") != 0) {
+    state.SkipWithError("rhash is not installed");
+    return;
+  }
+  const std::string &path = LargeFile();
+  const std::string cmd = std::string("rhash ") + option + " '" + path + "' >/dev/null";
+  GetFileChecksum(path, algorithm); // into the page cache
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(GetFileChecksum(path, algorithm));
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("rhash failed");
+      return;
+    }
+    theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double n = double(state.iterations());
+  state.counters["ours_ms"] = ours * 1000 / n;
+  state.counters["rhash_ms"] = theirs * 1000 / n;
+  state.counters["ratio"] = ours / theirs;
+}
+
 } // namespace
+
+#define OMBRIX_RATIO(name, algorithm, option)                                                                \
+  BENCHMARK_CAPTURE(BM_RatioToRhash, name, algorithm, option)->Iterations(3)->Unit(benchmark::kMillisecond)
+OMBRIX_RATIO(MD4, id::MD4, "--md4");
+OMBRIX_RATIO(MD5, id::MD5, "--md5");
+OMBRIX_RATIO(SHA1, id::SHA1, "--sha1");
+OMBRIX_RATIO(SHA224, id::SHA2_224, "--sha224");
+OMBRIX_RATIO(SHA256, id::SHA2_256, "--sha256");
+OMBRIX_RATIO(SHA384, id::SHA2_384, "--sha384");
+OMBRIX_RATIO(SHA512, id::SHA2_512, "--sha512");
+OMBRIX_RATIO(RIPEMD160, id::RIPEMD160, "--ripemd160");
+OMBRIX_RATIO(CRC32, id::CRC32_PKZIP, "--crc32");
+OMBRIX_RATIO(SHA3_256, id::SHA3_256, "--sha3-256");
+OMBRIX_RATIO(SHA3_512, id::SHA3_512, "--sha3-512");
+OMBRIX_RATIO(Whirlpool, id::Whirlpool, "--whirlpool");
+OMBRIX_RATIO(GOST94, id::Gost, "--gost94");
 
 BENCHMARK_CAPTURE(BM_Memory, MD4, id::MD4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Memory, MD5, id::MD5)->Unit(benchmark::kMillisecond);

@@ -60,18 +60,25 @@ void BM_WalkerFileListStyle(benchmark::State &state) {
 }
 BENCHMARK(BM_WalkerFileListStyle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The defaults: full paths and found-item records kept.
+// The defaults: full paths and found-item records kept. bytes_per_file is
+// what the lists hold per file beyond the path text (the goal: 256 at most).
 void BM_WalkerDefaults(benchmark::State &state) {
   const std::string &root = Tree().Root();
   int64_t files = 0;
-  size_t heapPeak = 0;
+  size_t heapPeak = 0, heapOfLists = 0, pathText = 0;
   for (auto _ : state) {
+    const size_t before = mallinfo2().uordblks;
     TFileFinderObj finder(root, true);
     finder.Find();
     files = int64_t(finder.FoundFiles.size());
-    heapPeak = std::max(heapPeak, mallinfo2().uordblks);
+    const size_t after = mallinfo2().uordblks;
+    heapPeak = std::max(heapPeak, after);
+    heapOfLists = after - before;
+    pathText = 0;
+    for (const std::string &path : finder.FoundFiles) pathText += path.size();
   }
   ReportCounts(state, files);
+  state.counters["bytes_per_file"] = double(heapOfLists - pathText) / double(std::max<int64_t>(files, 1));
   state.counters["heap_MiB"] = double(heapPeak) / (1 << 20);
   state.counters["peak_rss_MiB"] = double(PeakRssKiB(RUSAGE_SELF)) / 1024;
 }

@@ -36,7 +36,7 @@ std::string Checksum(TReadStream *stream, const std::string_view *text, int32_t 
     std::string hex;
     switch (Hex(stream, text, id, hex)) {
     case TOutcome::Ok: return Rebase(hex, base);
-    case TOutcome::NoAlgorithm: return Rebase({}, base);
+    case TOutcome::NoAlgorithm: return {}; // re-based, the empty text would read "0", a plausible checksum
     case TOutcome::Failed: return {};
     }
   } catch (...) {

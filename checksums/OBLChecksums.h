@@ -1,7 +1,8 @@
 #pragma once
 // The checksum service: a checksum of a file, stream or string by algorithm id,
 // as upper-case hexadecimal (base 16) or the same number in base 2 to 62.
-// The empty text means no checksum. Safe to call from any thread; never throws.
+// The empty text means no checksum; an id that selects no algorithm gives it in
+// every base. Safe to call from any thread; never throws.
 #include "checksums/OBLHashBase.h"
 
 #include <cstdint>
@@ -42,7 +43,9 @@ std::unique_ptr<THashBase> CreateChecksumHash(int32_t algorithmId);
 
 // The whole content of a regular file, read in 64 KiB chunks. A missing file,
 // an empty name, a folder, a FIFO or device, a file that cannot be opened and
-// a file that could not be read to its end give the empty text.
+// a file that could not be read to its end give the empty text, and so does a
+// file that ends before the size it had when it was opened (it shrank while
+// read). A size of 0 is not trusted: files under /proc are read to their end.
 std::string GetFileChecksum(const std::string &fileName, int32_t algorithmId, int32_t base = 16);
 // The bytes from the stream's position to its end; a null stream is empty input.
 std::string GetStreamChecksum(TReadStream *stream, int32_t algorithmId, int32_t base = 16);

@@ -36,17 +36,22 @@ IHashDigestRef THashBase::ComputeStream(TReadStream *stream, int64_t length) {
 
 bool THashBase::TransformStream(TReadStream *stream, int64_t length) {
   if (stream == nullptr) return true;
-  if (stream->GetPosition() >= stream->GetSize()) return length <= 0;
   const int64_t chunk = StreamBufferSize;
-  THashLibByteArray buffer(static_cast<size_t>(chunk));
   if (length < 0) {
+    // Read to the end, whatever the size says: files under /proc report 0
+    // and have content. A stream that ends before the size it reported at the
+    // start (a file that shrank while it was read) has no checksum.
+    const int64_t expectedEnd = stream->GetSize();
+    THashLibByteArray buffer(static_cast<size_t>(chunk));
     for (;;) {
       const int64_t n = stream->Read(buffer.data(), chunk);
       if (n < 0) return false;
       TransformBytes(buffer.data(), 0, static_cast<size_t>(n));
-      if (n < chunk) return true;
+      if (n < chunk) return stream->GetPosition() >= expectedEnd;
     }
   }
+  if (stream->GetPosition() >= stream->GetSize()) return length == 0;
+  THashLibByteArray buffer(static_cast<size_t>(chunk));
   int64_t total = 0;
   for (;;) {
     const int64_t n = stream->Read(buffer.data(), chunk);
@@ -91,13 +96,19 @@ void TBlockHash::TransformBytes(const uint8_t *data, size_t index, size_t count)
       TransformBlock(Buffer.Data.data(), length, 0);
     }
   }
-  while (count >= length) {
-    ProcessedBytes += length;
-    TransformBlock(data, length, index);
-    index += length;
-    count -= length;
+  if (count >= length) {
+    const size_t blocks = count / length;
+    ProcessedBytes += blocks * length;
+    TransformBlocks(data + index, blocks);
+    index += blocks * length;
+    count -= blocks * length;
   }
   if (count > 0) Buffer.Feed(data, index, count, ProcessedBytes);
+}
+
+void TBlockHash::TransformBlocks(const uint8_t *data, size_t blocks) {
+  const size_t length = Buffer.Data.size();
+  for (size_t i = 0; i < blocks; ++i) TransformBlock(data, length, i * length);
 }
 
 void TBlockHash::Initialize() {

@@ -119,6 +119,10 @@ protected:
   virtual void Finish() = 0;
   // Compresses the count (block size) bytes of data from index on.
   virtual void TransformBlock(const uint8_t *data, size_t count, size_t index) = 0;
+  // Compresses that many whole buffer lengths of data in a row. The default
+  // calls TransformBlock for each; an algorithm overrides it to keep its state
+  // in registers from block to block.
+  virtual void TransformBlocks(const uint8_t *data, size_t blocks);
   // A new array of HashSize bytes: the digest of the finished state.
   virtual THashLibByteArray GetResult() = 0;
   // The Merkle-Damgard end: 0x80, zeros, then the message length in bits in a

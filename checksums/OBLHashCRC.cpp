@@ -57,6 +57,24 @@ THashCRC::THashCRC(int32_t width, uint64_t polynomial, uint64_t init, bool refle
   SetBlockSize(1);
 }
 
+bool THashCRC::SetWidth(int32_t value) {
+  if (value < 3 || value > 64) return false;
+  if (value != Width) TableGenerated = false;
+  Width = value;
+  SetHashSize(value < 8 ? 1 : value <= 16 ? 2 : value <= 32 ? 4 : 8);
+  return true;
+}
+
+void THashCRC::SetPolynomial(uint64_t value) {
+  if (value != Polynomial) TableGenerated = false;
+  Polynomial = value;
+}
+
+void THashCRC::SetReflectIn(bool value) {
+  if (value != ReflectIn) TableGenerated = false;
+  ReflectIn = value;
+}
+
 uint64_t THashCRC::Reflect(uint64_t value, int32_t bits) {
   uint64_t r = 0;
   for (int32_t i = 0; i < bits; ++i) {

@@ -41,6 +41,15 @@ public:
   bool GetReflectOut() const { return ReflectOut; }
   uint64_t GetXorOut() const { return XorOut; }
   uint64_t GetMask() const { return Mask; }
+  // Each setter takes effect at the next Initialize; a changed parameter
+  // drops the lookup table, which is then built anew. A width outside 3 to 64
+  // is refused (false) and changes nothing.
+  bool SetWidth(int32_t value);
+  void SetPolynomial(uint64_t value);
+  void SetInit(uint64_t value) { Init = value; }
+  void SetReflectIn(bool value);
+  void SetReflectOut(bool value) { ReflectOut = value; }
+  void SetXorOut(uint64_t value) { XorOut = value; }
   // The catalogue check value is kept with the parameters, never compared.
   void SetCheck(uint64_t value) { Check = value; }
 

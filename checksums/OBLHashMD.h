@@ -27,6 +27,7 @@ public:
 
 protected:
   void TransformBlock(const uint8_t *data, size_t count, size_t index) override;
+  void TransformBlocks(const uint8_t *data, size_t blocks) override;
 };
 
 class THashMD5 : public THashMDBase {
@@ -36,6 +37,7 @@ public:
 
 protected:
   void TransformBlock(const uint8_t *data, size_t count, size_t index) override;
+  void TransformBlocks(const uint8_t *data, size_t blocks) override;
 };
 
 } // namespace ombrix

@@ -37,6 +37,14 @@ void THashSHA1::TransformBlock(const uint8_t *data, size_t count, size_t index) 
   THashSHA0::TransformBlock(data, count, index);
 }
 
+void THashSHA1::TransformBlocks(const uint8_t *data, size_t blocks) {
+  if (ShaNiEnabled()) {
+    ShaNiSha1Blocks(State.data(), data, blocks);
+    return;
+  }
+  TBlockHash::TransformBlocks(data, blocks);
+}
+
 void THashSHA0::TransformBlock(const uint8_t *data, size_t, size_t index) {
   uint32_t w[80];
   BigEndianCopy32(data, index, w, 0, 64);

@@ -28,6 +28,7 @@ public:
 protected:
   void Expand(uint32_t *w) override;
   void TransformBlock(const uint8_t *data, size_t count, size_t index) override;
+  void TransformBlocks(const uint8_t *data, size_t blocks) override;
 };
 
 // True when processor-specific code serves SHA-1/SHA-256 (SHA extensions) or

@@ -29,6 +29,14 @@ THashLibByteArray THashSHA2_256Base::GetResult() {
   return out;
 }
 
+void THashSHA2_256Base::TransformBlocks(const uint8_t *data, size_t blocks) {
+  if (ShaNiEnabled()) {
+    ShaNiSha256Blocks(State.data(), data, blocks);
+    return;
+  }
+  TBlockHash::TransformBlocks(data, blocks);
+}
+
 void THashSHA2_256Base::TransformBlock(const uint8_t *data, size_t, size_t index) {
   if (ShaNiEnabled()) {
     ShaNiSha256Block(State.data(), data + index);
@@ -112,14 +120,17 @@ namespace {
   SHA512_ROUNDS4_SECOND(KW, (t) + 4)
 
 // Compiled twice: for any x86-64, and with BMI2 (rotates that keep their source).
-__attribute__((always_inline)) inline void Sha512Block(uint64_t *state, const uint8_t *block) {
+// The chaining value stays in registers from block to block.
+__attribute__((always_inline)) inline void Sha512Blocks(uint64_t *state, const uint8_t *block, size_t blocks) {
   // The schedule is a ring of 16 words, extended while the rounds use it.
   uint64_t w[16];
-  BigEndianCopy64(block, 0, w, 0, 128);
   uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
   uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-  uint64_t bc = b ^ c;
-  // Round base + j uses ring word j; past the first 16 rounds it is extended in place.
+  for (; blocks > 0; --blocks, block += 128) {
+    BigEndianCopy64(block, 0, w, 0, 128);
+    const uint64_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;
+    uint64_t bc = b ^ c;
+    // Round base + j uses ring word j; past the first 16 rounds it is extended in place.
 #define PLAIN(j) SHA512RoundConstants[base + (j)], w[j]
 #define SCHED(j)                                                                                  \
   SHA512RoundConstants[base + (j)],                                                               \
@@ -128,10 +139,10 @@ __attribute__((always_inline)) inline void Sha512Block(uint64_t *state, const ui
                w[((j) + 9) & 15] +                                                                \
                (std::rotr(w[((j) + 1) & 15], 1) ^ std::rotr(w[((j) + 1) & 15], 8) ^                \
                 (w[((j) + 1) & 15] >> 7)))
-  {
-    const int base = 0;
-    SHA512_ROUNDS8(PLAIN, 0);
-    SHA512_ROUNDS8(PLAIN, 8);
+    {
+      const int base = 0;
+      SHA512_ROUNDS8(PLAIN, 0);
+      SHA512_ROUNDS8(PLAIN, 8);
   }
 #pragma GCC unroll 4
   for (int base = 16; base < 80; base += 16) {
@@ -140,13 +151,16 @@ __attribute__((always_inline)) inline void Sha512Block(uint64_t *state, const ui
   }
 #undef SCHED
 #undef PLAIN
-  AddToState(state, a, b, c, d, e, f, g, h);
+  a += a0, b += b0, c += c0, d += d0, e += e0, f += f0, g += g0, h += h0;
+  }
+  state[0] = a, state[1] = b, state[2] = c, state[3] = d;
+  state[4] = e, state[5] = f, state[6] = g, state[7] = h;
   WipeScratch(w);
 }
 
 #if defined(__x86_64__)
-__attribute__((target("bmi2"))) void Sha512BlockBmi2(uint64_t *state, const uint8_t *block) {
-  Sha512Block(state, block);
+__attribute__((target("bmi2"))) void Sha512BlocksBmi2(uint64_t *state, const uint8_t *block, size_t blocks) {
+  Sha512Blocks(state, block, blocks);
 }
 
 // The message schedule four words at a time in AVX2 registers, running 16
@@ -180,22 +194,25 @@ OMBRIX_AVX2 __m256i LoadBigEndian4(const uint8_t *p) {
 }
 #undef OMBRIX_AVX2
 
-__attribute__((target("avx2,bmi,bmi2"))) void Sha512BlockAvx2(uint64_t *state, const uint8_t *block) {
+__attribute__((target("avx2,bmi,bmi2"))) void Sha512BlocksAvx2(uint64_t *state, const uint8_t *block,
+                                                                size_t blocks) {
   // W[t] + K[t] for every round, written four words at a time.
   alignas(32) uint64_t wk[80];
   const uint64_t *k = SHA512RoundConstants;
+  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
+  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
+  for (; blocks > 0; --blocks, block += 128) {
 #define STORE(t, w)                                                                               \
   _mm256_store_si256(reinterpret_cast<__m256i *>(wk + (t)),                                        \
                      _mm256_add_epi64((w), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(k + (t)))))
-  __m256i x0 = LoadBigEndian4(block), x1 = LoadBigEndian4(block + 32);
-  __m256i x2 = LoadBigEndian4(block + 64), x3 = LoadBigEndian4(block + 96);
-  STORE(0, x0);
-  STORE(4, x1);
-  STORE(8, x2);
-  STORE(12, x3);
-  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-  uint64_t bc = b ^ c;
+    __m256i x0 = LoadBigEndian4(block), x1 = LoadBigEndian4(block + 32);
+    __m256i x2 = LoadBigEndian4(block + 64), x3 = LoadBigEndian4(block + 96);
+    STORE(0, x0);
+    STORE(4, x1);
+    STORE(8, x2);
+    STORE(12, x3);
+    const uint64_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;
+    uint64_t bc = b ^ c;
 #define WK(j) 0, wk[j]
 #define SCHEDULE(t)                                                                               \
   {                                                                                               \
@@ -216,10 +233,13 @@ __attribute__((target("avx2,bmi,bmi2"))) void Sha512BlockAvx2(uint64_t *state, c
   for (int t = 64; t < 80; t += 8) {
     SHA512_ROUNDS8(WK, t);
   }
+  a += a0, b += b0, c += c0, d += d0, e += e0, f += f0, g += g0, h += h0;
+  }
 #undef WK
 #undef SCHEDULE
 #undef STORE
-  AddToState(state, a, b, c, d, e, f, g, h);
+  state[0] = a, state[1] = b, state[2] = c, state[3] = d;
+  state[4] = e, state[5] = f, state[6] = g, state[7] = h;
   WipeScratch(wk);
 }
 
@@ -229,7 +249,7 @@ bool HasAvx2() {
   return has;
 }
 #endif
-void Sha512BlockPlain(uint64_t *state, const uint8_t *block) { Sha512Block(state, block); }
+void Sha512BlocksPlain(uint64_t *state, const uint8_t *block, size_t blocks) { Sha512Blocks(state, block, blocks); }
 } // namespace
 
 #undef SHA512_ROUNDS8
@@ -239,17 +259,21 @@ void Sha512BlockPlain(uint64_t *state, const uint8_t *block) { Sha512Block(state
 #undef SHA512_ADD_KW
 
 void THashSHA2_512Base::TransformBlock(const uint8_t *data, size_t, size_t index) {
+  TransformBlocks(data + index, 1);
+}
+
+void THashSHA2_512Base::TransformBlocks(const uint8_t *data, size_t blocks) {
 #if defined(__x86_64__)
   if (HashCpuHasBmi2() && HasAvx2()) {
-    Sha512BlockAvx2(State.data(), data + index);
+    Sha512BlocksAvx2(State.data(), data, blocks);
     return;
   }
   if (HashCpuHasBmi2()) {
-    Sha512BlockBmi2(State.data(), data + index);
+    Sha512BlocksBmi2(State.data(), data, blocks);
     return;
   }
 #endif
-  Sha512BlockPlain(State.data(), data + index);
+  Sha512BlocksPlain(State.data(), data, blocks);
 }
 
 } // namespace ombrix

@@ -14,6 +14,7 @@ public:
 protected:
   void Finish() override;
   void TransformBlock(const uint8_t *data, size_t count, size_t index) override;
+  void TransformBlocks(const uint8_t *data, size_t blocks) override;
   // The first HashSize bytes of the state.
   THashLibByteArray GetResult() override;
 
@@ -42,6 +43,7 @@ public:
 protected:
   void Finish() override;
   void TransformBlock(const uint8_t *data, size_t count, size_t index) override;
+  void TransformBlocks(const uint8_t *data, size_t blocks) override;
   THashLibByteArray GetResult() override;
 
   THashLibUInt64Array State;

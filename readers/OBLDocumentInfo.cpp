@@ -24,6 +24,34 @@ bool CanOpen(const std::string &path) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// HTML pages are read only so far, the cap of the other document parts.
+constexpr uint64_t kMaxHTMLRead = 16u << 20;
+
+// A page without a head end is cut after this many tags: each costs a tree
+// node of a few hundred bytes, so a page dense with tags would otherwise need
+// fifty times its size.
+constexpr size_t kMaxHTMLTags = 250000;
+
+// Where the head ends: the first "</head" or "<body" tag (any case), or npos.
+size_t FindHeadEnd(std::string_view text) {
+  for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    for (std::string_view tag : {std::string_view("</head"), std::string_view("<body")}) {
+      if (text.size() - at <= tag.size()) continue;
+      bool same = true;
+      for (size_t i = 1; i < tag.size() && same; ++i) {
+        char c = text[at + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        same = c == tag[i];
+      }
+      const char next = text[at + tag.size()];
+      if (same && (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r' ||
+                   next == '\f'))
+        return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
 int32_t ClampToInt32(int64_t v) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -198,8 +226,24 @@ bool TDocumentInfo::ReadRTF(const std::string &fileName) {
 
 bool TDocumentInfo::ReadHTML(const std::string &fileName) {
   if (!CanOpen(fileName)) return false;
+  // Title and meta live in the head: the tree is built of the file's start
+  // only, up to the end of the head, and never of the whole page.
+  std::string text = ReadTextFileStartAutoDetect(fileName, kMaxHTMLRead);
+  size_t headEnd = FindHeadEnd(text);
+  if (headEnd == std::string::npos) {
+    size_t tags = 0;
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+      if (++tags > kMaxHTMLTags) {
+        headEnd = at;
+        break;
+      }
+    }
+  }
+  if (headEnd != std::string::npos) text.resize(headEnd);
   TDocDOM dom;
-  dom.LoadFromFile(fileName);
+  dom.LoadFromString(text);
+  text.clear();
+  text.shrink_to_fit();
   pageCount_ = 1;
   metaTitle_ = dom.GetTagText("title", true, "");
   language_ = dom.GetSelectorAttribute("html", "lang", true, "");

@@ -229,10 +229,15 @@ std::string GetShortcutTarget(const std::string &path) {
 }
 
 std::string GetInternetShortcutURL(const std::string &path) {
-  TFileReader probe;
-  if (!probe.Open(path)) return {};
-  probe.Close();
-  TDocINI doc(path);
+  // A shortcut is a few lines; a huge file named .url is read only so far.
+  constexpr int64_t kMaxInternetShortcutRead = 1 << 20;
+  TFileReader reader;
+  if (!reader.Open(path)) return {};
+  const size_t length = static_cast<size_t>(std::min<int64_t>(reader.Size(), kMaxInternetShortcutRead));
+  std::string bytes;
+  if (!reader.ReadString(bytes, length)) return {};
+  TDocINI doc;
+  doc.LoadFromString(DecodeText(bytes, cpUTF8));
   return doc.ReadString("InternetShortcut", "URL", "");
 }
 

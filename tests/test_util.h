@@ -65,4 +65,31 @@ inline bool HaveTool(const std::string &name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Debian's interpreter, which sees the python3-* packages; "python3" on the
+// PATH may be another one.
+inline const std::string kPython = "/usr/bin/python3";
+
+// The module imports in Debian's interpreter.
+inline bool HavePythonModule(const std::string &module) {
+  return std::system((kPython + " -c 'import " + module + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Under CI (CI=true) the install script provides every oracle.
+inline bool OnCI() {
+  const char *ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
 } // namespace testutil
+
+// Ends a test whose oracle (outside tool, Python module, reference library) is
+// missing: a skip with the message, but a failure under CI, where a skip would
+// leave the run green without anything checked.
+#define OMBRIX_ORACLE_MISSING(message)                                                                       \
+  do {                                                                                                       \
+    if (::testutil::OnCI()) {                                                                                \
+      GTEST_FAIL() << message << " (needed under CI=true)";                                                  \
+    } else {                                                                                                 \
+      GTEST_SKIP() << message;                                                                               \
+    }                                                                                                        \
+  } while (0)

@@ -133,7 +133,9 @@ void TFileListCore::SetCustomColumnCounts(int32_t strColumns, int32_t intColumns
 }
 
 void TFileListCore::RefreshItemCount() {
-  rowCount_ = ItemCount();
+  // With the view filter on the rows stay the filtered ones, as long as the
+  // filtered list was last built (adding and removal do not rebuild it).
+  rowCount_ = filterOn_ ? static_cast<int32_t>(filteredRows_.size()) : ItemCount();
   if (entries_.empty()) {
     folderInfos_.clear();
     volumeInfos_.clear();
@@ -201,7 +203,9 @@ bool TFileListCore::IsConsistent(std::string *why) const {
     if (e.CustomIndex >= static_cast<int32_t>(customValues_.size())) return fail(at + "custom row out of range");
     if (!e.IsFolder && e.FolderInfoIndex != kSlotNone) return fail(at + "file with folder information");
   }
-  if (rowCount_ > ItemCount()) return fail("row count above the number of entries");
+  if (!filterOn_ && rowCount_ > ItemCount()) return fail("row count above the number of entries");
+  if (filterOn_ && rowCount_ != static_cast<int32_t>(filteredRows_.size()))
+    return fail("row count is not the number of filtered rows");
   for (int32_t v : visibleColumns_)
     if (v < 0 || v >= static_cast<int32_t>(columnInfos_.size())) return fail("visible column out of range");
   for (int32_t v : columnOrder_)

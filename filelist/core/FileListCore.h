@@ -13,17 +13,22 @@
 // properties, texts, consistency), FileListColumns.cpp (registry, visible
 // columns, rebuild), FileListReadOuts.cpp (switches, slots, folder counts),
 // FileListAdding.cpp, FileListRemoval.cpp, FileListPathLists.cpp,
-// FileListFilter.cpp; helpers of their own in FileListDuplicates,
+// FileListFilter.cpp, FileListCellTexts.cpp, FileListSort.cpp,
+// FileListViewFilter.cpp; helpers of their own in FileListDuplicates,
 // FileListTimes and FileListVolumeInfo.
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
+#include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListDuplicates.h"
 #include "filelist/core/FileListExportSettings.h"
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
+#include "filelist/core/FileListReadingStatus.h"
+#include "filelist/core/FileListSort.h"
 #include "filelist/core/FileListTexts.h"
 #include "filelist/core/FileListTimes.h"
 #include "filelist/core/FileListTypes.h"
+#include "filelist/core/FileListViewFilter.h"
 
 #include <QObject>
 
@@ -101,7 +106,6 @@ public:
   bool AllowFileListExport = true;
   bool AllowFileListImport = true;
   bool ApplyFilterForSingleFiles = false;
-  bool FilterOn = false;
   bool AddFiles = true;
   bool AddFolders = false;
   bool AddFilesFromFolders = true;
@@ -146,6 +150,8 @@ public:
   TNotifyEvent OnSortingDone;
   TNotifyEvent OnRearrangingDone;
   TNotifyEvent OnReadingOutDone;
+  // After each reader hand-over (TFileListReaderThreads), when any reader runs.
+  TFileListViewReadingOutStatusProc OnReadingOutStatus;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
@@ -219,6 +225,9 @@ public:
   bool SetColumnInfo(int32_t index, const std::string &caption, int32_t width, int32_t columnId,
                      TAlignment alignment, TFileListViewEditType editType, TFileListViewFormatType formatType,
                      const TStrArray &dropDownValues, bool defaultColumn, bool visible);
+  // A column's place in the default order (the columns dialog's Reset);
+  // false for an index outside ColumnInfos.
+  bool SetColumnListIndex(int32_t index, int32_t listIndex);
 
   // Indices into ColumnInfos, in display order / chooser order.
   const TIntArray &VisibleColumns() const { return visibleColumns_; }
@@ -304,7 +313,8 @@ public:
   const TFileListDuplicateFilter &DuplicateFilter() const { return duplicates_; }
   bool IsSearching() const { return searching_; }
   bool IsBatchAdding() const { return batch_; }
-  bool HeaderClickAscending = true;
+  // The header click's direction: true sorts the next click descending.
+  bool SortDescendingOnNextClick = true;
 
   // Checks entries, slot codes, column lists and the duplicate index against
   // each other; on failure names the first fault in why.
@@ -342,9 +352,65 @@ public:
   std::string GetContainingFolder(int32_t index) const;
   bool IsReadingOutDone() const;
 
+  // --- View support (FileListViewSupport.cpp) --------------------------------
+  // Cuts the entries to the first value ones when value is positive and below
+  // the count, then refreshes the row count; 0 means no limit.
+  void SetFileLimit(int32_t value);
+  // Puts the entries in a new order: order[newPosition] = oldPosition, a
+  // permutation of all entries (anything else is refused with false).
+  bool ApplyEntryOrder(const TIntArray &order);
+  // Widths of the view's columns, as the user dragged them, into the column
+  // infos of the visible columns (as many as both lists hold).
+  void StoreColumnWidths(const TIntArray &viewWidths);
+  // Visible of every column info from the visible-column list.
+  void SyncColumnVisibleFlags();
+
   // --- Filters (FileListFilter.cpp) -----------------------------------------
   bool ItemMatchesFilter(int32_t index) const;
   bool AnyItemFailsFilter() const;
+
+  // --- Cell texts (FileListCellTexts.cpp) ---------------------------------------
+  // The view's row to its entry index (through the filtered rows while the
+  // view filter is on); -1 when the row shows no entry.
+  int32_t RowToEntryIndex(int32_t row) const;
+  // The text of the cell at a view row and view column (0 is the caption,
+  // later columns are sub-items) into out. False, with out empty, when the
+  // row shows no entry or the column does not exist: the view then leaves
+  // the cell as it is.
+  bool GetCellText(int32_t row, int32_t viewColumn, std::string &out);
+  // The same by entry index and column info index, in the given form.
+  bool GetEntryCellText(int32_t index, int32_t columnInfoIndex, TFileListCellForm form, std::string &out);
+  // The settings a cell reads, prepared again when one of them changed.
+  const TFileListCellFormat &CellFormat();
+  // The entry's records; null where it has no slot (or a code out of range).
+  TFileListCellRecords CellRecords(int32_t index) const;
+
+  // --- Sorting (FileListSort.cpp) ---------------------------------------------
+  // Sorts every entry by the column; false (nothing moved, no refresh, no
+  // event) with fewer than two entries, for a type without a key, or while a
+  // folder search runs. The header click is the only caller in the program.
+  bool Sort(TFileListViewColumnType type, int32_t subIndex, bool ascending);
+  bool SortAscending(TFileListViewColumnType type, int32_t subIndex) { return Sort(type, subIndex, true); }
+  bool SortDescending(TFileListViewColumnType type, int32_t subIndex) { return Sort(type, subIndex, false); }
+  // The header click after the view cleared its selection: sorts by the view
+  // column when header sorting is allowed, alternating the direction (the
+  // first click sorts descending) even when nothing is sorted.
+  void ColumnHeaderClicked(int32_t viewColumn);
+  // The keys a sort by the column uses, one per entry in list order. Asks the
+  // dynamic-content handler once per entry.
+  TFileListSortKeys BuildSortKeys(TFileListViewColumnType type, int32_t subIndex);
+
+  // --- View filter (FileListViewFilter.cpp) -------------------------------------
+  bool FilterOn() const { return filterOn_; }
+  // True rebuilds the filtered rows; false shows every entry again.
+  void SetFilterOn(bool value);
+  // The rules; nothing in the program adds any.
+  TFileListViewFilterArray &ViewFilterRules() { return filterRules_; }
+  const TIntArray &FilteredRows() const { return filteredRows_; }
+  // Rebuilds the filtered rows and, while the filter is on, the row count.
+  void ApplyViewFilter();
+  // While set, ApplyViewFilter does nothing.
+  bool ViewFilterSuspended = false;
 
   // --- Path lists (FileListPathLists.cpp) ------------------------------------
   bool ExportFileList(const std::string &fileName) const;
@@ -366,6 +432,8 @@ private:
   void SetReadOut(bool TFileListReadOutSwitches::*field, TFileListReaderCategory category, bool value);
   void NotifyRowsChanged(int32_t first, int32_t last);
   uint32_t VisibleCheckSumColumnsMask() const;
+  std::string FetchDynamicContent(int32_t index, int32_t fetchId);
+  void MoveEntriesToOrder(const std::vector<int32_t> &order);
 
   TFileListServices services_;
   std::vector<TFileListViewItem> entries_;
@@ -402,6 +470,12 @@ private:
   TFileListColumnGroupCaptionFunc groupCaption_;
   TFileListViewExportFormatInfo exportFormat_;
   TFileListViewColumnTypeArr exportGroupColumns_;
+  TFileListCellFormat cellFormat_;
+  bool cellFormatReady_ = false;
+
+  bool filterOn_ = false;
+  TFileListViewFilterArray filterRules_;
+  TIntArray filteredRows_;
 
   TFileExtensionFilterObj extFilter_;
   TFileNameFilterObj nameFilter_;

@@ -67,6 +67,14 @@ void TFileListDuplicateFilter::Reindex(const std::vector<TFileListViewItem> &ent
   if (!entries.empty()) GrowIndex(entries);
 }
 
+void TFileListDuplicateFilter::Reorder(const std::vector<int32_t> &order) {
+  std::vector<int32_t> newPosition(order.size());
+  for (size_t k = 0; k < order.size(); ++k) newPosition[static_cast<size_t>(order[k])] = static_cast<int32_t>(k);
+  for (TSlot &slot : slots_)
+    if (slot.index >= 0 && static_cast<size_t>(slot.index) < newPosition.size())
+      slot.index = newPosition[static_cast<size_t>(slot.index)];
+}
+
 void TFileListDuplicateFilter::Clear() {
   bloom_.Clear();
   slots_.clear();

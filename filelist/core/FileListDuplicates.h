@@ -30,6 +30,9 @@ public:
   // Entries were removed or moved: the exact index is rebuilt; the Bloom filter
   // keeps every path it was given.
   void Reindex(const std::vector<TFileListViewItem> &entries);
+  // The same entries in a new order: order[k] is the old position of the
+  // entry now at k. The paths are not hashed again.
+  void Reorder(const std::vector<int32_t> &order);
   // The list became empty: both emptied, the Bloom filter keeps its size.
   void Clear();
 

@@ -103,7 +103,19 @@ using TFileListViewColumnTypeArr = std::vector<TFileListViewColumnType>;
 // Alignment values follow the platform's order: left, right, centred.
 enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 
-enum TFileListViewFormatType : int32_t { flvFormatDefault = 0 };
+// How a custom number column shows its value (registered columns format by type).
+enum TFileListViewFormatType : int32_t {
+  flvFormatDefault = 0,
+  flvFormatShowOption,
+  flvFormatSecToHMS,
+  flvFormatSecToMSorHMS,
+  flvFormatBytesToBestUnit,
+  flvFormatFileDate,
+  flvFormatLeadingZeros2,
+  flvFormatLeadingZeros3,
+  flvFormatLeadingZeros4,
+  flvFormatPercentFromInt,
+};
 enum TFileListViewEditType : int32_t { flvEditNone = 0 };
 
 struct TFileListViewColumnInfo {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #define REQUIRE_FIND()                                                                                       \
-  if (::access("/usr/bin/find", X_OK) != 0) GTEST_SKIP() << "find (package findutils) is missing"
+  if (::access("/usr/bin/find", X_OK) != 0) OMBRIX_ORACLE_MISSING("find (package findutils) is missing")
 
 namespace testutil {
 
@@ -39,6 +39,16 @@ inline std::vector<std::string> RunFind(const std::string &dir, const std::strin
   }
   ::pclose(pipe);
   return out;
+}
+
+// Sum of the sizes stat -L reports for what the find expression prints, a
+// dangling link counting with its own size.
+inline int64_t SumOfTargetSizes(const std::string &dir, const std::string &expression) {
+  int64_t sum = 0;
+  for (const std::string &s : RunFind(dir, expression + " -xtype l -printf '%s\\0'")) sum += std::stoll(s);
+  for (const std::string &s : RunFind(dir, expression + " ! -xtype l -exec stat -L --printf '%s\\0' {} +"))
+    sum += std::stoll(s);
+  return sum;
 }
 
 // A reproducible tree: folders nested at random, files of random sizes, some

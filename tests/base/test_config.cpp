@@ -137,6 +137,18 @@ TEST(Config, SaverPlacesAndFallback) {
   delete asDocument;
 }
 
+// A load or save event hands its handler the one saver of that operation.
+TEST(Config, LoadOrSaveNotificationWorksOnTheSaver) {
+  TSettingsLoadOrSaveNotification onSave = [](TConfigSaver &saver) { saver.WriteString("Main", "width", "800"); };
+  TSettingsLoadOrSaveNotification onLoad;
+  std::string seen;
+  onLoad = [&seen](TConfigSaver &saver) { seen = saver.ReadString("Main", "width", "?"); };
+  TConfigSaver saver;
+  onSave(saver);
+  onLoad(saver);
+  EXPECT_EQ(seen, "800");
+}
+
 TEST(Config, DeleteUserFolder) {
   const std::string home = UseConfigHome("delete");
   const std::string folder = home + "/Velmora Works/Ombrix";

@@ -1,6 +1,11 @@
 #include "base/OBLDateTime.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <cstdlib>
+#include <cstdio>
+#include <clocale>
+#include "test_util.h"
 
 using namespace ombrix;
 
@@ -192,4 +197,27 @@ TEST(DateTime, GlobalLocaleIsReplaceable) {
   EXPECT_EQ(GetNumberFormat().decimalSeparator, ","); // one locale value for numbers and dates
   SetFormatSettings(TFormatSettings{});
   EXPECT_EQ(FormatDateTimeCustom("jd", DT(1970, 1, 1)), "2440587.50000");
+}
+
+// The C library's locale (a GUI toolkit sets it from the environment) plays no
+// part: the separator is the program's own.
+TEST(DateTime, JulianDateIgnoresTheCLibraryLocale) {
+  const std::string dir = testutil::FreshFolder("locales");
+  const std::string command = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 && !std::filesystem::exists(dir + "/de_DE.UTF-8"))
+    GTEST_SKIP() << "localedef could not build de_DE (package locales)";
+  ::setenv("LOCPATH", dir.c_str(), 1);
+  const char *german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  ::unsetenv("LOCPATH");
+  if (german == nullptr) GTEST_SKIP() << "the de_DE locale does not load";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+  EXPECT_STREQ(probe, "0,5"); // the C library now writes a comma
+  const std::string withPoint = FormatDateTimeCustom("jd", DT(1970, 1, 1), TFormatSettings{});
+  TFormatSettings semicolon;
+  semicolon.numbers.decimalSeparator = ";";
+  const std::string withOther = FormatDateTimeCustom("jd", DT(1970, 1, 1), semicolon);
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(withPoint, "2440587.50000");
+  EXPECT_EQ(withOther, "2440587;50000");
 }

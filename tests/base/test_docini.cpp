@@ -267,6 +267,19 @@ TEST(DocINI, DeleteListKeyRenumbersOnlyThatList) {
   EXPECT_FALSE(doc.DeleteKeysWithPrefix("nosection", "x"));
 }
 
+// A key held by the document itself stays valid through the erase and the
+// renumbering (the sanitizer build catches a read of the freed pair).
+TEST(DocINI, DeleteKeyTakenFromTheDocument) {
+  TDocINI doc;
+  for (const char *key : {"list|0", "a-long-key-beyond-the-short-string-buffer|0", "list|1", "list|2"})
+    doc.WriteString("s", key, key);
+  EXPECT_TRUE(doc.DeleteKey(doc.Sections[0].Name, doc.Sections[0].Pairs[0].Key));
+  EXPECT_EQ(Keys(doc, "s"), (std::vector<std::string>{"a-long-key-beyond-the-short-string-buffer|0", "list|0", "list|1"}));
+  EXPECT_TRUE(doc.DeleteKey("s", doc.Sections[0].Pairs[0].Key));
+  EXPECT_EQ(Keys(doc, "s"), (std::vector<std::string>{"list|0", "list|1"}));
+  EXPECT_EQ(doc.ReadString("s", "list|1", ""), "list|2");
+}
+
 TEST(DocINI, RenumberListKeysPerStem) {
   TDocINI doc;
   for (const char *key : {"list|3", "list|5", "other", "list|9", "b|7", "t|4|4"}) doc.WriteString("s", key, "v");
@@ -358,8 +371,8 @@ TEST(DocINI, HostileCommentLayoutStaysLinear) {
 
 // Python's configparser reads our files and finds the same plain pairs.
 TEST(DocINI, ConfigParserSeesTheSamePairs) {
-  if (std::system("python3 -c 'import configparser' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3 with configparser is not installed";
+  if (!testutil::HavePythonModule("configparser"))
+    OMBRIX_ORACLE_MISSING("python3 with configparser is not installed");
   const std::string dir = TmpDir("configparser");
   TDocINI doc;
   ASSERT_TRUE(doc.LoadFromString("# kept comment\r\n[General]\r\n# note\r\nlang=de\r\n"));
@@ -376,7 +389,7 @@ TEST(DocINI, ConfigParserSeesTheSamePairs) {
 
   const std::string script = std::string(OMBRIX_FIXTURES_DIR) + "/docini/configparser_dump.py";
   // Both paths are this test's own; quoted for the shell all the same.
-  const std::string command = "python3 '" + script + "' '" + file + "'";
+  const std::string command = testutil::kPython + " '" + script + "' '" + file + "'";
   FILE *pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

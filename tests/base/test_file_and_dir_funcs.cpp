@@ -40,17 +40,18 @@ TContent Content(const std::string &dir, bool includeHidden = false) {
   return c;
 }
 
-// The same counts from find: hidden names pruned, links and other non-folders as files.
+// The same counts from find: hidden names pruned, links counted as what they
+// point to (-xtype), with the target's size (stat -L), never entered.
 TContent ContentByFind(const std::string &dir) {
   const std::string prune = "-mindepth 1 \\( -name '.*' -prune \\) -o ";
   TContent c;
   c.ok = true;
-  c.files = int64_t(RunFind(dir, prune + "! -type d -print0").size());
-  c.folders = int64_t(RunFind(dir, prune + "-type d -print0").size());
-  c.directFiles = int64_t(RunFind(dir, "-mindepth 1 -maxdepth 1 ! -name '.*' ! -type d -print0").size());
-  c.directFolders = int64_t(RunFind(dir, "-mindepth 1 -maxdepth 1 ! -name '.*' -type d -print0").size());
-  for (const std::string &s : RunFind(dir, prune + "! -type d -printf '%s\\0'")) c.size += std::stoll(s);
-  for (const std::string &s : RunFind(dir, prune + "-type d -printf '%d\\0'")) c.depth = std::max(c.depth, std::stoi(s));
+  c.files = int64_t(RunFind(dir, prune + "! -xtype d -print0").size());
+  c.folders = int64_t(RunFind(dir, prune + "-xtype d -print0").size());
+  c.directFiles = int64_t(RunFind(dir, "-mindepth 1 -maxdepth 1 ! -name '.*' ! -xtype d -print0").size());
+  c.directFolders = int64_t(RunFind(dir, "-mindepth 1 -maxdepth 1 ! -name '.*' -xtype d -print0").size());
+  c.size = testutil::SumOfTargetSizes(dir, prune + "! -xtype d");
+  for (const std::string &s : RunFind(dir, prune + "-xtype d -printf '%d\\0'")) c.depth = std::max(c.depth, std::stoi(s));
   return c;
 }
 
@@ -90,14 +91,17 @@ TEST(DirContentInfo, HiddenEntriesAndLinks) {
   fs::create_directory_symlink("..", dir + "/sub/up");
   fs::create_directory_symlink("/", dir + "/root");
   fs::create_symlink("missing", dir + "/dangling");
+  WriteFile(dir + "/big.bin", std::string(100000, 'b'));
+  fs::create_symlink("big.bin", dir + "/to-big");
   ExpectSame(Content(dir), ContentByFind(dir), "links");
   const TContent plain = Content(dir);
-  EXPECT_EQ(plain.folders, 1);
-  EXPECT_EQ(plain.depth, 1);
+  EXPECT_EQ(plain.folders, 3); // sub, and the links up and root
+  EXPECT_EQ(plain.depth, 2);
+  EXPECT_EQ(plain.size, 1 + 4 + 7 + 100000 + 100000);
 
   const TContent all = Content(dir, true);
   EXPECT_EQ(all.files, plain.files + 2);
-  EXPECT_EQ(all.folders, 3);
+  EXPECT_EQ(all.folders, 5);
   EXPECT_EQ(all.depth, 2);
 }
 
@@ -126,14 +130,22 @@ TEST(SubFolders, ListingAndHasSubFolders) {
       {".hidden", dir + "/.hidden", false},
       {"onlyhidden", dir + "/onlyhidden", false},
       {"empty", dir + "/empty", false},
+      {"link", dir + "/link", true},
   };
   EXPECT_EQ(found, expected);
-  EXPECT_EQ(GetSubFolders(dir + "/").size(), 4u);
+  EXPECT_EQ(GetSubFolders(dir + "/").size(), 5u);
   EXPECT_TRUE(GetSubFolders(dir + "/missing").empty());
   EXPECT_TRUE(HasSubFolders(dir));
   EXPECT_FALSE(HasSubFolders(dir + "/missing"));
-  // The hidden folder alone does not count.
+  // The hidden folder alone does not count; a link to a folder does.
+  EXPECT_TRUE(HasSubFolders(dir + "/plain"));
+  fs::remove(dir + "/link");
+  fs::create_directory_symlink("/", dir + "/link");
+  fs::remove_all(dir + "/onlyhidden");
+  fs::remove_all(dir + "/empty");
   fs::remove_all(dir + "/plain");
+  EXPECT_TRUE(HasSubFolders(dir));
+  fs::remove(dir + "/link");
   fs::remove_all(dir + "/onlyhidden");
   fs::remove_all(dir + "/empty");
   EXPECT_FALSE(HasSubFolders(dir));

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -36,8 +38,9 @@ using testutil::WriteFile;
 std::string TestFolder() { return testutil::TestFolderNoSlash("finder_"); }
 
 const char *kVisibleFiles = "-mindepth 1 \\( -name '.*' -prune \\) -o -type f -print0";
-const char *kVisibleNonFolders = "-mindepth 1 \\( -name '.*' -prune \\) -o ! -type d -print0";
-const char *kVisibleFolders = "-mindepth 1 \\( -name '.*' -prune \\) -o -type d -print0";
+// Links count as what they point to: -xtype tests the target.
+const char *kVisibleNonFolders = "-mindepth 1 \\( -name '.*' -prune \\) -o ! -xtype d -print0";
+const char *kVisibleFolders = "-mindepth 1 \\( -name '.*' -prune \\) -o -xtype d -print0";
 
 int64_t SumOfSizes(const std::string &dir, const std::string &typeTest) {
   int64_t sum = 0;
@@ -65,7 +68,8 @@ TEST(FileFinder, DefaultsFindVisibleFilesInListingOrder) {
   EXPECT_EQ(finder.TotalSize, 3);
   ASSERT_EQ(finder.FoundFileRecords.size(), 2u);
   for (const TAdvandedFileRec &rec : finder.FoundFileRecords) {
-    EXPECT_EQ(rec.Folder + rec.Name + ".txt", rec.FullPath);
+    EXPECT_EQ(finder.RecordFolder(rec) + finder.RecordName(rec) + ".txt", finder.RecordPath(rec));
+    EXPECT_EQ(finder.RecordPath(rec), finder.FoundFiles[rec.PathIndex]);
     EXPECT_GT(rec.Date, 40000.0); // after the year 2009
   }
 }
@@ -108,8 +112,9 @@ TEST(FileFinder, SameSetAsFindOnALargeTree) {
   EXPECT_EQ(finder.FoldersSearched, static_cast<int64_t>(RunFind(dir, kVisibleFolders).size()));
 }
 
-// Links are entries of their own and never entered: a loop ends, nothing
-// outside the tree is listed, odd bytes in names pass through unchanged.
+// Links to folders are folder entries that are never entered: a loop ends,
+// nothing outside the tree is listed; a link to a file has the target's size;
+// odd bytes in names pass through unchanged.
 TEST(FileFinder, LinksDotFilesAndOddNames) {
   REQUIRE_FIND();
   const std::string dir = TestFolder();
@@ -131,15 +136,107 @@ TEST(FileFinder, LinksDotFilesAndOddNames) {
   ASSERT_TRUE(finder.Find());
   EXPECT_EQ(finder.FoundFiles, RunFind(dir, kVisibleNonFolders));
   EXPECT_EQ(finder.FoundFolders, RunFind(dir, kVisibleFolders));
-  EXPECT_EQ(finder.FoundFiles.size(), 10u);
-  EXPECT_EQ(finder.TotalSize, SumOfSizes(dir, "! -type d"));
+  EXPECT_EQ(finder.FoundFiles.size(), 7u);
+  EXPECT_EQ(finder.FoundFolders.size(), 4u);
+  ASSERT_EQ(finder.FoundFolderRecords.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(finder.RecordPath(finder.FoundFolderRecords[i], true), finder.FoundFolders[i]);
+    EXPECT_EQ(finder.RecordFolder(finder.FoundFolderRecords[i], true) +
+                  fs::path(finder.FoundFolders[i]).filename().string(),
+              finder.FoundFolders[i]);
+  }
+  EXPECT_EQ(finder.TotalSize,
+            testutil::SumOfTargetSizes(dir, "-mindepth 1 \\( -name '.*' -prune \\) -o ! -xtype d"));
   EXPECT_EQ(finder.FoldersSkipped, 0);
   for (const std::string &path : finder.FoundFiles) EXPECT_EQ(path.find("/up/"), std::string::npos);
 
   finder.FoundFiles.clear();
   finder.IncludeHidden = true;
   ASSERT_TRUE(finder.Find());
-  EXPECT_EQ(finder.FoundFiles.size(), 12u);
+  EXPECT_EQ(finder.FoundFiles.size(), 9u);
+}
+
+// Every column of a link describes the same file: the target's size and time
+// (as stat -L gives them), a link to a folder is a folder, a dangling link
+// keeps its own data.
+TEST(FileFinder, LinksCarryTheTargetsData) {
+  const std::string dir = TestFolder();
+  WriteFile(dir + "/big.bin", std::string(100000, 'x'));
+  fs::create_directory(dir + "/folder");
+  WriteFile(dir + "/folder/inside.txt", "in");
+  ::utimensat(AT_FDCWD, (dir + "/big.bin").c_str(), nullptr, 0);
+  fs::create_symlink("big.bin", dir + "/to-file");
+  fs::create_directory_symlink("folder", dir + "/to-folder");
+  fs::create_symlink("nowhere", dir + "/dangling");
+  // Link times differ from the targets'.
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, (dir + "/to-file").c_str(), old, AT_SYMLINK_NOFOLLOW);
+
+  std::map<std::string, std::pair<TFileSearchRec, bool>> seen;
+  TFileFinderObj finder(dir, true);
+  finder.IncludeFolders = true;
+  finder.OnFoundSearchRec = [&](TFileFinderObj &, const std::string &path, const TFileSearchRec &rec, int64_t,
+                                int64_t, int64_t, int64_t, int64_t, bool isFolder) {
+    seen[path.substr(dir.size() + 1)] = {rec, isFolder};
+  };
+  ASSERT_TRUE(finder.Find());
+  const auto statL = [&](const std::string &name, const char *format) {
+    return testutil::RunCommand("stat -L --printf '" + std::string(format) + "' '" + dir + "/" + name + "'");
+  };
+  ASSERT_EQ(seen.count("to-file"), 1u);
+  EXPECT_FALSE(seen["to-file"].second);
+  EXPECT_EQ(std::to_string(seen["to-file"].first.Size), statL("to-file", "%s"));
+  EXPECT_EQ(seen["to-file"].first.Size, 100000);
+  EXPECT_EQ(seen["to-file"].first.Time, seen["big.bin"].first.Time);
+  EXPECT_NE(seen["to-file"].first.Attr & faSymLink, 0);
+  EXPECT_TRUE(seen["to-folder"].second);
+  EXPECT_NE(seen["to-folder"].first.Attr & faDirectory, 0);
+  EXPECT_FALSE(seen["dangling"].second);
+  EXPECT_EQ(seen["dangling"].first.Size, 7); // the length of "nowhere"
+  // The folder is listed through its link but never entered there.
+  EXPECT_EQ(seen.count("folder/inside.txt"), 1u);
+  EXPECT_EQ(seen.count("to-folder/inside.txt"), 0u);
+  EXPECT_EQ(finder.FoldersSearched, 2);
+  EXPECT_EQ(finder.TotalSize, 100000 + 100000 + 2 + 7);
+
+  // The records agree with the search records.
+  for (const TAdvandedFileRec &rec : finder.FoundFileRecords) {
+    const std::string &path = finder.RecordPath(rec);
+    EXPECT_EQ(rec.Size, path == dir + "/dangling" ? 7 : path.find("/folder/") != std::string::npos ? 2 : 100000);
+  }
+}
+
+// 600 levels with a file in each: under a low open-file limit the walk keeps
+// what find lists, down to the depth bound (folders deeper than 512 levels
+// below the start are not entered).
+TEST(FileFinder, DeepTreeUnderLowDescriptorLimit) {
+  REQUIRE_FIND();
+  const std::string dir = TestFolder();
+  std::string path = dir;
+  for (int level = 0; level < 600; ++level) {
+    path += "/d";
+    fs::create_directory(path);
+    WriteFile(path + "/f", "12");
+  }
+  const int maxDepth = TFileFinderObj::kMaxDepth;
+  const std::string depthTest = "-mindepth 1 -maxdepth " + std::to_string(maxDepth + 1) + " ";
+  const TStrArray expectedFiles = RunFind(dir, depthTest + "-type f -print0");
+  const TStrArray expectedFolders = RunFind(dir, depthTest + "-type d -print0");
+  ASSERT_EQ(expectedFiles.size(), static_cast<size_t>(maxDepth));
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  TFileFinderObj finder(dir, true);
+  finder.IncludeFolders = true;
+  const bool found = finder.Find();
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(finder.FoundFiles, expectedFiles);
+  EXPECT_EQ(finder.FoundFolders, expectedFolders);
+  EXPECT_EQ(finder.FoldersSkipped, 1);
 }
 
 TEST(FileFinder, UnreadableFolderIsSkippedAndCounted) {
@@ -368,7 +465,10 @@ TEST(FileFinder, SecondFindAppendsAndSortsEverything) {
   EXPECT_EQ(finder.TotalSize, 7);
   EXPECT_EQ(finder.FilesFound, 2); // counters are per Find
   ASSERT_EQ(finder.FoundFileRecords.size(), 4u);
-  EXPECT_EQ(finder.FoundFileRecords[0].FullPath, two + "/a.txt");
+  EXPECT_EQ(finder.RecordPath(finder.FoundFileRecords[0]), two + "/a.txt");
+  EXPECT_EQ(finder.RecordFolder(finder.FoundFileRecords[0]), two + "/");
+  EXPECT_EQ(finder.RecordName(finder.FoundFileRecords[3]), "D");
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(finder.FoundFileRecords[i].PathIndex, i);
 
   finder.FoundFiles.clear();
   finder.FoundFileRecords.clear();
@@ -474,7 +574,20 @@ TEST(FileFinder, OnlyTextFiles) {
   for (const Row &row : rows)
     if (row.isText) expected.insert(dir + "/" + row.name);
   EXPECT_EQ(std::set<std::string>(finder.FoundFiles.begin(), finder.FoundFiles.end()), expected);
-  EXPECT_EQ(finder.FilesSearched, 11);
+  EXPECT_EQ(finder.FilesSearched, 10); // the link to the folder is a folder
+}
+
+TEST(FileFinder, CreateForFolderSetsFolderAndSubfolderFlag) {
+  const std::string dir = TestFolder();
+  WriteFile(dir + "/a.txt", "a");
+  WriteFile(dir + "/s/b.txt", "b");
+  for (bool sub : {false, true}) {
+    std::unique_ptr<TFileFinderObj> finder = TFileFinderObj::CreateForFolder(dir, sub);
+    EXPECT_EQ(finder->StartFolder, dir);
+    EXPECT_EQ(finder->SearchSubFolders, sub);
+    ASSERT_TRUE(finder->Find());
+    EXPECT_EQ(finder->FoundFiles.size(), sub ? 2u : 1u);
+  }
 }
 
 TEST(FileFinder, FilesWithPrefixAndExtension) {

@@ -151,12 +151,12 @@ std::vector<TBaseRow> ReferenceRows() {
 } // namespace
 
 TEST(ConvertBase, AgreesWithPythonInt) {
-  if (!HaveTool("python3")) GTEST_SKIP() << "python3 not installed; ConvertBase not compared with int()";
+  if (!HaveTool(testutil::kPython)) OMBRIX_ORACLE_MISSING("python3 not installed; ConvertBase not compared with int()");
   const std::vector<TBaseRow> rows = ReferenceRows();
   std::string input;
   for (const TBaseRow &r : rows) input += r.text + " " + std::to_string(r.base) + "\n";
   const std::vector<std::string> expected = RunWithInput(
-      "python3 -c 'import sys\nfor l in sys.stdin:\n s, b = l.split()\n print(int(s, int(b)))'", input);
+      testutil::kPython + " -c 'import sys\nfor l in sys.stdin:\n s, b = l.split()\n print(int(s, int(b)))'", input);
   ASSERT_EQ(expected.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(NoLeadingZeros(ConvertBase(rows[i].text, uint8_t(rows[i].base), 10)), expected[i])
@@ -164,7 +164,7 @@ TEST(ConvertBase, AgreesWithPythonInt) {
 }
 
 TEST(ConvertBase, AgreesWithBc) {
-  if (!HaveTool("bc")) GTEST_SKIP() << "bc not installed; ConvertBase not compared with bc";
+  if (!HaveTool("bc")) OMBRIX_ORACLE_MISSING("bc not installed; ConvertBase not compared with bc");
   // bc reads bases 2 to 16 and writes single-character digits up to 16.
   std::vector<TBaseRow> rows;
   for (const TBaseRow &r : ReferenceRows())

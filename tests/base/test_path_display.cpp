@@ -1,4 +1,5 @@
 #include "base/OBLPathDisplay.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST(GetVolumeLabel, LinkFolderIsMatchedByDevice) {
 
 TEST(GetVolumeLabel, LabelledLoopMount) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a labelled image needs root";
-  if (RunCommand("command -v mkfs.ext4").empty()) GTEST_SKIP() << "mkfs.ext4 (e2fsprogs) not installed";
+  if (RunCommand("command -v mkfs.ext4").empty()) OMBRIX_ORACLE_MISSING("mkfs.ext4 (e2fsprogs) not installed");
   const std::string folder = std::string(OMBRIX_TEST_TMP) + "/loop" + std::to_string(::getpid());
   TMountGuard guard{folder + "/mnt", folder};
   fs::create_directories(guard.mountPoint);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +119,16 @@ TEST(RegExprA, MatchTable) {
       {"o\\B", "foo", 2, 1, {}},
       {"\\x41\\t", "A\t", 1, 2, {}},
       {"\\x{41}", "zA", 2, 1, {}},
+      // Hex digits a to f in both cases.
+      {"\\xaf\\xBC\\xDe\\xfA", "z\xAF\xBC\xDE\xFA", 2, 4, {}},
+      {"\\x{eF}\\x{Cd}", "\xEF\xCD", 1, 2, {}},
+      {"[\\xa0-\\xaF]+", "\x9F\xA0\xAF\xB0", 2, 2, {}},
+      // Repeated back-references that run up to the end of the text, or would
+      // run past it.
+      {"(ab)\\1*", "ababab", 1, 6, {{1, 2}}},
+      {"(a)\\1+$", "baaa", 2, 3, {{2, 1}}},
+      {"(abc)\\1", "abcab", 0, 0, {}},
+      {"(ab)\\1{2}", "ababa", 0, 0, {}},
       {"\\0", "a0", 2, 1, {}},
       {"\\.", "a.b", 2, 1, {}},
       {"abc*", "abcc", 1, 4, {}},
@@ -357,6 +369,29 @@ TEST(RegExprA, InputEndsAtItsFirstZero) {
   TRegExprA re;
   re.SetExpression("b");
   EXPECT_FALSE(re.Exec(std::string("a\0b", 3)));
+}
+
+// Whether the search finds the end of the text early (plain literals) or at
+// once (everything else), it sees exactly the text before the first zero.
+TEST(RegExprA, EveryPatternSeesTheTextUpToItsFirstZero) {
+  std::mt19937 random(11);
+  const char *patterns[] = {"ab", "b", "aab", "b$", "a.", "(ab)+", "ba", "[ab]b"};
+  for (int round = 0; round < 200; ++round) {
+    std::string text(1 + random() % 120, 'a');
+    for (char &c : text) c = "aab."[random() % 4];
+    for (int z = 0; z < 2; ++z) text[random() % text.size()] = '\0';
+    const std::string cut = text.substr(0, text.find('\0'));
+    for (const char *pattern : patterns) {
+      TRegExprA onText, onCut;
+      onText.SetExpression(pattern);
+      onCut.SetExpression(pattern);
+      std::vector<std::pair<int32_t, int32_t>> seen, expected;
+      for (bool f = onText.Exec(text); f; f = onText.ExecNext()) seen.push_back({onText.GetMatchPos(0), onText.GetMatchLen(0)});
+      for (bool f = onCut.Exec(cut); f; f = onCut.ExecNext()) expected.push_back({onCut.GetMatchPos(0), onCut.GetMatchLen(0)});
+      ASSERT_EQ(seen, expected) << pattern << " round " << round;
+      EXPECT_EQ(onText.Substitute("[$0]"), onCut.Substitute("[$0]")) << pattern;
+    }
+  }
 }
 
 // Copied or handed over, the text is cut at its first zero (also one far into a

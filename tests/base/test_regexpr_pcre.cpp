@@ -11,6 +11,7 @@
 //   (error 106); such patterns are skipped, as are all that do not compile here.
 #include "base/OBLRegExprA.h"
 #include "base/OBLRegExprW.h"
+#include "test_util.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ namespace {
 template <typename Engine, typename String>
 void CompareWithPcre2(int width) {
   Pcre2 pcre(width);
-  if (!pcre.Usable()) GTEST_SKIP() << "libpcre2-" << width << " is not installed";
+  if (!pcre.Usable()) OMBRIX_ORACLE_MISSING("libpcre2-" << width << " is not installed");
   PatternGen gen(20261213);
   int compared = 0;
   for (int p = 0; p < 3000; ++p) {

@@ -54,6 +54,12 @@ TEST(RegExprW, MatchTable) {
       {u"[ä-ü]", u"ö", 1, 1},
       {u"\\bwörd\\b", u"ein wörd!", 5, 4},
       {u"[\\x{0100}-\\x{0102}]+", u"\u0100\u0101\u0102\u0103", 1, 3},
+      // Hex digits a to f in both cases.
+      {u"\\x{20ac}\\x{20AC}\\x{fB01}", u"a€€\uFB01", 2, 3},
+      {u"\\xe4\\xC4", u"äÄ", 1, 2},
+      // Repeated back-references that run up to the end of the text, or past it.
+      {u"(äb)\\1*", u"äbäbäb", 1, 6},
+      {u"(äbc)\\1", u"äbcäb", 0, 0},
   };
   for (const auto &r : rows) {
     TRegExprW re;

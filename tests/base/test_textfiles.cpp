@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace ombrix;
@@ -95,7 +97,7 @@ TEST(TextFiles, RoundTripEveryCodePage) {
 }
 
 TEST(TextFiles, AgreesWithIconv) {
-  if (!HaveIconv()) GTEST_SKIP() << "iconv not installed (Debian package libc-bin)";
+  if (!HaveIconv()) OMBRIX_ORACLE_MISSING("iconv not installed (Debian package libc-bin)");
   const std::string dir = TmpDir("iconv");
   const std::string utf8 = dir + "/utf8.txt", other = dir + "/other.bin", back = dir + "/back.txt";
   for (const auto &s : kSamples) {
@@ -120,7 +122,7 @@ TEST(TextFiles, AgreesWithIconv) {
 }
 
 TEST(TextFiles, SingleByteTablesAgreeWithIconv) {
-  if (!HaveIconv()) GTEST_SKIP() << "iconv not installed (Debian package libc-bin)";
+  if (!HaveIconv()) OMBRIX_ORACLE_MISSING("iconv not installed (Debian package libc-bin)");
   const std::string dir = TmpDir("tables");
   const std::string all = dir + "/all.bin", ref = dir + "/ref.txt";
   std::string bytes;
@@ -309,6 +311,62 @@ TEST(TextFiles, WritingKeepsOldContentOnFailure) {
     EXPECT_FALSE(WriteTextFile("x", "/proc/version", 65001, false, false));
     EXPECT_EQ(ReadBytes("/proc/version"), before);
   }
+}
+
+// Replacing a file keeps what describes it: owner, mode and extended
+// attributes; a hard link keeps the old content (the link is split).
+TEST(TextFiles, ReplacingKeepsOwnerModeAndAttributes) {
+  const std::string dir = TmpDir("keeps");
+  const std::string file = dir + "/f.txt";
+  WriteBytes(file, "old");
+  ::chmod(file.c_str(), 0604);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  }
+  const bool xattrs = ::setxattr(file.c_str(), "user.ombrix.test", "v1", 2, 0) == 0;
+  fs::create_hard_link(file, dir + "/hard.txt");
+  ASSERT_TRUE(WriteTextFile("new", file, 65001, false, false));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+  }
+  if (xattrs) {
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.ombrix.test", value, sizeof value), 2);
+    EXPECT_STREQ(value, "v1");
+  }
+  EXPECT_EQ(ReadBytes(dir + "/hard.txt"), "old");
+}
+
+// A file the user made read-only is not replaced, though its folder is
+// writable. Root may write anything, so the check runs as another user.
+TEST(TextFiles, ReadOnlyFileIsNotReplaced) {
+  const std::string dir = TmpDir("readonly");
+  const std::string file = dir + "/ro.txt";
+  WriteBytes(file, "keep me");
+  ::chmod(file.c_str(), 0444);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const bool refused = !WriteTextFile("lost?", file, 65001, false, false);
+    const bool otherStillWritten = WriteTextFile("fine", dir + "/other.txt", 65001, false, false);
+    ::_exit(refused && otherStillWritten ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(file), "keep me");
+  EXPECT_EQ(ReadBytes(dir + "/other.txt"), "fine");
 }
 
 TEST(TextFiles, WritingIntoLockedFolderFails) {

@@ -11,11 +11,15 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
+#include <thread>
 
 using namespace ombrix;
 namespace fs = std::filesystem;
@@ -240,6 +244,46 @@ TEST(ZipperFilelist, FailuresAreReportedAndLeaveNothingBehind) {
   EXPECT_EQ(count, 1u); // outside.txt
 }
 
+// Another process creates the target while the archive is being written: the
+// last step refuses it instead of renaming over it.
+TEST(ZipperFilelist, TargetMadeWhileWritingIsNeverOverwritten) {
+  const std::string dir = TestFolder();
+  const std::string out = dir + "out/";
+  fs::create_directories(out);
+  // Enough data to keep the writer busy while the other side looks on.
+  std::mt19937 random(7);
+  std::string noise(24u << 20, ' ');
+  for (char &c : noise) c = char(random());
+  WriteFile(dir + "in/big.bin", noise);
+  const std::string target = out + "book.xlsx";
+  TZipperFilelist z({dir + "in/big.bin"}, target);
+
+  std::atomic<bool> done{false}, madeIt{false};
+  std::thread other([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until) {
+      // The work file shows that writing has begun.
+      if (!fs::is_empty(out)) {
+        WriteFile(target, "made by someone else");
+        madeIt = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  const bool zipped = z.Zip();
+  done = true;
+  other.join();
+  ASSERT_TRUE(madeIt) << "the writer finished before the target could be made";
+  EXPECT_FALSE(zipped);
+  EXPECT_NE(z.LastError(), "");
+  EXPECT_EQ(ReadBytes(target), "made by someone else");
+  // The work file is gone.
+  size_t count = 0;
+  for (const auto &e : fs::directory_iterator(out)) count += e.is_regular_file();
+  EXPECT_EQ(count, 1u);
+}
+
 TEST(ZipperFilelist, UnreadableFileFailsTheWholeArchive) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file; cannot make one unreadable";
   std::string dir = TestFolder();
@@ -271,13 +315,13 @@ TEST(ZipperFilelist, ArchiveToolsAcceptOurPackage) {
     EXPECT_NE(v.find("compression method:                             deflated"), std::string::npos);
     EXPECT_EQ(v.find("error"), std::string::npos) << v;
   }
-  if (HaveTool("python3")) {
+  if (HaveTool(testutil::kPython)) {
     ranOne = true;
     std::string script = "import sys, zipfile\n"
                          "z = zipfile.ZipFile(sys.argv[1])\n"
                          "assert z.testzip() is None\n"
                          "for i in z.infolist(): print(i.filename, i.compress_type, i.flag_bits & 0x800)\n";
-    std::string out = RunCommand("python3 -c '" + script + "' " + q + " 2>&1");
+    std::string out = RunCommand(testutil::kPython + " -c '" + script + "' " + q + " 2>&1");
     EXPECT_EQ(out, "mimetype 0 0\ncontent.xml 8 0\nMETA-INF/manifest.xml 8 0\nGrüße/Ärger ß.xml 8 2048\n"
                    "empty.txt 8 0\n");
   }
@@ -285,5 +329,5 @@ TEST(ZipperFilelist, ArchiveToolsAcceptOurPackage) {
     ranOne = true;
     EXPECT_NE(RunCommand("file -b " + q).find("OpenDocument Spreadsheet"), std::string::npos) << RunCommand("file -b " + q);
   }
-  if (!ranOne) GTEST_SKIP() << "none of unzip, zipinfo, python3, file is installed";
+  if (!ranOne) OMBRIX_ORACLE_MISSING("none of unzip, zipinfo, python3, file is installed");
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 using namespace ombrix;
@@ -113,17 +114,19 @@ TEST(ChecksumDispatcher, Rebasing) {
       {"", 2002, 16, "00000000"},
       {"", 2002, 10, "0"},
       {"", 1000, 16, "00000001"},
-      // Ids that select no algorithm.
+      // Ids that select no algorithm give no checksum in any base ("0" would
+      // look like one).
       {"abc", 4000, 16, ""},
       {"abc", 999, 16, ""},
       {"abc", -1, 16, ""},
-      {"abc", 4000, 10, "0"},
+      {"abc", 4000, 10, ""},
+      {"abc", 4000, 2, ""},
       // Ids between and beside the groups.
       {"abc", 1002, 16, ""},
       {"abc", 6005, 16, ""},
       {"abc", 7000, 16, ""},
       {"abc", 7010, 16, ""},
-      {"abc", 3000, 10, "0"},
+      {"abc", 3000, 10, ""},
       // The long digests re-base exactly: MD2 of "abc" in base 36.
       {"abc", 5001, 36, "CXQ9STW9HBTV7Q7U2ZEB79I2J"},
       // Bases without digits are refused rather than divided by.
@@ -193,6 +196,38 @@ TEST(ChecksumDispatcher, FileOpenForWritingElsewhereIsRead) {
   ASSERT_GE(fd, 0);
   EXPECT_EQ(GetFileChecksum(path, id::CRC32_PKZIP), "352441C2");
   ::close(fd);
+}
+
+// Fewer bytes than the size seen at open: the file shrank while it was read,
+// and the bytes so far are not its checksum.
+TEST(ChecksumDispatcher, FileThatShrinksWhileReadHasNoChecksum) {
+  const std::string content = RandomBytes(300000, 5);
+  const std::string path = WriteFile("shrinking.bin", content);
+  for (int32_t a : {id::MD5, id::CRC32_PKZIP, id::SHA2_256}) {
+    TFileReadStream file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_EQ(::truncate(path.c_str(), 100000), 0);
+    EXPECT_EQ(GetStreamChecksum(&file, a), "") << a;
+    WriteFile("shrinking.bin", content);
+  }
+  // A file that grows is read to its end.
+  TFileReadStream file;
+  ASSERT_TRUE(file.Open(path));
+  std::ofstream(path, std::ios::binary | std::ios::app) << "tail";
+  EXPECT_EQ(GetStreamChecksum(&file, id::MD5), GetStringChecksum(content + "tail", id::MD5));
+}
+
+// Files under /proc report the size 0 and have content.
+TEST(ChecksumDispatcher, ZeroSizedFileWithContentIsReadToItsEnd) {
+  const char *path = "/proc/version";
+  struct stat st {};
+  if (::stat(path, &st) != 0) GTEST_SKIP() << "no /proc/version";
+  ASSERT_EQ(st.st_size, 0);
+  std::ifstream in(path, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(content.empty());
+  EXPECT_EQ(GetFileChecksum(path, id::SHA1), GetStringChecksum(content, id::SHA1));
+  EXPECT_NE(GetFileChecksum(path, id::SHA1), GetStringChecksum("", id::SHA1));
 }
 
 TEST(ChecksumDispatcher, StreamFromItsPosition) {

@@ -127,6 +127,33 @@ TEST(CrcCatalogue, SwappedResultBytes) {
   EXPECT_EQ(Make(usb, true).ComputeBytes({'1', '2', '3', '4', '5', '6', '7', '8', '9'})->ToString(), "19");
 }
 
+// One object turned into every catalogue model by its setters gives each
+// model's check value: a table kept from the previous model would not.
+TEST(CrcCatalogue, SettersTurnOneObjectIntoEveryModel) {
+  const THashLibByteArray check{'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  THashCRC crc(32, 0x04C11DB7, 0, false, false, 0, 0, false);
+  crc.ComputeBytes(check); // builds the first table
+  for (const CrcModel &m : kModels) {
+    ASSERT_TRUE(crc.SetWidth(m.width));
+    crc.SetPolynomial(m.poly);
+    crc.SetInit(m.init);
+    crc.SetReflectIn(m.refIn);
+    crc.SetReflectOut(m.refOut);
+    crc.SetXorOut(m.xorOut);
+    crc.SetCheck(m.check);
+    EXPECT_EQ(crc.GetWidth(), m.width);
+    EXPECT_EQ(crc.GetPolynomial(), m.poly);
+    EXPECT_EQ(crc.GetInit(), m.init);
+    EXPECT_EQ(crc.GetReflectIn(), m.refIn);
+    EXPECT_EQ(crc.GetReflectOut(), m.refOut);
+    EXPECT_EQ(crc.GetXorOut(), m.xorOut);
+    EXPECT_EQ(crc.GetHashSize(), DigestBytes(m.width)) << m.name;
+    EXPECT_EQ(crc.ComputeBytes(check)->ToString(), HexOf(m.check, DigestBytes(m.width))) << m.name;
+  }
+  for (int w : {-1, 2, 65}) EXPECT_FALSE(crc.SetWidth(w)) << w;
+  EXPECT_EQ(crc.GetWidth(), kModels[std::size(kModels) - 1].width);
+}
+
 TEST(CrcCatalogue, WidthOutsideThreeToSixtyFourIsRefused) {
   for (int w : {-1, 0, 1, 2, 65, 100})
     EXPECT_THROW(THashCRC(w, 1, 0, false, false, 0, 0, false), std::invalid_argument) << w;

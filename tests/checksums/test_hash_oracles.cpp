@@ -45,7 +45,7 @@ std::string Pieces(int32_t algorithm, const THashLibByteArray &data, std::mt1993
 } // namespace
 
 TEST(HashOracles, Rhash) {
-  if (!HaveTool("rhash")) GTEST_SKIP() << "rhash is not installed (Debian package rhash)";
+  if (!HaveTool("rhash")) OMBRIX_ORACLE_MISSING("rhash is not installed (Debian package rhash)");
   struct Column {
     const char *field;
     int32_t algorithm;
@@ -81,7 +81,7 @@ TEST(HashOracles, Rhash) {
 }
 
 TEST(HashOracles, Openssl) {
-  if (!HaveTool("openssl")) GTEST_SKIP() << "openssl is not installed (Debian package openssl)";
+  if (!HaveTool("openssl")) OMBRIX_ORACLE_MISSING("openssl is not installed (Debian package openssl)");
   struct Row {
     const char *digest;
     int32_t algorithm;

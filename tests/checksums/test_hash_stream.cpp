@@ -23,7 +23,7 @@ public:
   int64_t Read(void *buffer, int64_t count) override {
     if (failAt_ >= 0 && pos_ >= failAt_) return -1;
     const int64_t n = std::min<int64_t>(count, int64_t(data_.size()) - pos_);
-    memcpy(buffer, data_.data() + pos_, size_t(n));
+    if (n > 0) memcpy(buffer, data_.data() + pos_, size_t(n));
     pos_ += n;
     reads.push_back(n);
     return n;
@@ -68,7 +68,7 @@ TEST(HashStream, ChunkBoundaries) {
     std::vector<int64_t> reads;
   };
   const Row rows[] = {
-      {0, {}},
+      {0, {0}}, // the size is not trusted to say there is nothing
       {100, {100}},
       {65535, {65535}},
       {65536, {65536, 0}},
@@ -110,6 +110,9 @@ TEST(HashStream, EarlyEndAndFailingReadsGiveNoDigest) {
   shortStream.claimedSize_ = 5000;
   THashCRC32_PKZIP crc;
   EXPECT_EQ(crc.ComputeStream(&shortStream, 5000), nullptr);
+  // Read to its end, it still falls short of the size it claimed at the start.
+  shortStream.pos_ = 0;
+  EXPECT_EQ(crc.ComputeStream(&shortStream), nullptr);
 
   // A read that fails part-way is no checksum, not the digest of the bytes before.
   TTestStream failing(Random(200000, 3));

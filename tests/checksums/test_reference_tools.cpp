@@ -48,7 +48,7 @@ TEST(ReferenceTools, CoreutilsSums) {
 }
 
 TEST(ReferenceTools, Rhash) {
-  if (!HaveTool("rhash")) GTEST_SKIP() << "rhash is not installed (Debian package rhash)";
+  if (!HaveTool("rhash")) OMBRIX_ORACLE_MISSING("rhash is not installed (Debian package rhash)");
   const std::string out = testutil::RunCommand("rhash --printf='%{crc32} %{crc32c} %{md4} %p\\n'" + FileList());
   std::istringstream in(out);
   std::string crc32, crc32c, md4, path;
@@ -71,7 +71,7 @@ TEST(ReferenceTools, Rhash) {
 }
 
 TEST(ReferenceTools, PythonZlib) {
-  if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+  if (!HaveTool(testutil::kPython)) OMBRIX_ORACLE_MISSING("python3 is not installed");
   const std::string script =
       "import sys, zlib\n"
       "for p in sys.argv[1:]:\n"
@@ -79,7 +79,7 @@ TEST(ReferenceTools, PythonZlib) {
       "    print('%08X %08X %s' % (zlib.adler32(d), zlib.crc32(d), p))\n";
   const std::string scriptPath = std::string(OMBRIX_TEST_TMP) + "/oracle_zlib.py";
   std::ofstream(scriptPath) << script;
-  const std::string out = testutil::RunCommand("python3 '" + scriptPath + "'" + FileList());
+  const std::string out = testutil::RunCommand(testutil::kPython + " '" + scriptPath + "'" + FileList());
   std::istringstream in(out);
   std::string adler, crc, path;
   size_t rows = 0;
@@ -88,6 +88,6 @@ TEST(ReferenceTools, PythonZlib) {
     EXPECT_EQ(GetFileChecksum(path, id::Adler32), adler) << path;
     EXPECT_EQ(GetFileChecksum(path, id::CRC32_PKZIP), crc) << path;
   }
-  if (rows == 0) GTEST_SKIP() << "python3 could not run the zlib script";
+  if (rows == 0) OMBRIX_ORACLE_MISSING("python3 could not run the zlib script");
   EXPECT_EQ(rows, Files().size());
 }

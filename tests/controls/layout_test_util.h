@@ -13,11 +13,6 @@ namespace layouttest {
 
 inline const char *kFont = "DejaVu Sans";
 
-inline bool UnderCi() {
-  const char *ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
-
 inline bool HavePinnedFont() { return QFontDatabase::families().contains(QString::fromLatin1(kFont)); }
 
 // Pixels of the rectangle (clipped to the image) that differ from the colour.
@@ -44,16 +39,10 @@ inline int RightmostInk(const QImage &image, QRect rect, QRgb background) {
 // Skips (fails under CI) when the pinned font or an outside tool is missing.
 #define LAYOUT_REQUIRE_FONT()                                                                                    \
   do {                                                                                                           \
-    if (!layouttest::HavePinnedFont()) {                                                                         \
-      if (layouttest::UnderCi()) FAIL() << "font DejaVu Sans missing (fonts-dejavu-core)";                        \
-      GTEST_SKIP() << "font DejaVu Sans missing (fonts-dejavu-core)";                                            \
-    }                                                                                                            \
+    if (!layouttest::HavePinnedFont()) OMBRIX_ORACLE_MISSING("font DejaVu Sans missing (fonts-dejavu-core)");   \
   } while (0)
 
 #define LAYOUT_REQUIRE_TOOL(tool)                                                                                \
   do {                                                                                                           \
-    if (!testutil::HaveTool(tool)) {                                                                             \
-      if (layouttest::UnderCi()) FAIL() << tool " missing";                                                      \
-      GTEST_SKIP() << tool " missing";                                                                           \
-    }                                                                                                            \
+    if (!testutil::HaveTool(tool)) OMBRIX_ORACLE_MISSING(tool " missing");                                       \
   } while (0)

@@ -482,15 +482,17 @@ TEST(FileListAdding, ConsistencyCheckCatchesFaults) {
 }
 
 // A link the user names is followed into its folder; links met in a walk are
-// entries of their own and are not entered.
+// never entered: a link to a folder is a folder entry (not added as a file), a
+// link to a file is a file entry.
 TEST(FileListAdding, NamedLinkIsSearchedWalkedLinksStayEntries) {
   const std::string dir = TestFolder("links");
   Touch(dir + "real/x.txt");
   ASSERT_EQ(::symlink((dir + "real").c_str(), (dir + "link").c_str()), 0);
   ASSERT_EQ(::symlink((dir + "real").c_str(), (dir + "real/loop").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "real/x.txt").c_str(), (dir + "real/to-x").c_str()), 0);
   CoreHost host;
   EXPECT_EQ(host.core->AddFile(dir + "link", true), -1);
-  EXPECT_EQ(AsSet(host.Paths()), (std::set<std::string>{dir + "link/x.txt", dir + "link/loop"}));
+  EXPECT_EQ(AsSet(host.Paths()), (std::set<std::string>{dir + "link/x.txt", dir + "link/to-x"}));
   EXPECT_TRUE(host.core->IsConsistent());
 }
 

@@ -7,21 +7,11 @@
 
 namespace outtest {
 
-inline bool UnderCI() {
-  const char *ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
-
 // Skips the test when the check fails, or fails it under CI, where the
 // install script must have provided the tool.
 #define OUTPUT_REQUIRE(available, what)                                                                     \
   do {                                                                                                      \
-    if (!(available)) {                                                                                     \
-      if (outtest::UnderCI()) {                                                                             \
-        FAIL() << what << " missing (the install script provides it)";                                     \
-      }                                                                                                     \
-      GTEST_SKIP() << what << " not installed";                                                             \
-    }                                                                                                       \
+    if (!(available)) OMBRIX_ORACLE_MISSING(what << " not installed");                                     \
   } while (0)
 
 inline bool HavePythonModule(const std::string &module) {

@@ -70,11 +70,7 @@ private:
 // install script must have provided it.
 #define REQUIRE_TOOL(tool)                                                                         \
   do {                                                                                             \
-    if (!testutil::HaveTool(tool)) {                                                               \
-      const char *ci = std::getenv("CI");                                                          \
-      if (ci && std::string(ci) == "true") FAIL() << tool << " is missing";                        \
-      GTEST_SKIP() << tool << " is not installed";                                                 \
-    }                                                                                              \
+    if (!testutil::HaveTool(tool)) OMBRIX_ORACLE_MISSING(tool << " is not installed");              \
   } while (0)
 
 } // namespace testutil

@@ -4,14 +4,8 @@
 // provided it and the test fails.
 #include "test_util.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #define OMBRIX_REQUIRE_TOOL(tool, package)                                                                 \
   do {                                                                                                      \
-    if (!testutil::HaveTool(tool)) {                                                                        \
-      const char *ci = std::getenv("CI");                                                                   \
-      if (ci && std::strcmp(ci, "true") == 0) FAIL() << tool << " (Debian package " << package << ") missing"; \
-      GTEST_SKIP() << tool << " (Debian package " << package << ") not installed";                          \
-    }                                                                                                       \
+    if (!testutil::HaveTool(tool))                                                                          \
+      OMBRIX_ORACLE_MISSING(tool << " (Debian package " << package << ") not installed");                  \
   } while (0)

@@ -97,7 +97,7 @@ TEST(ShellLink, Fixtures) {
 TEST(ShellLink, AgreesWithLnkinfo) {
   int status = 0;
   RunCommand("lnkinfo -V", status);
-  if (status != 0) GTEST_SKIP() << "lnkinfo (liblnk-utils) not installed; shell links not compared";
+  if (status != 0) OMBRIX_ORACLE_MISSING("lnkinfo (liblnk-utils) not installed; shell links not compared");
   for (const auto &entry : fs::directory_iterator(kShortcuts)) {
     if (entry.path().extension() != ".lnk") continue;
     const std::string file = entry.path().string();
@@ -171,6 +171,20 @@ TEST(InternetShortcut, Fixtures) {
       {"no-such.url", ""},
   };
   for (const Row &r : rows) EXPECT_EQ(GetInternetShortcutURL(kShortcuts + r.file), r.url) << r.file;
+}
+
+// A huge file named .url is read only as far as its first MiB.
+TEST(InternetShortcut, OnlyTheFirstMegabyteIsRead) {
+  const std::string dir = testutil::TestFolder("shortcut_");
+  const std::string padding = "; " + std::string(100, 'p') + "\r\n";
+  std::string early = "[InternetShortcut]\r\nURL=https://early.example/\r\n";
+  std::string late = "[Other]\r\n";
+  while (late.size() < (3u << 20)) late += padding;
+  late += "[InternetShortcut]\r\nURL=https://late.example/\r\n";
+  testutil::WriteFile(dir + "early.url", early + late);
+  testutil::WriteFile(dir + "late.url", late);
+  EXPECT_EQ(GetInternetShortcutURL(dir + "early.url"), "https://early.example/");
+  EXPECT_EQ(GetInternetShortcutURL(dir + "late.url"), "");
 }
 
 TEST(Rating, ShellValuesToStars) {

@@ -159,7 +159,7 @@ TEST(AudioAPE, ReadsWhatMutagenWrites) {
   const std::string path = WriteTemp("mutagen_ape.bin", std::string(1000, '\x11'));
   std::string out = RunCommand("/usr/bin/python3 -c \"import mutagen.apev2 as a\nt=a.APEv2()\nt['Title']='Tïtle'\n"
                             "t['Artist']='Àrtist'\nt['Track']='3/9'\nt.save('" + path + "')\nprint('ok')\" 2>/dev/null");
-  if (out.find("ok") == std::string::npos) GTEST_SKIP() << "python3-mutagen not installed; APEv2 writer not compared";
+  if (out.find("ok") == std::string::npos) OMBRIX_ORACLE_MISSING("python3-mutagen not installed; APEv2 writer not compared");
   TFileReader f(path);
   TAPEv2Tag tag;
   EXPECT_EQ(tag.ReadFromStream(f), 0);
@@ -169,7 +169,7 @@ TEST(AudioAPE, ReadsWhatMutagenWrites) {
 }
 
 TEST(AudioAPE, ExiftoolReadsOurWriter) {
-  if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool (Debian package libimage-exiftool-perl) not installed";
+  if (!HaveTool("exiftool")) OMBRIX_ORACLE_MISSING("exiftool (Debian package libimage-exiftool-perl) not installed");
   // exiftool wants a known file type: put the tag behind a few MPEG frames.
   std::string frame(417, '\0');
   frame[0] = char(0xFF), frame[1] = char(0xFB), frame[2] = char(0x90);

@@ -94,7 +94,7 @@ TEST(AudioGenres, DeliberateEntriesAndBounds) {
 TEST(AudioGenres, MatchesMutagenList) {
   const std::string py = "/usr/bin/python3";
   std::string out = RunCommand(py + " -c \"from mutagen._constants import GENRES\nfor g in GENRES[:126]: print(g)\" 2>/dev/null");
-  if (out.empty()) GTEST_SKIP() << "python3-mutagen not installed; genre list not compared";
+  if (out.empty()) OMBRIX_ORACLE_MISSING("python3-mutagen not installed; genre list not compared");
   std::istringstream in(out);
   std::string line;
   // Spellings where mutagen modernised the original list (and our two deliberate entries).
@@ -212,6 +212,27 @@ TEST(AudioID3v2, FramesPaddingAndSelection) {
   EXPECT_EQ(r.tag.GetTextEx(id3fComment, "eng", "ABCDEFGH"), "Described");
   EXPECT_EQ(r.tag.GetTextEx(id3fComment, "deu", "*"), "");
   EXPECT_EQ(r.tag.GetDescription(r.tag.Frames[2]), "ABCDEFGH");
+}
+
+// A frame of 200 bytes: in 2.4 its size is synchsafe (00 00 01 48), in 2.3 a
+// plain number (00 00 00 C8); either read the other way loses the frame and
+// the one after it.
+TEST(AudioID3v2, FrameSizesAbove127InBothVersions) {
+  const std::string title(199, 'T');
+  const std::string data = std::string(1, '\0') + title;
+  ASSERT_EQ(data.size(), 200u);
+  const std::string v24 = Frame24("TIT2", data) + Frame24("TPE1", std::string("\0Artist", 7));
+  const std::string v23 = Frame23("TIT2", data) + Frame23("TPE1", std::string("\0Artist", 7));
+  ASSERT_EQ(v24.substr(4, 4), std::string("\0\0\x01\x48", 4));
+  ASSERT_EQ(v23.substr(4, 4), std::string("\0\0\0\xC8", 4));
+  for (const auto &[major, body] : {std::pair{uint8_t(4), v24}, std::pair{uint8_t(3), v23}}) {
+    SCOPED_TRACE(testing::Message() << "ID3v2." << int(major));
+    auto r = ReadV2(Tag(major, body + std::string(20, '\0')));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.tag.GetText(id3fTitle), title);
+    EXPECT_EQ(r.tag.GetText(id3fArtist), "Artist");
+    EXPECT_EQ(r.tag.Frames.size(), 2u);
+  }
 }
 
 TEST(AudioID3v2, TextEncodings) {
@@ -531,7 +552,7 @@ TEST(AudioMp3Files, ExpectedValues) {
 }
 
 TEST(AudioMp3Files, AgreeWithFfprobe) {
-  if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe (Debian package ffmpeg) not installed";
+  if (!HaveTool("ffprobe")) OMBRIX_ORACLE_MISSING("ffprobe (Debian package ffmpeg) not installed");
   for (const auto &fx : kMp3) {
     SCOPED_TRACE(fx.file);
     std::string out = RunCommand("ffprobe -v error -of flat -show_entries stream=sample_rate,channels,bit_rate:format=duration '" +
@@ -548,7 +569,7 @@ TEST(AudioMp3Files, AgreeWithFfprobe) {
 }
 
 TEST(AudioMp3Files, TagsAgreeWithExiftool) {
-  if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool (Debian package libimage-exiftool-perl) not installed";
+  if (!HaveTool("exiftool")) OMBRIX_ORACLE_MISSING("exiftool (Debian package libimage-exiftool-perl) not installed");
   for (const auto &fx : kMp3) {
     SCOPED_TRACE(fx.file);
     std::string out = RunCommand("exiftool -s -s -s -f -charset UTF8 -Title -Artist -Album '" + Fixture(fx.file) + "'");
@@ -600,7 +621,7 @@ TEST(AudioID3v2, ReadsWhatMutagenWrites) {
         "t.save('" + path + "', v2_version=" + std::to_string(version) + ")\n"
         "print('ok')\n";
     std::string out = RunCommand("/usr/bin/python3 -c \"" + script + "\" 2>/dev/null");
-    if (out.find("ok") == std::string::npos) GTEST_SKIP() << "python3-mutagen not installed; ID3v2 writer not compared";
+    if (out.find("ok") == std::string::npos) OMBRIX_ORACLE_MISSING("python3-mutagen not installed; ID3v2 writer not compared");
     TFileReader f(path);
     TID3v2Tag t;
     ASSERT_EQ(t.ReadFromStream(f), 0);

@@ -45,7 +45,7 @@ bool RunQuiet(const std::string &cmd) { return std::system((cmd + " >/dev/null 2
 } // namespace
 
 TEST(AudioStreamReference, FlacAgainstMetaflac) {
-  if (!HaveTool("metaflac")) GTEST_SKIP() << "metaflac (Debian package flac) not installed";
+  if (!HaveTool("metaflac")) OMBRIX_ORACLE_MISSING("metaflac (Debian package flac) not installed");
   std::vector<std::string> files = {Fixture("flac_native_tags.flac"), Fixture("flac_picture_first.flac"),
                                     Fixture("flac_padding.flac")};
   // Made here: the encoder's default padding.
@@ -73,8 +73,32 @@ TEST(AudioStreamReference, FlacAgainstMetaflac) {
   }
 }
 
+// Sample depths other than the common 16 bits: the field sits across byte
+// boundaries of the stream info, so a slip shows at 8, 24 and 32.
+TEST(AudioStreamReference, FlacBitsPerSampleAgainstMetaflac) {
+  if (!HaveTool("metaflac") || !HaveTool("flac") || !HaveTool("sox"))
+    OMBRIX_ORACLE_MISSING("metaflac, flac (Debian package flac) and sox are needed");
+  for (int bits : {8, 16, 24, 32}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits");
+    const std::string wav = TmpPath("depth" + std::to_string(bits) + ".wav");
+    const std::string flac = TmpPath("depth" + std::to_string(bits) + ".flac");
+    // WAV keeps 8-bit samples unsigned.
+    const std::string encoding = bits == 8 ? "unsigned-integer" : "signed-integer";
+    ASSERT_TRUE(RunQuiet("sox -n -r 44100 -c 2 -e " + encoding + " -b " + std::to_string(bits) + " '" + wav +
+                         "' synth 0.2 sine 440 vol 0.2"));
+    ASSERT_TRUE(RunQuiet("flac -s -f -o '" + flac + "' '" + wav + "'"));
+    const int expected = std::atoi(RunCommand("metaflac --show-bps '" + flac + "'").c_str());
+    ASSERT_EQ(expected, bits);
+    TFlacTag tag;
+    ASSERT_TRUE(tag.ReadFromFile(flac));
+    EXPECT_EQ(int(tag.BitsPerSample), expected);
+    TAudioInfo info(flac);
+    EXPECT_EQ(info.SampleRate, 44100);
+  }
+}
+
 TEST(AudioStreamReference, OggAgainstFfprobe) {
-  if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe (Debian package ffmpeg) not installed";
+  if (!HaveTool("ffprobe")) OMBRIX_ORACLE_MISSING("ffprobe (Debian package ffmpeg) not installed");
   std::vector<std::string> files = {Fixture("vorbis_tags.ogg"), Fixture("opus_tags.opus"),
                                     Fixture("opus_picture.opus"), Fixture("speex_tags.spx"),
                                     Fixture("flac_ogg.flac"), Fixture("vorbis_id3v2_front.ogg")};
@@ -117,7 +141,7 @@ TEST(AudioStreamReference, OggAgainstFfprobe) {
 }
 
 TEST(AudioStreamReference, WavPackAgainstWvunpack) {
-  if (!HaveTool("wvunpack")) GTEST_SKIP() << "wvunpack (Debian package wavpack) not installed";
+  if (!HaveTool("wvunpack")) OMBRIX_ORACLE_MISSING("wvunpack (Debian package wavpack) not installed");
   const char *files[] = {"wv_normal.wv", "wv_fast_mono.wv", "wv_high.wv", "wv_veryhigh.wv", "wv_hybrid_lossy.wv"};
   for (const char *file : files) {
     const std::string out = RunCommand(std::string("wvunpack -s '") + Fixture(file) + "' 2>&1");

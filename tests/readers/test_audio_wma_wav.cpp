@@ -216,7 +216,7 @@ TEST(AudioWMA, EncoderFileAgreesWithTools) {
   TWMATag t;
   t.ReadFromFile(path);
   if (!HaveTool("ffprobe") || !HaveTool("exiftool"))
-    GTEST_SKIP() << "ffprobe (ffmpeg) or exiftool (libimage-exiftool-perl) not installed";
+    OMBRIX_ORACLE_MISSING("ffprobe (ffmpeg) or exiftool (libimage-exiftool-perl) not installed");
   std::string probe =
       RunCommand("ffprobe -v error -of flat -show_entries stream=sample_rate,channels,bit_rate '" + path + "'");
   EXPECT_EQ(std::to_string(t.SampleRate), FlatField(probe, "streams.stream.0.sample_rate"));
@@ -328,7 +328,7 @@ TEST(AudioWAV, EncoderFiles) {
 }
 
 TEST(AudioWAV, EncoderFilesAgreeWithFfprobe) {
-  if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe (Debian package ffmpeg) not installed";
+  if (!HaveTool("ffprobe")) OMBRIX_ORACLE_MISSING("ffprobe (Debian package ffmpeg) not installed");
   for (const auto &fx : kWav) {
     SCOPED_TRACE(fx.file);
     TWAVTag t;

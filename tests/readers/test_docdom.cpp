@@ -209,7 +209,7 @@ TEST(DocDOM, LoadFromFileDecodesUTF16) {
 // Our answers for the text of elements of a real HTML page, compared with
 // libxml2's HTML parser through xmllint.
 TEST(DocDOM, MatchesXmllintOnRealHtml) {
-  if (!HaveTool("xmllint")) GTEST_SKIP() << "xmllint (libxml2-utils) not installed";
+  if (!HaveTool("xmllint")) OMBRIX_ORACLE_MISSING("xmllint (libxml2-utils) not installed");
   std::string page = std::string(OMBRIX_FIXTURES_DIR) + "/dom/sample.html";
   TDocDOM dom;
   ASSERT_TRUE(dom.LoadFromFile(page));
@@ -238,7 +238,7 @@ TEST(DocDOM, MatchesXmllintOnRealHtml) {
 
 // Titles and link counts of HTML documentation that Debian packages install.
 TEST(DocDOM, MatchesXmllintOnInstalledDocumentation) {
-  if (!HaveTool("xmllint")) GTEST_SKIP() << "xmllint (libxml2-utils) not installed";
+  if (!HaveTool("xmllint")) OMBRIX_ORACLE_MISSING("xmllint (libxml2-utils) not installed");
   std::vector<fs::path> pages;
   std::error_code ec;
   for (const char *dir : {"/usr/share/doc/libffi8/html", "/usr/share/doc/python3"})

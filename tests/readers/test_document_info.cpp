@@ -271,6 +271,12 @@ TEST(DocumentInfo, HTMLTitleLanguageAndMetaPrecedence) {
        "content=\"X\"><meta name=\"application-name\" content=\"\"><meta name=\"application-name\" content=\"App\">",
        "", "", "", "k1", "App"},
       {"nested meta", "<div><span><meta name=\"keywords\" content=\"deep\"></span></div>", "", "", "", "deep", ""},
+      // Only the head is read: what stands in the body is not metadata.
+      {"meta in body", "<html><head><title>T</title></HEAD><body><meta name=\"author\" content=\"B\"></body>", "T",
+       "", "", "", ""},
+      {"body without head end", "<html lang=\"en\"><title>T</title><BODY class=x><meta name=\"author\" content=\"B\">",
+       "T", "", "en", "", ""},
+      {"head-like names", "<headline><bodyguard><meta name=\"author\" content=\"A\">", "", "A", "", "", ""},
   };
   for (const Row &r : rows) {
     const std::string path = dir + "page.htm";
@@ -284,6 +290,38 @@ TEST(DocumentInfo, HTMLTitleLanguageAndMetaPrecedence) {
     EXPECT_EQ(d.MetaKeywords(), r.keywords) << r.what;
     EXPECT_EQ(d.MetaApplication(), r.application) << r.what;
   }
+}
+
+// A large page is read only up to the end of its head, and never beyond its
+// first 16 MiB: the tree of a whole page would take many times its size.
+TEST(DocumentInfo, LargeHTMLPagesAreReadOnlyAsFarAsNeeded) {
+  const std::string dir = TestFolder();
+  std::string body;
+  body.reserve(20u << 20);
+  while (body.size() < (20u << 20)) body += "<p><b>x</b><i>y</i></p>\n";
+  const std::string withHead = dir + "big.html";
+  WriteFile(withHead, "<html lang=\"de\"><head><title>Groß</title><meta name=\"author\" content=\"A\"></head><body>" +
+                          body + "</body></html>");
+  TDocumentInfo d(withHead);
+  EXPECT_EQ(d.MetaTitle(), "Groß");
+  EXPECT_EQ(d.MetaAuthor(), "A");
+  EXPECT_EQ(d.Language(), "de");
+  // Without any head, a title past the first 16 MiB is not reached (plain
+  // text before it keeps the tree small).
+  const std::string headless = dir + "headless.html";
+  WriteFile(headless, "<p>" + std::string(17u << 20, 't') + "</p><title>late</title>");
+  TDocumentInfo late(headless);
+  EXPECT_EQ(late.Format(), difHTML);
+  EXPECT_EQ(late.MetaTitle(), "");
+  // Nor one behind a quarter of a million tags.
+  std::string tags = "<title>first</title>";
+  for (int i = 0; i < 124998; ++i) tags += "<b></b>"; // 249,998 tags with the title
+  WriteFile(headless, tags + "<meta name=\"author\" content=\"A\">");
+  EXPECT_EQ(TDocumentInfo(headless).MetaAuthor(), "A");
+  WriteFile(headless, tags + "<b></b><meta name=\"author\" content=\"A\">");
+  TDocumentInfo tooMany(headless);
+  EXPECT_EQ(tooMany.MetaTitle(), "first");
+  EXPECT_EQ(tooMany.MetaAuthor(), "");
 }
 
 TEST(DocumentInfo, PackageRules) {

@@ -72,7 +72,7 @@ std::string Num(int32_t v) { return std::to_string(v); }
 } // namespace
 
 TEST(DocumentReference, PackagePartsReadWithXmllint) {
-  if (!HaveTool("unzip") || !HaveTool("xmllint")) GTEST_SKIP() << "unzip and xmllint (libxml2-utils) are needed";
+  if (!HaveTool("unzip") || !HaveTool("xmllint")) OMBRIX_ORACLE_MISSING("unzip and xmllint (libxml2-utils) are needed");
   for (const char *name : {"lo-known.docx", "lo-template-letter.docx", "pandoc.docx"}) {
     const std::string f = kDocs + name;
     TDocumentInfo d(f);
@@ -121,10 +121,10 @@ TEST(DocumentReference, PackagePartsReadWithXmllint) {
 }
 
 TEST(DocumentReference, FieldsMatchExifTool) {
-  if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool (libimage-exiftool-perl) is needed";
+  if (!HaveTool("exiftool")) OMBRIX_ORACLE_MISSING("exiftool (libimage-exiftool-perl) is needed");
   // Without Archive::Zip exiftool sees DOCX, ODT and EPUB only as zip files.
   if (std::system("perl -MArchive::Zip -e 1 >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "exiftool needs Archive::Zip (libarchive-zip-perl) for zip-packaged documents";
+    OMBRIX_ORACLE_MISSING("exiftool needs Archive::Zip (libarchive-zip-perl) for zip-packaged documents");
   struct Row {
     const char *file;
     // Pairs of exiftool tag and our value; "date:" marks a date to convert.

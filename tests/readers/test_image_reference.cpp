@@ -267,7 +267,7 @@ TEST(ImageInfoReference, FixtureTable) {
 
 TEST(ImageInfoReference, FixturesAgainstTools) {
   if (!HaveTool("identify") || !HaveTool("exiftool"))
-    GTEST_SKIP() << "identify (imagemagick) or exiftool (libimage-exiftool-perl) missing";
+    OMBRIX_ORACLE_MISSING("identify (imagemagick) or exiftool (libimage-exiftool-perl) missing");
   const auto paths = FixturePaths();
   const auto seen = Identify(paths);
   for (const std::string &p : paths) {
@@ -282,7 +282,7 @@ TEST(ImageInfoReference, FixturesAgainstTools) {
 // icotool, in every format the readers know.
 TEST(ImageInfoReference, GeneratedFilesAgainstTools) {
   if (!HaveTool("identify") || !HaveTool("convert") || !HaveTool("exiftool"))
-    GTEST_SKIP() << "imagemagick or exiftool (libimage-exiftool-perl) missing";
+    OMBRIX_ORACLE_MISSING("imagemagick or exiftool (libimage-exiftool-perl) missing");
   const std::string dir = testutil::FreshFolder("images_generated");
   struct Size {
     int w, h;
@@ -338,7 +338,7 @@ TEST(ImageInfoReference, GeneratedFilesAgainstTools) {
 // documentation).
 TEST(ImageInfoReference, InstalledImages) {
   if (!HaveTool("identify") || !HaveTool("exiftool"))
-    GTEST_SKIP() << "identify (imagemagick) or exiftool (libimage-exiftool-perl) missing";
+    OMBRIX_ORACLE_MISSING("identify (imagemagick) or exiftool (libimage-exiftool-perl) missing");
   std::vector<std::string> png, other;
   for (const char *root : {"/usr/share/icons", "/usr/share/pixmaps", "/usr/share/doc"}) {
     std::error_code ec;

@@ -218,7 +218,7 @@ TEST(TextInfo, LargeFilesStreamWithTheSameCounts) {
 }
 
 TEST(TextInfo, AgreesWithWc) {
-  if (std::system("wc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "wc not installed (Debian package coreutils)";
+  if (std::system("wc --version >/dev/null 2>&1") != 0) OMBRIX_ORACLE_MISSING("wc not installed (Debian package coreutils)");
   // Where the definitions agree: LF breaks, words separated by blanks and LF
   // only, valid UTF-8. The defined differences:
   // - wc -l counts LF characters; Lines counts the breaks of the detected kind

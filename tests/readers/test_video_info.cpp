@@ -75,6 +75,10 @@ std::string Flv(uint8_t flags, const std::string &meta) {
 
 // ---- ISO boxes ----
 std::string Box(const std::string &type, const std::string &payload) { return BE(payload.size() + 8, 4) + type + payload; }
+// The same box with its size in the 64-bit form (size 1, then 8 bytes).
+std::string Box64(const std::string &type, const std::string &payload) {
+  return BE(1, 4) + type + BE(payload.size() + 16, 8) + payload;
+}
 std::string Ftyp(const std::string &brand) { return Box("ftyp", brand + BE(0, 4) + "isommp42"); }
 std::string Matrix(bool rotate90) {
   if (!rotate90) return BE(0x10000, 4) + BE(0, 4) + BE(0, 4) + BE(0, 4) + BE(0x10000, 4) + BE(0, 4) + BE(0, 4) + BE(0, 4) + BE(0x40000000, 4);
@@ -330,6 +334,27 @@ TEST(VideoInfo, Mp4HostileFragments) {
     EXPECT_EQ(v.Format(), vifMP4) << r.what;
     EXPECT_DOUBLE_EQ(v.DurationExact(), r.duration) << r.what;
     EXPECT_TRUE(std::isfinite(v.FramesPerSecond())) << r.what;
+  }
+}
+
+// Movie and movie-header boxes whose sizes take the 64-bit form: the payload
+// starts 16 bytes in, not 8.
+TEST(VideoInfo, Mp4MovieBoxesWith64BitSizes) {
+  const std::string mvhd = Mvhd(0, 600, 36000);
+  const std::string mvhd64 = Box64("mvhd", mvhd.substr(8));
+  for (const auto &[what, moov] : {
+           std::pair{"moov 64-bit", Box64("moov", mvhd + Trak(640, 360, 1500))},
+           std::pair{"mvhd 64-bit", Box("moov", mvhd64 + Trak(640, 360, 1500))},
+           std::pair{"both 64-bit", Box64("moov", mvhd64 + Trak(640, 360, 1500))},
+           std::pair{"version 1 inside", Box64("moov", Box64("mvhd", Mvhd(1, 600, 36000).substr(8)) + Trak(640, 360, 1500))},
+       }) {
+    SCOPED_TRACE(what);
+    TVideoInfo v(WriteFile("box64.mp4", Ftyp("isom") + moov));
+    EXPECT_EQ(v.Format(), vifMP4);
+    EXPECT_EQ(v.Duration(), 60);
+    EXPECT_DOUBLE_EQ(v.FramesPerSecond(), 25.0);
+    EXPECT_EQ(v.Width(), 640);
+    EXPECT_EQ(v.Height(), 360);
   }
 }
 
@@ -606,7 +631,7 @@ TEST(VideoInfo, IsoMediaFilesAgreeWithFfprobe) {
 }
 
 TEST(VideoInfo, AgreesWithFfprobe) {
-  if (std::system("ffprobe -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe not installed (package ffmpeg)";
+  if (std::system("ffprobe -version > /dev/null 2>&1") != 0) OMBRIX_ORACLE_MISSING("ffprobe not installed (package ffmpeg)");
   for (const auto &c : kClips) {
     const Probe p = FfprobeVideo(kVideoDir + c.file);
     const int w = p.width, h = p.height;

@@ -1,6 +1,7 @@
 #include "texts/SprLanguageChange.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
+#include "test_util.h"
 #include "translation_test_util.h"
 
 #include <gtest/gtest.h>
@@ -177,12 +178,12 @@ TEST(LanguageChange, CallbacksMayChangeTheListWhileNotified) {
 // The compiled-in tables are generated from texts/data; a stale generated
 // source would ship texts that differ from the data files.
 TEST(TextData, GeneratedSourcesMatchTheDataFiles) {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "python3 is not installed";
+  if (!testutil::HaveTool(testutil::kPython)) {
+    OMBRIX_ORACLE_MISSING("python3 is not installed");
   }
   std::string root = OMBRIX_FIXTURES_DIR;
   root.erase(root.rfind("/tests/fixtures"));
-  const std::string command = "python3 '" + root + "/tools/gen_texts.py' --check";
+  const std::string command = testutil::kPython + " '" + root + "/tools/gen_texts.py' --check";
   EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/gen_texts.py";
 }
 

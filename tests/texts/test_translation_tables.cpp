@@ -220,8 +220,7 @@ TEST(TranslationTables, LanguageDataIsConsistent) {
   }
 }
 
-// A table that holds any text sets exactly its language's ids; an empty one
-// is a language not translated yet and is skipped here.
+// Every table sets exactly its language's ids; an emptied table fails.
 TEST(TranslationTables, EachTableSetsExactlyItsIds) {
   const auto english = EnglishTexts();
   for (const LanguageTables &lang : kLanguages) {
@@ -237,7 +236,6 @@ TEST(TranslationTables, EachTableSetsExactlyItsIds) {
         {"program", lang.program, ProgramTextBase, lang.programEnglish, false},
     };
     for (const Part &part : parts) {
-      if (part.pairs.empty()) continue; // not translated yet
       const auto counts = IdCounts(part.pairs, part.offset);
       std::set<int32_t> want;
       const auto left = ParseRanges(part.left);
@@ -277,7 +275,6 @@ TEST(TranslationTables, DanishSizeEndsAsAbbreviation) {
   for (const TTextPair &p : CommonTextsDA) {
     if (p.key == 232) sizes.push_back(p.text);
   }
-  if (sizes.empty()) GTEST_SKIP() << "Danish is not translated yet";
   ASSERT_EQ(sizes.size(), 2u);
   EXPECT_EQ(sizes[0], "Størrelse");
   EXPECT_EQ(sizes[1], "Str.");

@@ -1,0 +1,580 @@
+// Cell texts: the pure cell function and the list's row and column look-up.
+#include "filelist/core/FileListCellTexts.h"
+
+#include "base/OBLBasicNumbers.h"
+#include "base/OBLBasicPaths.h"
+#include "base/OBLCodePages.h"
+#include "base/OBLDosDateTime.h"
+#include "filelist/core/FileListColumnRegistry.h"
+#include "filelist/core/FileListCore.h"
+#include "readers/OBLAudioInfo.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ombrix {
+
+namespace {
+
+void AppendInt(std::string &out, int64_t value) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, res.ptr);
+}
+
+// Fixed decimals with the locale's decimal separator and no grouping.
+void AppendFixed(std::string &out, double value, int32_t decimals, const TNumberFormat &numbers) {
+  if (!std::isfinite(value)) return;
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc()) return;
+  for (const char *p = buf; p != res.ptr; ++p) {
+    if (*p == '.')
+      out += numbers.decimalSeparator;
+    else
+      out.push_back(*p);
+  }
+}
+
+const TFormatSettings &LocaleOf(const TFileListCellFormat &format) {
+  return format.Locale ? *format.Locale : FormatSettings();
+}
+
+const TFileListViewStrRes &TextsOf(const TFileListCellFormat &format) {
+  static const TFileListViewStrRes english = DefaultFileListTexts();
+  return format.Texts ? *format.Texts : english;
+}
+
+void AppendSize(std::string &out, int64_t size, const TFileListCellFormat &format) {
+  out += FormatFileSizeAs(size, format.FileSizeType, format.FileSizeDecimalPlaces, format.FileSizeIncludeUnit, true,
+                          LocaleOf(format).numbers);
+}
+
+void AppendDate(std::string &out, TDateTime value, const TFileListCellFormat &format) {
+  out += FormatDateTimeByPattern(format.DateFormat, value, LocaleOf(format));
+}
+
+void AppendRatio(std::string &out, int32_t width, int32_t height, int32_t mode, const TFileListCellFormat &format) {
+  out += FormatRatio(width, height, mode, false, ":", LocaleOf(format).numbers);
+}
+
+void AppendDuration(std::string &out, double seconds, bool milliseconds) {
+  out += SecondsToTimeText(seconds, milliseconds, ":");
+}
+
+void AppendColorDepth(std::string &out, int32_t bits, const TFileListCellFormat &format) {
+  const TFileListCellDisplaySwitches &d = format.Display;
+  if (d.ImageColorDepthMode == 1) {
+    // 2^bits is exact in a double up to 2^1023; deeper or negative values
+    // name no colour count.
+    if (bits < 0 || bits > 1023) return;
+    AppendFixed(out, std::ldexp(1.0, bits), 0, LocaleOf(format).numbers);
+    if (d.ImageColorDepthIncludeUnit) {
+      out.push_back(' ');
+      out += TextsOf(format).Colors;
+    }
+    return;
+  }
+  if (d.ImageColorDepthMode == 2) {
+    switch (bits) {
+    case 1: out += "Monochrom"; return;
+    case 15:
+    case 16: out += "High Color"; return;
+    case 24: out += "True Color"; return;
+    case 30:
+    case 32:
+    case 36:
+    case 42:
+    case 48: out += "Deep Color"; return;
+    default:
+      AppendInt(out, bits);
+      out += " bit";
+      return;
+    }
+  }
+  AppendInt(out, bits);
+  if (d.ImageColorDepthIncludeUnit) out += " bit";
+}
+
+void AppendResolution(std::string &out, int32_t r, int32_t w, int32_t unit, int32_t mode, bool includeUnit,
+                      const TFileListCellFormat &format) {
+  if (r == 0) {
+    out.push_back(' ');
+    return;
+  }
+  const TNumberFormat &numbers = LocaleOf(format).numbers;
+  auto length = [&](double value, const char *unitText) {
+    if (w < 1 || r < 1)
+      out.push_back('0');
+    else
+      AppendFixed(out, value, 2, numbers);
+    if (includeUnit) out += unitText;
+  };
+  switch (mode) {
+  case 1:
+    AppendInt(out, unit == 2 ? RoundHalfEven(r * 2.54) : r);
+    if (includeUnit) out += " dpi";
+    return;
+  case 2:
+    AppendInt(out, unit == 1 ? RoundHalfEven(r / 2.54) : r);
+    if (includeUnit) out += " dpc";
+    return;
+  case 3:
+    length(unit == 2 ? double(w) / r / 2.54 : double(w) / r, " in");
+    return;
+  case 4:
+    length(unit == 1 ? double(w) / r * 2.54 : double(w) / r, " cm");
+    return;
+  default:
+    AppendInt(out, r);
+    if (includeUnit && unit == 1) out += " dpi";
+    if (includeUnit && unit == 2) out += " dpc";
+    return;
+  }
+}
+
+void AppendPadded(std::string &out, int32_t value, size_t width) {
+  char buf[16];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  const size_t len = static_cast<size_t>(res.ptr - buf);
+  if (len < width) out.append(width - len, '0');
+  out.append(buf, res.ptr);
+}
+
+bool IsCheckSumType(TFileListViewColumnType type) {
+  return type >= flvColCheckSumMD5 && type <= flvColCheckSumSHA2_512;
+}
+
+} // namespace
+
+const char *LineBreakCellName(uint32_t lineBreak) {
+  switch (lineBreak) {
+  case 1: return "AUTO";
+  case 2: return "KEEP";
+  case 3: return "SYSTEM";
+  case 4: return "BINARY";
+  case 7: return "NOCHAR";
+  case 9: return "TAB";
+  case 10: return "LF";
+  case 11: return "VT";
+  case 12: return "FF";
+  case 13: return "CR";
+  case 21: return "NL";
+  case 85: return "NEL";
+  case 1310: return "CRLF";
+  case 2028: return "LS";
+  case 2029: return "PS";
+  default: return "UNKNOWN";
+  }
+}
+
+void AppendHashPattern2(std::string &out, double value, const TNumberFormat &numbers) {
+  if (!std::isfinite(value)) return;
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+  if (res.ec != std::errc()) return;
+  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+  // Optional digits: trailing zeros of the fraction and a lone leading zero go.
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  std::string_view sign;
+  if (!text.empty() && text.front() == '-') {
+    sign = "-";
+    text.remove_prefix(1);
+  }
+  if (!text.empty() && text.front() == '0') text.remove_prefix(1);
+  if (text.empty()) return;
+  out += sign;
+  for (char c : text) {
+    if (c == '.')
+      out += numbers.decimalSeparator;
+    else
+      out.push_back(c);
+  }
+}
+
+void FormatCustomIntCell(int64_t value, const TFileListViewColumnInfo &column, const TFileListCellFormat &format,
+                         std::string &out) {
+  const auto low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+  switch (column.FormatType) {
+  case flvFormatShowOption:
+    if (low >= 0 && static_cast<size_t>(low) < column.DropDownValues.size())
+      out += column.DropDownValues[static_cast<size_t>(low)];
+    else
+      AppendInt(out, low);
+    return;
+  case flvFormatSecToHMS: out += SecondsToHMS(low, ":"); return;
+  case flvFormatSecToMSorHMS: out += SecondsToMSOrHMS(low, ":"); return;
+  case flvFormatBytesToBestUnit: AppendSize(out, value, format); return;
+  case flvFormatFileDate: {
+    TDateTime date = 0;
+    // "c": short date, and the long time unless it is midnight.
+    if (DosDateTimeToDateTime(static_cast<uint32_t>(low), date)) out += FormatDateTimeByPattern("c", date, LocaleOf(format));
+    return;
+  }
+  case flvFormatLeadingZeros2: AppendPadded(out, low, 2); return;
+  case flvFormatLeadingZeros3: AppendPadded(out, low, 3); return;
+  case flvFormatLeadingZeros4: AppendPadded(out, low, 4); return;
+  case flvFormatPercentFromInt:
+    AppendInt(out, value);
+    out += " %";
+    return;
+  default: AppendInt(out, value); return;
+  }
+}
+
+bool FormatFileListCell(const TFileListViewItem &entry, int32_t entryIndex, const TFileListViewColumnInfo &column,
+                        const TFileListCellRecords &rec, const TFileListCellFormat &format, TFileListCellForm form,
+                        std::string &out) {
+  out.clear();
+  const TFileListCellDisplaySwitches &d = format.Display;
+  const TFileListViewColumnType type = column.ColumnType;
+  const bool sub = form == flcfSubItem;
+  auto blank = [&] { out.push_back(' '); };
+  auto yesNo = [&](bool value) { out += value ? TextsOf(format).Yes : TextsOf(format).No; };
+
+  switch (type) {
+  case flvColName: out += entry.FileName(); break;
+  case flvColExt: out += entry.Ext(); break;
+  case flvColType: {
+    const int32_t category = entry.FileCategory;
+    if (category >= 0 && category < kFileCategoryCount) out += TextsOf(format).CategorySingular[size_t(category)];
+    break;
+  }
+  case flvColSize: AppendSize(out, entry.Size, format); break;
+  case flvColDate: AppendDate(out, entry.FileDate, format); break;
+  case flvColPath: out += entry.FullPath(); break;
+  case flvColFolder: out += GetFolderNameAtLevel(entry.FullPath(), d.FolderColumnLevel); break;
+  case flvColNumbering: AppendInt(out, int64_t{entryIndex} + 1); break;
+  case flvColFileCountDirect:
+  case flvColFolderCountDirect:
+  case flvColFileCountAll:
+  case flvColFolderCountAll:
+  case flvColFolderDeepness:
+    if (!rec.Folder) {
+      blank();
+      break;
+    }
+    AppendInt(out, type == flvColFileCountDirect     ? rec.Folder->FileCountDirect
+                   : type == flvColFolderCountDirect ? rec.Folder->FolderCountDirect
+                   : type == flvColFileCountAll      ? rec.Folder->FileCountAll
+                   : type == flvColFolderCountAll    ? rec.Folder->FolderCountAll
+                                                     : rec.Folder->FolderDeepness);
+    break;
+  case flvColPathLength: AppendInt(out, entry.PathLength()); break;
+  case flvColFolderLevel: AppendInt(out, entry.FolderLevel()); break;
+  case flvColVolumeName:
+    if (!rec.Volume) {
+      blank();
+      break;
+    }
+    out += rec.Volume->VolumeName.str();
+    if (sub) blank();
+    break;
+  case flvColDateModified: AppendDate(out, entry.DateModified, format); break;
+  case flvColDateAccessed: AppendDate(out, entry.DateAccessed, format); break;
+  case flvColDateCreated: AppendDate(out, entry.DateCreated, format); break;
+  case flvColTextEncoding:
+  case flvColTextEncodingWithBOM:
+    if (!rec.Text) {
+      out += "BINARY";
+      break;
+    }
+    out += CodePageToStdName(static_cast<int32_t>(rec.Text->Encoding));
+    if (rec.Text->BOM && (type == flvColTextEncodingWithBOM || d.TextEncodingShowBOM)) out += " BOM";
+    break;
+  case flvColTextBOM:
+    if (!rec.Text)
+      out.push_back('0');
+    else
+      yesNo(rec.Text->BOM);
+    break;
+  case flvColTextLineBreakType: out += rec.Text ? LineBreakCellName(rec.Text->LineBreak) : "UNKNOWN"; break;
+  case flvColTextLineCount:
+  case flvColTextCharCount:
+  case flvColTextWordCount:
+    if (!rec.Text) {
+      out.push_back('0');
+      break;
+    }
+    AppendInt(out, type == flvColTextLineCount   ? rec.Text->Lines
+                   : type == flvColTextCharCount ? rec.Text->Chars
+                                                 : rec.Text->Words);
+    break;
+  case flvColImageWidth:
+  case flvColImageHeight:
+  case flvColImageAspectRatio:
+  case flvColImageColorDepth:
+  case flvColImageResHoriz:
+  case flvColImageResVert:
+  case flvColImageImgCount: {
+    if (!rec.Image) {
+      blank();
+      break;
+    }
+    const TFileListViewImageInfo &im = *rec.Image;
+    if (type == flvColImageWidth) AppendInt(out, im.Width);
+    else if (type == flvColImageHeight) AppendInt(out, im.Height);
+    else if (type == flvColImageAspectRatio) AppendRatio(out, im.Width, im.Height, d.ImageAspectRatioMode, format);
+    else if (type == flvColImageColorDepth) AppendColorDepth(out, im.BitsPerPixel, format);
+    else if (type == flvColImageResHoriz)
+      AppendResolution(out, im.ResolutionX, im.Width, im.ResolutionUnit, d.ImageResolutionXMode,
+                       d.ImageResolutionXIncludeUnit, format);
+    else if (type == flvColImageResVert)
+      AppendResolution(out, im.ResolutionY, im.Height, im.ResolutionUnit, d.ImageResolutionYMode,
+                       d.ImageResolutionYIncludeUnit, format);
+    else AppendInt(out, im.FrameCount);
+    break;
+  }
+  case flvColAudioArtist:
+  case flvColAudioTitle:
+  case flvColAudioAlbum:
+  case flvColAudioDiscNumber:
+  case flvColAudioYear:
+  case flvColAudioGenre:
+  case flvColAudioComment:
+  case flvColAudioTrack:
+  case flvColAudioDuration:
+  case flvColAudioSampleRate:
+  case flvColAudioBitRate:
+  case flvColAudioChannels: {
+    if (!rec.Audio) {
+      blank();
+      break;
+    }
+    const TFileListViewAudioInfo &a = *rec.Audio;
+    switch (type) {
+    case flvColAudioArtist: out += a.Artist; break;
+    case flvColAudioTitle: out += a.Title; break;
+    case flvColAudioAlbum: out += a.Album; break;
+    case flvColAudioDiscNumber: out += a.DiscNumber; break;
+    case flvColAudioYear: out += a.Year; break;
+    case flvColAudioGenre: out += a.Genre; break;
+    case flvColAudioComment: out += a.Comment; break;
+    case flvColAudioTrack: out += AudioTrackToStr(a.Track, d.AudioTrackNumberOnly); break;
+    case flvColAudioDuration: AppendDuration(out, a.Duration, d.AudioDurationShowMilliseconds); break;
+    case flvColAudioSampleRate:
+      AppendInt(out, a.SampleRate);
+      if (d.AudioSampleRateIncludeUnit) out += " Hz";
+      break;
+    case flvColAudioBitRate:
+      AppendInt(out, a.BitRate);
+      if (d.AudioBitRateIncludeUnit) out += " kb/s";
+      break;
+    default: out += AudioChannelsToStr(static_cast<TAudioInfoChannels>(a.Channels)); break;
+    }
+    break;
+  }
+  case flvColVideoWidth:
+  case flvColVideoHeight:
+  case flvColVideoAspectRatio:
+  case flvColVideoDuration:
+  case flvColVideoFPS:
+  case flvColVideoBitrate: {
+    if (!rec.Video) {
+      blank();
+      break;
+    }
+    const TFileListViewVideoInfo &v = *rec.Video;
+    if (type == flvColVideoWidth) AppendInt(out, v.Width);
+    else if (type == flvColVideoHeight) AppendInt(out, v.Height);
+    else if (type == flvColVideoAspectRatio) AppendRatio(out, v.Width, v.Height, d.VideoAspectRatioMode, format);
+    else if (type == flvColVideoDuration) AppendDuration(out, v.Duration, d.VideoDurationShowMilliseconds);
+    else if (type == flvColVideoFPS) AppendHashPattern2(out, v.FramesPerSecond, LocaleOf(format).numbers);
+    else {
+      AppendInt(out, v.Bitrate);
+      if (d.VideoBitrateIncludeUnit) out += " kb/s";
+    }
+    break;
+  }
+  case flvColDocumentAuthor:
+  case flvColDocumentTitle:
+  case flvColDocumentPageCount:
+    if (!rec.Document) {
+      blank();
+      break;
+    }
+    if (type == flvColDocumentAuthor) out += rec.Document->Author;
+    else if (type == flvColDocumentTitle) out += rec.Document->Title;
+    else AppendInt(out, rec.Document->PageCount);
+    break;
+  case flvColAttributeHidden: yesNo(entry.Hidden); break;
+  case flvColAttributeReadOnly: yesNo(entry.ReadOnly); break;
+  case flvColAttributeRating:
+    if (rec.Attribute)
+      AppendInt(out, rec.Attribute->Rating);
+    else
+      blank();
+    break;
+  case flvColAttributeLink:
+    if (rec.Attribute) out += rec.Attribute->Link.str();
+    if (!rec.Attribute || (sub && out.empty())) blank();
+    break;
+  case flvColCombinedWidth:
+  case flvColCombinedHeight:
+  case flvColCombinedAspectRatio: {
+    int32_t w = 0, h = 0;
+    if (rec.Image) {
+      w = rec.Image->Width;
+      h = rec.Image->Height;
+    } else if (rec.Video) {
+      w = rec.Video->Width;
+      h = rec.Video->Height;
+    } else {
+      blank();
+      break;
+    }
+    if (type == flvColCombinedWidth) AppendInt(out, w);
+    else if (type == flvColCombinedHeight) AppendInt(out, h);
+    else AppendRatio(out, w, h, d.CombinedAspectRatioMode, format);
+    break;
+  }
+  case flvColCombinedDuration:
+    if (rec.Audio) AppendDuration(out, rec.Audio->Duration, d.CombinedDurationShowMilliseconds);
+    else if (rec.Video) AppendDuration(out, rec.Video->Duration, d.CombinedDurationShowMilliseconds);
+    else blank();
+    break;
+  case flvColStatus: {
+    const int32_t status = entry.Status;
+    if (format.StatusTexts && status >= 0 && status <= 10 && size_t(status) < format.StatusTexts->size())
+      out += (*format.StatusTexts)[size_t(status)];
+    else
+      out.push_back('?');
+    break;
+  }
+  case flvColCustomStr:
+    if (rec.CustomStr && column.SubIndex >= 0 && size_t(column.SubIndex) < rec.CustomStr->size())
+      out += (*rec.CustomStr)[size_t(column.SubIndex)];
+    break;
+  case flvColCustomInt:
+    if (rec.CustomInt && column.SubIndex >= 0 && size_t(column.SubIndex) < rec.CustomInt->size())
+      FormatCustomIntCell((*rec.CustomInt)[size_t(column.SubIndex)], column, format, out);
+    break;
+  default:
+    if (IsCheckSumType(type)) {
+      if (rec.CheckSum) {
+        out += (*rec.CheckSum)[size_t(CheckSumSlotOfColumnType(type))];
+      } else if (!sub) {
+        blank();
+      }
+      break;
+    }
+    return false;
+  }
+  return true;
+}
+
+// --- The list's side -------------------------------------------------------------
+
+// The list's cells read the same settings the output writes with.
+static TFileListCellDisplaySwitches CellDisplaySwitchesOf(const TFileListViewExportFormatInfo &e) {
+  TFileListCellDisplaySwitches d;
+  d.FolderColumnLevel = e.FolderLevel;
+  d.TextEncodingShowBOM = e.EncodingWithBOM;
+  d.ImageAspectRatioMode = e.ImageAspectRatioMode;
+  d.ImageColorDepthMode = e.ColorDepthMode;
+  d.ImageColorDepthIncludeUnit = e.ColorDepthShowUnit;
+  d.ImageResolutionXMode = e.ResolutionHorizMode;
+  d.ImageResolutionYMode = e.ResolutionVertMode;
+  d.ImageResolutionXIncludeUnit = e.ResolutionHorizShowUnit;
+  d.ImageResolutionYIncludeUnit = e.ResolutionVertShowUnit;
+  d.AudioTrackNumberOnly = e.TrackNumberOnly;
+  d.AudioDurationShowMilliseconds = e.AudioDurationWithMS;
+  d.AudioSampleRateIncludeUnit = e.SampleRateShowUnit;
+  d.AudioBitRateIncludeUnit = e.AudioBitRateShowUnit;
+  d.VideoAspectRatioMode = e.VideoAspectRatioMode;
+  d.VideoDurationShowMilliseconds = e.VideoDurationWithMS;
+  d.VideoBitrateIncludeUnit = e.VideoBitRateShowUnit;
+  d.CombinedAspectRatioMode = e.CombinedAspectRatioMode;
+  d.CombinedDurationShowMilliseconds = e.CombinedDurationWithMS;
+  return d;
+}
+
+const TFileListCellFormat &TFileListCore::CellFormat() {
+  const TFileListCellDisplaySwitches display = CellDisplaySwitchesOf(exportFormat_);
+  TFileListCellFormat &f = cellFormat_;
+  // Settings are plain fields: compare them instead of relying on every
+  // writer to announce a change. A new locale value has a new address.
+  if (cellFormatReady_ && f.FileSizeType == FileSizeType && f.FileSizeDecimalPlaces == FileSizeDecimalPlaces &&
+      f.FileSizeIncludeUnit == FileSizeIncludeUnit && f.Display == display && f.Locale == &FormatSettings() &&
+      f.DateFormat == DateFormat)
+    return f;
+  f.FileSizeType = FileSizeType;
+  f.FileSizeDecimalPlaces = FileSizeDecimalPlaces;
+  f.FileSizeIncludeUnit = FileSizeIncludeUnit;
+  f.DateFormat = DateFormat;
+  f.Display = display;
+  f.Locale = &FormatSettings();
+  f.Texts = &texts_;
+  f.StatusTexts = &statusTexts_;
+  cellFormatReady_ = true;
+  return f;
+}
+
+TFileListCellRecords TFileListCore::CellRecords(int32_t index) const {
+  TFileListCellRecords r;
+  if (index < 0 || index >= ItemCount()) return r;
+  const TFileListViewItem &e = Item(index);
+  // A slot code outside its array counts as no slot.
+  auto at = [](const auto &array, int32_t slot) {
+    return slot >= 0 && static_cast<size_t>(slot) < array.size() ? &array[static_cast<size_t>(slot)] : nullptr;
+  };
+  r.Folder = at(folderInfos_, e.FolderInfoIndex);
+  r.Volume = at(volumeInfos_, e.VolumeInfoIndex);
+  r.Text = at(textInfos_, e.TextInfoIndex);
+  r.Audio = at(audioInfos_, e.AudioInfoIndex);
+  r.Video = at(videoInfos_, e.VideoInfoIndex);
+  r.Image = at(imageInfos_, e.ImageInfoIndex);
+  r.Document = at(documentInfos_, e.DocumentInfoIndex);
+  r.Attribute = at(attributeInfos_, e.AttributeInfoIndex);
+  r.CheckSum = at(checkSumInfos_, e.CheckSumInfoIndex);
+  if (e.CustomIndex >= 0 && static_cast<size_t>(e.CustomIndex) < customValues_.size()) {
+    r.CustomStr = &customValues_[static_cast<size_t>(e.CustomIndex)].Str;
+    r.CustomInt = &customValues_[static_cast<size_t>(e.CustomIndex)].Int;
+  }
+  return r;
+}
+
+int32_t TFileListCore::RowToEntryIndex(int32_t row) const {
+  if (row < 0) return -1;
+  if (filterOn_) {
+    if (static_cast<size_t>(row) >= filteredRows_.size()) return -1;
+    row = filteredRows_[static_cast<size_t>(row)];
+  }
+  return row < ItemCount() ? row : -1;
+}
+
+std::string TFileListCore::FetchDynamicContent(int32_t index, int32_t fetchId) {
+  if (!OnFetchDynamicColumnContent) return "?";
+  std::string content;
+  // The handler works on copies: it may call back into the list.
+  const std::string path = Item(index).FullPath();
+  int32_t id = Item(index).ID;
+  OnFetchDynamicColumnContent(*this, index, fetchId, path, id, content);
+  if (index < ItemCount()) ItemRef(index).ID = id;
+  return content;
+}
+
+bool TFileListCore::GetEntryCellText(int32_t index, int32_t columnInfoIndex, TFileListCellForm form,
+                                     std::string &out) {
+  out.clear();
+  if (index < 0 || index >= ItemCount() || columnInfoIndex < 0 ||
+      columnInfoIndex >= static_cast<int32_t>(columnInfos_.size()))
+    return false;
+  const TFileListViewColumnInfo &column = columnInfos_[static_cast<size_t>(columnInfoIndex)];
+  if (column.ColumnType == flvColCustomDynamicContent) {
+    out = FetchDynamicContent(index, column.SubIndex);
+    return true;
+  }
+  return FormatFileListCell(Item(index), index, column, CellRecords(index), CellFormat(), form, out);
+}
+
+bool TFileListCore::GetCellText(int32_t row, int32_t viewColumn, std::string &out) {
+  out.clear();
+  const int32_t index = RowToEntryIndex(row);
+  if (index < 0 || viewColumn < 0 || viewColumn >= static_cast<int32_t>(visibleColumns_.size())) return false;
+  return GetEntryCellText(index, visibleColumns_[static_cast<size_t>(viewColumn)],
+                          viewColumn == 0 ? flcfCaption : flcfSubItem, out);
+}
+
+} // namespace ombrix

@@ -1,0 +1,473 @@
+// Sorting: key kinds, keys per column, the order, the move and the header click.
+#include "filelist/core/FileListSort.h"
+
+#include "base/OBLBasicPaths.h"
+#include "base/OBLUnicode.h"
+#include "filelist/core/FileListColumnRegistry.h"
+#include "filelist/core/FileListCore.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace ombrix {
+
+TFileListSortKeyKind SortKeyKindOf(TFileListViewColumnType type) {
+  switch (type) {
+  case flvColName:
+  case flvColExt:
+  case flvColPath:
+  case flvColFolder:
+  case flvColVolumeName:
+  case flvColAudioArtist:
+  case flvColAudioTitle:
+  case flvColAudioAlbum:
+  case flvColAudioTrack:
+  case flvColAudioDiscNumber:
+  case flvColAudioYear:
+  case flvColAudioGenre:
+  case flvColAudioComment:
+  case flvColDocumentAuthor:
+  case flvColDocumentTitle:
+  case flvColAttributeLink:
+  case flvColCheckSumMD5:
+  case flvColCheckSumCRC32:
+  case flvColCheckSumCRC32B:
+  case flvColCheckSumSHA1:
+  case flvColCheckSumSHA2_224:
+  case flvColCheckSumSHA2_256:
+  case flvColCheckSumSHA2_384:
+  case flvColCheckSumSHA2_512:
+  case flvColCustomStr:
+  case flvColCustomDynamicContent: return flskText;
+  case flvColDate:
+  case flvColDateModified:
+  case flvColDateAccessed:
+  case flvColDateCreated:
+  case flvColImageAspectRatio:
+  case flvColAudioDuration:
+  case flvColVideoAspectRatio:
+  case flvColVideoDuration:
+  case flvColVideoFPS:
+  case flvColCombinedAspectRatio:
+  case flvColCombinedDuration: return flskReal;
+  case flvColNone:
+  case flvColMax: return flskNone;
+  default: return type > flvColNone && type < flvColMax ? flskInteger : flskNone;
+  }
+}
+
+int32_t CompareRealKeys(double a, double b) {
+  const bool nanA = std::isnan(a), nanB = std::isnan(b);
+  if (nanA || nanB) return nanA == nanB ? 0 : nanA ? -1 : 1;
+  return a < b ? -1 : b < a ? 1 : 0; // -0 == +0 here already
+}
+
+void AppendLowerCaseKey(std::string &out, std::string_view text) {
+  // ICU's root-locale lower case of ASCII is exactly A-Z to a-z; any other
+  // byte sends the whole text to ICU (mappings can depend on neighbours).
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char *to = out.data() + start;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out.resize(start);
+      out += UTF8LowerCase(text);
+      return;
+    }
+    *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
+}
+
+size_t TFileListSortKeys::Count() const {
+  switch (Kind) {
+  case flskInteger: return Int.size();
+  case flskReal: return Real.size();
+  case flskText: return TextStart.size() - 1;
+  default: return 0;
+  }
+}
+
+void TFileListSortKeys::AddText(std::string_view text) {
+  TextBytes.append(text);
+  TextStart.push_back(TextBytes.size());
+}
+
+void TFileListSortKeys::AddLowerCaseText(std::string_view text) {
+  AppendLowerCaseKey(TextBytes, text);
+  TextStart.push_back(TextBytes.size());
+}
+
+int32_t TFileListSortKeys::Compare(size_t a, size_t b) const {
+  switch (Kind) {
+  case flskInteger: return Int[a] < Int[b] ? -1 : Int[b] < Int[a] ? 1 : 0;
+  case flskReal: return CompareRealKeys(Real[a], Real[b]);
+  case flskText: {
+    // char_traits<char> compares as unsigned char.
+    const int c = Text(a).compare(Text(b));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  default: return 0;
+  }
+}
+
+namespace {
+
+// A key's order as unsigned integers: the whole key for integers and reals,
+// the first sixteen bytes (big-endian, zero-padded) for texts, which decide
+// most comparisons of file names without reading the key bytes again.
+uint64_t IntegerOrderBits(int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); }
+
+uint64_t RealOrderBits(double v) {
+  if (std::isnan(v)) return 0;
+  if (v == 0) v = 0.0; // -0 sorts with +0
+  const auto bits = std::bit_cast<uint64_t>(v);
+  return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+uint64_t TextPrefixBits(std::string_view text, size_t from) {
+  if (text.size() >= from + 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + from, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+  }
+  uint64_t bits = 0;
+  for (size_t i = from; i < from + 8; ++i)
+    bits = (bits << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return bits;
+}
+
+constexpr size_t kPrefixBytes = 16;
+
+struct TOrderItem {
+  uint64_t high;
+  uint64_t low;
+  int32_t index;
+};
+
+// The items of one sort: the keys, the direction, and where the bytes held
+// in an item begin (0 at first; a bucket whose keys share their first bytes
+// takes the next sixteen into its items before it is compared).
+struct TOrderContext {
+  const TFileListSortKeys &keys;
+  bool ascending;
+  bool text;
+
+  void TakePrefix(TOrderItem &item, size_t offset) const {
+    const std::string_view t = keys.Text(static_cast<size_t>(item.index));
+    const uint64_t high = TextPrefixBits(t, offset), low = TextPrefixBits(t, offset + 8);
+    item.high = ascending ? high : ~high;
+    item.low = ascending ? low : ~low;
+  }
+  // The bucket at a byte level: the held bytes first, then the key text,
+  // where a key that has ended sorts before every byte (a prefix first).
+  uint32_t Bucket(const TOrderItem &item, size_t level) const {
+    if (level < kPrefixBytes) {
+      const uint64_t word = level < 8 ? item.high : item.low;
+      return static_cast<uint32_t>(word >> (56 - 8 * (level % 8))) & 0xFFu;
+    }
+    const std::string_view t = keys.Text(static_cast<size_t>(item.index));
+    const uint32_t b = level < t.size() ? static_cast<unsigned char>(t[level]) + 1u : 0u;
+    return ascending ? b : 256u - b;
+  }
+  // Items whose held bytes start at offset: (key, previous position).
+  bool Less(const TOrderItem &a, const TOrderItem &b, size_t offset) const {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (text) {
+      std::string_view ta = keys.Text(static_cast<size_t>(a.index));
+      std::string_view tb = keys.Text(static_cast<size_t>(b.index));
+      // Equal held bytes: only what follows them can differ, unless a key
+      // ends inside them (zero padding against real zero bytes).
+      const size_t skip = offset + kPrefixBytes;
+      if (ta.size() >= skip && tb.size() >= skip) {
+        ta.remove_prefix(skip);
+        tb.remove_prefix(skip);
+      }
+      const int c = ta.compare(tb);
+      if (c != 0) return ascending ? c < 0 : c > 0;
+    }
+    return a.index < b.index;
+  }
+};
+
+// Most significant byte first: each level splits a range into buckets by one
+// byte of the key; small buckets and ranges past the depth bound go to the
+// comparison, keys that have all ended are equal and keep their previous
+// order. Only the comparison decides within a bucket, so the result is
+// exactly its order. This spares the hard-to-predict comparisons of a plain
+// sort, and key bytes past the first sixteen are read once per level or
+// bucket instead of once per comparison.
+void RadixSortItems(TOrderItem *items, TOrderItem *scratch, size_t n, size_t level, int32_t depth,
+                    const TOrderContext &context) {
+  constexpr size_t kSmall = 64;
+  constexpr int32_t kMaxDepth = 48;
+  // Keys that agree over a long stretch go to the comparison from there on,
+  // instead of one pass per shared byte.
+  constexpr size_t kMaxLevel = 256;
+  constexpr size_t kBuckets = 257;
+  const uint32_t ended = context.ascending ? 0u : 256u;
+  while (n > kSmall && depth < kMaxDepth && level < kMaxLevel && (context.text || level < kPrefixBytes)) {
+    size_t count[kBuckets] = {};
+    for (size_t i = 0; i < n; ++i) ++count[context.Bucket(items[i], level)];
+    const uint32_t first = context.Bucket(items[0], level);
+    if (count[first] == n) {
+      if (level >= kPrefixBytes && first == ended) {
+        std::sort(items, items + n, [](const TOrderItem &a, const TOrderItem &b) { return a.index < b.index; });
+        return;
+      }
+      // One bucket holds everything: the byte splits nothing.
+      ++level;
+      continue;
+    }
+    size_t start[kBuckets];
+    size_t next[kBuckets];
+    size_t sum = 0;
+    for (size_t b = 0; b < kBuckets; ++b) {
+      start[b] = next[b] = sum;
+      sum += count[b];
+    }
+    for (size_t i = 0; i < n; ++i) scratch[next[context.Bucket(items[i], level)]++] = items[i];
+    std::copy(scratch, scratch + n, items);
+    for (size_t b = 0; b < kBuckets; ++b)
+      if (count[b] > 1) RadixSortItems(items + start[b], scratch + start[b], count[b], level + 1, depth + 1, context);
+    return;
+  }
+  size_t offset = 0;
+  if (context.text && level >= kPrefixBytes) {
+    // The keys here share their first level bytes: hold the next sixteen.
+    offset = level;
+    for (size_t i = 0; i < n; ++i) context.TakePrefix(items[i], offset);
+  }
+  std::sort(items, items + n, [&](const TOrderItem &a, const TOrderItem &b) { return context.Less(a, b, offset); });
+}
+
+} // namespace
+
+void QuickSortOrder(std::vector<int32_t> &order, const TFileListSortKeys &keys, bool ascending) {
+  if (order.size() < 2) return;
+  // cmp(i, pivot) < 0: i belongs before the pivot in the sort's direction.
+  auto cmp = [&](int32_t a, int32_t b) {
+    const int32_t c = keys.Compare(static_cast<size_t>(a), static_cast<size_t>(b));
+    return ascending ? c : -c;
+  };
+  std::vector<std::pair<int32_t, int32_t>> ranges{{0, static_cast<int32_t>(order.size()) - 1}};
+  while (!ranges.empty()) {
+    auto [l, r] = ranges.back();
+    ranges.pop_back();
+    int32_t i;
+    do {
+      i = l;
+      int32_t j = r;
+      // Keys stay where they are; the pivot is the key of an entry, not of a position.
+      const int32_t pivot = order[static_cast<size_t>(l + (r - l) / 2)];
+      do {
+        while (cmp(order[static_cast<size_t>(i)], pivot) < 0) ++i;
+        while (cmp(order[static_cast<size_t>(j)], pivot) > 0) --j;
+        if (i <= j) {
+          if (i != j) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]);
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (l < j) ranges.emplace_back(l, j);
+      l = i;
+    } while (i < r);
+  }
+}
+
+std::vector<int32_t> SortOrder(const TFileListSortKeys &keys, bool ascending, bool stable) {
+  const size_t n = keys.Count();
+  std::vector<int32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<int32_t>(i);
+  if (!stable) {
+    QuickSortOrder(order, keys, ascending);
+    return order;
+  }
+  // Ordering by (key, previous position) is total: any sort by it gives the
+  // stable result.
+  std::vector<TOrderItem> items(n);
+  const bool text = keys.Kind == flskText;
+  const TOrderContext context{keys, ascending, text};
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t high = 0;
+    if (keys.Kind == flskInteger) high = IntegerOrderBits(keys.Int[i]);
+    if (keys.Kind == flskReal) high = RealOrderBits(keys.Real[i]);
+    items[i] = TOrderItem{ascending ? high : ~high, ascending ? 0 : ~uint64_t{0}, static_cast<int32_t>(i)};
+    if (text) context.TakePrefix(items[i], 0);
+  }
+  std::vector<TOrderItem> scratch(n);
+  RadixSortItems(items.data(), scratch.data(), n, 0, 0, context);
+  for (size_t k = 0; k < n; ++k) order[k] = items[k].index;
+  return order;
+}
+
+// --- The list's side -------------------------------------------------------------
+
+TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int32_t subIndex) {
+  TFileListSortKeys keys;
+  keys.Kind = SortKeyKindOf(type);
+  const int32_t n = ItemCount();
+  if (keys.Kind == flskInteger) keys.Int.reserve(static_cast<size_t>(n));
+  if (keys.Kind == flskReal) keys.Real.reserve(static_cast<size_t>(n));
+  if (keys.Kind == flskText) {
+    keys.TextStart.reserve(static_cast<size_t>(n) + 1);
+    keys.TextBytes.reserve(static_cast<size_t>(n) * 24);
+  }
+  // Keys from the path text: its bytes lie wherever the heap put them, so the
+  // next entries' texts are fetched ahead.
+  const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
+  constexpr int32_t kAhead = 8;
+  // Entry fields alone need no record look-up.
+  const bool needsRecords = ColumnTypeNeeds(type) != flnNone || type >= flvColCustomStr;
+  const int32_t checkSumSlot = CheckSumSlotOfColumnType(type);
+  auto text = [&](std::string_view t) { keys.AddText(t); };
+  auto lower = [&](std::string_view t) { keys.AddLowerCaseText(t); };
+  auto integer = [&](int64_t v) { keys.Int.push_back(v); };
+  auto real = [&](double v) { keys.Real.push_back(v); };
+
+  for (int32_t i = 0; i < n; ++i) {
+    // The dynamic-content handler may have shortened the list.
+    if (i >= ItemCount()) break;
+    if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
+    const TFileListViewItem &e = Item(i);
+    const TFileListCellRecords r = needsRecords ? CellRecords(i) : TFileListCellRecords{};
+    switch (type) {
+    case flvColName: lower(e.FileName()); break;
+    case flvColExt: lower(e.Ext()); break;
+    case flvColType: integer(e.FileCategory); break;
+    case flvColSize: integer(e.Size); break;
+    case flvColDate: real(e.FileDate); break;
+    case flvColPath: lower(e.FullPath()); break;
+    case flvColFolder: lower(GetFolderNameAtLevel(e.FullPath(), exportFormat_.FolderLevel)); break;
+    case flvColNumbering: integer(0); break;
+    case flvColFileCountDirect: integer(r.Folder ? r.Folder->FileCountDirect : 0); break;
+    case flvColFolderCountDirect: integer(r.Folder ? r.Folder->FolderCountDirect : 0); break;
+    case flvColFileCountAll: integer(r.Folder ? r.Folder->FileCountAll : 0); break;
+    case flvColFolderCountAll: integer(r.Folder ? r.Folder->FolderCountAll : 0); break;
+    case flvColPathLength: integer(e.PathLength()); break;
+    case flvColFolderLevel: integer(e.FolderLevel()); break;
+    case flvColFolderDeepness: integer(r.Folder ? r.Folder->FolderDeepness : 0); break;
+    case flvColVolumeName: text(r.Volume ? std::string_view(r.Volume->VolumeName.str()) : std::string_view()); break;
+    case flvColDateModified: real(e.DateModified); break;
+    case flvColDateAccessed: real(e.DateAccessed); break;
+    case flvColDateCreated: real(e.DateCreated); break;
+    case flvColTextEncoding: integer(r.Text ? int64_t{r.Text->Encoding} : -1); break;
+    case flvColTextBOM: integer(r.Text ? (r.Text->BOM ? 1 : 0) : -1); break;
+    case flvColTextEncodingWithBOM: integer(r.Text ? int64_t{r.Text->Encoding} * 10 + (r.Text->BOM ? 1 : 0) : -1); break;
+    case flvColTextLineBreakType: integer(r.Text ? int64_t{r.Text->LineBreak} : -1); break;
+    case flvColTextLineCount: integer(r.Text ? r.Text->Lines : -1); break;
+    case flvColTextCharCount: integer(r.Text ? r.Text->Chars : -1); break;
+    case flvColTextWordCount: integer(r.Text ? r.Text->Words : -1); break;
+    case flvColImageWidth: integer(r.Image ? r.Image->Width : -1); break;
+    case flvColImageHeight: integer(r.Image ? r.Image->Height : -1); break;
+    case flvColImageAspectRatio: real(r.Image ? r.Image->AspectRatioFactor : 0.0); break;
+    case flvColImageColorDepth: integer(r.Image ? r.Image->BitsPerPixel : -1); break;
+    case flvColImageResHoriz: integer(r.Image ? r.Image->ResolutionX : -1); break;
+    case flvColImageResVert: integer(r.Image ? r.Image->ResolutionY : -1); break;
+    case flvColImageImgCount: integer(r.Image ? r.Image->FrameCount : -1); break;
+    case flvColAudioArtist: text(r.Audio ? r.Audio->Artist : std::string_view()); break;
+    case flvColAudioTitle: text(r.Audio ? r.Audio->Title : std::string_view()); break;
+    case flvColAudioAlbum: text(r.Audio ? r.Audio->Album : std::string_view()); break;
+    case flvColAudioTrack: text(r.Audio ? r.Audio->Track : std::string_view()); break;
+    case flvColAudioDiscNumber: text(r.Audio ? r.Audio->DiscNumber : std::string_view()); break;
+    case flvColAudioDuration: real(r.Audio ? r.Audio->Duration : 0.0); break;
+    case flvColAudioYear: text(r.Audio ? r.Audio->Year : std::string_view()); break;
+    case flvColAudioGenre: text(r.Audio ? r.Audio->Genre : std::string_view()); break;
+    case flvColAudioComment: text(r.Audio ? r.Audio->Comment : std::string_view()); break;
+    case flvColAudioSampleRate: integer(r.Audio ? r.Audio->SampleRate : 0); break;
+    case flvColAudioBitRate: integer(r.Audio ? r.Audio->BitRate : 0); break;
+    case flvColAudioChannels: integer(r.Audio ? r.Audio->Channels : -1); break;
+    case flvColVideoWidth: integer(r.Video ? r.Video->Width : -1); break;
+    case flvColVideoHeight: integer(r.Video ? r.Video->Height : -1); break;
+    case flvColVideoAspectRatio: real(r.Video ? r.Video->AspectRatioFactor : 0.0); break;
+    case flvColVideoDuration: real(r.Video ? r.Video->Duration : 0.0); break;
+    case flvColVideoFPS: real(r.Video ? r.Video->FramesPerSecond : 0.0); break;
+    case flvColVideoBitrate: integer(r.Video ? r.Video->Bitrate : 0); break;
+    case flvColDocumentAuthor: text(r.Document ? r.Document->Author : std::string_view()); break;
+    case flvColDocumentTitle: text(r.Document ? r.Document->Title : std::string_view()); break;
+    case flvColDocumentPageCount: integer(r.Document ? r.Document->PageCount : -1); break;
+    case flvColAttributeHidden: integer(e.Hidden ? 1 : 0); break;
+    case flvColAttributeReadOnly: integer(e.ReadOnly ? 1 : 0); break;
+    case flvColAttributeRating: integer(r.Attribute ? r.Attribute->Rating : -1); break;
+    case flvColAttributeLink: text(r.Attribute ? std::string_view(r.Attribute->Link.str()) : std::string_view()); break;
+    case flvColCombinedWidth: integer(r.Image ? r.Image->Width : r.Video ? r.Video->Width : -1); break;
+    case flvColCombinedHeight: integer(r.Image ? r.Image->Height : r.Video ? r.Video->Height : -1); break;
+    case flvColCombinedAspectRatio:
+      real(r.Image ? r.Image->AspectRatioFactor : r.Video ? r.Video->AspectRatioFactor : 0.0);
+      break;
+    case flvColCombinedDuration: real(r.Audio ? r.Audio->Duration : r.Video ? r.Video->Duration : 0.0); break;
+    case flvColStatus: integer(e.Status); break;
+    case flvColCustomStr:
+      // Beyond the entry's values: an empty key.
+      lower(r.CustomStr && subIndex >= 0 && static_cast<size_t>(subIndex) < r.CustomStr->size()
+                ? std::string_view((*r.CustomStr)[static_cast<size_t>(subIndex)])
+                : std::string_view());
+      break;
+    case flvColCustomInt:
+      integer(r.CustomInt && subIndex >= 0 && static_cast<size_t>(subIndex) < r.CustomInt->size()
+                  ? (*r.CustomInt)[static_cast<size_t>(subIndex)]
+                  : 0);
+      break;
+    case flvColCustomDynamicContent: lower(FetchDynamicContent(i, subIndex)); break;
+    default:
+      if (checkSumSlot >= 0) text(r.CheckSum ? std::string_view((*r.CheckSum)[static_cast<size_t>(checkSumSlot)]) : std::string_view());
+      break;
+    }
+  }
+  return keys;
+}
+
+void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
+  // In place, cycle by cycle: each entry is moved once through one
+  // temporary, and no second array of entries is allocated.
+  const size_t n = order.size();
+  std::vector<uint8_t> placed(n, 0);
+  for (size_t start = 0; start < n; ++start) {
+    if (placed[start] || static_cast<size_t>(order[start]) == start) continue;
+    TFileListViewItem held = std::move(entries_[start]);
+    size_t k = start;
+    for (;;) {
+      const auto from = static_cast<size_t>(order[k]);
+      placed[k] = 1;
+      if (from == start) break;
+      // The cycle's next entries, a few steps ahead of the chain.
+      size_t ahead = from;
+      for (int step = 0; step < 4; ++step) ahead = static_cast<size_t>(order[ahead]);
+      __builtin_prefetch(&entries_[ahead]);
+      entries_[k] = std::move(entries_[from]);
+      k = from;
+    }
+    entries_[k] = std::move(held);
+  }
+  // The same paths at new positions: the duplicate index follows without
+  // hashing them again.
+  duplicates_.Reorder(order);
+}
+
+bool TFileListCore::Sort(TFileListViewColumnType type, int32_t subIndex, bool ascending) {
+  if (ItemCount() < 2 || searching_ || SortKeyKindOf(type) == flskNone) return false;
+  const size_t n = static_cast<size_t>(ItemCount());
+  const TFileListSortKeys keys = BuildSortKeys(type, subIndex);
+  // A dynamic-content handler that added or removed entries leaves keys
+  // that no longer describe the list: nothing moves.
+  if (keys.Count() != n || static_cast<size_t>(ItemCount()) != n) return false;
+  MoveEntriesToOrder(SortOrder(keys, ascending, SortStable));
+  if (services_.Notifier) services_.Notifier->RowsReordered();
+  if (filterOn_) ApplyViewFilter();
+  if (OnSortingDone) OnSortingDone(*this);
+  return true;
+}
+
+void TFileListCore::ColumnHeaderClicked(int32_t viewColumn) {
+  TFileListViewColumnType type = flvColNone;
+  int32_t subIndex = 0;
+  GetColumnTypeAt(viewColumn, type, subIndex);
+  if (type == flvColNone || !AllowSortingColumnHeaders) return;
+  const bool descending = SortDescendingOnNextClick;
+  SortDescendingOnNextClick = !descending;
+  Sort(type, subIndex, !descending);
+}
+
+} // namespace ombrix

@@ -1,0 +1,72 @@
+// The view filter: rules, the filtered rows and the switch.
+#include "filelist/core/FileListViewFilter.h"
+
+#include "base/OBLRegExprFront.h"
+#include "base/OBLUnicode.h"
+#include "filelist/core/FileListCore.h"
+
+namespace ombrix {
+
+bool ViewFilterRuleMatches(const TFileListViewFilterRec &rule, const std::string &text,
+                           const TFileListViewItem &entry, const TFileListViewAudioInfo *audio) {
+  if (rule.RuleKind != 0) return false;
+  const std::string *value = nullptr;
+  switch (rule.ColumnType) {
+  case flvColPath: value = &entry.FullPath(); break;
+  case flvColAudioArtist: value = audio ? &audio->Artist : nullptr; break;
+  case flvColAudioTitle: value = audio ? &audio->Title : nullptr; break;
+  case flvColAudioAlbum: value = audio ? &audio->Album : nullptr; break;
+  case flvColAudioYear: value = audio ? &audio->Year : nullptr; break;
+  case flvColAudioGenre: value = audio ? &audio->Genre : nullptr; break;
+  case flvColAudioComment: value = audio ? &audio->Comment : nullptr; break;
+  default: break;
+  }
+  if (!value) return false;
+  std::string lowered;
+  if (rule.LowerCase) {
+    lowered = UTF8LowerCase(*value);
+    value = &lowered;
+  }
+  switch (rule.MatchMode) {
+  case 0: return *value == text;
+  case 1: return value->find(text) != std::string::npos;
+  case 2: return value->starts_with(text);
+  case 3: return RegExMatchesWhole(*value, text);
+  default: return false;
+  }
+}
+
+void TFileListCore::ApplyViewFilter() {
+  if (ViewFilterSuspended) return;
+  filteredRows_.clear();
+  // Each rule's text is lower-cased once, not once per entry.
+  TStrArray texts;
+  texts.reserve(filterRules_.size());
+  for (const TFileListViewFilterRec &rule : filterRules_)
+    texts.push_back(rule.LowerCase ? UTF8LowerCase(rule.Text) : rule.Text);
+  for (int32_t i = 0; i < ItemCount(); ++i) {
+    const TFileListViewItem &e = Item(i);
+    const TFileListViewAudioInfo *audio =
+        e.AudioInfoIndex >= 0 && static_cast<size_t>(e.AudioInfoIndex) < audioInfos_.size()
+            ? &audioInfos_[static_cast<size_t>(e.AudioInfoIndex)]
+            : nullptr;
+    for (size_t r = 0; r < filterRules_.size(); ++r) {
+      if (ViewFilterRuleMatches(filterRules_[r], texts[r], e, audio)) {
+        filteredRows_.push_back(i);
+        break;
+      }
+    }
+  }
+  if (filterOn_) RefreshItemCount();
+}
+
+void TFileListCore::SetFilterOn(bool value) {
+  if (value == filterOn_) return;
+  filterOn_ = value;
+  if (value)
+    ApplyViewFilter();
+  else
+    RefreshItemCount();
+}
+
+} // namespace ombrix
