@@ -16,6 +16,7 @@
 #include "controls/SprComboBoxesChoice.h"
 #include "controls/SprComboBoxesEncoding.h"
 #include "controls/SprComboBoxesID.h"
+#include "controls/VirtualListView.h"
 #include "options/SettingsContainerDialogs.h"
 #include "options/SettingsContainerLayout.h"
 #include "options/SettingsItemList.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -484,17 +484,10 @@ void TSettingsContainer::BuildFolderEdit(TPlacer &place, int32_t id) {
   records_[size_t(id)].Control = edit;
 }
 
-// Kind 33 stands in a plain tree widget until the program's virtual list
-// view joins this library; it shows the same columns and rows.
 void TSettingsContainer::BuildListView(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  auto *view = new QTreeWidget;
-  view->setRootIsDecorated(false);
-  view->setColumnCount(std::max<int>(1, int(rec.Members.size())));
-  QStringList captions;
-  for (size_t i = 0; i < std::max<size_t>(1, rec.Members.size()); ++i) captions << "Col";
-  view->setHeaderLabels(captions);
-  for (int i = 0; i < view->columnCount(); ++i) view->setColumnWidth(i, 100);
+  auto *view = new TVirtualListView;
+  for (size_t i = 0; i < rec.Members.size(); ++i) view->AddColumn(vlvColCustomStr, int32_t(i), "Col", 100);
   view->setMinimumHeight(120);
   place.Place(this, view, id, rec.SpaceAbove);
   rec.Control = view;
@@ -514,11 +507,11 @@ void TSettingsContainer::BuildListButtons(TPlacer &place, int32_t id) {
     connect(button, &QPushButton::clicked, this, [this, id, tag] {
       // Acts on the list view of the record before.
       if (id == 0) return;
-      auto *view = qobject_cast<QTreeWidget *>(records_[size_t(id - 1)].Control.data());
+      auto *view = qobject_cast<TVirtualListView *>(records_[size_t(id - 1)].Control.data());
       if (view == nullptr) return;
       if (tag == 1) {
         TSettingsContainerVirtualListViewDialog dialog;
-        for (int col = 0; col < view->columnCount(); ++col) {
+        for (int col = 0; col < int(records_[size_t(id - 1)].Members.size()); ++col) {
           const int32_t column = col < int(records_[size_t(id - 1)].Members.size())
                                      ? records_[size_t(id - 1)].Members[size_t(col)]
                                      : -1;
@@ -532,9 +525,9 @@ void TSettingsContainer::BuildListButtons(TPlacer &place, int32_t id) {
         }
         dialog.Execute();
       } else if (tag == 3) {
-        qDeleteAll(view->selectedItems());
+        view->DeleteSelectedItems();
       } else if (tag == 4) {
-        view->clear();
+        view->Model().DeleteAllItems();
       }
     });
   }
@@ -576,11 +569,11 @@ void TSettingsContainer::BuildActionList(TPlacer &place, int32_t id) {
   panel->SetResizeAreaBottom(7);
   auto *panelLayout = new QVBoxLayout(panel);
   panelLayout->setContentsMargins(0, 0, 0, 7);
-  auto *view = new QTreeWidget(panel);
-  view->setRootIsDecorated(false);
-  view->setHeaderLabels({"Action", "Scope", "Parameter 1", "Parameter 2", "Options"});
-  const int widths[] = {130, 140, 165, 165, 100};
-  for (int i = 0; i < 5; ++i) view->setColumnWidth(i, widths[i]);
+  auto *view = new TVirtualListView(panel);
+  view->SetCheckboxes(true);
+  const char *const captions[] = {"Action", "Scope", "Parameter 1", "Parameter 2", "Options"};
+  const int32_t widths[] = {130, 140, 165, 165, 100};
+  for (int32_t i = 0; i < 5; ++i) view->AddColumn(vlvColCustomStr, i, captions[i], widths[i]);
   panelLayout->addWidget(view);
   place.Place(this, panel, id, false);
   if (auto *stack = StackOf(place.parent)) stack->SetSpacingOf(panel, QMargins(indent_, 8, 8, 0));

@@ -13,6 +13,7 @@
 #include "controls/SprComboBoxesChoice.h"
 #include "controls/SprComboBoxesEncoding.h"
 #include "controls/SprComboBoxesID.h"
+#include "controls/VirtualListView.h"
 #include "options/SettingsContainerDialogs.h"
 #include "options/SettingsItemList.h"
 #include "texts/SprResGlobal.h"
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QTreeWidget>
 
 #include <cmath>
 
@@ -342,13 +342,14 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
     if (rec.CaptionTextID == -1 && rec.DefaultTextID == -1) {
       if (control == nullptr) continue;
       if (rec.Kind == 33) {
-        if (auto *view = qobject_cast<QTreeWidget *>(control)) {
-          for (int col = 0; col < int(rec.Members.size()) && col < view->columnCount(); ++col) {
+        if (auto *view = qobject_cast<TVirtualListView *>(control)) {
+          for (int col = 0; col < int(rec.Members.size()); ++col) {
             const int32_t def = rec.Members[size_t(col)];
             if (def >= 0 && def < int32_t(ListViewColumns.size()))
-              view->headerItem()->setText(col, QString::fromStdString(
-                                                   GetTextByID(ListViewColumns[size_t(def)].CaptionTextID)));
+              view->Model().SetColumnCaption(vlvColCustomStr, col,
+                                             GetTextByID(ListViewColumns[size_t(def)].CaptionTextID));
           }
+          view->UpdateColumns(true, false);
         }
       } else if (rec.Kind == 35) {
         const std::string captions[] = {GetTextByID(503) + "...", GetTextByID(28) + "...", GetTextByID(53),

@@ -3,6 +3,7 @@
 #include "controls/MultiLineButtons.h"
 #include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
+#include "controls/VirtualListView.h"
 #include "demo_host.h"
 #include "options/SettingsContainerLayout.h"
 #include "qt_test_util.h"
@@ -359,8 +360,13 @@ TEST(SettingsBuild, DemoBuildsEveryKind) {
   auto *list = qobject_cast<QListWidget *>(d.sc.Control(d.ids.itemList).Control.data());
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(0)->text(), "First");
-  auto *view = qobject_cast<QTreeWidget *>(d.sc.Control(d.ids.listView).Control.data());
-  EXPECT_EQ(view->headerItem()->text(2), "Folder");
+  auto *view = qobject_cast<TVirtualListView *>(d.sc.Control(d.ids.listView).Control.data());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model()->headerData(2, Qt::Horizontal).toString(), "Folder");
+  view->Model().AddItem(1, 0, {"a", "b", "c"}, {}, false);
+  view->Model().AddItem(2, 0, {"d", "e", "f"}, {}, false);
+  row->findChild<QPushButton *>("Button4")->click(); // removes all rows
+  EXPECT_EQ(view->Model().GetItemCount(), 0);
 }
 
 TEST(SettingsScreenshot, DemoHost) {
