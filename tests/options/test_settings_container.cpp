@@ -375,4 +375,10 @@ TEST(SettingsScreenshot, DemoHost) {
   testutil::SaveScreenshot(d.sc, "options_demo_host");
   d.sc.setLayoutDirection(Qt::RightToLeft);
   testutil::SaveScreenshot(d.sc, "options_demo_host_rtl");
+  d.sc.setLayoutDirection(Qt::LeftToRight);
+  for (int32_t tab : {d.ids.sectionColumns, d.ids.heading, d.ids.tabText, d.ids.sectionFormats})
+    d.sc.Tab(tab)->SetTabOpen(false);
+  d.sc.Tab(d.ids.sectionLists)->SetTabOpen(true);
+  d.sc.resize(640, 900);
+  testutil::SaveScreenshot(d.sc, "options_demo_host_lists");
 }
