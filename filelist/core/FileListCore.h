@@ -349,6 +349,19 @@ public:
   std::string GetContainingFolder(int32_t index) const;
   bool IsReadingOutDone() const;
 
+  // --- View support (FileListViewSupport.cpp) --------------------------------
+  // Cuts the entries to the first value ones when value is positive and below
+  // the count, then refreshes the row count; 0 means no limit.
+  void SetFileLimit(int32_t value);
+  // Puts the entries in a new order: order[newPosition] = oldPosition, a
+  // permutation of all entries (anything else is refused with false).
+  bool ApplyEntryOrder(const TIntArray &order);
+  // Widths of the view's columns, as the user dragged them, into the column
+  // infos of the visible columns (as many as both lists hold).
+  void StoreColumnWidths(const TIntArray &viewWidths);
+  // Visible of every column info from the visible-column list.
+  void SyncColumnVisibleFlags();
+
   // --- Filters (FileListFilter.cpp) -----------------------------------------
   bool ItemMatchesFilter(int32_t index) const;
   bool AnyItemFailsFilter() const;

@@ -6,6 +6,7 @@
 // defaults, not the program's effective ones.
 #include "base/OBLBasicTypes.h"
 #include "base/OBLColors.h"
+#include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListTypes.h"
 
 #include <array>
@@ -36,7 +37,8 @@ bool IsExportColumnRightAligned(TFileListViewColumnType type);
 // the custom types and flvColMax; alignments as above.
 TFileListViewExportColumnFormats DefaultExportColumnFormats();
 
-struct TFileListViewExportFormatInfo {
+// The cells' display switches come first; the list reads them for its cells.
+struct TFileListViewExportFormatInfo : TFileListCellDisplaySwitches {
   bool NameWithPath = false;
   bool NameWithExtension = true;
   bool LinkHTML = false;
@@ -66,7 +68,6 @@ struct TFileListViewExportFormatInfo {
   std::string BOMYes = "1";
   std::string BOMNo = "0";
   bool EncodingWithBOM = false;
-  int32_t ImageAspectRatioMode = 0;
   bool ColorDepthShowUnit = false;
   // 0 bits, 1 number of colours, 2 name.
   int32_t ColorDepthMode = 0;
@@ -79,10 +80,8 @@ struct TFileListViewExportFormatInfo {
   bool AudioBitRateShowUnit = true;
   bool TrackNumberOnly = false;
   bool AudioDurationWithMS = false;
-  int32_t VideoAspectRatioMode = 0;
   bool VideoDurationWithMS = false;
   bool VideoBitRateShowUnit = false;
-  int32_t CombinedAspectRatioMode = 0;
   bool CombinedDurationWithMS = false;
   bool ShowHeading = false;
   std::string Heading = "File List";
