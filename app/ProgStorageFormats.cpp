@@ -13,6 +13,7 @@
 #include "output/OBLFileListExportSource.h"
 #include "texts/SprResGlobal.h"
 
+#include <QFont>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTableView>
@@ -57,7 +58,11 @@ void Tprog::ApplyStorageFormat(int32_t format) {
     bt_save->setText(QString::fromStdString(TextTable[tSave] + "..."));
   CurrentStorageFormat = format;
   switch (format) {
-  case 0: case 1: case 2: case 8: ShowOnly(memo_preview); break;
+  case 0: case 1: case 2: case 8:
+    // One preview font for all text formats until their own font options exist.
+    memo_preview->setFont(QFont(QString::fromStdString(PreviewFontName), PreviewFontSize > 0 ? PreviewFontSize : -1));
+    ShowOnly(memo_preview);
+    break;
   case 3: case 4: case 5: case 9: ShowOnly(imagescrollbox_preview); break;
   case 6: case 7: ShowOnly(grid_preview); break;
   default: break;
