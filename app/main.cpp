@@ -1,13 +1,21 @@
+#include "app/Prog.h"
+#include "base/OBLDateTime.h"
+#include "platform/LocaleFormatSettings.h"
+#include "texts/SprResProgram.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLocale>
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Ombrix");
   QApplication::setOrganizationName("Velmora Works");
-  QMainWindow window;
-  window.setWindowTitle("Ombrix");
-  window.resize(900, 600);
-  window.show();
+  // Before any thread starts: the threads read these settings unlocked.
+  ombrix::SetFormatSettings(ombrix::FormatSettingsFromLocale(QLocale::system()));
+  ombrix::RegisterProgramTexts();
+  QStringList parameters = QApplication::arguments();
+  parameters.removeFirst();
+  ombrix::Tprog prog(parameters);
+  prog.show();
   return QApplication::exec();
 }

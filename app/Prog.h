@@ -1,0 +1,152 @@
+#pragma once
+// Tprog: the program's one window. File list with its preview on the left,
+// the include switches, the column options and the export format on the
+// right, the save and clipboard buttons at the bottom. The program object QP
+// drives start-up; nothing that depends on the columns or builds a preview
+// runs before ProgramReady.
+#include "app/ContentTableModel.h"
+#include "base/OBLBasicTypes.h"
+#include "base/OBLDocINI.h"
+#include "filelist/core/FileListReadingStatus.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace ombrix {
+
+class TAdvancedMemo;
+class TCheckBoxML;
+class TCollapsiblePanel;
+class TCollapsibleSplitterPanel;
+class TCollapsibleSplitterPanelSide;
+class TComboBoxSpr;
+class TFileListDialogs;
+class TFileListViewSpr;
+class TImageScrollBox;
+class TOBTProgObj;
+class TRawPanel;
+class TSettingsContainerSpr;
+class TSplitterPanel;
+class TSplitterPanelSide;
+
+class Tprog : public QMainWindow {
+  Q_OBJECT
+public:
+  // parameters: the command line without the program name.
+  explicit Tprog(const QStringList &parameters = {}, QWidget *parent = nullptr);
+  ~Tprog() override;
+
+  // --- Components ------------------------------------------------------------
+  QMenu *m_file = nullptr, *m_settings = nullptr, *m_view = nullptr;
+  QAction *m_save = nullptr, *m_print = nullptr, *m_clipbrd = nullptr, *m_addfiles = nullptr,
+          *m_searchdir = nullptr, *m_removeselected = nullptr, *m_removenotselected = nullptr,
+          *m_removeall = nullptr, *m_importfilelist = nullptr, *m_exportfilelist = nullptr, *m_exit = nullptr;
+  QAction *m_view_files = nullptr, *m_view_preview = nullptr, *m_view_include = nullptr, *m_view_columns = nullptr,
+          *m_view_storageformat = nullptr;
+  TRawPanel *pa_bottom = nullptr;
+  QLabel *la_donate = nullptr;
+  QPushButton *bt_clipbrd = nullptr, *bt_save = nullptr;
+  TSplitterPanel *sp_client = nullptr;
+  TSplitterPanelSide *sps_left = nullptr, *sps_right = nullptr;
+  TCollapsibleSplitterPanel *sp_files_preview = nullptr;
+  TCollapsibleSplitterPanelSide *sps_files = nullptr, *sps_preview = nullptr;
+  QLabel *la_files_desc = nullptr;
+  TFileListViewSpr *lv_files = nullptr;
+  QPushButton *bt_addfiles = nullptr, *bt_searchdir = nullptr, *bt_removeall = nullptr;
+  QWidget *pa_status = nullptr;
+  QLabel *la_status = nullptr;
+  QProgressBar *pb_status = nullptr;
+  TAdvancedMemo *memo_preview = nullptr;
+  QTableView *grid_preview = nullptr;
+  TContentTableModel *grid_model = nullptr;
+  TImageScrollBox *imagescrollbox_preview = nullptr;
+  TCollapsiblePanel *pa_include = nullptr;
+  QCheckBox *cb_files = nullptr, *cb_folders = nullptr;
+  QWidget *pa_bt_filter = nullptr;
+  QPushButton *bt_filter = nullptr;
+  QLabel *la_columns = nullptr;
+  TSettingsContainerSpr *SC = nullptr;
+  QWidget *pa_columns = nullptr;
+  TCollapsiblePanel *pa_storageformat = nullptr;
+  TComboBoxSpr *cb_storageformat = nullptr;
+  QCheckBox *cb_openfileaftercreation = nullptr;
+  TOBTProgObj *QP = nullptr;
+
+  // --- State -----------------------------------------------------------------
+  bool ShowPreview = true;
+  int32_t CurrentStorageFormat = 0;
+  bool ProgramReady = false;
+  std::string InitialDirSave;
+  // The preview font defaults that FormCreate measured.
+  std::string PreviewFontName;
+  int32_t PreviewFontSize = 0;
+  // How often a preview was built (tests watch it).
+  int32_t PreviewBuildCount = 0;
+
+  // --- Handlers and routines of the window -----------------------------------
+  void RefreshFileCount();
+  void RefreshFileFolderOption();
+  void RefreshShowPreview();
+  void ApplyLanguageTexts(int32_t languageId);
+  void lv_filesReadingOutStatus(int32_t done, int32_t total, const TFileListViewReadingOutStatusInfoArray &infos);
+  void QPOpenFiles(const TStrArray &files, const TStrArray &folders);
+  void QPSettingsLoad(TDocINI &settings);
+  void QPSettingsSave(TDocINI &settings);
+  void QPSettingsReset();
+  void QPLanguageChange(int32_t language);
+  void QPWindowSizeLoad() {}
+  void QPWindowSizeSave() {}
+  void m_exitClick();
+  // Dropped local paths go to the list.
+  void AddDroppedPaths(const TStrArray &paths);
+
+  // --- Routines of the column, export-option and storage-format parts --------
+  void DeclareExportOptions();
+  void DeclareColumnOptions();
+  void FillStorageFormats();
+  void RefreshColumns(bool apply, bool preview);
+  void RefreshGrouping(bool preview);
+  void ApplySettingsToFileList();
+  void ApplyStorageFormat(int32_t format);
+  void CreatePreview();
+  void cb_storageformatSelectionChange();
+  void bt_saveClick();
+  void bt_clipbrdClick();
+  void m_printClick();
+  void SCTabActivationChange(int32_t tabId, bool newState);
+  void SCCustomTabValueChange(int32_t controlId, const std::string &newValue, int32_t newValueInt);
+  void QPSettingsCustomInputChange();
+
+protected:
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void BuildComponents();
+  void BuildMenu();
+  void BuildLeftSide();
+  void BuildRightSide();
+  void BuildBottomBar();
+  void FormCreate();
+  void sp_files_previewChange();
+
+  std::unique_ptr<TFileListDialogs> dialogs_;
+  // Option tabs of the column options, one per column they switch.
+  std::vector<int32_t> columnTabIds_;
+  bool splittersPlaced_ = false;
+};
+
+} // namespace ombrix

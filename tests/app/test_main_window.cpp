@@ -1,0 +1,375 @@
+// The main window as the program builds it: start-up, captions, the include
+// switches, settings, reading status, language, preview and drops.
+#include "app/Prog.h"
+#include "app/ProgObj.h"
+#include "base/OBLDateTime.h"
+#include "controls/AdvancedMemo.h"
+#include "controls/CollapsiblePanel.h"
+#include "controls/CollapsibleSplitterPanel.h"
+#include "controls/ImageScrollBox.h"
+#include "controls/SplitterPanel.h"
+#include "controls/SprComboBoxSpr.h"
+#include "filelist/FileListView.h"
+#include "options/SettingsContainerSpr.h"
+#include "qt_test_util.h"
+#include "test_util.h"
+#include "texts/SprResGlobal.h"
+#include "texts/SprResProgram.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace ombrix;
+using testutil::FreshFolder;
+using testutil::WriteFile;
+
+namespace {
+
+// Every window of these tests reads its settings from a folder of its own.
+class MainWindow : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    RegisterProgramTexts();
+    LoadLanguage(0);
+    // Fontconfig reads its configuration once, under the real configuration
+    // folder: parsed again under an empty one it leaks.
+    (void)QFontDatabase::families();
+  }
+  void SetUp() override {
+    config_ = FreshFolder(std::string("mainwin_config_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    files_ = FreshFolder(std::string("mainwin_files_") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "/";
+  }
+  void TearDown() override {
+    SetFormatSettings(TFormatSettings());
+    LoadLanguage(0);
+  }
+  std::unique_ptr<Tprog> Start(const QStringList &parameters = {}) {
+    return std::make_unique<Tprog>(parameters);
+  }
+  void WriteStartSettings(const std::string &text) {
+    const std::string name = TOBTProgObj::StartSettingsFileName();
+    QDir().mkpath(QFileInfo(QString::fromStdString(name)).absolutePath());
+    WriteFile(name, text);
+  }
+  TStrArray MakeFiles(int count) {
+    TStrArray paths;
+    for (int i = 0; i < count; ++i) {
+      paths.push_back(files_ + "file" + std::to_string(i) + ".txt");
+      WriteFile(paths.back(), std::string(static_cast<size_t>(i + 1), 'x'));
+    }
+    return paths;
+  }
+  std::string config_, files_;
+};
+
+std::string Caption(const Tprog &prog) { return prog.sps_files->Caption(); }
+
+} // namespace
+
+TEST_F(MainWindow, StartsWithoutSettingsEmptyAndInTextFormat) {
+  auto prog = Start();
+  EXPECT_TRUE(prog->ProgramReady);
+  EXPECT_EQ(prog->CurrentStorageFormat, 0);
+  EXPECT_EQ(prog->cb_storageformat->SelectedStrId(), "txt");
+  EXPECT_EQ(prog->cb_storageformat->currentText(), "Text File (TXT)");
+  EXPECT_EQ(prog->cb_storageformat->count(), 10);
+  EXPECT_EQ(prog->cb_storageformat->maxVisibleItems(), 12);
+  EXPECT_EQ(prog->lv_files->Core().ItemCount(), 0);
+  EXPECT_EQ(Caption(*prog), "Files");
+  EXPECT_EQ(prog->bt_save->text(), "Save...");
+  EXPECT_EQ(prog->bt_clipbrd->text(), "Clipboard");
+  EXPECT_TRUE(prog->cb_openfileaftercreation->isChecked());
+  EXPECT_TRUE(prog->cb_files->isChecked());
+  EXPECT_FALSE(prog->cb_folders->isChecked());
+  EXPECT_FALSE(prog->SC->OpenWithCheckBox);
+  EXPECT_EQ(prog->SC->ColorLinks, 226894u);
+  // The preview font default is a real family, never the empty marker.
+  EXPECT_NE(prog->PreviewFontName, kNotGiven);
+  EXPECT_FALSE(prog->PreviewFontName.empty());
+  EXPECT_GT(prog->PreviewFontSize, 0);
+  // The list's own settings.
+  const TFileListCore &core = prog->lv_files->Core();
+  EXPECT_FALSE(core.AllowDublicates);
+  EXPECT_FALSE(core.OpenFileOnDoubleClick);
+  EXPECT_TRUE(core.CollectFilesRemoved);
+  EXPECT_TRUE(core.ReadOutDates);
+  EXPECT_EQ(core.DateFormat, "dd.mm.yyyy hh:nn:ss");
+  EXPECT_TRUE(prog->lv_files->MultiSelect());
+  EXPECT_FALSE(core.VisibleColumns().empty());
+  // Registrations in the table's order.
+  EXPECT_EQ(prog->QP->Registrations(),
+            (TStrArray{"checkbox:cb_files", "checkbox:cb_folders", "checkbox:cb_openfileaftercreation",
+                       "container:SC", "filelist:lv_files", "flip:pa_bt_filter", "panel:pa_include",
+                       "panel:pa_storageformat", "splitter:sp_client", "collapsible:sp_files_preview"}));
+}
+
+TEST_F(MainWindow, SizesMenuAndNames) {
+  auto prog = Start();
+  EXPECT_EQ(prog->minimumSize(), QSize(750, 500));
+  prog->show();
+  QApplication::processEvents();
+  EXPECT_EQ(prog->centralWidget()->size(), QSize(1079, 791));
+  EXPECT_EQ(prog->sp_client->SplitterPosition(), 730);
+  EXPECT_EQ(prog->sp_files_preview->SplitterPosition(), 375);
+  EXPECT_EQ(prog->sp_files_preview->SplitterOrientation(), soVertical);
+  EXPECT_GE(prog->bt_save->width(), 120);
+  EXPECT_GE(prog->bt_clipbrd->width(), 120);
+  EXPECT_GT(prog->bt_save->x(), prog->bt_clipbrd->x());
+  // The right side keeps its width when the window grows.
+  const int right = prog->sps_right->width();
+  prog->resize(prog->width() + 200, prog->height());
+  QApplication::processEvents();
+  EXPECT_EQ(prog->sps_right->width(), right);
+
+  struct Item {
+    const char *name, *caption, *shortcut;
+  };
+  const Item items[] = {
+      {"m_save", "Save List...", "Ctrl+S"},         {"m_print", "Print List...", "Ctrl+P"},
+      {"m_clipbrd", "Copy List to Clipboard", "Ctrl+Shift+C"},
+      {"m_addfiles", "Add Files...", "Ctrl+O"},     {"m_searchdir", "Search Folder...", "Ctrl+D"},
+      {"m_removeselected", "Remove Selected Files", ""},
+      {"m_removenotselected", "Remove not Selected Files", ""},
+      {"m_removeall", "Remove All Files", "Ctrl+Shift+W"},
+      {"m_importfilelist", "Import File List...", "Ctrl+I"},
+      {"m_exportfilelist", "Export File List...", "Ctrl+E"},
+      {"m_exit", "Exit", "Esc"},
+      {"m_view_files", "Files", "Ctrl+Alt+F"},      {"m_view_preview", "Preview", "Ctrl+Alt+P"},
+      {"m_view_include", "Include", "Ctrl+Alt+I"},  {"m_view_columns", "Columns", "Ctrl+Alt+C"},
+      {"m_view_storageformat", "Export Format", "Ctrl+Alt+S"},
+  };
+  for (const Item &item : items) {
+    auto *action = prog->findChild<QAction *>(item.name);
+    ASSERT_NE(action, nullptr) << item.name;
+    EXPECT_EQ(action->text().toStdString(), item.caption) << item.name;
+    EXPECT_EQ(action->shortcut().toString().toStdString(), item.shortcut) << item.name;
+  }
+  // Separators after the clipboard, search-folder, remove-all and export items.
+  std::string order;
+  for (QAction *action : prog->m_file->actions()) order += action->isSeparator() ? "|" : "x";
+  EXPECT_EQ(order, "xxx|xx|xxx|xx|x");
+  std::string titles;
+  for (QAction *menu : prog->menuBar()->actions()) titles += menu->text().toStdString() + ";";
+  EXPECT_EQ(titles, "File;Settings;View;Software;Info && Help;");
+
+  // The view items are checkable and follow their panels both ways.
+  for (QAction *item : {prog->m_view_files, prog->m_view_preview, prog->m_view_include, prog->m_view_columns,
+                        prog->m_view_storageformat}) {
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+  }
+  prog->m_view_include->trigger();
+  EXPECT_FALSE(prog->pa_include->Open());
+  prog->pa_storageformat->SetOpen(false);
+  EXPECT_FALSE(prog->m_view_storageformat->isChecked());
+  prog->m_view_preview->trigger();
+  EXPECT_FALSE(prog->sps_preview->Open());
+  EXPECT_FALSE(prog->ShowPreview);
+  prog->m_view_columns->trigger();
+  EXPECT_FALSE(prog->pa_columns->isVisible());
+  for (const char *name : {"lv_files", "memo_preview", "grid_preview", "imagescrollbox_preview", "la_donate",
+                           "pa_bottom", "la_files_desc", "pa_status", "pb_status", "bt_filter", "pa_bt_filter"})
+    EXPECT_NE(prog->findChild<QWidget *>(name), nullptr) << name;
+}
+
+TEST_F(MainWindow, FileSideCaptionFollowsCountAndIncludeSwitches) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  EXPECT_EQ(Caption(*prog), "Files (3)");
+  prog->cb_folders->setChecked(true);
+  EXPECT_EQ(Caption(*prog), "Files and Folders (3)");
+  prog->cb_files->setChecked(false);
+  EXPECT_EQ(prog->lv_files->Core().ItemCount(), 0);
+  EXPECT_EQ(Caption(*prog), "Folders");
+  EXPECT_FALSE(prog->lv_files->Core().AddFiles);
+  EXPECT_TRUE(prog->lv_files->Core().AddFolders);
+
+  prog->cb_files->setChecked(true);
+  // The folder itself and, found in it, the three files written before.
+  prog->QPOpenFiles(MakeFiles(2), {files_.substr(0, files_.size() - 1)});
+  EXPECT_EQ(Caption(*prog), "Files and Folders (4)");
+  prog->cb_files->setChecked(false);
+  prog->cb_folders->setChecked(false);
+  EXPECT_EQ(prog->lv_files->Core().ItemCount(), 0);
+  EXPECT_EQ(Caption(*prog), "Files and Folders");
+}
+
+TEST_F(MainWindow, StoredStorageFormatIsTakenAndUnknownOneIgnored) {
+  WriteStartSettings("[main]\r\nstorage_format=print\r\ninitialdir_save=/data/lists/\r\n");
+  auto prog = Start();
+  EXPECT_EQ(prog->bt_save->text(), "Print...");
+  EXPECT_EQ(prog->CurrentStorageFormat, 9);
+  EXPECT_EQ(prog->InitialDirSave, "/data/lists/");
+  prog.reset();
+
+  WriteStartSettings("[main]\r\nstorage_format=xlsx\r\n");
+  prog = Start();
+  EXPECT_EQ(prog->CurrentStorageFormat, 6);
+  prog->QP->LoadSettingsFile(TOBTProgObj::StartSettingsFileName());
+  EXPECT_EQ(prog->CurrentStorageFormat, 6);
+  WriteStartSettings("[main]\r\nstorage_format=nonsense\r\n");
+  prog->QP->LoadSettingsFile(TOBTProgObj::StartSettingsFileName());
+  EXPECT_EQ(prog->cb_storageformat->SelectedStrId(), "xlsx");
+  EXPECT_EQ(prog->CurrentStorageFormat, 6);
+  EXPECT_EQ(prog->bt_save->text(), "Save...");
+}
+
+TEST_F(MainWindow, SettingsRoundTripStorageFormatAndSaveFolder) {
+  auto prog = Start();
+  prog->cb_storageformat->SetSelectedStrId("csv");
+  prog->InitialDirSave = "/home/someone/lists/";
+  const std::string file = files_ + "saved.ini";
+  ASSERT_TRUE(prog->QP->SaveSettingsFile(file));
+  TDocINI ini;
+  ASSERT_TRUE(ini.LoadFromFile(file));
+  EXPECT_EQ(ini.ReadString("main", "storage_format", ""), "csv");
+  EXPECT_EQ(ini.ReadString("main", "initialdir_save", ""), "/home/someone/lists/");
+
+  auto second = Start();
+  ASSERT_TRUE(second->QP->LoadSettingsFile(file));
+  EXPECT_EQ(second->cb_storageformat->SelectedStrId(), "csv");
+  EXPECT_EQ(second->CurrentStorageFormat, 1);
+  EXPECT_EQ(second->InitialDirSave, "/home/someone/lists/");
+
+  // A reset goes back to the text format and the current folder.
+  second->QP->ResetSettings();
+  EXPECT_EQ(second->CurrentStorageFormat, 0);
+  EXPECT_EQ(second->InitialDirSave, QDir::currentPath().toStdString() + "/");
+}
+
+TEST_F(MainWindow, ReadingStatusPercentWithTheLocaleSeparator) {
+  auto prog = Start();
+  struct Case {
+    const char *separator;
+    int32_t done, total;
+    const char *ending;
+    int position;
+  };
+  const Case cases[] = {
+      {".", 1, 3, "33.33 % ", 33}, {".", 2, 3, "66.67 % ", 67}, {",", 1, 3, "33,33 % ", 33},
+      {",", 2, 3, "66,67 % ", 67}, {".", 4, 14, "28.57 % ", 29}, {".", 0, 0, "0.00 % ", 0},
+      {",", 5, 0, "0,00 % ", 0},
+  };
+  for (const Case &c : cases) {
+    TFormatSettings settings;
+    settings.numbers.decimalSeparator = c.separator;
+    SetFormatSettings(settings);
+    prog->lv_filesReadingOutStatus(c.done, c.total, {{"Audio", 2, 7}, {"Images", 1, 3}});
+    const std::string text = prog->la_status->text().toStdString();
+    EXPECT_EQ(text, std::string("File Information is being read out: Audio (2/7) - Images (1/3) - ") + c.ending)
+        << c.done << "/" << c.total;
+    EXPECT_EQ(prog->pb_status->value(), c.position) << c.done << "/" << c.total;
+    EXPECT_FALSE(prog->pa_status->isHidden());
+  }
+}
+
+TEST_F(MainWindow, LanguageChangeResetsHiddenAndReadOnlyTexts) {
+  auto prog = Start();
+  TFileListViewExportFormatInfo &format = prog->lv_files->Core().ExportFormatInfo();
+  EXPECT_EQ(format.HiddenYes, "yes");
+  EXPECT_EQ(format.ReadOnlyNo, "no");
+  format.HiddenYes = format.ReadOnlyYes = "H";
+  format.HiddenNo = format.ReadOnlyNo = "-";
+  prog->QP->ChangeLanguage(1);
+  EXPECT_EQ(format.HiddenYes, TextTable[1035]);
+  EXPECT_EQ(format.ReadOnlyYes, TextTable[1035]);
+  EXPECT_EQ(format.HiddenNo, TextTable[1036]);
+  EXPECT_EQ(format.ReadOnlyNo, TextTable[1036]);
+  EXPECT_NE(format.HiddenYes, "H");
+  EXPECT_NE(prog->bt_clipbrd->text().toStdString(), "Clipboard");
+  EXPECT_EQ(prog->bt_clipbrd->text().toStdString(), TextTable[526]);
+}
+
+TEST_F(MainWindow, CollapsedPreviewBuildsNothingAndExpandingBuildsOnce) {
+  auto prog = Start();
+  prog->sps_preview->SetOpen(false);
+  EXPECT_FALSE(prog->ShowPreview);
+  const int32_t before = prog->PreviewBuildCount;
+  prog->QPOpenFiles(MakeFiles(2), {});
+  prog->cb_storageformat->SetSelectedStrId("html");
+  prog->cb_storageformatSelectionChange();
+  EXPECT_EQ(prog->PreviewBuildCount, before);
+  prog->sps_preview->SetOpen(true);
+  EXPECT_TRUE(prog->ShowPreview);
+  EXPECT_EQ(prog->PreviewBuildCount, before + 1);
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains("file1.txt"));
+}
+
+TEST_F(MainWindow, DropOfTwoFilesAddsBoth) {
+  auto prog = Start();
+  const TStrArray paths = MakeFiles(2);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(paths[0])),
+                QUrl::fromLocalFile(QString::fromStdString(paths[1])), QUrl("https://example.org/x.txt")});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(prog.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(prog.get(), &drop);
+  ASSERT_EQ(prog->lv_files->Core().ItemCount(), 2);
+  EXPECT_EQ(prog->lv_files->Core().Item(0).FullPath(), paths[0]);
+  EXPECT_EQ(Caption(*prog), "Files (2)");
+}
+
+TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  EXPECT_TRUE(prog->memo_preview->isVisibleTo(prog.get()));
+  prog->cb_storageformat->SetSelectedStrId("xlsx");
+  prog->cb_storageformatSelectionChange();
+  EXPECT_TRUE(prog->grid_preview->isVisibleTo(prog.get()));
+  EXPECT_FALSE(prog->memo_preview->isVisibleTo(prog.get()));
+  const QAbstractItemModel *model = prog->grid_preview->model();
+  ASSERT_EQ(model, prog->grid_model);
+  EXPECT_EQ(model->rowCount(), 4); // the caption row and three entries
+  EXPECT_EQ(model->columnCount(), static_cast<int>(prog->lv_files->Core().ExportColumns.size()));
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "A");
+  EXPECT_EQ(model->headerData(0, Qt::Vertical).toString(), "1");
+  EXPECT_EQ(model->index(0, 0).data().toString(), "Name");
+  EXPECT_EQ(model->index(1, 0).data().toString(), "file0.txt");
+  prog->cb_storageformat->SetSelectedStrId("png");
+  prog->cb_storageformatSelectionChange();
+  EXPECT_TRUE(prog->imagescrollbox_preview->isVisibleTo(prog.get()));
+  EXPECT_FALSE(prog->grid_preview->isVisibleTo(prog.get()));
+}
+
+TEST_F(MainWindow, FolderOnTheCommandLineFillsTheListAndReadersFinish) {
+  const std::string fixtures = std::string(OMBRIX_FIXTURES_DIR) + "/filelist_view";
+  auto prog = Start({QString::fromStdString(fixtures)});
+  TFileListCore &core = prog->lv_files->Core();
+  EXPECT_GE(core.ItemCount(), 5);
+  EXPECT_EQ(Caption(*prog), "Files (" + std::to_string(core.ItemCount()) + ")");
+  for (int i = 0; i < 200 && !core.IsReadingOutDone(); ++i) QTest::qWait(25);
+  EXPECT_TRUE(core.IsReadingOutDone());
+  QTest::qWait(50);
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains("notes.txt"));
+  EXPECT_TRUE(prog->pa_status->isHidden());
+}
+
+TEST_F(MainWindow, MainWindowScreenshotAfterStartAndWithAFolder) {
+  auto prog = Start();
+  testutil::SaveScreenshot(*prog, "main_window_start");
+  prog.reset();
+  const std::string fixtures = std::string(OMBRIX_FIXTURES_DIR) + "/filelist_view";
+  prog = Start({QString::fromStdString(fixtures)});
+  for (int i = 0; i < 200 && !prog->lv_files->Core().IsReadingOutDone(); ++i) QTest::qWait(25);
+  testutil::SaveScreenshot(*prog, "main_window_folder");
+}
