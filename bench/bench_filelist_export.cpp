@@ -2,10 +2,12 @@
 // two dates with a pattern, path, three audio fields, a checksum) from the
 // fake list of the output tests. Reports ns per cell, the table's heap and the
 // peak memory. Reference in the same run: Python's csv writer writing the
-// same cells, read from a prepared file (only the writing is timed).
+// same cells, read from a prepared file (only the writing is timed); it is
+// also the reference of the text writers (CSV, TXT, HTML from the same table).
 #include "../tests/output/fake_file_list.h"
 #include "bench_tree_util.h"
 #include "output/OBLFileListExport.h"
+#include "output/OBLFileListExportText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +78,26 @@ void BM_ExportContentTable(benchmark::State &state) {
   state.counters["peak_rss_MiB"] = double(benchtree::PeakRssKiB(RUSAGE_SELF)) / 1024;
 }
 BENCHMARK(BM_ExportContentTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The text writers over a prepared content table (TXT 0, CSV 1, HTML 3):
+// MB/s of text written, peak memory of the process.
+void BM_ExportTextFromTable(benchmark::State &state) {
+  const outtest::TFakeFileList &list = List();
+  TStrArray2D table;
+  GetExportTable(list, table, false, false, false, false);
+  const int32_t syntax = static_cast<int32_t>(state.range(0));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text;
+    GetPlainExportTextFromTable(list, table, text, syntax);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(int64_t(bytes) * int64_t(state.iterations()));
+  state.counters["text_MiB"] = double(bytes) / (1 << 20);
+  state.counters["peak_rss_MiB"] = double(benchtree::PeakRssKiB(RUSAGE_SELF)) / 1024;
+}
+BENCHMARK(BM_ExportTextFromTable)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Python's csv module writing the same cells; the time is what Python measured
 // around writerows alone.

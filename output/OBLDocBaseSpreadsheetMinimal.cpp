@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace ombrix {
 
@@ -144,6 +145,13 @@ std::string StripTags(std::string_view text) {
     pos = close + 1;
   }
   return out;
+}
+
+bool TDocBaseSpreadsheetMinimal::IsNumberText(std::string_view text) {
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+         std::isfinite(value);
 }
 
 } // namespace ombrix

@@ -74,6 +74,9 @@ public:
   // "0.5"; at most 15 significant digits, "." as separator, no grouping.
   // False with an empty number text when the text is no number.
   static bool CellTextToNumber(std::string_view text, std::string &numberText);
+  // A finite number in the C form ("12", "-4.5", "1e3"): what a number cell
+  // may hold.
+  static bool IsNumberText(std::string_view text);
   // The link parts of a text: before the first "<a href=\"", the URL up to
   // the first "\">" after it, the label up to the last "</a>" (so a label
   // holding "</a>" stays whole), the rest. False when a marker is missing.

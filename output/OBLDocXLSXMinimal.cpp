@@ -42,14 +42,6 @@ void AppendInt(std::string &out, int64_t value) {
   out.append(buffer, result.ptr);
 }
 
-// Excel reads a number only from <v>; anything else there breaks the file.
-bool IsNumberText(std::string_view text) {
-  double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-         std::isfinite(value);
-}
-
 // Leading or trailing white space (a blank made of a forbidden character
 // included) is kept only under xml:space="preserve".
 bool EscapedNeedsPreserve(std::string_view escaped) {
@@ -302,6 +294,7 @@ void TDocXLSXMinimal::AppendCell(std::string &out, size_t row, size_t column, co
       if (!value.empty() && TryStrToInt(value, integer)) type = "n";
       break;
     case csDataNumber:
+      // Excel reads a number only from <v>; anything else there breaks the file.
       if (IsNumberText(value)) type = "n";
       break;
     case csDataPercentage:

@@ -1,0 +1,540 @@
+#include "output/OBLFileListExportText.h"
+
+#include "base/OBLBasicNumbers.h"
+#include "base/OBLBasicStrings.h"
+#include "base/OBLColors.h"
+#include "base/OBLUnicode.h"
+#include "output/OBLFileListExport.h"
+#include "output/OBLFileListExportGroups.h"
+#include "output/OBLFileListExportSpreadsheet.h"
+#include "output/OBLMarkupEscape.h"
+
+#include <algorithm>
+
+namespace ombrix {
+
+namespace {
+
+constexpr std::string_view kCRLF = "\r\n";
+
+int32_t Length(std::string_view text) { return static_cast<int32_t>(UTF8Length(text)); }
+
+// Byte offsets of the first 0..n code points of a text, so that a fill of any
+// gap is one substring.
+std::vector<size_t> PrefixOffsets(std::string_view text) {
+  std::vector<size_t> offsets = UTF8CodePointStarts(text);
+  offsets.push_back(text.size());
+  return offsets;
+}
+
+// The column widths and the total width W shared by TXT and HTML.
+struct TColumnWidths {
+  std::vector<int32_t> Widths;
+  int32_t Total = 0;
+};
+
+void WidenBy(TColumnWidths &widths, const TStrArray2D &rows) {
+  for (const TStrArray &row : rows)
+    for (size_t c = 0; c < row.size() && c < widths.Widths.size(); ++c)
+      widths.Widths[c] = std::max(widths.Widths[c], Length(row[c]));
+}
+
+TColumnWidths StartWidths(const TFileListViewExportFormatInfo &info,
+                          const TFileListViewExportColumnFormatInfoArray &formats) {
+  TColumnWidths widths;
+  widths.Widths.assign(formats.size(), 0);
+  if (info.ShowColumnHeaders)
+    for (size_t c = 0; c < formats.size(); ++c) widths.Widths[c] = Length(formats[c].Caption);
+  return widths;
+}
+
+void FinishWidths(TColumnWidths &widths, const TFileListViewExportFormatInfo &info) {
+  int64_t total = 0;
+  for (int32_t w : widths.Widths) total += w;
+  if (!widths.Widths.empty())
+    total += static_cast<int64_t>(widths.Widths.size() - 1) * Length(info.TXTVerticalSeparator);
+  widths.Total = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
+// Aligned text lines: the fill text of each column is prepared once.
+class TTXTLineWriter {
+public:
+  TTXTLineWriter(const TFileListViewExportFormatInfo &info, const TFileListViewExportColumnFormatInfoArray &formats,
+                 const TColumnWidths &widths)
+      : separator_(info.TXTVerticalSeparator), formats_(formats), widths_(widths) {
+    for (size_t c = 0; c < formats.size(); ++c) {
+      // The padding repeated until it covers the widest possible gap.
+      std::string fill;
+      const int32_t w = widths.Widths[c];
+      const int32_t paddingLength = Length(info.TXTPaddingChar);
+      if (paddingLength > 0) {
+        for (int32_t n = 0; n < w + paddingLength; n += paddingLength) fill += info.TXTPaddingChar;
+        fill = std::string(FirstCodePoints(fill, static_cast<size_t>(w)));
+      }
+      offsets_.push_back(PrefixOffsets(fill));
+      fills_.push_back(std::move(fill));
+    }
+  }
+
+  void AppendLine(std::string &out, const TStrArray &cells) const {
+    for (size_t c = 0; c < formats_.size(); ++c) {
+      if (c > 0) out += separator_;
+      AppendFilled(out, c < cells.size() ? std::string_view(cells[c]) : std::string_view(), c);
+    }
+  }
+
+private:
+  std::string_view Fill(size_t column, int32_t count) const {
+    const std::vector<size_t> &offsets = offsets_[column];
+    const size_t n = std::min(static_cast<size_t>(count), offsets.size() - 1);
+    return std::string_view(fills_[column]).substr(0, offsets[n]);
+  }
+
+  void AppendFilled(std::string &out, std::string_view text, size_t column) const {
+    const int32_t gap = widths_.Widths[column] - Length(text);
+    if (gap <= 0) {
+      out += text;
+      return;
+    }
+    switch (formats_[column].Alignment) {
+    case 0:
+      out += text;
+      out += Fill(column, gap);
+      break;
+    case 1:
+      out += Fill(column, gap);
+      out += text;
+      break;
+    case 2:
+      out += Fill(column, gap / 2);
+      out += text;
+      out += Fill(column, gap / 2 + gap % 2);
+      break;
+    default: break;
+    }
+  }
+
+  const std::string &separator_;
+  const TFileListViewExportColumnFormatInfoArray &formats_;
+  const TColumnWidths &widths_;
+  std::vector<std::string> fills_;
+  std::vector<std::vector<size_t>> offsets_;
+};
+
+TStrArray CaptionCells(const TFileListViewExportColumnFormatInfoArray &formats) {
+  TStrArray cells;
+  for (const auto &format : formats) cells.push_back(format.Caption);
+  return cells;
+}
+
+void AppendHeading(std::string &out, const TFileListViewExportFormatInfo &info) {
+  if (info.ShowHeading && !info.Heading.empty()) {
+    out += info.Heading;
+    out += kCRLF;
+    out += kCRLF;
+  }
+}
+
+void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, std::string &out) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(list, formats);
+  TColumnWidths widths = StartWidths(info, formats);
+  WidenBy(widths, table);
+  FinishWidths(widths, info);
+  const TTXTLineWriter lines(info, formats, widths);
+
+  AppendHeading(out, info);
+  if (info.ShowColumnHeaders) {
+    lines.AppendLine(out, CaptionCells(formats));
+    out += kCRLF;
+    if (info.TXTSeparatorLines) out += TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total);
+  }
+  for (size_t r = 0; r < table.size(); ++r) {
+    if (r > 0) out += kCRLF;
+    lines.AppendLine(out, table[r]);
+  }
+  if (HasExportSummary(list)) {
+    out += kCRLF;
+    if (info.TXTSeparatorLines) out += TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total);
+    out += GetExportSummary(list);
+  }
+}
+
+void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(list, formats);
+  TFileListViewExportGroupArray groups;
+  GetExportGroups(list, groups, false);
+  TColumnWidths widths = StartWidths(info, formats);
+  for (const auto &group : groups) WidenBy(widths, group.Rows);
+  FinishWidths(widths, info);
+  const TTXTLineWriter lines(info, formats, widths);
+  const std::string separatorLine =
+      info.TXTSeparatorLines ? TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total) : std::string();
+  const TStrArray captions = CaptionCells(formats);
+  const bool summary = HasExportSummary(list);
+
+  AppendHeading(out, info);
+  if (info.ShowColumnHeaders && !info.GroupColumnHeaders) {
+    lines.AppendLine(out, captions);
+    out += kCRLF;
+    out += separatorLine;
+    if (info.GroupCaptionRows) out += kCRLF;
+  }
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const TFileListViewExportGroup &group = groups[g];
+    if (g > 0) out += kCRLF;
+    if (info.GroupCaptionRows) {
+      out += group.Caption;
+      out += kCRLF;
+      out += separatorLine;
+    }
+    if (info.GroupColumnHeaders) {
+      lines.AppendLine(out, captions);
+      out += kCRLF;
+      out += separatorLine;
+    }
+    for (const TStrArray &row : group.Rows) {
+      lines.AppendLine(out, row);
+      out += kCRLF;
+    }
+    if (summary && info.GroupSummary) {
+      out += separatorLine;
+      const std::string groupSummary = GetExportGroupSummary(list, group);
+      if (!groupSummary.empty()) {
+        out += groupSummary;
+        out += kCRLF;
+      }
+    }
+  }
+  if (summary) {
+    out += kCRLF;
+    out += separatorLine;
+    out += GetExportSummary(list);
+  }
+  out = Trim(out);
+}
+
+// The CSV writer reads separator and quote as given, so that the
+// tab-separated form needs no change to the list's settings.
+void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, std::string &out,
+              std::string separator, std::string quote, bool quoteOnlyIfNecessary) {
+  bool alwaysQuote = !quoteOnlyIfNecessary;
+  if (separator.find('%') != std::string::npos)
+    separator = StringReplaceUTF8(separator, "%tab%", "\t", rfReplaceAll | rfIgnoreCase);
+  if (quote.find('%') != std::string::npos)
+    quote = StringReplaceUTF8(quote, "%tab%", "\t", rfReplaceAll | rfIgnoreCase);
+  if (quote.empty()) {
+    quote = "\"";
+    alwaysQuote = false;
+  }
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  auto appendLine = [&](const TStrArray &cells) {
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) out += separator;
+      AppendCSVCell(out, cells[c], separator, quote, alwaysQuote);
+    }
+    out += kCRLF;
+  };
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(list, formats);
+  if (info.ShowColumnHeaders) appendLine(CaptionCells(formats));
+
+  if (plainTable) {
+    for (const TStrArray &row : *plainTable) appendLine(row);
+    return;
+  }
+  TFileListViewExportGroupArray groups;
+  GetExportGroups(list, groups, false);
+  for (const TFileListViewExportGroup &group : groups) {
+    out += kCRLF;
+    // A one-cell line under the same quoting, so a separator in a key
+    // cannot shift the columns.
+    AppendCSVCell(out, group.Caption, separator, quote, alwaysQuote);
+    out += kCRLF;
+    for (const TStrArray &row : group.Rows) appendLine(row);
+  }
+}
+
+// HTML ------------------------------------------------------------------
+
+bool HTMLStyled(const TFileListViewExportFormatInfo &info) { return info.HTMLStyle == 1 || info.HTMLStyle == 2; }
+
+void AppendHTMLHead(const TFileListExportSource &list, std::string &out) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  out += "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>";
+  AppendMarkupText(out, list.Texts().FileList);
+  out += "</title>\r\n";
+  if (info.HTMLStyle == 2) {
+    out += "<style type=\"text/css\">\r\n<!--\r\n";
+    out += "body{font-family:\"" + info.HTMLFontName + "\";font-size:" + info.HTMLFontSize + ";" + "color:#" +
+           ColorToHexText(info.HTMLFontColor) + ";line-height:" + info.HTMLLineHeight + ";" + "background-color:#" +
+           ColorToHexText(info.HTMLBackgroundColor) + "}\r\n";
+    out += "-->\r\n</style> \r\n";
+  }
+  out += "</head><body>\r\n";
+  if (info.ShowHeading && !info.Heading.empty()) {
+    out += "<h1>";
+    AppendMarkupText(out, info.Heading);
+    out += "</h1>\r\n";
+  }
+}
+
+const char *HTMLTableStart(const TFileListViewExportFormatInfo &info) {
+  return HTMLStyled(info) ? "<table style=\"width:100%\">\r\n" : "<table>\r\n";
+}
+
+const char *HTMLDataCellStart(const TFileListViewExportFormatInfo &info, int32_t alignment) {
+  if (HTMLStyled(info)) {
+    if (alignment == 1) return "<td style=\"text-align:right\">";
+    if (alignment == 2) return "<td style=\"text-align:center\">";
+  }
+  return "<td>";
+}
+
+const char *HTMLCaptionCellStart(int32_t alignment) {
+  if (alignment == 1) return "<td style=\"text-align:right;font-weight:bold\">";
+  if (alignment == 2) return "<td style=\"text-align:center;font-weight:bold\">";
+  return "<td style=\"font-weight:bold\">";
+}
+
+const char *HTMLCaptionCellWithWidthStart(int32_t alignment) {
+  if (alignment == 1) return "<td style=\"text-align:right;font-weight:bold;width:";
+  if (alignment == 2) return "<td style=\"text-align:center;font-weight:bold;width:";
+  return "<td style=\"font-weight:bold;width:";
+}
+
+void AppendSummaryParagraph(std::string &out, const TFileListViewExportFormatInfo &info, std::string_view text) {
+  out += HTMLStyled(info) ? "<p style=\"font-style:italic\">" : "<p>";
+  AppendMarkupText(out, text);
+  out += "</p>\r\n";
+}
+
+// Name columns get file links with LinkHTML: the label escaped, the URL
+// percent-encoded by the one link form.
+class THTMLRowWriter {
+public:
+  THTMLRowWriter(const TFileListExportSource &list, const TFileListViewExportColumnFormatInfoArray &formats)
+      : list_(list), info_(list.ExportFormatInfo()), formats_(formats) {
+    for (const auto &column : list.ExportColumns())
+      linked_.push_back(info_.LinkHTML && column.ColumnType == flvColName);
+  }
+
+  void AppendRow(std::string &out, const TStrArray &cells, int32_t entry) const {
+    out += "<tr>";
+    for (size_t c = 0; c < formats_.size(); ++c) {
+      out += HTMLDataCellStart(info_, formats_[c].Alignment);
+      const std::string_view cell = c < cells.size() ? std::string_view(cells[c]) : std::string_view();
+      if (c < linked_.size() && linked_[c] && entry >= 0 && entry < list_.ItemCount())
+        out += MakeFileLinkCell(list_.Item(entry).FullPath(), EscapeMarkupText(cell));
+      else
+        AppendMarkupText(out, cell);
+      out += "</td>";
+    }
+    out += "</tr>\r\n";
+  }
+
+private:
+  const TFileListExportSource &list_;
+  const TFileListViewExportFormatInfo &info_;
+  const TFileListViewExportColumnFormatInfoArray &formats_;
+  std::vector<bool> linked_;
+};
+
+void WriteHTMLPlain(const TFileListExportSource &list, const TStrArray2D &table, std::string &out) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(list, formats);
+  const THTMLRowWriter rows(list, formats);
+
+  AppendHTMLHead(list, out);
+  out += HTMLTableStart(info);
+  if (info.ShowColumnHeaders) {
+    out += "<tr>";
+    for (const auto &format : formats) {
+      out += HTMLStyled(info) ? HTMLCaptionCellStart(format.Alignment) : "<td>";
+      AppendMarkupText(out, format.Caption);
+      out += "</td>";
+    }
+    out += "</tr>\r\n";
+  }
+  for (size_t r = 0; r < table.size(); ++r) rows.AppendRow(out, table[r], static_cast<int32_t>(r));
+  out += "</table>\r\n";
+  if (HasExportSummary(list)) AppendSummaryParagraph(out, info, GetExportSummary(list));
+  out += "</body></html>";
+}
+
+void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(list, formats);
+  TFileListViewExportGroupArray groups;
+  GetExportGroups(list, groups, false);
+  TColumnWidths widths = StartWidths(info, formats);
+  for (const auto &group : groups) WidenBy(widths, group.Rows);
+  FinishWidths(widths, info);
+  const THTMLRowWriter rows(list, formats);
+
+  std::string captionRow = "<tr>";
+  for (size_t c = 0; c < formats.size(); ++c) {
+    if (!HTMLStyled(info)) {
+      captionRow += "<td>";
+    } else if (widths.Total > 0) {
+      captionRow += HTMLCaptionCellWithWidthStart(formats[c].Alignment);
+      captionRow += HTMLWidthPercentage(widths.Widths[c], widths.Total);
+      captionRow += "%\">";
+    } else {
+      // No share of nothing: the cell without a width.
+      captionRow += HTMLCaptionCellStart(formats[c].Alignment);
+    }
+    AppendMarkupText(captionRow, formats[c].Caption);
+    captionRow += "</td>";
+  }
+  captionRow += "</tr>\r\n";
+
+  const bool summary = HasExportSummary(list);
+  AppendHTMLHead(list, out);
+  for (const TFileListViewExportGroup &group : groups) {
+    if (info.GroupCaptionRows) {
+      out += "<h2>";
+      AppendMarkupText(out, group.Caption);
+      out += "</h2>\r\n";
+    }
+    out += HTMLTableStart(info);
+    if (info.GroupColumnHeaders) out += captionRow;
+    for (size_t r = 0; r < group.Rows.size(); ++r)
+      rows.AppendRow(out, group.Rows[r], r < group.EntryIndices.size() ? group.EntryIndices[r] : -1);
+    out += "</table>\r\n";
+    if (summary && info.GroupSummary) {
+      const std::string groupSummary = GetExportGroupSummary(list, group);
+      if (!groupSummary.empty()) AppendSummaryParagraph(out, info, groupSummary);
+    }
+  }
+  if (summary) AppendSummaryParagraph(out, info, GetExportSummary(list));
+  out += "</body></html>";
+}
+
+} // namespace
+
+std::string_view FirstCodePoints(std::string_view text, size_t count) {
+  size_t pos = 0;
+  for (size_t n = 0; n < count && pos < text.size(); ++n) {
+    size_t length = 1;
+    UTF8DecodeAt(text, pos, length);
+    pos += std::max<size_t>(length, 1);
+  }
+  return text.substr(0, std::min(pos, text.size()));
+}
+
+std::string FillTextToWidth(std::string_view text, int32_t width, int32_t alignment, std::string_view padding) {
+  TFileListViewExportFormatInfo info;
+  info.TXTPaddingChar = std::string(padding);
+  info.TXTVerticalSeparator.clear();
+  TFileListViewExportColumnFormatInfoArray formats{{"", alignment}};
+  TColumnWidths widths;
+  widths.Widths = {width};
+  const TTXTLineWriter writer(info, formats, widths);
+  std::string out;
+  writer.AppendLine(out, {std::string(text)});
+  return out;
+}
+
+std::string TXTSeparatorLine(std::string_view separator, int32_t width) {
+  std::string line(separator);
+  const int32_t length = Length(separator);
+  if (length > 0 && length < width) {
+    std::string repeated;
+    for (int32_t n = 0; n < width - length; n += length) repeated += separator;
+    line += FirstCodePoints(repeated, static_cast<size_t>(width - length));
+  }
+  line += kCRLF;
+  return line;
+}
+
+void AppendCSVCell(std::string &out, std::string_view cell, std::string_view separator, std::string_view quote,
+                   bool alwaysQuote) {
+  const bool quoted = alwaysQuote || (!quote.empty() && cell.find(quote) != std::string_view::npos) ||
+                      (!separator.empty() && cell.find(separator) != std::string_view::npos) ||
+                      cell.find_first_of("\r\n") != std::string_view::npos;
+  if (!quoted) {
+    out += cell;
+    return;
+  }
+  out += quote;
+  if (quote.empty()) {
+    out += cell;
+  } else {
+    size_t pos = 0;
+    for (size_t hit; (hit = cell.find(quote, pos)) != std::string_view::npos; pos = hit + quote.size()) {
+      out += cell.substr(pos, hit + quote.size() - pos);
+      out += quote;
+    }
+    out += cell.substr(pos);
+  }
+  out += quote;
+}
+
+std::string HTMLWidthPercentage(int32_t width, int32_t total) {
+  static const TNumberFormat point{".", ""};
+  if (total <= 0) return "0.00";
+  return FormatFloatFixed(static_cast<double>(width) / total * 100.0, 2, false, point);
+}
+
+void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrArray2D &table, std::string &text,
+                                 int32_t syntax) {
+  text.clear();
+  if (list.ItemCount() == 0) return;
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  // One allocation for the usual text: cells plus room for fill and markup.
+  size_t estimate = 4096;
+  for (const TStrArray &row : table) {
+    estimate += 16;
+    for (const std::string &cell : row) estimate += cell.size() + (syntax == etsHTML ? 40 : 4);
+  }
+  text.reserve(estimate);
+  switch (syntax) {
+  case etsTXT: WriteTXTPlain(list, table, text); break;
+  case etsCSV: WriteCSV(list, &table, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary); break;
+  case etsHTML: WriteHTMLPlain(list, table, text); break;
+  default: break;
+  }
+}
+
+void GetExportText(const TFileListExportSource &list, std::string &text, int32_t syntax) {
+  text.clear();
+  if (list.ItemCount() == 0) return;
+  if (syntax == etsDIF) {
+    GetListAsDIF(list, text); // with the spreadsheet hand-off
+    return;
+  }
+  if (syntax != etsTXT && syntax != etsCSV && syntax != etsHTML) return;
+  if (!list.GroupingInForce()) {
+    TStrArray2D table;
+    GetExportTable(list, table, false, false, false, false);
+    GetPlainExportTextFromTable(list, table, text, syntax);
+    return;
+  }
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  switch (syntax) {
+  case etsTXT: WriteTXTGrouped(list, text); break;
+  case etsCSV: WriteCSV(list, nullptr, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary); break;
+  case etsHTML: WriteHTMLGrouped(list, text); break;
+  default: break;
+  }
+}
+
+void GetListAsTXT(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsTXT); }
+void GetListAsCSV(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsCSV); }
+void GetListAsHTML(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsHTML); }
+
+void GetListAsTabSeparatedText(const TFileListExportSource &list, std::string &text) {
+  text.clear();
+  if (list.ItemCount() == 0) return;
+  TStrArray2D table;
+  if (!list.GroupingInForce()) GetExportTable(list, table, false, false, false, false);
+  WriteCSV(list, list.GroupingInForce() ? nullptr : &table, text, "\t", list.ExportFormatInfo().CSVQuote, true);
+}
+
+} // namespace ombrix

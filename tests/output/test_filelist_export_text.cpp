@@ -1,0 +1,493 @@
+// The list as TXT, CSV and HTML text: exact texts for the layouts, and the
+// readers users have (Python's csv, LibreOffice, html5lib, xmllint) on the
+// texts that break naive writers.
+#include "fake_file_list.h"
+#include "output/OBLFileListExport.h"
+#include "output/OBLFileListExportText.h"
+#include "output/OBLFileURL.h"
+#include "output_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace ombrix;
+using outtest::TFakeFileList;
+
+namespace {
+
+// Two entries, name and size columns, sizes as bare numbers, no summary.
+void MakeSmallList(TFakeFileList &list) {
+  list.SetColumns({flvColName, flvColSize});
+  list.format.SizeIncludeUnit = false;
+  list.format.SummaryFileCount = list.format.SummaryTotalSize = list.format.SummaryDuration = false;
+  list.format.SummaryLines = list.format.SummaryCharacters = list.format.SummaryWords = false;
+  list.Add("/d/a.txt", 12);
+  list.Add("/d/long name.txt", 3);
+}
+
+void GroupByExt(TFakeFileList &list) {
+  list.groupOn = true;
+  list.groupColumns = {flvColExt};
+}
+
+std::string Text(const TFakeFileList &list, int32_t syntax) {
+  std::string text = "stale";
+  GetExportText(list, text, syntax);
+  return text;
+}
+
+} // namespace
+
+TEST(ExportText, EmptyListGivesEmptyTextInEverySyntax) {
+  TFakeFileList list;
+  list.format.ShowHeading = true;
+  for (int32_t syntax : {0, 1, 2, 3, 4, 5, -1}) EXPECT_EQ(Text(list, syntax), "") << syntax;
+  list.groupOn = true;
+  for (int32_t syntax : {0, 1, 3, 4}) EXPECT_EQ(Text(list, syntax), "") << syntax;
+  std::string text = "stale";
+  GetListAsTabSeparatedText(list, text);
+  EXPECT_EQ(text, "");
+}
+
+TEST(ExportText, SyntaxTwoAndUnknownGiveEmptyText) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  EXPECT_EQ(Text(list, 2), "");
+  EXPECT_EQ(Text(list, 7), "");
+  EXPECT_NE(Text(list, 0), "");
+}
+
+TEST(ExportText, FillTable) {
+  struct Case {
+    const char *text;
+    int32_t width, alignment;
+    const char *padding, *want;
+  } cases[] = {
+      {"xy", 5, 1, "ab", "abaxy"},       // the fill restarts for every cell
+      {"xy", 5, 0, "ab", "xyaba"},
+      {"xy", 5, 2, "ab", "axyab"},       // gap div 2 before, the rest after
+      {"xy", 6, 2, "ab", "abxyab"},
+      {"xy", 5, 3, "ab", ""},            // unknown alignment: no text
+      {"xy", 5, -1, " ", ""},
+      {"abcdef", 5, 1, " ", "abcdef"},   // wider than the column: unchanged
+      {"xy", 2, 3, " ", "xy"},
+      {"\xC3\xA9", 3, 1, "\xC3\xBC", "\xC3\xBC\xC3\xBC\xC3\xA9"}, // code points, not bytes
+      {"x", 4, 0, "", "x"},              // no padding text: nothing to fill with
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FillTextToWidth(c.text, c.width, c.alignment, c.padding), c.want) << c.text << " " << c.alignment;
+}
+
+TEST(ExportText, SeparatorLineTable) {
+  EXPECT_EQ(TXTSeparatorLine("=-", 5), "=-=-=\r\n");
+  EXPECT_EQ(TXTSeparatorLine("-", 3), "---\r\n");
+  EXPECT_EQ(TXTSeparatorLine("long", 2), "long\r\n");
+  EXPECT_EQ(TXTSeparatorLine("long", 4), "long\r\n");
+  EXPECT_EQ(TXTSeparatorLine("", 4), "\r\n");
+  EXPECT_EQ(TXTSeparatorLine("\xE2\x80\x94", 3), "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94\r\n");
+}
+
+TEST(ExportText, OneColumnTXTHasNoLineBreak) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.SetColumns({flvColName});
+  list.items.pop_back();
+  list.format.ShowColumnHeaders = false;
+  EXPECT_EQ(Text(list, etsTXT), "a.txt");
+}
+
+TEST(ExportText, PlainTXTLayout) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.format.ShowHeading = true;
+  list.format.Heading = "My <List>";
+  EXPECT_EQ(Text(list, etsTXT), "My <List>\r\n\r\n"
+                                "Name           Size\r\n"
+                                "-------------------\r\n"
+                                "a.txt            12\r\n"
+                                "long name.txt     3");
+  list.format.SummaryFileCount = true;
+  list.format.TXTSeparatorLines = false;
+  list.format.ShowHeading = false;
+  EXPECT_EQ(Text(list, etsTXT), "Name           Size\r\n"
+                                "a.txt            12\r\n"
+                                "long name.txt     3\r\n"
+                                "2 Files");
+}
+
+TEST(ExportText, GroupedTXTLayout) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.pop_back();
+  list.Add("/d/b.png", 5);
+  GroupByExt(list);
+  list.format.SummaryFileCount = true;
+  EXPECT_EQ(Text(list, etsTXT), "PNG\r\n-----------\r\nName   Size\r\n-----------\r\nb.png     5\r\n"
+                                "-----------\r\n1 File\r\n"
+                                "\r\n"
+                                "TXT\r\n-----------\r\nName   Size\r\n-----------\r\na.txt    12\r\n"
+                                "-----------\r\n1 File\r\n"
+                                "\r\n-----------\r\n2 Files");
+  // One caption line on top instead of one per group.
+  list.format.GroupColumnHeaders = false;
+  list.format.SummaryFileCount = false;
+  list.format.TXTSeparatorLines = false;
+  EXPECT_EQ(Text(list, etsTXT), "Name   Size\r\n\r\nPNG\r\nb.png     5\r\n\r\nTXT\r\na.txt    12");
+}
+
+TEST(ExportText, GroupedTXTIsTrimmedAtBothEnds) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.pop_back();
+  list.Add("/d/b.png", 5);
+  list.SetColumns({flvColSize, flvColName});
+  GroupByExt(list);
+  list.format.ShowColumnHeaders = list.format.GroupColumnHeaders = list.format.GroupCaptionRows = false;
+  // " 5  b.png" loses its leading blank, the last CR LF goes too.
+  EXPECT_EQ(Text(list, etsTXT), "5  b.png\r\n\r\n12  a.txt");
+}
+
+TEST(ExportText, CSVCellQuotingTable) {
+  struct Case {
+    const char *cell, *separator, *quote;
+    bool always;
+    const char *want;
+  } cases[] = {
+      {"a;b", ";", "\"", false, "\"a;b\""},
+      {"5\"", ";", "\"", false, "\"5\"\"\""},
+      {"plain", ";", "\"", false, "plain"},
+      {"plain", ";", "\"", true, "\"plain\""},
+      {"two\nlines", ";", "\"", false, "\"two\nlines\""}, // a lone LF quotes too
+      {"cr\ronly", ";", "\"", false, "\"cr\ronly\""},
+      {"a\r\nb", ";", "\"", false, "\"a\r\nb\""},
+      {"=1+1", ";", "\"", false, "=1+1"},                  // written as it is
+      {"it's", ",", "'", false, "'it''s'"},
+      {"a\tb", "\t", "\"", false, "\"a\tb\""},
+      {"", ";", "\"", true, "\"\""},
+  };
+  for (const Case &c : cases) {
+    std::string out;
+    AppendCSVCell(out, c.cell, c.separator, c.quote, c.always);
+    EXPECT_EQ(out, c.want) << c.cell;
+  }
+}
+
+TEST(ExportText, CSVLinesSeparatorPlaceholderAndEmptyQuote) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  EXPECT_EQ(Text(list, etsCSV), "Name;Size\r\na.txt;12\r\nlong name.txt;3\r\n");
+  list.format.CSVSeparator = "%TAB%";
+  EXPECT_EQ(Text(list, etsCSV), "Name\tSize\r\na.txt\t12\r\nlong name.txt\t3\r\n");
+  list.format.CSVSeparator = ",";
+  list.format.CSVQuoteOnlyIfNecessary = false;
+  EXPECT_EQ(Text(list, etsCSV), "\"Name\",\"Size\"\r\n\"a.txt\",\"12\"\r\n\"long name.txt\",\"3\"\r\n");
+  // An empty quote is a double quote, and only where needed.
+  list.format.CSVQuote = "";
+  list.items[0].SetFullPath("/d/a,b.txt");
+  EXPECT_EQ(Text(list, etsCSV), "Name,Size\r\n\"a,b.txt\",12\r\nlong name.txt,3\r\n");
+  list.format.CSVQuote = "%tab%";
+  list.format.CSVQuoteOnlyIfNecessary = true;
+  EXPECT_EQ(Text(list, etsCSV), "Name,Size\r\n\ta,b.txt\t,12\r\nlong name.txt,3\r\n");
+}
+
+TEST(ExportText, GroupedCSVQuotesTheGroupCaption) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.pop_back();
+  list.Add("/d/x;y.png", 5);
+  list.groupOn = true;
+  list.groupColumns = {flvColName};
+  list.format.GroupCaptionRows = false; // plays no part in CSV
+  EXPECT_EQ(Text(list, etsCSV), "Name;Size\r\n\r\na\r\na.txt;12\r\n\r\n\"x;y\"\r\n\"x;y.png\";5\r\n");
+}
+
+TEST(ExportText, TabSeparatedTextLeavesTheSettingsAlone) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items[0].SetFullPath("/d/a\tb.txt");
+  list.format.CSVSeparator = ";";
+  list.format.CSVQuote = "'";
+  list.format.CSVQuoteOnlyIfNecessary = false;
+  const TFileListViewExportFormatInfo before = list.format;
+  std::string text;
+  GetListAsTabSeparatedText(list, text);
+  EXPECT_EQ(text, "Name\tSize\r\n'a\tb.txt'\t12\r\nlong name.txt\t3\r\n");
+  EXPECT_EQ(list.format.CSVSeparator, before.CSVSeparator);
+  EXPECT_EQ(list.format.CSVQuote, before.CSVQuote);
+  EXPECT_EQ(list.format.CSVQuoteOnlyIfNecessary, before.CSVQuoteOnlyIfNecessary);
+  // The same as the CSV writer under the two changed settings.
+  TFakeFileList changed;
+  MakeSmallList(changed);
+  changed.items[0].SetFullPath("/d/a\tb.txt");
+  changed.format.CSVSeparator = "\t";
+  changed.format.CSVQuote = "'";
+  changed.format.CSVQuoteOnlyIfNecessary = true;
+  EXPECT_EQ(text, Text(changed, etsCSV));
+}
+
+TEST(ExportText, HTMLRawLevelHasNoStyles) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.format.HTMLStyle = 0;
+  list.format.SummaryFileCount = true;
+  EXPECT_EQ(Text(list, etsHTML), "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>File List</title>\r\n"
+                                 "</head><body>\r\n<table>\r\n"
+                                 "<tr><td>Name</td><td>Size</td></tr>\r\n"
+                                 "<tr><td>a.txt</td><td>12</td></tr>\r\n"
+                                 "<tr><td>long name.txt</td><td>3</td></tr>\r\n"
+                                 "</table>\r\n<p>2 Files</p>\r\n</body></html>");
+}
+
+TEST(ExportText, HTMLFormattedLevelsAlignAndStyle) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.pop_back();
+  list.format.HTMLStyle = 1;
+  list.format.SummaryFileCount = true;
+  list.format.ShowHeading = true;
+  EXPECT_EQ(Text(list, etsHTML),
+            "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>File List</title>\r\n"
+            "</head><body>\r\n<h1>File List</h1>\r\n<table style=\"width:100%\">\r\n"
+            "<tr><td style=\"font-weight:bold\">Name</td><td style=\"text-align:right;font-weight:bold\">Size</td></tr>\r\n"
+            "<tr><td>a.txt</td><td style=\"text-align:right\">12</td></tr>\r\n"
+            "</table>\r\n<p style=\"font-style:italic\">1 File</p>\r\n</body></html>");
+  list.format.HTMLStyle = 2;
+  list.format.HTMLBackgroundColor = 0x563412; // BGR in memory, RRGGBB on the page
+  const std::string text = Text(list, etsHTML);
+  EXPECT_NE(text.find("<title>File List</title>\r\n<style type=\"text/css\">\r\n<!--\r\n"
+                      "body{font-family:\"Arial\";font-size:12px;color:#000000;line-height:1.5;"
+                      "background-color:#123456}\r\n-->\r\n</style> \r\n</head><body>\r\n"),
+            std::string::npos)
+      << text;
+  // Centred columns.
+  list.format.ColumnFormats[flvColName].Alignment = 2;
+  EXPECT_NE(Text(list, etsHTML).find("<td style=\"text-align:center\">a.txt</td>"), std::string::npos);
+}
+
+TEST(ExportText, HTMLTitleFollowsLanguageHeadingFollowsSettings) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.texts.FileList = "Dateiliste";
+  list.format.ShowHeading = true;
+  list.format.Heading = "Fotos & Co";
+  const std::string text = Text(list, etsHTML);
+  EXPECT_NE(text.find("<title>Dateiliste</title>"), std::string::npos);
+  EXPECT_NE(text.find("<h1>Fotos &amp; Co</h1>"), std::string::npos);
+}
+
+TEST(ExportText, GroupedHTMLPercentagesUseAPointUnderEveryLocale) {
+  for (const char *decimal : {".", ","}) {
+    outtest::TScopedSeparators separators(decimal, decimal[0] == ',' ? "." : ",");
+    TFakeFileList list;
+    MakeSmallList(list);
+    list.items.clear();
+    list.Add("/d/abc", 5);
+    GroupByExt(list);
+    list.format.TXTVerticalSeparator = "";
+    list.format.ShowColumnHeaders = false; // captions do not count for the widths
+    list.format.HTMLStyle = 1;
+    EXPECT_EQ(Text(list, etsHTML),
+              "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>File List</title>\r\n"
+              "</head><body>\r\n<h2></h2>\r\n<table style=\"width:100%\">\r\n"
+              "<tr><td style=\"font-weight:bold;width:75.00%\">Name</td>"
+              "<td style=\"text-align:right;font-weight:bold;width:25.00%\">Size</td></tr>\r\n"
+              "<tr><td>abc</td><td style=\"text-align:right\">5</td></tr>\r\n"
+              "</table>\r\n</body></html>")
+        << decimal;
+  }
+  EXPECT_EQ(HTMLWidthPercentage(1, 3), "33.33");
+  EXPECT_EQ(HTMLWidthPercentage(2, 3), "66.67");
+}
+
+TEST(ExportText, GroupedHTMLWithoutAnyWidthWritesNoPercentage) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.SetColumns({flvColAudioArtist});
+  GroupByExt(list);
+  list.format.ShowColumnHeaders = false;
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(list, formats);
+  const std::string text = Text(list, etsHTML);
+  EXPECT_EQ(text.find(";width:"), std::string::npos);
+  EXPECT_NE(text.find("<tr><td style=\"font-weight:bold\">" + formats[0].Caption + "</td></tr>"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("nan"), std::string::npos);
+}
+
+TEST(ExportText, HTMLLinksUseTheFileURLAndEscapedLabels) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.clear();
+  list.Add("/d/a&b.txt", 1);
+  list.format.LinkHTML = true;
+  list.format.HTMLStyle = 0;
+  const std::string text = Text(list, etsHTML);
+  EXPECT_NE(text.find("<tr><td><a href=\"file:///d/a%26b.txt\">a&amp;b.txt</a></td><td>1</td></tr>"),
+            std::string::npos)
+      << text;
+  // Grouped rows link their own entries.
+  list.Add("/e/b.png", 2);
+  GroupByExt(list);
+  const std::string grouped = Text(list, etsHTML);
+  EXPECT_NE(grouped.find("<a href=\"file:///e/b.png\">b.png</a>"), std::string::npos);
+  EXPECT_NE(grouped.find("<a href=\"file:///d/a%26b.txt\">a&amp;b.txt</a>"), std::string::npos);
+}
+
+// Hostile names and tags ------------------------------------------------
+
+namespace {
+
+// A list whose texts would break unescaped or unquoted output.
+void MakeHostileList(TFakeFileList &list) {
+  list.SetColumns({flvColName, flvColDocumentTitle, flvColSize});
+  list.format.SizeIncludeUnit = false;
+  list.Add("/d/a<b>&\"c.txt", 1);
+  list.AddDocument({"", "</td><script>x</script>", 1, true});
+  list.Add("/d/two\nlines;x.txt", 2);
+  list.AddDocument({"", "=1+1", 1, true});
+  list.Add("/d/\xC3\xBC\x01\xFF.txt", 3);
+  list.AddDocument({"", "say \"hi\"", 1, true});
+}
+
+std::string Hex(const std::string &bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += "0123456789abcdef"[c >> 4];
+    out += "0123456789abcdef"[c & 15];
+  }
+  return out;
+}
+
+// The content table with captions, one line per row, cells in hex.
+std::string GridFile(const TFakeFileList &list) {
+  TStrArray2D table;
+  GetExportTable(list, table, true, false, true, false);
+  std::string out;
+  for (const TStrArray &row : table) {
+    for (size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : Hex(row[i]));
+    out += "\n";
+  }
+  return out;
+}
+
+const char *kGridReader = R"(
+def read_grid(path, errors='strict'):
+    rows = []
+    for line in open(path).read().split('\n'):
+        if line:
+            rows.append(['' if c == '-' else bytes.fromhex(c).decode('utf-8', errors) for c in line.split(' ')])
+    return rows
+)";
+
+} // namespace
+
+TEST(ExportTextReaders, PythonCsvReadsTheTableBack) {
+  const std::string folder = testutil::TestFolder("csvread");
+  TFakeFileList list;
+  MakeHostileList(list);
+  list.items.pop_back(); // Python decodes the file as UTF-8
+  testutil::WriteBytes(folder + "want.txt", GridFile(list));
+  for (auto [separator, quote] : {std::pair{";", "\""}, {",", "'"}, {"%tab%", "\""}}) {
+    list.format.CSVSeparator = separator;
+    list.format.CSVQuote = quote;
+    testutil::WriteBytes(folder + "list.csv", Text(list, etsCSV));
+    const std::string delimiter = std::string(separator) == "%tab%" ? "\t" : separator;
+    const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=sys.argv[3], quotechar=sys.argv[4]))
+want = read_grid(sys.argv[2])
+print('same' if rows == want else 'differs %r' % rows)
+)",
+                                               folder + "list.csv " + folder + "want.txt " +
+                                                   outtest::Quote(delimiter) + " " + outtest::Quote(quote));
+    EXPECT_EQ(out, "same\n") << separator;
+  }
+}
+
+TEST(ExportTextReaders, OfficeReadsTheSameGridFromCSV) {
+  OUTPUT_REQUIRE(outtest::HaveOffice(), "soffice (libreoffice-calc-nogui)");
+  const std::string folder = testutil::TestFolder("csvoffice");
+  TFakeFileList list;
+  MakeHostileList(list);
+  list.items.pop_back();
+  list.format.CSVQuoteOnlyIfNecessary = false; // quoted cells are text to the import, "=1+1" too
+  testutil::WriteBytes(folder + "list.csv", Text(list, etsCSV));
+  testutil::WriteBytes(folder + "want.txt", GridFile(list));
+  // Separator ";" (59), quote '"' (34), UTF-8 (76), from line 1; quoted fields as text.
+  const std::string csv =
+      outtest::OfficeToCSV(folder, folder + "list.csv", "CSV:59,34,76,1,,0,true,false,true");
+  ASSERT_FALSE(csv.empty()) << "no conversion";
+  testutil::WriteBytes(folder + "got.csv", csv);
+  const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))
+want = read_grid(sys.argv[2])
+print('same' if rows == want else 'differs %r' % rows)
+)", folder + "got.csv " + folder + "want.txt");
+  EXPECT_EQ(out, "same\n");
+}
+
+TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
+  OUTPUT_REQUIRE(outtest::HavePythonModule("html5lib"), "python3-html5lib");
+  OUTPUT_REQUIRE(testutil::HaveTool("xmllint"), "xmllint (libxml2-utils)");
+  const std::string folder = testutil::TestFolder("htmlread");
+  for (int32_t style : {0, 2}) {
+    for (bool grouped : {false, true}) {
+      TFakeFileList list;
+      MakeHostileList(list);
+      list.format.HTMLStyle = style;
+      list.format.ShowHeading = true;
+      list.format.Heading = "<b>&heading</b>";
+      list.format.LinkHTML = true;
+      list.texts.FileList = "</title><script>t</script>";
+      list.format.ShowColumnHeaders = false;
+      // The cells of every entry row, in any order (groups sort them).
+      testutil::WriteBytes(folder + "want.txt", GridFile(list));
+      if (grouped) {
+        list.groupOn = true;
+        list.groupColumns = {flvColDocumentTitle};
+        list.format.GroupColumnHeaders = false;
+        list.format.GroupCaptionRows = false;
+      }
+      testutil::WriteBytes(folder + "list.html", Text(list, etsHTML));
+      std::string urls;
+      for (const auto &item : list.items) urls += FileURLFromPath(item.FullPath()) + "\n";
+      testutil::WriteBytes(folder + "urls.txt", urls);
+      const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
+import sys, subprocess, html5lib
+doc = html5lib.parse(open(sys.argv[1], 'rb').read(), namespaceHTMLElements=False)
+problems = []
+if doc.find('.//script') is not None: problems.append('script element')
+title = doc.find('.//title').text
+if title != '</title><script>t</script>': problems.append('title %r' % title)
+if doc.find('.//h1').text != '<b>&heading</b>' or doc.find('.//h1/b') is not None: problems.append('heading')
+def text(td): return ''.join(td.itertext())
+rows = [[text(td) for td in tr.findall('td')] for tr in doc.iter('tr')]
+want = read_grid(sys.argv[2], 'replace')
+def clean(s):  # what the escaper makes of forbidden characters and bad bytes
+    return ''.join(' ' if (ord(c) < 32 and c not in '\t\n\r') or c == '\ufffd' else c for c in s)
+want = [[clean(c) for c in r] for r in want]
+if sorted(rows) != sorted(want): problems.append('rows %r' % rows)
+hrefs = sorted(a.get('href') for a in doc.iter('a'))
+urls = sorted(open(sys.argv[3]).read().split('\n')[:-1])
+if hrefs != urls: problems.append('hrefs %r' % hrefs)
+r = subprocess.run(['xmllint', '--html', '--noout', sys.argv[1]], capture_output=True, text=True)
+if r.returncode != 0 or r.stderr: problems.append('xmllint ' + r.stderr)
+print('ok' if not problems else '\n'.join(problems))
+)",
+                                                 folder + "list.html " + folder + "want.txt " + folder + "urls.txt");
+      EXPECT_EQ(out, "ok\n") << "style " << style << " grouped " << grouped;
+    }
+  }
+}
+
+// Pinned choice: CSV is a data export; a leading "=" reaches every reader
+// byte for byte instead of being prefixed.
+TEST(ExportText, CSVKeepsLeadingFormulaCharacters) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.clear();
+  for (const char *name : {"=1+1", "+x", "-y", "@z"}) list.Add(std::string("/d/") + name, 1);
+  list.SetColumns({flvColName});
+  list.format.ShowColumnHeaders = false;
+  EXPECT_EQ(Text(list, etsCSV), "=1+1\r\n+x\r\n-y\r\n@z\r\n");
+}
