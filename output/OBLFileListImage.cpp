@@ -258,6 +258,10 @@ bool Render(const TFileListExportSource &list, TImageAndPrintObj &engine, bool w
       SetError(error, TooLargeText(width, height));
       return false;
     }
+    // The final size at once: one allocation of exactly the picture instead
+    // of growth steps that leave up to half as much again unused.
+    engine.SetWidth(static_cast<int32_t>(width));
+    engine.SetHeight(static_cast<int32_t>(height));
   }
   Draw(engine, d);
   if (!engine.SurfaceOk()) {
