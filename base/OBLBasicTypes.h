@@ -8,6 +8,10 @@
 
 namespace ombrix {
 
+// The not-given marker: one NUL character, for "no value" where "" is a value
+// (shared by the dialogs and the file list).
+inline const std::string kNotGiven(1, '\0');
+
 using TStrArray = std::vector<std::string>;
 using TStrArray2D = std::vector<TStrArray>;
 using TIntArray = std::vector<int32_t>;

@@ -3,6 +3,11 @@
 // zlib level 6, in the same run. Each save runs in a child process so that
 // its peak memory can be read (peak_rss_MB; ours includes the table it is
 // given, which the reference generates cell by cell).
+//
+// ODS of the same table against LibreOffice's own conversion of that table
+// from CSV (soffice --headless --convert-to ods, start-up included), in the
+// same run.
+#include "output/OBLDocODSMinimal.h"
 #include "output/OBLDocXLSXMinimal.h"
 #include "output/OBLZipPackageWriter.h"
 
@@ -15,7 +20,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace ombrix;
@@ -115,5 +122,59 @@ void BM_XlsxSheetTextOnly(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
 BENCHMARK(BM_XlsxSheetTextOnly)->Unit(benchmark::kMillisecond);
+
+void BM_OdsOurs(benchmark::State &state) {
+  for (auto _ : state) {
+    double seconds = 0, peak = 0;
+    const bool ok = RunInChild(
+        [] {
+          TDocODSMinimal doc;
+          doc.SheetName = "File List";
+          doc.DynamicColumnWidth = true;
+          for (int c = 0; c < kColumns; ++c) doc.ColumnSpecifications.AddColumn(csDataStr, csWidthDynamic, 0, csAlignLeft);
+          doc.SetData(MakeTable());
+          return doc.SaveToFile(OutPath("ombrix_bench_ours.ods"));
+        },
+        seconds, peak);
+    if (!ok) state.SkipWithError("our writer failed");
+    Report(state, seconds, peak);
+  }
+}
+BENCHMARK(BM_OdsOurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OdsLibreOfficeFromCSV(benchmark::State &state) {
+  const std::string folder = OutPath("ombrix_bench_ods_office");
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream csv(folder + "/table.csv", std::ios::binary);
+    for (const TStrArray &row : MakeTable()) {
+      for (size_t c = 0; c < row.size(); ++c) csv << (c ? "," : "") << row[c];
+      csv << "\r\n";
+    }
+  }
+  const std::string command = "cd '" + folder + "' && HOME='" + folder + "' soffice -env:UserInstallation=file://" +
+                              folder + "/profile --headless --norestore --infilter=CSV:44,34,76,1 --convert-to ods "
+                              "--outdir '" + folder + "' table.csv >/dev/null 2>&1 && test -s table.ods";
+  // A first run makes the profile, so that the timed runs do not.
+  if (std::system(command.c_str()) != 0) {
+    for (auto _ : state) state.SkipWithError("soffice not installed or the conversion failed");
+    return;
+  }
+  for (auto _ : state) {
+    double seconds = 0, peak = 0;
+    const bool ok = RunInChild(
+        [&] {
+          std::filesystem::remove(folder + "/table.ods");
+          const char *argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+          execve(argv[0], const_cast<char **>(argv), environ);
+          return false;
+        },
+        seconds, peak);
+    if (!ok) state.SkipWithError("the conversion failed");
+    Report(state, seconds, peak);
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_OdsLibreOfficeFromCSV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -20,7 +20,6 @@ namespace ombrix {
 
 // Stands for "no value" where the empty text is a value: an input dialog
 // that was not confirmed returns it; an optional caption equal to it is absent.
-inline const std::string kNotGiven(1, '\0');
 inline bool IsNotGiven(std::string_view text) { return text == kNotGiven; }
 
 // Modal results.

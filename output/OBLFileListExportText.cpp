@@ -10,6 +10,7 @@
 #include "output/OBLMarkupEscape.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ombrix {
 
@@ -217,6 +218,56 @@ void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
   out = Trim(out);
 }
 
+// Decides quoting in one pass over a cell: with a one-byte separator and
+// quote (the usual case) a byte table marks every byte that forces quotes.
+class TCSVCellWriter {
+public:
+  TCSVCellWriter(std::string_view separator, std::string_view quote, bool alwaysQuote)
+      : separator_(separator), quote_(quote), alwaysQuote_(alwaysQuote),
+        singleBytes_(separator.size() <= 1 && quote.size() <= 1) {
+    special_['\r'] = special_['\n'] = true;
+    if (separator.size() == 1) special_[static_cast<unsigned char>(separator[0])] = true;
+    if (quote.size() == 1) special_[static_cast<unsigned char>(quote[0])] = true;
+  }
+
+  void Append(std::string &out, std::string_view cell) const {
+    if (!NeedsQuotes(cell)) {
+      out += cell;
+      return;
+    }
+    out += quote_;
+    if (quote_.empty()) {
+      out += cell;
+    } else {
+      size_t pos = 0;
+      for (size_t hit; (hit = cell.find(quote_, pos)) != std::string_view::npos; pos = hit + quote_.size()) {
+        out += cell.substr(pos, hit + quote_.size() - pos);
+        out += quote_;
+      }
+      out += cell.substr(pos);
+    }
+    out += quote_;
+  }
+
+private:
+  bool NeedsQuotes(std::string_view cell) const {
+    if (alwaysQuote_) return true;
+    if (singleBytes_) {
+      for (char c : cell)
+        if (special_[static_cast<unsigned char>(c)]) return true;
+      return false;
+    }
+    return (!quote_.empty() && cell.find(quote_) != std::string_view::npos) ||
+           (!separator_.empty() && cell.find(separator_) != std::string_view::npos) ||
+           cell.find_first_of("\r\n") != std::string_view::npos;
+  }
+
+  std::string_view separator_, quote_;
+  bool alwaysQuote_;
+  bool singleBytes_;
+  std::array<bool, 256> special_{};
+};
+
 // The CSV writer reads separator and quote as given, so that the
 // tab-separated form needs no change to the list's settings.
 void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, std::string &out,
@@ -231,10 +282,11 @@ void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, 
     alwaysQuote = false;
   }
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  auto appendLine = [&](const TStrArray &cells) {
-    for (size_t c = 0; c < cells.size(); ++c) {
+  const TCSVCellWriter cells(separator, quote, alwaysQuote);
+  auto appendLine = [&](const TStrArray &row) {
+    for (size_t c = 0; c < row.size(); ++c) {
       if (c > 0) out += separator;
-      AppendCSVCell(out, cells[c], separator, quote, alwaysQuote);
+      cells.Append(out, row[c]);
     }
     out += kCRLF;
   };
@@ -252,7 +304,7 @@ void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, 
     out += kCRLF;
     // A one-cell line under the same quoting, so a separator in a key
     // cannot shift the columns.
-    AppendCSVCell(out, group.Caption, separator, quote, alwaysQuote);
+    cells.Append(out, group.Caption);
     out += kCRLF;
     for (const TStrArray &row : group.Rows) appendLine(row);
   }
@@ -455,25 +507,7 @@ std::string TXTSeparatorLine(std::string_view separator, int32_t width) {
 
 void AppendCSVCell(std::string &out, std::string_view cell, std::string_view separator, std::string_view quote,
                    bool alwaysQuote) {
-  const bool quoted = alwaysQuote || (!quote.empty() && cell.find(quote) != std::string_view::npos) ||
-                      (!separator.empty() && cell.find(separator) != std::string_view::npos) ||
-                      cell.find_first_of("\r\n") != std::string_view::npos;
-  if (!quoted) {
-    out += cell;
-    return;
-  }
-  out += quote;
-  if (quote.empty()) {
-    out += cell;
-  } else {
-    size_t pos = 0;
-    for (size_t hit; (hit = cell.find(quote, pos)) != std::string_view::npos; pos = hit + quote.size()) {
-      out += cell.substr(pos, hit + quote.size() - pos);
-      out += quote;
-    }
-    out += cell.substr(pos);
-  }
-  out += quote;
+  TCSVCellWriter(separator, quote, alwaysQuote).Append(out, cell);
 }
 
 std::string HTMLWidthPercentage(int32_t width, int32_t total) {

@@ -57,6 +57,8 @@ bool TFileListCore::ClearAll() {
   columnOrder_.clear();
   viewColumns_.clear();
   if (services_.Notifier) services_.Notifier->HeaderChanged(viewColumns_);
+  // The arrays go too: results of running readers must not reach new slots.
+  if (services_.Readers) services_.Readers->ListEmptied();
   RefreshItemCount();
   return true;
 }

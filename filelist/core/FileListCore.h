@@ -23,6 +23,7 @@
 #include "filelist/core/FileListExportSettings.h"
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
+#include "filelist/core/FileListReadingStatus.h"
 #include "filelist/core/FileListSort.h"
 #include "filelist/core/FileListTexts.h"
 #include "filelist/core/FileListTimes.h"
@@ -149,6 +150,8 @@ public:
   TNotifyEvent OnSortingDone;
   TNotifyEvent OnRearrangingDone;
   TNotifyEvent OnReadingOutDone;
+  // After each reader hand-over (TFileListReaderThreads), when any reader runs.
+  TFileListViewReadingOutStatusProc OnReadingOutStatus;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
@@ -222,6 +225,9 @@ public:
   bool SetColumnInfo(int32_t index, const std::string &caption, int32_t width, int32_t columnId,
                      TAlignment alignment, TFileListViewEditType editType, TFileListViewFormatType formatType,
                      const TStrArray &dropDownValues, bool defaultColumn, bool visible);
+  // A column's place in the default order (the columns dialog's Reset);
+  // false for an index outside ColumnInfos.
+  bool SetColumnListIndex(int32_t index, int32_t listIndex);
 
   // Indices into ColumnInfos, in display order / chooser order.
   const TIntArray &VisibleColumns() const { return visibleColumns_; }
@@ -345,6 +351,19 @@ public:
   void ShowSelectedProperties(const TIntArray &selected);
   std::string GetContainingFolder(int32_t index) const;
   bool IsReadingOutDone() const;
+
+  // --- View support (FileListViewSupport.cpp) --------------------------------
+  // Cuts the entries to the first value ones when value is positive and below
+  // the count, then refreshes the row count; 0 means no limit.
+  void SetFileLimit(int32_t value);
+  // Puts the entries in a new order: order[newPosition] = oldPosition, a
+  // permutation of all entries (anything else is refused with false).
+  bool ApplyEntryOrder(const TIntArray &order);
+  // Widths of the view's columns, as the user dragged them, into the column
+  // infos of the visible columns (as many as both lists hold).
+  void StoreColumnWidths(const TIntArray &viewWidths);
+  // Visible of every column info from the visible-column list.
+  void SyncColumnVisibleFlags();
 
   // --- Filters (FileListFilter.cpp) -----------------------------------------
   bool ItemMatchesFilter(int32_t index) const;

@@ -183,7 +183,6 @@ struct TFileListReadOutSwitches {
   friend bool operator==(const TFileListReadOutSwitches &, const TFileListReadOutSwitches &) = default;
 };
 
-// The not-given marker: one NUL character, for "no value" where "" is a value.
-inline const std::string kNotGiven(1, '\0');
+// The not-given marker kNotGiven lives in base/OBLBasicTypes.h.
 
 } // namespace ombrix

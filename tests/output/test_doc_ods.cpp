@@ -381,3 +381,18 @@ TEST(DocODS, FailureLeavesNoFileBehind) {
   EXPECT_TRUE(doc.SaveToFile(folder + "old.ods")) << doc.LastError();
   EXPECT_NE(testutil::ReadBytes(folder + "old.ods"), "old");
 }
+
+TEST(DocODS, NoSettingsPartWithoutZoomOrFrozenPart) {
+  OUTPUT_REQUIRE(testutil::HaveTool("unzip"), "unzip");
+  const std::string folder = testutil::TestFolder("odsnosettings");
+  TDocODSMinimal doc;
+  doc.SetData({{"x"}});
+  doc.Zoom = 0;
+  ASSERT_TRUE(doc.SaveToFile(folder + "a.ods")) << doc.LastError();
+  EXPECT_EQ(testutil::RunCommand("unzip -Z1 " + outtest::Quote(folder + "a.ods")),
+            "mimetype\ncontent.xml\nMETA-INF/manifest.xml\n");
+  doc.Zoom = 100;
+  ASSERT_TRUE(doc.SaveToFile(folder + "a.ods")) << doc.LastError();
+  EXPECT_EQ(testutil::RunCommand("unzip -Z1 " + outtest::Quote(folder + "a.ods")),
+            "mimetype\ncontent.xml\nMETA-INF/manifest.xml\nsettings.xml\n");
+}

@@ -138,7 +138,7 @@ TEST(ExportSpreadsheet, DIFFileIsUTF8) {
   EXPECT_EQ(file.find("file:///d/"), std::string::npos);
 }
 
-TEST(ExportSpreadsheet, FailuresKeepTheOldFile) {
+TEST(ExportSpreadsheet, FailuresLeaveNoFileBehind) {
   TFakeFileList list;
   MakeList(list);
   const std::string folder = testutil::TestFolder("handofffail");

@@ -1,0 +1,80 @@
+#!/usr/bin/python3
+# Draws the pictures of the info window: the 500 x 80 header banner (English
+# and German share the drawing, the German one carries a flag stripe) and the
+# donation pictures, one per language, told apart by a flag stripe. Run here
+# to write the PNGs.
+import struct
+import zlib
+
+
+def write_png(name, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IEND", b"")
+    with open(name, "wb") as f:
+        f.write(png)
+
+
+def mix(a, b, t):
+    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+FLAGS = {
+    "en": [(0x1F, 0x3F, 0x8F), (0xFF, 0xFF, 0xFF), (0x1F, 0x3F, 0x8F)],
+    "de": [(0x00, 0x00, 0x00), (0xDD, 0x00, 0x00), (0xFF, 0xCE, 0x00)],
+    "es": [(0xAA, 0x15, 0x1B), (0xF1, 0xBF, 0x00), (0xAA, 0x15, 0x1B)],
+    "fr": [(0x00, 0x23, 0x95), (0xFF, 0xFF, 0xFF), (0xED, 0x29, 0x39)],
+}
+
+
+def header(lang):
+    top, bottom = (0x2A, 0x4D, 0x8C), (0x54, 0x72, 0xB5)
+
+    def pixel(x, y):
+        c = mix(top, bottom, y / 79)
+        # A sheet with list rows at the left: what the program makes.
+        if 24 <= x < 76 and 10 <= y < 70:
+            c = (0xF4, 0xF6, 0xFA)
+            if 32 <= x < 68 and (y - 18) % 10 < 4 and 18 <= y < 64:
+                c = (0x54, 0x72, 0xB5) if x < 40 else (0xA8, 0xB8, 0xD8)
+        # Three bars to the right as a quiet pattern.
+        for i, length in enumerate((300, 220, 260)):
+            if 100 <= x < 100 + length and 22 + i * 14 <= y < 28 + i * 14:
+                c = mix(c, (0xFF, 0xFF, 0xFF), 0.55)
+        # Away from the right edge: the stretched header repeats that column.
+        if lang == "de" and 440 <= x < 476 and 16 <= y < 64:
+            c = FLAGS["de"][min(2, (y - 16) // 16)]
+        return bytes(c)
+    return pixel
+
+
+def donation(lang):
+    def pixel(x, y):
+        c = (0xFF, 0xFF, 0xFF)
+        # A rounded button with a heart and the language's stripe.
+        inside = 2 <= x < 158 and 2 <= y < 46
+        if inside:
+            c = mix((0xF7, 0xC9, 0x48), (0xE0, 0xA0, 0x10), y / 46)
+        hx, hy = (x - 30) / 12, (y - 22) / 12
+        if (hx * hx + hy * hy - 1) ** 3 - hx * hx * (-hy) ** 3 <= 0:
+            c = (0xC8, 0x20, 0x3A)
+        if 60 <= x < 150 and 14 <= y < 32:
+            c = FLAGS[lang][min(2, (x - 60) // 30)]
+        if not inside and (x < 160 and y < 48):
+            c = (0x80, 0x60, 0x10)
+        return bytes(c)
+    return pixel
+
+
+write_png("header_en.png", 500, 80, header("en"))
+write_png("header_de.png", 500, 80, header("de"))
+for lang in ("en", "de", "es", "fr"):
+    write_png("don" + lang + ".png", 160, 48, donation(lang))

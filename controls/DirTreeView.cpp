@@ -1,0 +1,246 @@
+#include "controls/DirTreeView.h"
+
+#include "base/OBLFileAndDirFuncs.h"
+
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+namespace ombrix {
+
+namespace {
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+std::string S(const QString &text) { return text.toStdString(); }
+
+std::string WithDelimiter(std::string path) {
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  return path;
+}
+
+bool IsFolder(const std::string &path) { return !path.empty() && QFileInfo(Q(path)).isDir(); }
+
+// Full path without resolving links, so the walk follows the names as typed.
+std::string FullPath(const std::string &path) {
+  return S(QDir::cleanPath(QFileInfo(Q(path)).absoluteFilePath()));
+}
+
+// Kernel and memory file systems that hold no user folders.
+bool IsPseudoFileSystem(const QByteArray &type) {
+  static const QSet<QByteArray> pseudo = {
+      "proc",     "sysfs",   "devtmpfs", "devpts",     "tmpfs",    "cgroup",     "cgroup2",
+      "securityfs", "pstore", "debugfs", "tracefs",    "configfs", "fusectl",    "mqueue",
+      "hugetlbfs", "bpf",     "autofs",   "binfmt_misc", "nsfs",    "ramfs",      "efivarfs",
+      "rpc_pipefs", "selinuxfs", "overlay", "squashfs", "fuse.portal", "fuse.gvfsd-fuse"};
+  return pseudo.contains(type);
+}
+
+} // namespace
+
+QIcon DefaultDirTreeIcon(const std::string &path) {
+  static QFileIconProvider provider;
+  return provider.icon(QFileInfo(Q(path)));
+}
+
+TDirTreeView::TDirTreeView(QWidget *parent) : QTreeWidget(parent), iconSource_(DefaultDirTreeIcon) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformRowHeights(true);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
+  desktopPath_ = GetSpecialFolderPath(sfDesktop);
+  profilePath_ = GetSpecialFolderPath(sfProfile);
+  if (!profilePath_.empty()) {
+    std::string trimmed = profilePath_;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    profileName_ = S(QFileInfo(Q(trimmed)).fileName());
+  }
+  connect(this, &QTreeWidget::itemExpanded, this, &TDirTreeView::NodeExpanded);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (OnSelectionChanged) OnSelectionChanged();
+  });
+}
+
+void TDirTreeView::SetMultiSelect(bool value) {
+  setSelectionMode(value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QTreeWidgetItem *TDirTreeView::AddNode(QTreeWidgetItem *parent, const std::string &caption, bool hasChildren,
+                                       const std::string &iconPath) {
+  auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+  node->setText(0, Q(caption));
+  node->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                            : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  if (showFileIcons_ && iconSource_) node->setIcon(0, iconSource_(iconPath));
+  return node;
+}
+
+TStrArray TDirTreeView::OtherMountRoots() {
+  TStrArray roots;
+  for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+    if (!volume.isValid() || !volume.isReady() || IsPseudoFileSystem(volume.fileSystemType())) continue;
+    const std::string root = S(volume.rootPath());
+    // Bind mounts of single files show up as volumes too.
+    if (root == "/" || !IsFolder(root)) continue;
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  }
+  return roots;
+}
+
+void TDirTreeView::FillRoot() {
+  clear();
+  if (!desktopPath_.empty()) AddNode(nullptr, "Desktop", true, desktopPath_);
+  if (!profilePath_.empty()) AddNode(nullptr, profileName_, true, profilePath_);
+  AddNode(nullptr, "/", true, "/");
+  for (const std::string &root : OtherMountRoots()) AddNode(nullptr, root, true, root);
+}
+
+void TDirTreeView::SetRoot(const std::string &folder) {
+  if (folder == root_) return;
+  root_ = folder;
+  clear();
+  if (root_.empty()) {
+    FillRoot();
+    return;
+  }
+  root_ = FullPath(folder);
+  AddNode(nullptr, folder, true, root_);
+}
+
+std::string TDirTreeView::TopPath(const QTreeWidgetItem *node) const {
+  const std::string caption = S(node->text(0));
+  if (caption == "Desktop" && !desktopPath_.empty()) return WithDelimiter(desktopPath_);
+  if (!profileName_.empty() && caption == profileName_) return WithDelimiter(profilePath_);
+  return WithDelimiter(caption);
+}
+
+std::string TDirTreeView::GetNodePath(const QTreeWidgetItem *node) const {
+  if (!node) return {};
+  std::string result;
+  if (!node->parent())
+    result = root_.empty() ? TopPath(node) : std::string();
+  else
+    result = S(node->text(0));
+  for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent()) {
+    if (!up->parent())
+      result = (root_.empty() ? TopPath(up) : WithDelimiter(root_)) + result;
+    else
+      result = S(up->text(0)) + "/" + result;
+  }
+  if (result.empty() || result.front() != '/') result = (root_.empty() ? std::string() : WithDelimiter(root_)) + result;
+  return result;
+}
+
+std::string TDirTreeView::Path() const {
+  QTreeWidgetItem *node = currentItem();
+  if (!node || !node->isSelected()) {
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    node = selected.isEmpty() ? nullptr : selected.front();
+  }
+  return GetNodePath(node);
+}
+
+TStrArray TDirTreeView::Paths() const {
+  TStrArray paths;
+  // Tree order: walk the open nodes from the top.
+  std::function<void(QTreeWidgetItem *)> visit = [&](QTreeWidgetItem *node) {
+    if (node->isSelected()) paths.push_back(GetNodePath(node));
+    for (int i = 0; i < node->childCount(); ++i) visit(node->child(i));
+  };
+  for (int i = 0; i < topLevelItemCount(); ++i) visit(topLevelItem(i));
+  return paths;
+}
+
+bool TDirTreeView::ExpandNode(QTreeWidgetItem *node, const std::string &path) {
+  TDirInfoRecArr folders = GetSubFolders(path);
+  // Linux lists a folder in hash order; people look for names alphabetically,
+  // as NTFS would give them.
+  std::stable_sort(folders.begin(), folders.end(), [](const TDirInfoRec &a, const TDirInfoRec &b) {
+    return QString::fromStdString(a.Name).compare(QString::fromStdString(b.Name), Qt::CaseInsensitive) < 0;
+  });
+  for (const TDirInfoRec &folder : folders) AddNode(node, folder.Name, folder.HasSubFolders, folder.Path);
+  return !folders.empty();
+}
+
+bool TDirTreeView::CanExpand(QTreeWidgetItem *node) {
+  refilling_ = true;
+  qDeleteAll(node->takeChildren());
+  const bool any = ExpandNode(node, GetNodePath(node));
+  if (!any) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+  refilling_ = false;
+  return any;
+}
+
+void TDirTreeView::NodeExpanded(QTreeWidgetItem *node) {
+  if (refilling_) return;
+  if (!CanExpand(node)) {
+    refilling_ = true;
+    node->setExpanded(false);
+    refilling_ = false;
+  }
+}
+
+void TDirTreeView::SetPath(const std::string &givenPath) {
+  std::string path = givenPath;
+  if (!path.empty() && path.front() != '/') {
+    const std::string underRoot = WithDelimiter(root_) + path;
+    path = !root_.empty() && IsFolder(underRoot) ? underRoot : S(QDir::currentPath()) + "/" + path;
+  }
+  if (!IsFolder(path)) return;
+  path = FullPath(path);
+
+  QStringList parts;
+  QTreeWidgetItem *first = nullptr;
+  if (root_.empty()) {
+    parts = Q(path).split('/');
+    if (parts.front().isEmpty()) parts.front() = "/";
+    if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
+    first = topLevelItem(0);
+  } else {
+    const QString relative = QDir(Q(root_)).relativeFilePath(Q(path));
+    if (relative == ".." || relative.startsWith("../")) return;
+    QTreeWidgetItem *top = topLevelItem(0);
+    if (!top) return;
+    if (relative.isEmpty() || relative == ".") {
+      top->setExpanded(true);
+      setCurrentItem(top);
+      return;
+    }
+    parts = relative.split('/', Qt::SkipEmptyParts);
+    top->setExpanded(true);
+    first = top->child(0);
+  }
+
+  setUpdatesEnabled(false);
+  QTreeWidgetItem *parent = first ? first->parent() : nullptr;
+  int start = first ? (parent ? parent->indexOfChild(first) : indexOfTopLevelItem(first)) : -1;
+  for (int p = 0; p < parts.size() && start >= 0; ++p) {
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    auto at = [&](int i) { return parent ? parent->child(i) : topLevelItem(i); };
+    // An exact match first: "Foo" and "foo" can be siblings here.
+    QTreeWidgetItem *match = nullptr;
+    for (int i = start; i < count && !match; ++i)
+      if (at(i)->text(0) == parts[p]) match = at(i);
+    for (int i = start; i < count && !match; ++i)
+      if (at(i)->text(0).compare(parts[p], Qt::CaseInsensitive) == 0) match = at(i);
+    if (!match) break;
+    match->setExpanded(true);
+    if (p == parts.size() - 1) {
+      // Several SetPath calls build up a multiple selection.
+      setCurrentItem(match, 0, MultiSelect() ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+      scrollToItem(match);
+    }
+    parent = match;
+    start = match->childCount() > 0 ? 0 : -1;
+  }
+  setUpdatesEnabled(true);
+}
+
+} // namespace ombrix

@@ -1,0 +1,249 @@
+#include "filelist/FileListDialogs.h"
+
+#include "base/OBLBasicSplit.h"
+#include "controls/OBLDialogs.h"
+#include "controls/OBLDirSelectDialog.h"
+#include "filelist/OBLFileFilterOptionsDialog.h"
+#include "filelist/OBLSysIcons.h"
+#include "filelist/core/FileListCore.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ombrix {
+
+namespace {
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+std::string S(const QString &text) { return text.toStdString(); }
+
+bool FolderExists(const std::string &path) { return !path.empty() && QFileInfo(Q(path)).isDir(); }
+
+QFileDialog::Options DialogOptions() { return QFileDialog::DontUseNativeDialog; }
+
+} // namespace
+
+bool TFileListDialogFactory::RunDirSelectDialog(TDirSelectDialog &dialog) { return dialog.Execute(); }
+
+int32_t TFileListDialogFactory::RunFilterOptionsDialog(TFileFilterOptionsDialog &dialog) { return dialog.Execute(); }
+
+TStrArray TQtFileListDialogFactory::GetOpenFileNames(const TFileDialogRequest &request) {
+  TStrArray names;
+  const QString filter = Q(ConvertDialogFilter(request.Filter));
+  if (request.MultiSelect) {
+    for (const QString &name :
+         QFileDialog::getOpenFileNames(nullptr, Q(request.Title), Q(request.InitialDir), filter, nullptr, DialogOptions()))
+      names.push_back(S(name));
+  } else {
+    const QString name =
+        QFileDialog::getOpenFileName(nullptr, Q(request.Title), Q(request.InitialDir), filter, nullptr, DialogOptions());
+    if (!name.isEmpty()) names.push_back(S(name));
+  }
+  return names;
+}
+
+std::string TQtFileListDialogFactory::GetSaveFileName(const TFileDialogRequest &request) {
+  QString start = Q(request.FileName);
+  if (!request.InitialDir.empty()) start = QDir(Q(request.InitialDir)).filePath(start);
+  return S(QFileDialog::getSaveFileName(nullptr, Q(request.Title), start, Q(ConvertDialogFilter(request.Filter)),
+                                        nullptr, DialogOptions() | QFileDialog::DontConfirmOverwrite));
+}
+
+std::string ConvertDialogFilter(const std::string &filter) {
+  TStrArray parts;
+  Explode(parts, "|", filter);
+  TStrArray entries;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    QString caption = Q(parts[i]).trimmed();
+    QString patterns = Q(parts[i + 1]).split(';', Qt::SkipEmptyParts).join(' ');
+    const qsizetype open = caption.lastIndexOf('(');
+    if (caption.endsWith(')') && open >= 0) {
+      const QString own = caption.mid(open + 1, caption.size() - open - 2).split(';', Qt::SkipEmptyParts).join(' ');
+      if (own.simplified() == patterns.simplified()) caption = caption.left(open).trimmed();
+    }
+    entries.push_back(S(caption + " (" + patterns + ")"));
+  }
+  return Implode(entries, ";;");
+}
+
+TFileListDialogs::TFileListDialogs(TFileListCore &list, TFileListDialogFactory *factory)
+    : list_(list), factory_(factory) {}
+
+TFileListDialogFactory &TFileListDialogs::Factory() { return factory_ ? *factory_ : qtFactory_; }
+
+void TFileListDialogs::ShowAddFolderDialog(bool fileSearch) {
+  const TFileListViewStrRes &texts = list_.Texts();
+  TDirSelectDialog dialog(fileSearch);
+  dialog.StrOk = texts.Ok;
+  dialog.StrCancel = texts.Cancel;
+  dialog.StrName = texts.Name;
+  dialog.StrInterpretAsRegex = texts.InterpretAsRegex;
+  dialog.StrExtension = texts.Extension;
+  dialog.StrFilterDesMultiCommaSemicolon = texts.FilterDesMultiCommaSemicolon;
+  dialog.StrOptionen = texts.Options;
+  dialog.StrSearchSubDirs = texts.SearchSubDirs;
+  dialog.StrIncludeHiddenFilesAndFolders = texts.IncludeHiddenFilesAndFolders;
+  dialog.StrFormat = texts.Format;
+  dialog.StrMatchCase = texts.MatchCase;
+  dialog.StrFilter = texts.Filter;
+  dialog.StrOnlyTextFiles = texts.OnlyTextFiles;
+
+  const TFileExtensionFilterObj &extensions = list_.FileExtensionFilter();
+  const TFileNameFilterObj &names = list_.FileNameFilter();
+  dialog.InitialDir() = list_.InitialDir;
+  dialog.SearchSubDirs = list_.SearchSubDirectories;
+  dialog.AddHiddenFiles = list_.AddHiddenFiles;
+  dialog.AddOnlyTextFiles = list_.AddOnlyTextFiles;
+  dialog.ShowOptionOnlyTextFiles = list_.ShowFilterOptOnlyTextFiles;
+  dialog.FilterExtensionCurrent = Implode(extensions.CurrentExtensions(), ",");
+  dialog.FilterExtensionGeneral = Implode(extensions.GeneralExtensions(), ",");
+  dialog.FilterNameStr = names.FilterStr;
+  dialog.FilterNameIsRegEx = names.FilterStrIsRegex;
+  dialog.FilterNameMatchCase = names.FilterStrMatchCase;
+  dialog.MultiSelect = true;
+  dialog.BiDiMode = BiDiMode;
+  if (TreeIcons)
+    dialog.TreeIconSource = [icons = TreeIcons](const std::string &path) {
+      return icons->Icon(icons->GetPathIconIndex(path));
+    };
+  if (fileSearch)
+    dialog.StrCaption = list_.AddFiles && !list_.AddFolders ? texts.AddFilesFromFolder : texts.SearchFolder;
+  else
+    dialog.StrCaption = texts.AddFolderDialogCaption.empty() ? "Add Drive or Folder" : texts.AddFolderDialogCaption;
+
+  if (!Factory().RunDirSelectDialog(dialog) || dialog.SelectedDir().empty()) return;
+
+  // The choices hold even when the folder turns out to be missing.
+  list_.InitialDir = dialog.SelectedDir();
+  list_.SearchSubDirectories = dialog.SearchSubDirs;
+  list_.AddHiddenFiles = dialog.AddHiddenFiles;
+  list_.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+  list_.FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
+  list_.FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+
+  if (!FolderExists(dialog.SelectedDir())) {
+    ShowOKDialog(texts.Error, texts.DirectoryNotFound, texts.Ok);
+    return;
+  }
+  if (!fileSearch) return;
+  list_.BeginBatchAdding();
+  for (const std::string &folder : dialog.SelectedDirs()) list_.AddFolder(folder);
+  list_.EndBatchAdding();
+}
+
+void TFileListDialogs::ShowAddFilesDialog() {
+  const TFileListViewStrRes &texts = list_.Texts();
+  TFileDialogRequest request;
+  request.Title = texts.AddFilesDialogTitle;
+  request.Filter = list_.FileExtensionFilter().GetDialogFilter();
+  request.InitialDir = list_.InitialDir.empty() ? S(QDir::currentPath()) : list_.InitialDir;
+  request.MultiSelect = true;
+  const TStrArray files = Factory().GetOpenFileNames(request);
+  if (files.empty() || files.front().empty()) return;
+  list_.InitialDir = S(QFileInfo(Q(files.front())).absolutePath());
+  list_.AddFileList(files, true);
+}
+
+bool TFileListDialogs::ShowExportListDialog() {
+  const TFileListViewStrRes &texts = list_.Texts();
+  TFileDialogRequest request;
+  request.Title = texts.ExportFileList;
+  request.FileName = texts.FileList;
+  request.Filter = texts.FileList + "|*." + list_.FileListExportExt + "|" + texts.TextFile + "|*.txt";
+  const std::string fileName = Factory().GetSaveFileName(request);
+  if (fileName.empty()) return true;
+  errno = 0;
+  if (list_.ExportFileList(fileName)) return true;
+  const int error = errno;
+  // Tell the user: a failed export must not pass for a saved list.
+  std::string text = fileName;
+  if (error != 0) text += "\n\n" + std::string(std::strerror(error));
+  ShowOKDialog(texts.Error, text, texts.Ok);
+  return false;
+}
+
+void TFileListDialogs::ShowImportListDialog() {
+  const TFileListViewStrRes &texts = list_.Texts();
+  TFileDialogRequest request;
+  request.Title = texts.ImportFileList;
+  request.Filter = texts.FileLists + "|*." + list_.FileListExportExt + "|" + texts.TextFiles + "|*.txt|" +
+                   texts.AllFiles + "|*.*";
+  request.MultiSelect = true;
+  const TStrArray files = Factory().GetOpenFileNames(request);
+  if (files.empty() || files.front().empty() || !QFileInfo(Q(files.front())).isFile()) return;
+  list_.ImportFileListFromStrings(files, true);
+}
+
+void TFileListDialogs::ShowFilterOptionsDialog() {
+  const TFileListViewStrRes &texts = list_.Texts();
+  TFileFilterOptionsDialog dialog;
+  dialog.StrCaption = texts.Filter;
+  dialog.StrName = texts.Name;
+  dialog.StrInterpretAsRegex = texts.InterpretAsRegex;
+  dialog.StrExtension = texts.Extension;
+  dialog.StrFilterDesMultiCommaSemicolon = texts.FilterDesMultiCommaSemicolon;
+  dialog.StrOptionen = texts.Options;
+  dialog.StrSearchSubDirs = texts.SearchSubDirs;
+  dialog.StrIncludeHiddenFilesAndFolders = texts.IncludeHiddenFilesAndFolders;
+  dialog.StrApplyFilterOnlyForFolderSearch = texts.ApplyFilterOnlyForFolderSearch;
+  dialog.StrApplyFilterAlsoForSingleFiles = texts.ApplyFilterAlsoForSingleFiles;
+  dialog.StrOk = texts.Ok;
+  dialog.StrCancel = texts.Cancel;
+  dialog.StrFormat = texts.Format;
+  dialog.StrMatchCase = texts.MatchCase;
+  dialog.StrOnlyTextFiles = texts.OnlyTextFiles;
+  dialog.StrUpdateFileListAfterFilterChange = texts.UpdateFileListAfterFilterChange;
+  dialog.StrAlways = texts.Always;
+  dialog.StrAsk = texts.Ask;
+  dialog.StrNever = texts.Never;
+  dialog.StrSettings = texts.Settings;
+  dialog.StrUpdateN = texts.Update;
+  dialog.StrApplicationApply = texts.Application;
+
+  const TFileExtensionFilterObj &extensions = list_.FileExtensionFilter();
+  const TFileNameFilterObj &names = list_.FileNameFilter();
+  dialog.SearchSubDirs = list_.SearchSubDirectories;
+  dialog.AddHiddenFiles = list_.AddHiddenFiles;
+  dialog.AddOnlyTextFiles = list_.AddOnlyTextFiles;
+  dialog.ApplyFilterForSingleFiles = list_.ApplyFilterForSingleFiles;
+  dialog.UpdateFileListAfterFilterChange = list_.UpdateFileListAfterFilterChange;
+  dialog.FilterExtensionCurrent = Implode(extensions.CurrentExtensions(), ",");
+  dialog.FilterExtensionGeneral = Implode(extensions.GeneralExtensions(), ",");
+  dialog.FilterNameStr = names.FilterStr;
+  dialog.FilterNameIsRegEx = names.FilterStrIsRegex;
+  dialog.FilterNameMatchCase = names.FilterStrMatchCase;
+  dialog.ShowOptionOnlyTextFiles = list_.ShowFilterOptOnlyTextFiles;
+  dialog.BidiMode = BiDiMode;
+
+  if (Factory().RunFilterOptionsDialog(dialog) != mrOk) return;
+  list_.SearchSubDirectories = dialog.SearchSubDirs;
+  list_.AddHiddenFiles = dialog.AddHiddenFiles;
+  list_.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+  list_.ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
+  list_.UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
+  list_.FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
+  list_.FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+  switch (list_.UpdateFileListAfterFilterChange) {
+  case anaOptAlways:
+    if (list_.AnyItemFailsFilter()) list_.RemoveNotMatchingFilter();
+    break;
+  case anaOptAsk:
+    AskRefilter();
+    break;
+  default:
+    break;
+  }
+}
+
+void TFileListDialogs::AskRefilter() {
+  if (!list_.AnyItemFailsFilter()) return;
+  const TFileListViewStrRes &texts = list_.Texts();
+  if (AskYesNo(texts.Note, texts.RefilterText + "\r\n\r\n" + texts.RefilterQuestion, texts.Yes, texts.No, false))
+    list_.RemoveNotMatchingFilter();
+}
+
+} // namespace ombrix

@@ -1,0 +1,444 @@
+#include "filelist/FileListView.h"
+
+#include "controls/OBLCheckBoxStateImages.h"
+#include "controls/OBLRowRearranging.h"
+#include "filelist/core/FileListReaderThreads.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <utility>
+
+namespace ombrix {
+
+TFileListView::TFileListView(QWidget *parent) : QTreeView(parent), progress_(this), desktop_(this) {
+  TFileListServices services;
+  services.Icons = &icons_;
+  services.Progress = &progress_;
+  services.Desktop = &desktop_;
+  core_ = std::make_unique<TFileListCore>(services);
+  model_ = std::make_unique<TFileListModel>(*core_, &icons_);
+  desktop_.DateFormat = [this] { return core_->DateFormat; };
+  // Readers hand their results over through the model: one dataChanged each.
+  TFileListReaderThreads::Attach(*core_);
+
+  setModel(model_.get());
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setExpandsOnDoubleClick(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setIconSize(QSize(TSysIconsImageList::kIconSize, TSysIconsImageList::kIconSize));
+  setSortingEnabled(false);
+  QHeaderView *head = header();
+  head->setStretchLastSection(false);
+  head->setSectionsMovable(false);
+  head->setSectionResizeMode(QHeaderView::Interactive);
+  head->setSectionsClickable(true);
+  head->setSortIndicatorShown(false);
+  head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  setDragEnabled(core_->AllowItemRearranging);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
+
+  connect(head, &QHeaderView::sectionClicked, this, &TFileListView::ColClick);
+  connect(model_.get(), &TFileListModel::HeaderApplied, this, &TFileListView::ApplyHeader);
+  connect(model_.get(), &TFileListModel::RowCountApplied, this, &TFileListView::AfterRowCountChanged);
+  // Scrolling or dragging a column divider ends an edit without applying it.
+  auto endEdit = [this] {
+    if (IsEditingCell()) EndCellEdit();
+  };
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, endEdit);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, endEdit);
+  connect(head, &QHeaderView::sectionPressed, this, endEdit);
+  connect(head, &QHeaderView::sectionResized, this, endEdit);
+  ApplyHeader();
+}
+
+TFileListView::~TFileListView() {
+  // The model goes before the core it reads; the item view notices its
+  // model's destruction and falls back to an empty one.
+  model_.reset();
+}
+
+// --- Properties --------------------------------------------------------------
+
+void TFileListView::SetAllowItemRearranging(bool value) {
+  if (value == core_->AllowItemRearranging) return;
+  core_->AllowItemRearranging = value;
+  setDragEnabled(value);
+}
+
+void TFileListView::SetShowFileIcons(bool value) {
+  core_->ShowFileIcons = value;
+  model_->RowsChanged(0, model_->rowCount() - 1);
+}
+
+void TFileListView::SetCheckboxes(bool value) {
+  if (value == core_->Checkboxes) return;
+  core_->Checkboxes = value;
+  stateImages_.clear();
+  if (value) FillCheckBoxStateImages(stateImages_, this);
+  model_->RowsChanged(0, model_->rowCount() - 1);
+}
+
+void TFileListView::SetColumnAutoSize(bool value) {
+  if (value == core_->ColumnAutoSize()) return;
+  core_->SetClientWidth(viewport()->width());
+  core_->SetColumnAutoSize(value);
+}
+
+void TFileListView::SetFileLimit(int32_t value) { core_->SetFileLimit(value); }
+
+bool TFileListView::MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+void TFileListView::SetMultiSelect(bool value) {
+  setSelectionMode(value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TFileListView::Loaded() { core_->Loaded(); }
+
+// --- Model notifications -------------------------------------------------------
+
+void TFileListView::ApplyHeader() {
+  const TFileListViewHeader &columns = model_->Header();
+  for (size_t i = 0; i < columns.size(); ++i) header()->resizeSection(static_cast<int>(i), columns[i].Width);
+}
+
+void TFileListView::AfterRowCountChanged(int32_t oldCount, int32_t newCount) {
+  // Rows went: the remaining rows hold other entries now, so no selection
+  // may stay on them.
+  if (newCount < oldCount) clearSelection();
+}
+
+// --- Selection -------------------------------------------------------------------
+
+TIntArray TFileListView::SelectedIndices() const {
+  std::vector<std::pair<int, int>> spans;
+  for (const QItemSelectionRange &range : selectionModel()->selection()) spans.emplace_back(range.top(), range.bottom());
+  std::sort(spans.begin(), spans.end());
+  TIntArray rows;
+  const int count = core_->ItemCount();
+  int next = 0;
+  for (const auto &[top, bottom] : spans)
+    for (int row = std::max(top, next); row <= bottom && row < count; ++row) {
+      rows.push_back(row);
+      next = row + 1;
+    }
+  return rows;
+}
+
+int32_t TFileListView::SelectedEntryIndex() const {
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()) &&
+      current.row() < core_->ItemCount())
+    return current.row();
+  int32_t first = -1;
+  for (const QItemSelectionRange &range : selectionModel()->selection())
+    if (first < 0 || range.top() < first) first = range.top();
+  return first >= 0 && first < core_->ItemCount() ? first : -1;
+}
+
+bool TFileListView::GetSelectedItemInfo(std::string &fullPath, int32_t &id, int32_t &index, QModelIndex &item) const {
+  fullPath.clear();
+  id = 0;
+  index = -1;
+  item = QModelIndex();
+  const int32_t row = SelectedEntryIndex();
+  if (row < 0) return false;
+  fullPath = core_->Item(row).FullPath();
+  id = core_->Item(row).ID;
+  index = row;
+  item = model_->index(row, 0);
+  return true;
+}
+
+void TFileListView::ReportSelection(const QItemSelection &ranges, bool selected) {
+  // Walk the changed ranges, each row once; a select-all is one range.
+  std::vector<std::pair<int, int>> spans;
+  for (const QItemSelectionRange &range : ranges) spans.emplace_back(range.top(), range.bottom());
+  std::sort(spans.begin(), spans.end());
+  int next = 0;
+  for (const auto &[top, bottom] : spans)
+    for (int row = std::max(top, next); row <= bottom; ++row) {
+      next = row + 1;
+      const int32_t index = core_->RowToEntryIndex(row);
+      if (index < 0 || index >= core_->ItemCount() || !OnSelectFileListItem) return;
+      const TFileListViewItem &entry = core_->Item(index);
+      OnSelectFileListItem(*this, model_->index(row, 0), selected, index, entry.ID, entry.FullPath());
+    }
+}
+
+void TFileListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
+  QTreeView::selectionChanged(selected, deselected);
+  if (!OnSelectFileListItem) return;
+  ReportSelection(deselected, false);
+  ReportSelection(selected, true);
+}
+
+bool TFileListView::RemoveSelectedItems() { return core_->RemoveSelected(SelectedIndices(), false); }
+
+bool TFileListView::RemoveNotSelectedItems() { return core_->RemoveSelected(SelectedIndices(), true); }
+
+bool TFileListView::RemoveAll() { return core_->RemoveAll(); }
+
+void TFileListView::OpenSelectedFiles() { core_->OpenSelectedFiles(SelectedIndices()); }
+
+void TFileListView::OpenSelectedFolders() { core_->OpenSelectedFolders(SelectedIndices()); }
+
+void TFileListView::CopySelectedToClipboard() { core_->CopySelectedToClipboard(SelectedIndices()); }
+
+void TFileListView::ShowSelectedProperties() { core_->ShowSelectedProperties(SelectedIndices()); }
+
+// --- Cells -----------------------------------------------------------------------
+
+std::string TFileListView::GetCellText(int32_t row, int32_t column) const {
+  std::string text;
+  core_->GetCellText(row, column, text);
+  return text;
+}
+
+int32_t TFileListView::RowAt(int y) const {
+  if (model_->columnCount() == 0) return -1;
+  const QModelIndex index = indexAt(QPoint(header()->sectionViewportPosition(0), y));
+  return index.isValid() && index.row() < core_->ItemCount() ? index.row() : -1;
+}
+
+void TFileListView::FillCellColumn(TFileListViewCellInfo &cell, int32_t column) const {
+  const TIntArray &visible = core_->VisibleColumns();
+  if (column < 0 || column >= static_cast<int32_t>(visible.size())) return;
+  const int32_t info = visible[static_cast<size_t>(column)];
+  if (info < 0 || info >= static_cast<int32_t>(core_->ColumnInfos().size())) return;
+  const TFileListViewColumnInfo &columnInfo = core_->ColumnInfos()[static_cast<size_t>(info)];
+  cell.Column = column;
+  cell.ColumnInfoIndex = info;
+  cell.ColumnID = columnInfo.ColumnID;
+  cell.ColumnType = columnInfo.ColumnType;
+  cell.EditType = columnInfo.EditType;
+  cell.FormatType = columnInfo.FormatType;
+  cell.Content = GetCellText(cell.Row, column);
+}
+
+TFileListViewCellInfo TFileListView::GetCellInfoAt(int x, int y) const {
+  TFileListViewCellInfo cell;
+  const int32_t row = RowAt(y);
+  if (row < 0) return cell;
+  cell.Row = row;
+  cell.ID = core_->Item(row).ID;
+  cell.Item = model_->index(row, 0);
+  int left = -std::max(horizontalScrollBar()->value(), 0);
+  const int columns = std::min<int>(header()->count(), static_cast<int>(core_->VisibleColumns().size()));
+  for (int column = 0; column < columns; ++column) {
+    left += header()->sectionSize(column);
+    if (x < left) {
+      FillCellColumn(cell, column);
+      break;
+    }
+  }
+  return cell;
+}
+
+TFileListViewCellInfo TFileListView::GetCellBelow(const TFileListViewCellInfo &from) const {
+  TFileListViewCellInfo cell;
+  if (from.Row < 0 || from.Row + 1 >= core_->ItemCount()) return cell;
+  cell = from;
+  cell.Row = from.Row + 1;
+  cell.ID = core_->Item(cell.Row).ID;
+  cell.Item = model_->index(cell.Row, 0);
+  cell.Content = from.Column >= 0 ? GetCellText(cell.Row, from.Column) : std::string();
+  return cell;
+}
+
+TFileListViewCellInfo TFileListView::GetCellLeft(const TFileListViewCellInfo &from) const {
+  TFileListViewCellInfo cell;
+  if (from.Row < 0 || from.Row >= core_->ItemCount() || from.Column <= 0) return cell;
+  cell.Row = from.Row;
+  cell.ID = from.ID;
+  cell.Item = model_->index(from.Row, 0);
+  FillCellColumn(cell, from.Column - 1);
+  return cell;
+}
+
+TFileListViewCellInfo TFileListView::GetCellRight(const TFileListViewCellInfo &from) const {
+  TFileListViewCellInfo cell;
+  if (from.Row < 0 || from.Row >= core_->ItemCount() || from.Column < 0 ||
+      from.Column + 1 >= static_cast<int32_t>(core_->VisibleColumns().size()))
+    return cell;
+  cell.Row = from.Row;
+  cell.ID = from.ID;
+  cell.Item = model_->index(from.Row, 0);
+  FillCellColumn(cell, from.Column + 1);
+  return cell;
+}
+
+TFileListViewCellInfo TFileListView::GetFirstCellOfRow(int32_t row) const {
+  TFileListViewCellInfo cell;
+  if (row < 0 || row >= core_->ItemCount() || core_->VisibleColumns().empty()) return cell;
+  cell.Row = row;
+  cell.ID = core_->Item(row).ID;
+  cell.Item = model_->index(row, 0);
+  FillCellColumn(cell, 0);
+  return cell;
+}
+
+TFileListViewCellInfo TFileListView::GetLastCellOfRow(int32_t row) const {
+  TFileListViewCellInfo cell;
+  if (row < 0 || row >= core_->ItemCount() || core_->VisibleColumns().empty()) return cell;
+  cell.Row = row;
+  cell.ID = core_->Item(row).ID;
+  cell.Item = model_->index(row, 0);
+  FillCellColumn(cell, static_cast<int32_t>(core_->VisibleColumns().size()) - 1);
+  return cell;
+}
+
+// --- Columns ---------------------------------------------------------------------
+
+void TFileListView::StoreColumnWidths() {
+  TIntArray widths;
+  for (int i = 0; i < header()->count(); ++i) widths.push_back(header()->sectionSize(i));
+  core_->StoreColumnWidths(widths);
+}
+
+void TFileListView::SyncColumnVisibleFlags() { core_->SyncColumnVisibleFlags(); }
+
+void TFileListView::ColClick(int column) {
+  // The focused row stays; only the selection goes, on every header click.
+  // The core sorts, alternating its one direction flag (descending first).
+  selectionModel()->clearSelection();
+  core_->ColumnHeaderClicked(column);
+}
+
+// --- Keys and mouse --------------------------------------------------------------
+
+void TFileListView::keyPressEvent(QKeyEvent *event) {
+  // The modifier set must match exactly; the keypad flag is no modifier.
+  const Qt::KeyboardModifiers mods =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (event->key() == Qt::Key_A && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
+    selectAll();
+  } else if (event->key() == Qt::Key_Delete && core_->AllowDelKey) {
+    if (mods == Qt::ShiftModifier)
+      RemoveNotSelectedItems();
+    else if (mods == Qt::ControlModifier)
+      RemoveAll();
+    else
+      RemoveSelectedItems();
+  }
+  // Not consumed: the tree view sees every key as well.
+  QTreeView::keyPressEvent(event);
+}
+
+void TFileListView::mousePressEvent(QMouseEvent *event) {
+  QTreeView::mousePressEvent(event);
+  // The check-box click, for any button, measured from the viewport's edge.
+  const QPoint pos = event->position().toPoint();
+  if (!core_->Checkboxes || pos.x() >= kCheckBoxClickWidth) return;
+  const int32_t row = RowAt(pos.y());
+  const int32_t index = row < 0 ? -1 : core_->RowToEntryIndex(row);
+  if (index < 0 || index >= core_->ItemCount()) return;
+  TFileListViewItem &entry = core_->ItemRef(index);
+  entry.Checked = !entry.Checked;
+  if (OnCheckItem) OnCheckItem(*this, model_->index(row, 0), entry.Checked, index, entry.ID, entry.FullPath());
+  if (row < core_->ItemCount()) model_->RowsChanged(row, row);
+  viewport()->update();
+}
+
+void TFileListView::mouseReleaseEvent(QMouseEvent *event) {
+  QTreeView::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  EndCellEdit();
+  if (OnClick) OnClick(*this);
+}
+
+void TFileListView::mouseDoubleClickEvent(QMouseEvent *event) {
+  EndCellEdit();
+  const QPoint pos = event->position().toPoint();
+  const TFileListViewCellInfo cell = GetCellInfoAt(pos.x(), pos.y());
+  const bool editing = cell.Exists() && cell.EditType != flvEditNone;
+  if (editing) {
+    BeginCellEdit(cell);
+  }
+  const int32_t row = SelectedEntryIndex();
+  const int32_t index = row < 0 ? -1 : core_->RowToEntryIndex(row);
+  // A file or folder deleted meanwhile is skipped without a word.
+  if (!editing && core_->OpenFileOnDoubleClick && index >= 0) core_->OpenSelectedFiles({index});
+  if (OnDblClickItem && index >= 0) {
+    const TFileListViewItem &entry = core_->Item(index);
+    OnDblClickItem(*this, model_->index(row, 0), index, entry.ID, entry.FullPath());
+  }
+  QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TFileListView::resizeEvent(QResizeEvent *event) {
+  QTreeView::resizeEvent(event);
+  if (core_->ColumnAutoSize()) core_->SetClientWidth(viewport()->width());
+}
+
+// --- Drag rearranging --------------------------------------------------------------
+
+bool TFileListView::DragOverRearrange(const QObject *source) const {
+  return core_->AllowItemRearranging && (source == this || source == viewport());
+}
+
+void TFileListView::DragDropRearrange(const QObject *source, const QPoint &pos) {
+  if (!DragOverRearrange(source)) return;
+  const int32_t count = core_->ItemCount();
+  TBooleanArray selected(static_cast<size_t>(count), 0);
+  for (int32_t row : SelectedIndices()) selected[static_cast<size_t>(row)] = 1;
+  const int32_t target = RowAt(pos.y());
+  core_->ApplyEntryOrder(RearrangedRowOrder(count, selected, target));
+  clearSelection();
+  core_->RefreshItemCount();
+  if (core_->OnRearrangingDone) core_->OnRearrangingDone(*core_);
+}
+
+void TFileListView::dragEnterEvent(QDragEnterEvent *event) {
+  if (DragOverRearrange(event->source())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TFileListView::dragMoveEvent(QDragMoveEvent *event) {
+  // The tree view scrolls near the edges; acceptance is ours.
+  QTreeView::dragMoveEvent(event);
+  if (DragOverRearrange(event->source())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TFileListView::dropEvent(QDropEvent *event) {
+  if (!DragOverRearrange(event->source())) {
+    event->ignore();
+    return;
+  }
+  DragDropRearrange(event->source(), event->position().toPoint());
+  // The entries moved already; the model removes no rows for a move.
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  stopAutoScroll();
+  setState(NoState);
+  viewport()->update();
+}
+
+TFileListViewSpr::TFileListViewSpr(QWidget *parent) : TFileListView(parent) {}
+
+} // namespace ombrix

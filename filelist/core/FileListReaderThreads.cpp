@@ -1,0 +1,670 @@
+// Reader threads: starts, thread bodies, hand-overs and the end of a run.
+#include "filelist/core/FileListReaderThreads.h"
+
+#include "checksums/OBLMultiChecksum.h"
+#include "filelist/core/FileListCore.h"
+
+#include <QMetaObject>
+#include <pthread.h>
+
+#include <chrono>
+#include <limits>
+
+namespace ombrix {
+
+namespace {
+
+constexpr uint64_t kHandOverIntervalMs = 1500;
+constexpr uint32_t kReaderStackBytes = 4u * 1024 * 1024;
+
+// Which entries a category considers and how its slot field reads.
+struct TCategoryTraits {
+  int32_t TFileListViewItem::*Field;
+  int32_t Pending;
+  // File categories considered; -1 in the first: every entry.
+  int32_t Considered1, Considered2;
+};
+
+const TCategoryTraits &Traits(TFileListReaderCategory category) {
+  static const TCategoryTraits kTraits[kFileListReaderCategoryCount] = {
+      {&TFileListViewItem::AudioInfoIndex, kSlotPending, fcAudio, fcAudio},
+      {&TFileListViewItem::VideoInfoIndex, kSlotPending, fcVideo, fcVideo},
+      {&TFileListViewItem::ImageInfoIndex, kSlotPending, fcImage, fcImage},
+      {&TFileListViewItem::TextInfoIndex, kSlotNone, -1, -1},
+      {&TFileListViewItem::DocumentInfoIndex, kSlotPending, fcDocument, fcWebsite},
+      {&TFileListViewItem::AttributeInfoIndex, kSlotNone, -1, -1},
+      {&TFileListViewItem::VolumeInfoIndex, kSlotNone, -1, -1},
+      {&TFileListViewItem::CheckSumInfoIndex, kSlotNone, -1, -1},
+  };
+  return kTraits[category];
+}
+
+bool Considers(const TCategoryTraits &t, const TFileListViewItem &e) {
+  if (t.Considered1 < 0) return true;
+  return !e.IsFolder && (e.FileCategory == t.Considered1 || e.FileCategory == t.Considered2);
+}
+
+uint64_t SteadyMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+int32_t ToInt32(size_t n) {
+  return n > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                       : static_cast<int32_t>(n);
+}
+
+int32_t CheckSumAlgorithmOfColumn(TFileListViewColumnType type, int32_t &slot) {
+  switch (type) {
+  case flvColCheckSumMD5: slot = 0; return 5003;
+  case flvColCheckSumCRC32: slot = 1; return 2001;
+  case flvColCheckSumCRC32B: slot = 2; return 2002;
+  case flvColCheckSumSHA1: slot = 3; return 7001;
+  case flvColCheckSumSHA2_224: slot = 4; return 7002;
+  case flvColCheckSumSHA2_256: slot = 5; return 7003;
+  case flvColCheckSumSHA2_384: slot = 6; return 7004;
+  case flvColCheckSumSHA2_512: slot = 7; return 7005;
+  default: return 0;
+  }
+}
+
+} // namespace
+
+// --- Runs and their results --------------------------------------------------------
+
+struct TFileListReaderThreads::TRun {
+  TFileListReaderCategory Category = flrcAudio;
+  uint64_t Id = 0;
+  uint64_t Generation = 0;
+  std::atomic<bool> Stop{false};
+  TFileListClock *Clock = nullptr;
+  // The scheduler's life token, taken on the main thread.
+  std::weak_ptr<int> Alive;
+  // Fixed before the thread starts; the thread only reads them.
+  std::vector<std::pair<std::string, int32_t>> Files;
+  std::vector<TFileListCheckSumWorkItem> CheckSumItems;
+  TFileListCheckSumAlgorithms Algorithms;
+  int32_t WorkCount = 0;
+
+  uint64_t Tick() const { return Clock ? Clock->TickCountMs() : SteadyMs(); }
+};
+
+// A joinable thread with the stack size the readers get.
+class TFileListReaderThreads::TThread {
+public:
+  explicit TThread(std::function<void()> body) : body_(std::move(body)) {}
+  ~TThread() { Join(); }
+  TThread(const TThread &) = delete;
+  TThread &operator=(const TThread &) = delete;
+
+  bool Start(size_t stackBytes) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, stackBytes);
+    started_ = pthread_create(&id_, &attr, &TThread::Entry, this) == 0;
+    pthread_attr_destroy(&attr);
+    return started_;
+  }
+  void Join() {
+    if (started_) pthread_join(id_, nullptr);
+    started_ = false;
+  }
+
+private:
+  static void *Entry(void *self) {
+    try {
+      static_cast<TThread *>(self)->body_();
+    } catch (...) {
+      // The bodies catch everything themselves; nothing may leave a thread.
+    }
+    return nullptr;
+  }
+  std::function<void()> body_;
+  pthread_t id_{};
+  bool started_ = false;
+};
+
+struct TFileListReaderThreads::TInfoResult {
+  int32_t SlotIndex;
+  TFileListReadValue Value;
+};
+
+struct TFileListReaderThreads::TCheckSumResult {
+  int32_t SlotIndex;
+  TFileListViewCheckSumInfo CheckSums;
+};
+
+// --- Construction ----------------------------------------------------------------
+
+TFileListReaderThreads::TFileListReaderThreads(TFileListCore &core, TFileListReaderHooks hooks)
+    : core_(core), hooks_(std::move(hooks)) {
+  if (!hooks_.CreateReader) hooks_.CreateReader = CreateCategoryReader;
+  if (!hooks_.Checksums)
+    hooks_.Checksums = [](const std::string &path, const std::vector<int32_t> &ids, const std::atomic<bool> &stop) {
+      return GetFileChecksums(path, ids, 16, &stop);
+    };
+  PrepareReaderLibraries();
+}
+
+TFileListReaderThreads::~TFileListReaderThreads() {
+  const bool coreGone = coreGone_;
+  StopAndJoinAll();
+  if (!coreGone && core_.Services().Readers == this) core_.SetReaderScheduler(nullptr);
+}
+
+TFileListReaderThreads *TFileListReaderThreads::Attach(TFileListCore &core, TFileListReaderHooks hooks) {
+  auto *threads = new TFileListReaderThreads(core, std::move(hooks));
+  threads->setParent(&core);
+  core.SetReaderScheduler(threads);
+  return threads;
+}
+
+void TFileListReaderThreads::StopAndJoinAll() {
+  // Called by the core's destructor: from here on nothing touches the core.
+  coreGone_ = true;
+  alive_.reset();
+  for (TState &s : state_)
+    if (s.Run) s.Run->Stop = true;
+  for (auto &[id, thread] : threads_) thread->Join();
+  threads_.clear();
+  for (TState &s : state_) s.Run.reset();
+}
+
+void TFileListReaderThreads::JoinThread(uint64_t runId) {
+  for (auto it = threads_.begin(); it != threads_.end(); ++it)
+    if (it->first == runId) {
+      it->second->Join();
+      threads_.erase(it);
+      return;
+    }
+}
+
+std::string TFileListReaderThreads::StatusName(TFileListReaderCategory category) const {
+  const TFileListViewStrRes &t = core_.Texts();
+  switch (category) {
+  case flrcAudio: return t.AudioFiles;
+  case flrcVideo: return t.Videos;
+  case flrcImage: return t.Images;
+  case flrcText: return t.TextFiles;
+  case flrcDocument: return t.Documents;
+  case flrcAttributes: return t.Attributes;
+  case flrcVolume: return "Data Medium";
+  case flrcCheckSums: return t.CheckSums;
+  }
+  return {};
+}
+
+// --- Scheduler interface -----------------------------------------------------------
+
+bool TFileListReaderThreads::IsReaderRunning(TFileListReaderCategory category) const {
+  return state_[category].Running;
+}
+
+bool TFileListReaderThreads::IsReadingOutDone() const {
+  for (const TState &s : state_)
+    if (s.Running) return false;
+  return true;
+}
+
+void TFileListReaderThreads::EntriesRemoved() {
+  // Slots stay valid (removal never shortens the arrays): a running reader
+  // finishes its current file, hands over and starts again from the top.
+  for (TState &s : state_)
+    if (s.Running) {
+      s.Restart = true;
+      if (s.Run) s.Run->Stop = true;
+    }
+}
+
+void TFileListReaderThreads::ListEmptied() {
+  for (TState &s : state_) {
+    ++s.Generation;
+    s.Rerun = false;
+    s.Restart = false;
+    if (s.Run) s.Run->Stop = true;
+  }
+}
+
+void TFileListReaderThreads::StartReader(TFileListReaderCategory category, bool fromStart) {
+  if (coreGone_ || category < 0 || category >= kFileListReaderCategoryCount) return;
+  if (category == flrcCheckSums)
+    StartCheckSumReader(fromStart);
+  else
+    StartInfoReader(category, fromStart);
+}
+
+void TFileListReaderThreads::NothingToRead(TFileListReaderCategory category) {
+  state_[category].Rerun = false;
+  CheckReadingOutDone();
+}
+
+// --- Starts --------------------------------------------------------------------------
+
+namespace {
+
+bool SlotIsRead(TFileListCore &core, TFileListReaderCategory category, int32_t slot, bool &inRange) {
+  auto look = [&](const auto &array) {
+    inRange = slot >= 0 && static_cast<size_t>(slot) < array.size();
+    return inRange && array[static_cast<size_t>(slot)].IsRead;
+  };
+  switch (category) {
+  case flrcAudio: return look(core.AudioInfos());
+  case flrcVideo: return look(core.VideoInfos());
+  case flrcImage: return look(core.ImageInfos());
+  case flrcText: return look(core.TextInfos());
+  case flrcDocument: return look(core.DocumentInfos());
+  case flrcAttributes: return look(core.AttributeInfos());
+  case flrcVolume: return look(core.VolumeInfos());
+  case flrcCheckSums: break;
+  }
+  inRange = false;
+  return false;
+}
+
+int32_t CreateSlot(TFileListCore &core, TFileListReaderCategory category, const std::string &path) {
+  switch (category) {
+  case flrcAudio: return core.CreateAudioSlot(path);
+  case flrcVideo: return core.CreateVideoSlot(path);
+  case flrcImage: return core.CreateImageSlot(path);
+  case flrcText: return core.CreateTextSlot(path);
+  case flrcDocument: return core.CreateDocumentSlot(path);
+  case flrcAttributes: return core.CreateAttributeSlot(path);
+  case flrcVolume: return core.CreateVolumeSlot(path);
+  case flrcCheckSums: return core.CreateCheckSumSlot();
+  }
+  return kSlotNone;
+}
+
+} // namespace
+
+void TFileListReaderThreads::StartInfoReader(TFileListReaderCategory category, bool fromStart) {
+  TState &s = state_[category];
+  if (core_.ItemCount() == 0) return NothingToRead(category);
+  if (s.Running) {
+    s.Rerun = true;
+    return;
+  }
+  const TCategoryTraits &t = Traits(category);
+  const int32_t count = core_.ItemCount();
+  int32_t first = -1;
+  if (fromStart) {
+    first = 0;
+  } else {
+    // The lowest pending entry after the last one already read.
+    for (int32_t i = count - 1; i >= 0; --i) {
+      const TFileListViewItem &e = core_.Item(i);
+      if (!Considers(t, e)) continue;
+      const int32_t v = e.*t.Field;
+      if (v == t.Pending) {
+        first = i;
+        continue;
+      }
+      if (v < 0) continue;
+      bool inRange = false;
+      if (SlotIsRead(core_, category, v, inRange)) break;
+      if (inRange) first = i;
+    }
+  }
+  if (first < 0) return NothingToRead(category);
+
+  auto run = std::make_shared<TRun>();
+  run->Category = category;
+  for (int32_t i = first; i < count; ++i) {
+    TFileListViewItem &e = core_.ItemRef(i);
+    if (!Considers(t, e)) continue;
+    const int32_t v = e.*t.Field;
+    if (v == t.Pending) {
+      const int32_t slot = CreateSlot(core_, category, e.FullPath());
+      core_.ItemRef(i).*t.Field = slot;
+      run->Files.emplace_back(core_.Item(i).FullPath(), slot);
+    } else if (v >= 0) {
+      bool inRange = false;
+      if (!SlotIsRead(core_, category, v, inRange) && inRange) run->Files.emplace_back(e.FullPath(), v);
+    }
+  }
+  if (run->Files.empty()) return NothingToRead(category);
+  run->WorkCount = ToInt32(run->Files.size());
+  Launch(run);
+}
+
+TFileListCheckSumAlgorithms WantedCheckSumAlgorithms(const TFileListCore &core) {
+  TFileListCheckSumAlgorithms wanted;
+  for (int32_t index : core.VisibleColumns()) {
+    if (index < 0 || static_cast<size_t>(index) >= core.ColumnInfos().size()) continue;
+    int32_t slot = 0;
+    const int32_t id = CheckSumAlgorithmOfColumn(core.ColumnInfos()[static_cast<size_t>(index)].ColumnType, slot);
+    if (id != 0) wanted.emplace_back(id, slot);
+  }
+  return wanted;
+}
+
+std::vector<TFileListCheckSumWorkItem>
+TFileListReaderThreads::BuildCheckSumWorkList(bool fromStart, const TFileListCheckSumAlgorithms &wanted) {
+  std::vector<TFileListCheckSumWorkItem> items;
+  const int32_t count = core_.ItemCount();
+  int32_t first = -1;
+  if (fromStart) {
+    first = count > 0 ? 0 : -1;
+  } else {
+    for (int32_t i = count - 1; i >= 0 && core_.Item(i).CheckSumInfoIndex == kSlotNone; --i) first = i;
+  }
+  if (first < 0 || wanted.empty()) return items;
+
+  // Small files first: class after class, each in list order.
+  static constexpr int64_t kUpper[] = {100'000, 1'000'000, 10'000'000, 100'000'000, 500'000'000,
+                                       std::numeric_limits<int64_t>::max()};
+  int64_t largest = -1;
+  for (int32_t i = first; i < count; ++i) largest = std::max(largest, core_.Item(i).Size);
+  int64_t lower = 0;
+  for (int64_t upper : kUpper) {
+    for (int32_t i = first; i < count; ++i) {
+      const TFileListViewItem &e = core_.Item(i);
+      if (e.Size < lower || e.Size >= upper) continue;
+      if (e.CheckSumInfoIndex == kSlotNone) {
+        const int32_t slot = core_.CreateCheckSumSlot();
+        core_.ItemRef(i).CheckSumInfoIndex = slot;
+        items.push_back({{}, core_.Item(i).FullPath(), slot});
+        continue;
+      }
+      const int32_t slot = e.CheckSumInfoIndex;
+      if (slot < 0 || static_cast<size_t>(slot) >= core_.CheckSumInfos().size()) continue;
+      const TFileListViewCheckSumInfo &known = core_.CheckSumInfos()[static_cast<size_t>(slot)];
+      bool missing = false;
+      TFileListCheckSumWorkItem item{{}, e.FullPath(), slot};
+      for (const auto &[id, s] : wanted) {
+        item.CheckSums[static_cast<size_t>(s)] = known[static_cast<size_t>(s)];
+        missing |= known[static_cast<size_t>(s)].empty();
+      }
+      if (missing) items.push_back(std::move(item));
+    }
+    if (largest < upper) break;
+    lower = upper;
+  }
+  return items;
+}
+
+void TFileListReaderThreads::StartCheckSumReader(bool fromStart) {
+  TState &s = state_[flrcCheckSums];
+  if (core_.ItemCount() == 0) return NothingToRead(flrcCheckSums);
+  if (s.Running) {
+    s.Rerun = true;
+    return;
+  }
+  auto run = std::make_shared<TRun>();
+  run->Category = flrcCheckSums;
+  run->Algorithms = WantedCheckSumAlgorithms(core_);
+  run->CheckSumItems = BuildCheckSumWorkList(fromStart, run->Algorithms);
+  if (run->CheckSumItems.empty()) return NothingToRead(flrcCheckSums);
+  run->WorkCount = ToInt32(run->CheckSumItems.size());
+  Launch(run);
+}
+
+void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
+  TState &s = state_[run->Category];
+  run->Id = nextRunId_++;
+  run->Generation = s.Generation;
+  run->Clock = core_.Services().Clock;
+  run->Alive = alive_;
+  auto thread = std::make_unique<TThread>([this, run] {
+    if (run->Category == flrcCheckSums)
+      CheckSumBody(run);
+    else
+      InfoBody(run);
+  });
+  s.Run = run;
+  s.Running = true;
+  ++s.Runs;
+  if (!thread->Start(kReaderStackBytes)) {
+    // No thread to be had: the entries stay unread until the next start.
+    s.Run.reset();
+    s.Running = false;
+    CheckReadingOutDone();
+    return;
+  }
+  threads_.emplace_back(run->Id, std::move(thread));
+}
+
+// --- Thread bodies (reader threads) --------------------------------------------------
+
+void TFileListReaderThreads::Post(std::function<void()> call) {
+  try {
+    if (hooks_.Post)
+      hooks_.Post->Post(std::move(call));
+    else
+      QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+  } catch (...) {
+    // Nothing may leave the thread; a lost hand-over only loses its results.
+  }
+}
+
+void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
+  const std::weak_ptr<int> alive = run->Alive;
+  auto handOver = [&](std::vector<TInfoResult> &results, int32_t current) {
+    auto batch = std::make_shared<std::vector<TInfoResult>>(std::move(results));
+    results.clear();
+    Post([this, alive, run, batch, current] {
+      if (alive.lock()) MergeInfo(run, *batch, current);
+    });
+  };
+  std::vector<TInfoResult> results;
+  int32_t current = 0;
+  try {
+    std::unique_ptr<TFileListCategoryReader> reader;
+    try {
+      reader = hooks_.CreateReader(run->Category);
+    } catch (...) {
+      reader.reset();
+    }
+    uint64_t t0 = run->Tick();
+    const int32_t last = ToInt32(run->Files.size()) - 1;
+    for (int32_t i = 0; i <= last; ++i) {
+      current = i;
+      if (run->Stop.load()) break;
+      const auto &[path, slot] = run->Files[static_cast<size_t>(i)];
+      TFileListReadValue value = ClearedReadValue(run->Category);
+      try {
+        if (reader) value = reader->Read(path, run->Stop);
+      } catch (...) {
+        // A failing reader leaves the file's values cleared; the slot still counts as read.
+        value = ClearedReadValue(run->Category);
+      }
+      results.push_back({slot, std::move(value)});
+      if (i % 2 == 1 && run->Tick() - t0 > kHandOverIntervalMs) {
+        handOver(results, i);
+        t0 = run->Tick();
+      }
+    }
+    reader.reset();
+    if (!results.empty()) handOver(results, current);
+  } catch (...) {
+    // Out of memory: end the run; what was handed over stays.
+  }
+  Post([this, alive, run] {
+    if (alive.lock()) RunEnded(run);
+  });
+}
+
+void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
+  const std::weak_ptr<int> alive = run->Alive;
+  std::vector<TCheckSumResult> finished;
+  auto handOver = [&](int32_t current) {
+    auto batch = std::make_shared<std::vector<TCheckSumResult>>(std::move(finished));
+    finished.clear();
+    Post([this, alive, run, batch, current] {
+      if (alive.lock()) MergeCheckSums(run, *batch, current);
+    });
+  };
+  try {
+    uint64_t t0 = run->Tick();
+    int32_t current = 0;
+    const int32_t last = ToInt32(run->CheckSumItems.size()) - 1;
+    for (int32_t i = 0; i <= last; ++i) {
+      current = i;
+      if (run->Stop.load()) break;
+      const TFileListCheckSumWorkItem &item = run->CheckSumItems[static_cast<size_t>(i)];
+      TCheckSumResult result{item.SlotIndex, item.CheckSums};
+      std::vector<int32_t> ids, wantedSlots;
+      for (const auto &[id, slot] : run->Algorithms)
+        if (result.CheckSums[static_cast<size_t>(slot)].empty()) {
+          ids.push_back(id);
+          wantedSlots.push_back(slot);
+        }
+      if (!ids.empty()) {
+        std::vector<std::string> texts;
+        try {
+          texts = hooks_.Checksums(item.FileName, ids, run->Stop);
+        } catch (...) {
+          texts.clear();
+        }
+        bool any = false;
+        for (size_t k = 0; k < wantedSlots.size() && k < texts.size(); ++k) {
+          result.CheckSums[static_cast<size_t>(wantedSlots[k])] = texts[k];
+          any |= !texts[k].empty();
+        }
+        // Cut off by a stop: the file is not finished.
+        if (!any && run->Stop.load()) break;
+      }
+      finished.push_back(std::move(result));
+      if (run->Tick() - t0 > kHandOverIntervalMs) {
+        handOver(i);
+        t0 = run->Tick();
+      }
+    }
+    if (last >= 0) handOver(current);
+  } catch (...) {
+    // Out of memory: end the run; what was handed over stays.
+  }
+  Post([this, alive, run] {
+    if (alive.lock()) RunEnded(run);
+  });
+}
+
+// --- Hand-overs (main thread) ----------------------------------------------------------
+
+bool TFileListReaderThreads::AcceptHandOver(const std::shared_ptr<TRun> &run) {
+  if (coreGone_) return false;
+  TState &s = state_[run->Category];
+  if (s.Run != run) return false;
+  if (core_.ItemCount() == 0) {
+    // Emptied while the reader ran: its results have no wantedSlots any more.
+    s.Rerun = false;
+    s.Restart = false;
+    run->Stop = true;
+    return false;
+  }
+  if (run->Generation != s.Generation) {
+    run->Stop = true;
+    return false;
+  }
+  return true;
+}
+
+void TFileListReaderThreads::FinishHandOver(const std::shared_ptr<TRun> &run, int32_t currentIndex) {
+  TState &s = state_[run->Category];
+  if (s.Restart) run->Stop = true;
+  s.StatusPos = currentIndex;
+  s.StatusCount = run->WorkCount;
+  // The merge is complete before the handler runs: it may run the event loop.
+  Invalidate();
+  DoReadingOutStatus();
+}
+
+void TFileListReaderThreads::MergeInfo(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch,
+                                       int32_t currentIndex) {
+  if (!AcceptHandOver(run)) return;
+  for (const TInfoResult &r : batch) {
+    if (r.SlotIndex < 0) continue;
+    const size_t slot = static_cast<size_t>(r.SlotIndex);
+    auto put = [&](auto &array, auto record) {
+      if (slot >= array.size()) return;
+      record.IsRead = true;
+      array[slot] = std::move(record);
+    };
+    switch (run->Category) {
+    case flrcAudio: put(core_.AudioInfos(), std::get<TFileListViewAudioInfo>(r.Value)); break;
+    case flrcVideo: put(core_.VideoInfos(), std::get<TFileListViewVideoInfo>(r.Value)); break;
+    case flrcImage: put(core_.ImageInfos(), std::get<TFileListViewImageInfo>(r.Value)); break;
+    case flrcText: put(core_.TextInfos(), std::get<TFileListViewTextInfo>(r.Value)); break;
+    case flrcDocument: put(core_.DocumentInfos(), std::get<TFileListViewDocumentInfo>(r.Value)); break;
+    case flrcAttributes: {
+      const auto &v = std::get<TFileListAttributeValue>(r.Value);
+      TFileListViewAttributeInfo record;
+      record.Link = core_.StringPool().Intern(v.Link);
+      record.Rating = v.Rating;
+      put(core_.AttributeInfos(), record);
+      break;
+    }
+    case flrcVolume: {
+      TFileListViewVolumeInfo record;
+      record.VolumeName = core_.StringPool().Intern(std::get<TFileListVolumeValue>(r.Value).VolumeName);
+      put(core_.VolumeInfos(), record);
+      break;
+    }
+    case flrcCheckSums: break;
+    }
+  }
+  FinishHandOver(run, currentIndex);
+}
+
+void TFileListReaderThreads::MergeCheckSums(const std::shared_ptr<TRun> &run,
+                                            const std::vector<TCheckSumResult> &batch, int32_t currentIndex) {
+  if (!AcceptHandOver(run)) return;
+  auto &array = core_.CheckSumInfos();
+  for (const TCheckSumResult &r : batch) {
+    if (r.SlotIndex < 0 || static_cast<size_t>(r.SlotIndex) >= array.size()) continue;
+    TFileListViewCheckSumInfo &record = array[static_cast<size_t>(r.SlotIndex)];
+    for (const auto &[id, slot] : run->Algorithms)
+      record[static_cast<size_t>(slot)] = r.CheckSums[static_cast<size_t>(slot)];
+  }
+  FinishHandOver(run, currentIndex);
+}
+
+void TFileListReaderThreads::RunEnded(const std::shared_ptr<TRun> &run) {
+  if (coreGone_) return;
+  JoinThread(run->Id);
+  TState &s = state_[run->Category];
+  // An old run's end never touches a newer run's flags.
+  if (s.Run != run) return;
+  s.Run.reset();
+  s.Running = false;
+  if (s.Rerun || s.Restart) {
+    // Cleared here, so entries that stay unread (a vanished file's checksum)
+    // are read once more and then wait for the next start.
+    s.Rerun = false;
+    s.Restart = false;
+    StartReader(run->Category, true);
+  } else {
+    CheckReadingOutDone();
+  }
+}
+
+void TFileListReaderThreads::Invalidate() {
+  TFileListModelNotifier *notifier = core_.Services().Notifier;
+  if (notifier && core_.ItemCount() > 0) notifier->RowsChanged(0, core_.ItemCount() - 1);
+}
+
+void TFileListReaderThreads::CheckReadingOutDone() {
+  if (coreGone_ || !IsReadingOutDone()) return;
+  Invalidate();
+  if (TNotifyEvent handler = core_.OnReadingOutDone) handler(core_);
+}
+
+void TFileListReaderThreads::DoReadingOutStatus() {
+  if (coreGone_ || !core_.OnReadingOutStatus) return;
+  TFileListViewReadingOutStatusInfoArray status;
+  int64_t current = 0, count = 0;
+  for (int32_t c = 0; c < kFileListReaderCategoryCount; ++c) {
+    const TState &s = state_[c];
+    if (!s.Running) continue;
+    status.push_back({StatusName(static_cast<TFileListReaderCategory>(c)), s.StatusPos + 1, s.StatusCount});
+    current += s.StatusPos + 1;
+    count += s.StatusCount;
+  }
+  if (status.empty() || count <= 0) return;
+  auto clamp = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max())); };
+  TFileListViewReadingOutStatusProc handler = core_.OnReadingOutStatus;
+  handler(core_, clamp(current), clamp(count), status);
+}
+
+} // namespace ombrix

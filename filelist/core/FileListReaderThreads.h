@@ -1,0 +1,183 @@
+#pragma once
+// The background readers of the file list: at most one thread per information
+// category (audio, video, image, text, document, attributes, volume,
+// checksums). A thread gets a work list of (path, slot) pairs, reads file
+// after file without touching the list and hands its results to the main
+// thread in batches; only the main thread writes the category arrays.
+//
+// Hand-overs are queued calls to the main thread (the batch travels in a
+// shared_ptr), so a worker never waits for the main thread. Every hand-over
+// carries its run and the category's generation: a run's results reach the
+// arrays only while its generation is current (emptying the list starts a new
+// one). Destroying the scheduler, or the core it serves, stops and joins every
+// thread; hand-overs still queued afterwards do nothing.
+//
+// The model learns of hand-overs through the core: TFileListModelNotifier::
+// RowsChanged over all rows after each merge, TFileListCore::OnReadingOutStatus
+// with the status of the running readers, and TFileListCore::OnReadingOutDone
+// when the last reader has ended.
+#include "filelist/core/FileListInterfaces.h"
+#include "filelist/core/FileListItem.h"
+#include "filelist/core/FileListTypes.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace ombrix {
+
+class TFileListCore;
+
+// What the attribute and volume readers give; the hand-over interns the texts.
+struct TFileListAttributeValue {
+  std::string Link;
+  int32_t Rating = 0;
+};
+struct TFileListVolumeValue {
+  std::string VolumeName;
+};
+using TFileListReadValue =
+    std::variant<TFileListViewAudioInfo, TFileListViewVideoInfo, TFileListViewImageInfo, TFileListViewTextInfo,
+                 TFileListViewDocumentInfo, TFileListAttributeValue, TFileListVolumeValue>;
+
+// The cleared values a category keeps for a file that cannot be read.
+TFileListReadValue ClearedReadValue(TFileListReaderCategory category);
+
+// Reads the files of one run, one after the other, on the run's thread.
+class TFileListCategoryReader {
+public:
+  virtual ~TFileListCategoryReader() = default;
+  // stop turns true when the run should end; a long read may give up then.
+  virtual TFileListReadValue Read(const std::string &path, const std::atomic<bool> &stop) = 0;
+};
+// The program's readers of the seven information categories (null for checksums).
+std::unique_ptr<TFileListCategoryReader> CreateCategoryReader(TFileListReaderCategory category);
+
+// Builds, once per process, what the readers and checksums would otherwise
+// build on first use, before reader threads call them side by side.
+void PrepareReaderLibraries();
+
+// Checksums of one file: one text per id (ids as GetFileChecksum takes them).
+using TFileListChecksumFunc = std::function<std::vector<std::string>(
+    const std::string &path, const std::vector<int32_t> &algorithmIds, const std::atomic<bool> &stop)>;
+
+// Carries a call from a reader thread to the main thread. Called from reader
+// threads; must not wait for the main thread.
+class TFileListPostTarget {
+public:
+  virtual ~TFileListPostTarget() = default;
+  virtual void Post(std::function<void()> call) = 0;
+};
+
+// Replaceable parts, for tests; each empty one takes the program's own.
+struct TFileListReaderHooks {
+  std::function<std::unique_ptr<TFileListCategoryReader>(TFileListReaderCategory)> CreateReader;
+  TFileListChecksumFunc Checksums;
+  // Default: a queued call to the scheduler object (its thread's event loop).
+  TFileListPostTarget *Post = nullptr;
+};
+
+// (algorithm id, checksum slot) per visible checksum column, in visible order.
+using TFileListCheckSumAlgorithms = std::vector<std::pair<int32_t, int32_t>>;
+TFileListCheckSumAlgorithms WantedCheckSumAlgorithms(const TFileListCore &core);
+
+// Checksum work item: the texts already known travel with it.
+struct TFileListCheckSumWorkItem {
+  TFileListViewCheckSumInfo CheckSums;
+  std::string FileName;
+  int32_t SlotIndex = 0;
+};
+
+class TFileListReaderThreads : public QObject, public TFileListReaderScheduler {
+public:
+  // Does not register itself; see Attach.
+  explicit TFileListReaderThreads(TFileListCore &core, TFileListReaderHooks hooks = {});
+  ~TFileListReaderThreads() override;
+  TFileListReaderThreads(const TFileListReaderThreads &) = delete;
+  TFileListReaderThreads &operator=(const TFileListReaderThreads &) = delete;
+
+  // A scheduler owned by core (a child object) and set as its scheduler.
+  static TFileListReaderThreads *Attach(TFileListCore &core, TFileListReaderHooks hooks = {});
+
+  // TFileListReaderScheduler.
+  void StartReader(TFileListReaderCategory category, bool fromStart) override;
+  bool IsReaderRunning(TFileListReaderCategory category) const override;
+  void EntriesRemoved() override;
+  void ListEmptied() override;
+  void StopAndJoinAll() override;
+
+  bool IsReadingOutDone() const;
+  // Fires OnReadingOutDone of the core when no reader runs.
+  void CheckReadingOutDone();
+  // Builds the status of the running readers and fires OnReadingOutStatus.
+  void DoReadingOutStatus();
+
+  bool ReadingOutRerun(TFileListReaderCategory category) const { return state_[category].Rerun; }
+  bool ReadingOutRestart(TFileListReaderCategory category) const { return state_[category].Restart; }
+  // (position handed over last, counted from 0; length of that run's work list).
+  std::pair<int32_t, int32_t> ReadingOutStatus(TFileListReaderCategory category) const {
+    return {state_[category].StatusPos, state_[category].StatusCount};
+  }
+  // Runs started so far.
+  int32_t RunCount(TFileListReaderCategory category) const { return state_[category].Runs; }
+  // The status name of a category, from the core's texts.
+  std::string StatusName(TFileListReaderCategory category) const;
+
+  // The work list a start would take now (slots are created for pending
+  // entries as the start would); empty when nothing is pending.
+  std::vector<TFileListCheckSumWorkItem> BuildCheckSumWorkList(bool fromStart,
+                                                               const TFileListCheckSumAlgorithms &wanted);
+
+  struct TRun;
+  struct TInfoResult;
+  struct TCheckSumResult;
+  class TThread;
+
+private:
+  struct TState {
+    bool Running = false;
+    bool Rerun = false;
+    bool Restart = false;
+    int32_t StatusPos = 0;
+    int32_t StatusCount = 0;
+    uint64_t Generation = 0;
+    int32_t Runs = 0;
+    std::shared_ptr<TRun> Run;
+  };
+
+  void StartInfoReader(TFileListReaderCategory category, bool fromStart);
+  void StartCheckSumReader(bool fromStart);
+  void NothingToRead(TFileListReaderCategory category);
+  void Launch(const std::shared_ptr<TRun> &run);
+  void Post(std::function<void()> call);
+  // Main-thread ends of the hand-overs.
+  bool AcceptHandOver(const std::shared_ptr<TRun> &run);
+  void FinishHandOver(const std::shared_ptr<TRun> &run, int32_t currentIndex);
+  void MergeInfo(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch, int32_t currentIndex);
+  void MergeCheckSums(const std::shared_ptr<TRun> &run, const std::vector<TCheckSumResult> &batch,
+                      int32_t currentIndex);
+  void RunEnded(const std::shared_ptr<TRun> &run);
+  void Invalidate();
+  void JoinThread(uint64_t runId);
+  // Thread bodies.
+  void InfoBody(const std::shared_ptr<TRun> &run);
+  void CheckSumBody(const std::shared_ptr<TRun> &run);
+
+  TFileListCore &core_;
+  TFileListReaderHooks hooks_;
+  TState state_[kFileListReaderCategoryCount];
+  std::vector<std::pair<uint64_t, std::unique_ptr<TThread>>> threads_;
+  uint64_t nextRunId_ = 1;
+  // Hand-overs hold it weakly: once it is gone they do nothing.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool coreGone_ = false;
+};
+
+} // namespace ombrix

@@ -1,0 +1,163 @@
+// The file list as a person sees it, saved for a look (and run again under
+// Xvfb by the screenshots CTest), and the fallback properties window.
+#include "filelist/FilePropertiesDialog.h"
+#include "filelist_view_test_util.h"
+#include "qt_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMimeDatabase>
+
+#include <array>
+
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace ombrix;
+using namespace testutil;
+
+namespace {
+
+constexpr const char *kDateFormat = "dd.mm.yyyy hh:nn:ss";
+const char *const kFixtureFiles[] = {"notes.txt", "README", "photo.png", "manual.pdf", "sub/inner.txt"};
+// "café ÿ.txt" in Latin-1: no valid UTF-8.
+const std::string kInvalidName = "caf\xe9 \xff.txt";
+
+void SetLocalTime(const std::string &path) {
+  std::tm tm{};
+  tm.tm_year = 2024 - 1900;
+  tm.tm_mon = 0;
+  tm.tm_mday = 31;
+  tm.tm_hour = 13;
+  tm.tm_min = 5;
+  tm.tm_sec = 9;
+  tm.tm_isdst = -1;
+  const timespec stamp{std::mktime(&tm), 0};
+  const timespec times[2] = {stamp, stamp};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// The fixture folder in the scratch folder, with the invalid name and the
+// times set (folders last, as writing into them changes their times).
+std::string MakeListFolder() {
+  const std::string dir = TestFolder("shot_");
+  for (const char *name : kFixtureFiles)
+    WriteFile(dir + name, ReadBytes(std::string(OMBRIX_FIXTURES_DIR) + "/filelist_view/" + name));
+  WriteFile(dir + kInvalidName, "bytes");
+  for (const char *name : kFixtureFiles) SetLocalTime(dir + name);
+  SetLocalTime(dir + kInvalidName);
+  SetLocalTime(dir + "sub");
+  return dir;
+}
+
+void FillList(TFileListView &view, const std::string &dir) {
+  view.resize(725, 255);
+  view.Core().DateFormat = kDateFormat;
+  view.Core().AddFolders = true;
+  view.SetMultiSelect(true);
+  view.Core().AddFolder(dir.substr(0, dir.size() - 1));
+}
+
+} // namespace
+
+TEST(FileListViewScreenshot, ListAfterAddingAFolder) {
+  const std::string dir = MakeListFolder();
+  TFileListView view;
+  FillList(view, dir);
+  ASSERT_EQ(view.model()->rowCount(), 7);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(view.header()->sectionSize(i), (std::array<int, 4>{150, 135, 100, 300})[static_cast<size_t>(i)]);
+  int folderRow = -1, invalidRow = -1;
+  for (int row = 0; row < view.model()->rowCount(); ++row) {
+    const TFileListViewItem &entry = view.Core().Item(row);
+    EXPECT_GE(entry.IconIndex, 0) << entry.FullPath();
+    EXPECT_EQ(view.SysIcons().Image(entry.IconIndex).size(), QSize(16, 16));
+    if (entry.IsFolder) folderRow = row;
+    if (entry.FileName() == kInvalidName) invalidRow = row;
+  }
+  ASSERT_GE(folderRow, 0);
+  ASSERT_GE(invalidRow, 0);
+  for (int row = 0; row < view.model()->rowCount(); ++row)
+    if (row != folderRow) {
+      EXPECT_NE(view.Core().Item(row).IconIndex, view.Core().Item(folderRow).IconIndex);
+    }
+  for (int row = 0; row < view.model()->rowCount(); ++row) {
+    EXPECT_EQ(view.model()->index(row, 1).data().toString(), "31.01.2024 13:05:09");
+    EXPECT_TRUE(view.model()->index(row, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+  }
+  EXPECT_EQ(view.model()->index(invalidRow, 2).data().toString(), "5 Byte");
+  const QString shown = view.model()->index(invalidRow, 0).data().toString();
+  EXPECT_EQ(shown.count(QChar(0xFFFD)), 2) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith("caf"));
+  const std::string png = SaveScreenshot(view, "filelist_view");
+  EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+TEST(FileListViewScreenshot, ListWithCheckboxesTwoTicked) {
+  const std::string dir = MakeListFolder();
+  TFileListView view;
+  view.SetCheckboxes(true);
+  FillList(view, dir);
+  view.show();
+  (void)QTest::qWaitForWindowExposed(&view, 2000);
+  QApplication::processEvents();
+  for (int row : {0, 2}) {
+    const QRect rect = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(8, rect.center().y()));
+  }
+  EXPECT_TRUE(view.Core().Item(0).Checked);
+  EXPECT_FALSE(view.Core().Item(1).Checked);
+  EXPECT_TRUE(view.Core().Item(2).Checked);
+  view.clearSelection();
+  SaveScreenshot(view, "filelist_view_checkboxes");
+}
+
+TEST(FileListViewScreenshot, FallbackPropertiesDialog) {
+  const std::string dir = MakeListFolder();
+  TFilePropertiesDialog dialog(dir + "notes.txt", kDateFormat);
+  const TFilePropertiesInfo &info = dialog.Info();
+  EXPECT_TRUE(info.Exists);
+  EXPECT_EQ(info.Name, "notes.txt");
+  EXPECT_EQ(info.Folder, dir.substr(0, dir.size() - 1));
+  EXPECT_EQ(info.Modified, "31.01.2024 13:05:09");
+  EXPECT_EQ(info.Accessed, "31.01.2024 13:05:09");
+  EXPECT_NE(info.Size.find("(25 bytes)"), std::string::npos) << info.Size;
+  EXPECT_EQ(info.Type, QMimeDatabase().mimeTypeForName("text/plain").comment().toStdString());
+  EXPECT_EQ(info.Permissions.substr(0, 9), "rw-r--r--");
+  SaveScreenshot(dialog, "filelist_properties_dialog");
+}
+
+TEST(FilePropertiesDialog, FoldersMissingPathsAndTheDesktopFallback) {
+  const std::string dir = MakeListFolder();
+  ::chmod((dir + "sub").c_str(), 0750);
+  const TFilePropertiesInfo folder = GetFilePropertiesInfo(dir + "sub/", kDateFormat);
+  EXPECT_TRUE(folder.Exists);
+  EXPECT_EQ(folder.Name, "sub");
+  EXPECT_TRUE(folder.Size.empty());
+  EXPECT_EQ(folder.Permissions, "rwxr-x--- (750)");
+  EXPECT_EQ(folder.Type, QMimeDatabase().mimeTypeForName("inode/directory").comment().toStdString());
+  const TFilePropertiesInfo missing = GetFilePropertiesInfo(dir + "gone.txt", kDateFormat);
+  EXPECT_FALSE(missing.Exists);
+  EXPECT_EQ(missing.Name, "gone.txt");
+  // A FIFO is typed by name only, never read.
+  ASSERT_EQ(::mkfifo((dir + "pipe.txt").c_str(), 0600), 0);
+  EXPECT_TRUE(GetFilePropertiesInfo(dir + "pipe.txt", kDateFormat).Exists);
+  const TFilePropertiesInfo odd = GetFilePropertiesInfo(dir + kInvalidName, kDateFormat);
+  EXPECT_TRUE(odd.Exists);
+  EXPECT_EQ(odd.Name, kInvalidName);
+
+  // No file manager answers: our own window opens, without blocking.
+  TFileListDesktopAdapter desktop;
+  desktop.DateFormat = [] { return std::string(kDateFormat); };
+  desktop.Desktop.CallShowItemProperties = [](const QString &) { return false; };
+  desktop.ShowFileProperties(dir + "notes.txt");
+  TFilePropertiesDialog *shown = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *d = qobject_cast<TFilePropertiesDialog *>(w); d && d->isVisible()) shown = d;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Info().Modified, "31.01.2024 13:05:09");
+  shown->close();
+}

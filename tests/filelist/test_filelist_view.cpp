@@ -1,0 +1,546 @@
+#include "filelist_view_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <filesystem>
+
+using namespace ombrix;
+using namespace testutil;
+
+// --- Model shape ------------------------------------------------------------------
+
+TEST(FileListView, NewListShowsTheCoreHeaderFlatAndWithoutSortIndicator) {
+  ViewHost host(3);
+  TFileListView &view = *host.view;
+  QAbstractItemModel *model = view.model();
+  ASSERT_EQ(model->columnCount(), 4);
+  const char *captions[] = {"Name", "Date", "Size", "Path"};
+  const int widths[] = {150, 135, 100, 300};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString().toStdString(), captions[i]);
+    EXPECT_EQ(view.header()->sectionSize(i), widths[i]);
+  }
+  // Size is right-aligned, in the cells and in the header.
+  EXPECT_EQ(model->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+  EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+            Qt::AlignRight);
+  EXPECT_EQ(model->rowCount(), 3);
+  EXPECT_FALSE(model->hasChildren(model->index(0, 0)));
+  EXPECT_FALSE(view.rootIsDecorated());
+  EXPECT_TRUE(view.uniformRowHeights());
+  EXPECT_FALSE(view.header()->isSortIndicatorShown());
+  EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(view.header()->sectionResizeMode(0), QHeaderView::Interactive);
+  // Each row has its icon; icons can be switched off.
+  EXPECT_FALSE(model->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+  EXPECT_FALSE(model->index(0, 1).data(Qt::DecorationRole).isValid());
+  view.SetShowFileIcons(false);
+  EXPECT_FALSE(model->index(0, 0).data(Qt::DecorationRole).isValid());
+  EXPECT_TRUE(view.Core().IsConsistent());
+}
+
+TEST(FileListView, MultiSelectSwitchesBetweenExtendedAndSingleSelection) {
+  ViewHost host(2);
+  EXPECT_EQ(host.view->selectionMode(), QAbstractItemView::SingleSelection);
+  host.view->SetMultiSelect(true);
+  EXPECT_EQ(host.view->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_TRUE(host.view->MultiSelect());
+}
+
+TEST(FileListView, HandOverIsOneDataChangedOverTheVisibleColumns) {
+  ViewHost host(8);
+  QSignalSpy changed(host.view->model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy inserted(host.view->model(), &QAbstractItemModel::rowsInserted);
+  TFileListModelNotifier &notifier = host.view->FileListModel();
+  notifier.RowsChanged(2, 5);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].toModelIndex(), host.view->model()->index(2, 0));
+  EXPECT_EQ(changed[0][1].toModelIndex(), host.view->model()->index(5, 3));
+  EXPECT_EQ(inserted.count(), 0);
+  // Rows past the end are cut off, an empty range says nothing.
+  notifier.RowsChanged(6, 100);
+  ASSERT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed[1][1].toModelIndex(), host.view->model()->index(7, 3));
+  notifier.RowsChanged(5, 4);
+  EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(FileListView, RowCountFollowsOnlyTheCoreRefresh) {
+  const std::string dir = TestFolder("view_");
+  ViewHost host(0, dir);
+  WriteFile(dir + "a.txt", "a");
+  WriteFile(dir + "b.txt", "b");
+  host.view->Core().AddFile(dir + "a.txt", false);
+  host.view->Core().AddFile(dir + "b.txt", false);
+  // Entries exist, but the view learns of them at the end of adding.
+  EXPECT_EQ(host.view->model()->rowCount(), 0);
+  QSignalSpy inserted(host.view->model(), &QAbstractItemModel::rowsInserted);
+  host.view->Core().AddingDone();
+  EXPECT_EQ(host.view->model()->rowCount(), 2);
+  EXPECT_EQ(inserted.count(), 1);
+}
+
+// --- FileLimit ----------------------------------------------------------------------
+
+TEST(FileListView, FileLimitCutsTheEntriesAndTheViewFollows) {
+  ViewHost host(25);
+  host.Select({3, 20});
+  host.view->SetFileLimit(10);
+  EXPECT_EQ(host.view->Core().ItemCount(), 10);
+  EXPECT_EQ(host.view->model()->rowCount(), 10);
+  EXPECT_TRUE(host.view->SelectedIndices().empty());
+  EXPECT_EQ(std::string(host.view->Core().Item(9).FileName()), "f9.txt");
+  host.view->SetFileLimit(0);
+  EXPECT_EQ(host.view->model()->rowCount(), 10);
+  EXPECT_TRUE(host.view->Core().IsConsistent());
+  // A limit above the count cuts nothing.
+  host.view->SetFileLimit(50);
+  EXPECT_EQ(host.view->model()->rowCount(), 10);
+}
+
+// --- Keys -----------------------------------------------------------------------------
+
+TEST(FileListView, KeysActOnExactModifierSets) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool multi;
+    bool allowDel;
+    int rowsLeft;
+    int selectedAfter;
+  };
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  const Case cases[] = {
+      {Qt::Key_A, Qt::ControlModifier, true, true, 6, 6},
+      {Qt::Key_A, Qt::MetaModifier, true, true, 6, 6},
+      {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, true, true, 6, 2},
+      {Qt::Key_A, Qt::ControlModifier | Qt::KeypadModifier, true, true, 6, 6},
+      {Qt::Key_A, Qt::ControlModifier, false, true, 6, 1},
+      {Qt::Key_Delete, none, true, true, 4, 0},
+      {Qt::Key_Delete, Qt::AltModifier, true, true, 4, 0},
+      {Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier, true, true, 4, 0},
+      {Qt::Key_Delete, Qt::ShiftModifier, true, true, 2, 0},
+      {Qt::Key_Delete, Qt::ControlModifier, true, true, 0, 0},
+      {Qt::Key_Delete, none, true, false, 6, 2},
+      {Qt::Key_Delete, Qt::ShiftModifier, true, false, 6, 2},
+      {Qt::Key_Delete, Qt::ControlModifier, true, false, 6, 2},
+  };
+  for (const Case &c : cases) {
+    ViewHost host(6);
+    host.Show();
+    host.Select({1, 2});
+    if (!c.multi) {
+      host.view->SetMultiSelect(false);
+      host.view->clearSelection();
+      host.view->selectionModel()->select(host.view->model()->index(1, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    host.view->Core().AllowDelKey = c.allowDel;
+    QTest::keyClick(host.view.get(), c.key, c.mods);
+    EXPECT_EQ(host.view->Core().ItemCount(), c.rowsLeft) << c.key << " " << c.mods.toInt();
+    EXPECT_EQ(host.view->model()->rowCount(), c.rowsLeft);
+    EXPECT_EQ(static_cast<int>(host.view->SelectedIndices().size()), c.selectedAfter)
+        << c.key << " " << c.mods.toInt();
+    if (c.rowsLeft == 4) {
+      EXPECT_EQ(host.Order(), "0345");
+    }
+    if (c.rowsLeft == 2) {
+      EXPECT_EQ(host.Order(), "12");
+    }
+    EXPECT_TRUE(host.view->Core().IsConsistent());
+  }
+}
+
+// --- Check-box click --------------------------------------------------------------------
+
+TEST(FileListView, CheckBoxClickTogglesLeftOfEighteenPixelsForAnyButton) {
+  struct Case {
+    bool checkboxes;
+    int x;
+    Qt::MouseButton button;
+    int row; // -1: below the last row
+    bool toggles;
+  };
+  const Case cases[] = {
+      {true, 17, Qt::LeftButton, 2, true},    {true, 18, Qt::LeftButton, 2, false},
+      {true, 0, Qt::LeftButton, 2, true},     {true, 5, Qt::RightButton, 2, true},
+      {true, 5, Qt::MiddleButton, 2, true},   {true, 5, Qt::LeftButton, -1, false},
+      {false, 5, Qt::LeftButton, 2, false},
+  };
+  for (const Case &c : cases) {
+    ViewHost host(4);
+    host.view->SetCheckboxes(c.checkboxes);
+    host.Show();
+    int fired = 0;
+    bool lastValue = false;
+    int32_t lastIndex = -1;
+    host.view->OnCheckItem = [&](TFileListView &, const QModelIndex &, bool checked, int32_t index, int32_t,
+                                 const std::string &) {
+      ++fired;
+      lastValue = checked;
+      lastIndex = index;
+    };
+    const QPoint pos = c.row >= 0 ? host.RowPoint(c.row, c.x) : QPoint(c.x, host.view->viewport()->height() - 3);
+    QTest::mouseClick(host.view->viewport(), c.button, Qt::NoModifier, pos);
+    const int row = c.row >= 0 ? c.row : 0;
+    EXPECT_EQ(host.view->Core().Item(row).Checked, c.toggles) << "x " << c.x << " button " << c.button;
+    EXPECT_EQ(fired, c.toggles ? 1 : 0);
+    if (c.toggles) {
+      EXPECT_TRUE(lastValue);
+      EXPECT_EQ(lastIndex, row);
+      EXPECT_EQ(host.view->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    }
+    // Without check boxes a click in the first pixels only selects.
+    if (!c.checkboxes) {
+      EXPECT_EQ(host.view->SelectedIndices(), TIntArray{2});
+    }
+  }
+}
+
+TEST(FileListView, CheckboxesFillTheTwoStateImagesAndShowTheCheckState) {
+  ViewHost host(2);
+  EXPECT_TRUE(host.view->StateImages().empty());
+  EXPECT_FALSE(host.view->model()->index(0, 0).data(Qt::CheckStateRole).isValid());
+  host.view->SetCheckboxes(true);
+  EXPECT_EQ(host.view->StateImages().size(), 2);
+  EXPECT_EQ(host.view->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_FALSE(host.view->model()->index(0, 1).data(Qt::CheckStateRole).isValid());
+  // The view toggles itself; the item view must not toggle a second time.
+  EXPECT_FALSE(host.view->model()->flags(host.view->model()->index(0, 0)) & Qt::ItemIsUserCheckable);
+  host.view->SetCheckboxes(false);
+  EXPECT_TRUE(host.view->StateImages().empty());
+}
+
+// --- Double click ------------------------------------------------------------------------
+
+namespace {
+// As a person does it: the first click selects, the second is the double click.
+void DoubleClick(ViewHost &host, QPoint pos) {
+  QTest::mouseClick(host.view->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+  QTest::mouseDClick(host.view->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+}
+} // namespace
+
+TEST(FileListView, DoubleClickOpensTheFileAndFiresTheEvent) {
+  ViewHost host(3);
+  host.Show();
+  std::vector<int32_t> fired;
+  host.view->OnDblClickItem = [&](TFileListView &, const QModelIndex &, int32_t index, int32_t, const std::string &) {
+    fired.push_back(index);
+  };
+  DoubleClick(host, host.RowPoint(1));
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0], host.dir + "f1.txt");
+  EXPECT_EQ(fired, std::vector<int32_t>{1});
+  // Switched off: only the event.
+  host.view->Core().OpenFileOnDoubleClick = false;
+  DoubleClick(host, host.RowPoint(2));
+  EXPECT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(fired, (std::vector<int32_t>{1, 2}));
+}
+
+TEST(FileListView, DoubleClickOnADeletedFileOnlyFiresTheEvent) {
+  ViewHost host(3);
+  host.Show();
+  int fired = 0;
+  host.view->OnDblClickItem = [&](TFileListView &, const QModelIndex &, int32_t, int32_t, const std::string &) {
+    ++fired;
+  };
+  std::filesystem::remove(host.dir + "f2.txt");
+  DoubleClick(host, host.RowPoint(2));
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(FileListView, DoubleClickOnAnEditableCellBeginsEditingInsteadOfOpening) {
+  ViewHost host(3);
+  TFileListCore &core = host.view->Core();
+  // Make the Size column editable (no registered column is).
+  const int32_t info = core.VisibleColumns()[2];
+  const TFileListViewColumnInfo c = core.ColumnInfos()[static_cast<size_t>(info)];
+  core.SetColumnInfo(info, c.Caption, c.Width, 77, c.Alignment, static_cast<TFileListViewEditType>(1), c.FormatType,
+                     c.DropDownValues, c.DefaultColumn, c.Visible);
+  host.Show();
+  int fired = 0;
+  host.view->OnDblClickItem = [&](TFileListView &, const QModelIndex &, int32_t, int32_t, const std::string &) {
+    ++fired;
+  };
+  const QPoint onSize(host.view->header()->sectionViewportPosition(2) + 10, host.RowPoint(1).y());
+  DoubleClick(host, onSize);
+  ASSERT_EQ(host.view->editsBegun.size(), 1u);
+  EXPECT_EQ(host.view->editsBegun[0].Row, 1);
+  EXPECT_EQ(host.view->editsBegun[0].Column, 2);
+  EXPECT_EQ(host.view->editsBegun[0].ColumnID, 77);
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_EQ(fired, 1);
+}
+
+// --- Cells ----------------------------------------------------------------------------------
+
+TEST(FileListView, CellQueriesFollowColumnsAndHorizontalScroll) {
+  ViewHost host(3);
+  host.view->resize(300, 200);
+  host.Show();
+  TFileListView &view = *host.view;
+  const int y = host.RowPoint(1).y();
+  // Name 0..149, Date 150..284, Size 285..384, Path 385..684.
+  struct Case {
+    int x;
+    int column;
+  };
+  for (const Case c : {Case{0, 0}, Case{149, 0}, Case{150, 1}, Case{284, 1}, Case{285, 2}}) {
+    const TFileListViewCellInfo cell = view.GetCellInfoAt(c.x, y);
+    EXPECT_TRUE(cell.Exists());
+    EXPECT_EQ(cell.Row, 1);
+    EXPECT_EQ(cell.Column, c.column) << c.x;
+  }
+  EXPECT_EQ(view.GetCellInfoAt(5, y).ColumnType, flvColName);
+  EXPECT_EQ(view.GetCellInfoAt(5, y).Content, "f1.txt");
+  // Scrolled 100 pixels to the right: x 60 is in Date.
+  view.horizontalScrollBar()->setValue(100);
+  QApplication::processEvents();
+  EXPECT_EQ(view.GetCellInfoAt(60, y).Column, 1);
+  view.horizontalScrollBar()->setValue(0);
+  // Right of the last column: a row but no column.
+  view.resize(900, 200);
+  QApplication::processEvents();
+  const TFileListViewCellInfo beyond = view.GetCellInfoAt(700, y);
+  EXPECT_TRUE(beyond.Exists());
+  EXPECT_EQ(beyond.Row, 1);
+  EXPECT_EQ(beyond.Column, -1);
+  EXPECT_EQ(beyond.EditType, flvEditNone);
+  // Below the last row: nothing.
+  EXPECT_FALSE(view.GetCellInfoAt(5, view.viewport()->height() - 2).Exists());
+  // Neighbours and their ends.
+  const TFileListViewCellInfo first = view.GetFirstCellOfRow(2);
+  EXPECT_EQ(first.Column, 0);
+  EXPECT_FALSE(view.GetCellLeft(first).Exists());
+  EXPECT_FALSE(view.GetCellBelow(first).Exists());
+  const TFileListViewCellInfo last = view.GetLastCellOfRow(0);
+  EXPECT_EQ(last.Column, 3);
+  EXPECT_EQ(last.ColumnType, flvColPath);
+  EXPECT_FALSE(view.GetCellRight(last).Exists());
+  EXPECT_EQ(view.GetCellLeft(last).Column, 2);
+  EXPECT_EQ(view.GetCellBelow(last).Row, 1);
+  EXPECT_EQ(view.GetCellBelow(last).Column, 3);
+  EXPECT_EQ(view.GetCellRight(view.GetFirstCellOfRow(1)).ColumnType, flvColDate);
+  EXPECT_FALSE(view.GetFirstCellOfRow(3).Exists());
+}
+
+TEST(FileListView, SelectedItemInfoAndStoredColumnWidths) {
+  ViewHost host(3);
+  std::string path;
+  int32_t id = 5, index = 5;
+  QModelIndex item;
+  EXPECT_FALSE(host.view->GetSelectedItemInfo(path, id, index, item));
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(id, 0);
+  host.Select({2});
+  EXPECT_TRUE(host.view->GetSelectedItemInfo(path, id, index, item));
+  EXPECT_EQ(path, host.dir + "f2.txt");
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(item.row(), 2);
+  // A width the user dragged survives into the column infos.
+  host.view->header()->resizeSection(1, 222);
+  host.view->StoreColumnWidths();
+  const TFileListCore &core = host.view->Core();
+  EXPECT_EQ(core.ColumnInfos()[static_cast<size_t>(core.VisibleColumns()[1])].Width, 222);
+  EXPECT_EQ(core.ColumnInfos()[static_cast<size_t>(core.VisibleColumns()[0])].Width, 150);
+}
+
+// --- Header click -----------------------------------------------------------------------------
+
+TEST(FileListView, HeaderClicksSortDescendingFirstAndClearTheSelection) {
+  ViewHost host(4);
+  host.Show();
+  QHeaderView *head = host.view->header();
+  auto clickHeader = [&](int section) {
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(head->sectionViewportPosition(section) + 10, head->height() / 2));
+  };
+  host.Select({1, 2});
+  host.view->setCurrentIndex(host.view->model()->index(1, 0));
+  host.Select({1, 2});
+  clickHeader(2);
+  EXPECT_TRUE(host.view->SelectedIndices().empty());
+  EXPECT_EQ(host.view->currentIndex().row(), 1);
+  // The first click sorts descending (by size here), the next ascending, on any column.
+  EXPECT_EQ(host.Order(), "3210");
+  EXPECT_EQ(host.view->model()->index(0, 0).data().toString(), "f3.txt");
+  clickHeader(0);
+  EXPECT_EQ(host.Order(), "0123");
+  clickHeader(0);
+  EXPECT_EQ(host.Order(), "3210");
+  EXPECT_FALSE(host.view->header()->isSortIndicatorShown());
+  // Header sorting off: the selection still goes, nothing sorts.
+  host.view->Core().AllowSortingColumnHeaders = false;
+  host.Select({0});
+  clickHeader(0);
+  EXPECT_EQ(host.Order(), "3210");
+  EXPECT_TRUE(host.view->SelectedIndices().empty());
+  EXPECT_TRUE(host.view->Core().IsConsistent());
+}
+
+// --- Drag rearranging ---------------------------------------------------------------------------
+
+TEST(FileListView, DropsRearrangeTheSelectedEntries) {
+  struct Case {
+    std::initializer_list<int> selected;
+    int target; // -1: below the last row
+    const char *order;
+  };
+  const Case cases[] = {
+      {{1}, 4, "023415"},   {{4}, 1, "041235"},  {{0, 4}, 2, "120435"},
+      {{2, 3}, 3, "014235"}, {{1, 3}, -1, "024513"}, {{}, 2, "012345"},
+  };
+  for (const Case &c : cases) {
+    ViewHost host(6);
+    host.Show();
+    host.Select(c.selected);
+    int done = 0;
+    host.view->Core().OnRearrangingDone = [&](TFileListCore &) { ++done; };
+    const QPoint pos =
+        c.target >= 0 ? host.RowPoint(c.target) : QPoint(20, host.view->viewport()->height() - 3);
+    host.view->DragDropRearrange(host.view.get(), pos);
+    EXPECT_EQ(host.Order(), c.order) << "target " << c.target;
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(host.view->SelectedIndices().empty());
+    EXPECT_EQ(host.view->model()->index(0, 0).data().toString().toStdString(),
+              std::string("f") + c.order[0] + ".txt");
+    EXPECT_TRUE(host.view->Core().IsConsistent());
+  }
+}
+
+TEST(FileListView, DragsFromElsewhereOrWithRearrangingOffAreRefused) {
+  ViewHost host(6);
+  host.Show();
+  host.Select({1});
+  int done = 0;
+  host.view->Core().OnRearrangingDone = [&](TFileListCore &) { ++done; };
+  QWidget other;
+  EXPECT_TRUE(host.view->DragOverRearrange(host.view.get()));
+  EXPECT_FALSE(host.view->DragOverRearrange(&other));
+  EXPECT_FALSE(host.view->DragOverRearrange(nullptr));
+  host.view->DragDropRearrange(&other, host.RowPoint(4));
+  EXPECT_EQ(host.Order(), "012345");
+  // A drag from another program or widget: the enter event is not accepted.
+  QMimeData data;
+  data.setData(QString::fromLatin1(TFileListModel::kRowsMimeType), QByteArray());
+  QDragEnterEvent enter(host.RowPoint(3), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(host.view->viewport(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(host.RowPoint(3)), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(host.view->viewport(), &drop);
+  EXPECT_EQ(host.Order(), "012345");
+  // Rearranging off: the list itself is refused too.
+  host.view->SetAllowItemRearranging(false);
+  EXPECT_FALSE(host.view->dragEnabled());
+  EXPECT_FALSE(host.view->DragOverRearrange(host.view.get()));
+  host.view->DragDropRearrange(host.view.get(), host.RowPoint(4));
+  EXPECT_EQ(host.Order(), "012345");
+  EXPECT_EQ(done, 0);
+  host.view->SetAllowItemRearranging(true);
+  EXPECT_TRUE(host.view->dragEnabled());
+}
+
+// --- Selection report ------------------------------------------------------------------------------
+
+TEST(FileListView, SelectionReportsEveryChangedRowOnce) {
+  ViewHost host(6);
+  host.view->SetMultiSelect(true);
+  std::vector<std::pair<int32_t, bool>> reports;
+  std::vector<std::string> paths;
+  host.view->OnSelectFileListItem = [&](TFileListView &, const QModelIndex &item, bool selected, int32_t index,
+                                        int32_t, const std::string &fileName) {
+    EXPECT_EQ(item.row(), index);
+    reports.push_back({index, selected});
+    paths.push_back(fileName);
+  };
+  host.Select({1, 2});
+  EXPECT_EQ(reports, (std::vector<std::pair<int32_t, bool>>{{1, true}, {2, true}}));
+  EXPECT_EQ(paths[0], host.dir + "f1.txt");
+  reports.clear();
+  host.view->selectAll();
+  EXPECT_EQ(reports.size(), 4u); // 0, 3, 4, 5: the rows selected before are not reported again
+  reports.clear();
+  host.view->clearSelection();
+  EXPECT_EQ(reports.size(), 6u);
+  for (const auto &r : reports) EXPECT_FALSE(r.second);
+}
+
+// --- Entry operations on the selection --------------------------------------------------------------
+
+TEST(FileListView, EntryOperationsActOnTheSelectedEntries) {
+  ViewHost host(4);
+  host.Select({0, 3});
+  host.view->OpenSelectedFiles();
+  EXPECT_EQ(host.opened, (std::vector<std::string>{host.dir + "f0.txt", host.dir + "f3.txt"}));
+  host.view->ShowSelectedProperties();
+  EXPECT_EQ(host.properties, (std::vector<std::string>{host.dir + "f0.txt", host.dir + "f3.txt"}));
+  host.opened.clear();
+  host.view->OpenSelectedFolders();
+  EXPECT_EQ(host.opened, std::vector<std::string>{host.dir});
+  EXPECT_TRUE(host.view->RemoveNotSelectedItems());
+  EXPECT_EQ(host.Order(), "03");
+}
+
+// --- Reader hand-over ----------------------------------------------------------------------------------
+
+TEST(FileListView, ReaderHandOversRepaintThroughOneDataChangedEach) {
+  const std::string dir = TestFolder("view_");
+  ViewHost host(0, dir);
+  TFileListCore &core = host.view->Core();
+  core.SetVisibleColumnTypeList(flvColName, flvColTextLineCount);
+  core.StartNeededReadOuts();
+  for (int i = 0; i < 5; ++i) {
+    std::string text;
+    for (int line = 0; line <= i; ++line) text += "line\n";
+    WriteFile(dir + "t" + std::to_string(i) + ".txt", text);
+    core.AddFile(dir + "t" + std::to_string(i) + ".txt", false);
+  }
+  QSignalSpy changed(host.view->model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(host.view->model(), &QAbstractItemModel::modelReset);
+  core.AddingDone();
+  for (int i = 0; i < 500 && !core.IsReadingOutDone(); ++i) QTest::qWait(10);
+  QApplication::processEvents();
+  ASSERT_TRUE(core.IsReadingOutDone());
+  // row + 1 lines, each ended by a line break: the reader counts the empty last line too.
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(host.view->model()->index(row, 1).data().toString().toStdString(), std::to_string(row + 2));
+  }
+  // Every notification covers whole rows over the visible columns; no reset.
+  ASSERT_GE(changed.count(), 1);
+  for (const QList<QVariant> &args : changed) {
+    EXPECT_EQ(args[0].toModelIndex().column(), 0);
+    EXPECT_EQ(args[1].toModelIndex().column(), 1);
+  }
+  EXPECT_EQ(reset.count(), 0);
+}
+
+TEST(FileListView, ColumnAutoSizeFollowsTheViewportWidth) {
+  ViewHost host(2);
+  host.Show();
+  auto sections = [&] {
+    TIntArray widths;
+    for (int i = 0; i < host.view->header()->count(); ++i) widths.push_back(host.view->header()->sectionSize(i));
+    return widths;
+  };
+  const TIntArray stored{150, 135, 100, 300};
+  EXPECT_EQ(sections(), stored);
+  host.view->SetColumnAutoSize(true);
+  EXPECT_EQ(sections(), AutoSizeColumnWidths(stored, host.view->viewport()->width()));
+  host.view->resize(500, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(sections(), AutoSizeColumnWidths(stored, host.view->viewport()->width()));
+  host.view->SetColumnAutoSize(false);
+  EXPECT_EQ(sections(), stored);
+  // Without auto-size a resize keeps what the user dragged.
+  host.view->header()->resizeSection(0, 90);
+  host.view->resize(700, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(host.view->header()->sectionSize(0), 90);
+}

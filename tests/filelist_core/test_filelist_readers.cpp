@@ -1,0 +1,387 @@
+// Reader threads with fake readers, clock and hand-over queue: when results
+// are handed over, reruns and restarts, emptying, destruction, failing readers.
+#include "reader_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace ombrix;
+using namespace testutil;
+
+namespace {
+
+// n files of the given extension in a fresh folder, in list order.
+TStrArray MakeFiles(const std::string &dir, const std::string &stem, int n, const std::string &ext) {
+  TStrArray paths;
+  for (int i = 0; i < n; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%03d.%s", stem.c_str(), i, ext.c_str());
+    paths.push_back(dir + name);
+    Touch(paths.back(), "x");
+  }
+  return paths;
+}
+
+void AddAll(TFileListCore &core, const TStrArray &paths) {
+  core.AddFilesAndFolders(paths, {}, true);
+}
+
+// Every audio entry's slot holds what the reader read for that very entry.
+void ExpectAudioSlotsMatchEntries(const TFileListCore &core) {
+  for (const auto &e : core.Items()) {
+    if (e.AudioInfoIndex < 0) continue;
+    const auto &rec = core.AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)];
+    if (rec.IsRead) {
+      EXPECT_EQ(rec.Title, e.FullPath());
+    }
+  }
+}
+
+} // namespace
+
+TEST(FileListReaderThreads, HandOversOnlyAfterOddFilesOnceTheIntervalPassed) {
+  struct Row {
+    uint64_t stepMs;
+    int files;
+    std::vector<int32_t> positions; // FileCurrent at each hand-over
+  };
+  const Row rows[] = {
+      {1600, 6, {2, 4, 6}},     // even files never hand over, though 1600 ms passed
+      {700, 8, {4, 8}},         // 1400 ms after two files is not enough
+      {700, 10, {4, 8, 10}},    // the rest at the end
+      {751, 2, {2}},            // 1502 ms after the 2nd file
+      {750, 2, {2}},            // exactly 1500: only the end hands over
+      {0, 1, {1}},              // one file: one hand-over at the end
+      {0, 5, {5}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.stepMs);
+    SCOPED_TRACE(row.files);
+    ReaderHost h;
+    h.gates[flrcAudio].StepMs = row.stepMs;
+    h.core->SetReadOutAudioInfo(true);
+    AddAll(*h.core, MakeFiles(TestFolder("odd"), "song", row.files, "mp3"));
+    ASSERT_TRUE(h.RunToEnd());
+    EXPECT_EQ(h.StatusPositions("Audio Files"), row.positions);
+    for (const auto &rec : h.core->AudioInfos()) EXPECT_TRUE(rec.IsRead);
+    ExpectAudioSlotsMatchEntries(*h.core);
+    EXPECT_EQ(h.threads->ReadingOutStatus(flrcAudio), std::make_pair(row.files - 1, row.files));
+  }
+}
+
+TEST(FileListReaderThreads, ChecksumsHandOverAfterAnyFileOnceTheIntervalPassed) {
+  ReaderHost h;
+  h.gates[flrcCheckSums].StepMs = 1600;
+  h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
+  h.core->SetReadOutCheckSums(true);
+  AddAll(*h.core, MakeFiles(TestFolder("sumodd"), "f", 3, "bin"));
+  ASSERT_TRUE(h.RunToEnd());
+  // After the 1st, 2nd and 3rd file, and once more at the end.
+  EXPECT_EQ(h.StatusPositions("Check Sums"), (std::vector<int32_t>{1, 2, 3, 3}));
+  for (const auto &e : h.core->Items())
+    EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][0], "5003:" + e.FullPath());
+}
+
+TEST(FileListReaderThreads, StatusSumsRunningReadersInCategoryOrder) {
+  ReaderHost h;
+  const std::string dir = TestFolder("status");
+  // Audio and image wait at their gates; text reads its first two files.
+  h.gates[flrcAudio].Allow(0);
+  h.gates[flrcImage].Allow(0);
+  h.gates[flrcText].Allow(2);
+  h.gates[flrcText].StepMs = 800;
+  h.core->SetReadOutAudioInfo(true);
+  h.core->SetReadOutImageInfo(true);
+  h.core->SetReadOutTextInfo(true);
+  const int doneBefore = h.doneCount;
+  TStrArray files = MakeFiles(dir, "a", 2, "mp3");
+  for (const auto &p : MakeFiles(dir, "i", 1, "png")) files.push_back(p);
+  AddAll(*h.core, files);
+  ASSERT_TRUE(h.queue.RunUntil([&] { return !h.statuses.empty(); }));
+  // Audio and image have not handed over in their first run: 1 and 0.
+  const TFileListViewReadingOutStatusInfoArray expected{
+      {"Audio Files", 1, 0}, {"Images", 1, 0}, {"Text Files", 2, 3}};
+  EXPECT_EQ(h.statuses[0], expected);
+  EXPECT_EQ(h.statusSums[0], std::make_pair(4, 3));
+  for (TFileListReaderCategory c : {flrcAudio, flrcImage, flrcText}) h.gates[c].Allow(INT_MAX);
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.doneCount, doneBefore + 1);
+}
+
+TEST(FileListReaderThreads, AddingWhileRunningRerunsOverTheNewEntries) {
+  ReaderHost h;
+  const std::string dir = TestFolder("rerun");
+  h.gates[flrcAudio].Allow(1);
+  h.core->SetReadOutAudioInfo(true);
+  const int doneBefore = h.doneCount;
+  AddAll(*h.core, MakeFiles(dir, "a", 3, "mp3"));
+  ASSERT_TRUE(h.gates[flrcAudio].WaitStarted(2));
+  AddAll(*h.core, MakeFiles(dir, "b", 2, "mp3"));
+  EXPECT_TRUE(h.threads->ReadingOutRerun(flrcAudio));
+  EXPECT_EQ(h.threads->RunCount(flrcAudio), 1);
+  h.gates[flrcAudio].Allow(INT_MAX);
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.threads->RunCount(flrcAudio), 2);
+  EXPECT_FALSE(h.threads->ReadingOutRerun(flrcAudio));
+  EXPECT_EQ(h.doneCount, doneBefore + 1);
+  // Each file read once: the rerun takes only what was still unread.
+  auto paths = h.gates[flrcAudio].Paths();
+  EXPECT_EQ(paths.size(), 5u);
+  for (const auto &rec : h.core->AudioInfos()) EXPECT_TRUE(rec.IsRead);
+  ExpectAudioSlotsMatchEntries(*h.core);
+}
+
+TEST(FileListReaderThreads, StartFromEndCollectsOnlyAfterTheLastReadEntry) {
+  ReaderHost h;
+  const std::string dir = TestFolder("fromend");
+  h.core->SetReadOutAudioInfo(true);
+  AddAll(*h.core, MakeFiles(dir, "a", 3, "mp3"));
+  ASSERT_TRUE(h.RunToEnd());
+  // Entry 0 becomes unread again (as if rearranged before read ones), then new files arrive.
+  h.core->AudioInfos()[static_cast<size_t>(h.core->Item(0).AudioInfoIndex)].IsRead = false;
+  AddAll(*h.core, MakeFiles(dir, "b", 2, "mp3"));
+  ASSERT_TRUE(h.RunToEnd());
+  auto paths = h.gates[flrcAudio].Paths();
+  ASSERT_EQ(paths.size(), 5u);
+  EXPECT_EQ(paths[3], dir + "b000.mp3");
+  EXPECT_FALSE(h.core->AudioInfos()[static_cast<size_t>(h.core->Item(0).AudioInfoIndex)].IsRead);
+  // Switching the reader on again reads from the start.
+  h.core->SetReadOutAudioInfo(false);
+  h.core->SetReadOutAudioInfo(true);
+  ASSERT_TRUE(h.RunToEnd());
+  paths = h.gates[flrcAudio].Paths();
+  ASSERT_EQ(paths.size(), 6u);
+  EXPECT_EQ(paths[5], dir + "a000.mp3");
+}
+
+TEST(FileListReaderThreads, RemovingSomeEntriesRestartsOverWhatIsLeft) {
+  ReaderHost h;
+  const std::string dir = TestFolder("restart");
+  h.gates[flrcAudio].Allow(2);
+  h.gates[flrcAudio].StepMs = 2000;
+  h.core->SetReadOutAudioInfo(true);
+  AddAll(*h.core, MakeFiles(dir, "a", 6, "mp3"));
+  // First hand-over after the 2nd file, then the reader waits at the 3rd.
+  ASSERT_TRUE(h.queue.RunUntil([&] { return !h.statuses.empty(); }));
+  ASSERT_TRUE(h.gates[flrcAudio].WaitStarted(3));
+  ASSERT_TRUE(h.core->RemoveSelected({4}, false));
+  EXPECT_TRUE(h.threads->ReadingOutRestart(flrcAudio));
+  h.gates[flrcAudio].Allow(INT_MAX);
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.threads->RunCount(flrcAudio), 2);
+  EXPECT_FALSE(h.threads->ReadingOutRestart(flrcAudio));
+  // The 3rd file's result landed; the rest were read by the second run, once each.
+  auto paths = h.gates[flrcAudio].Paths();
+  EXPECT_EQ(paths.size(), 5u);
+  for (const auto &e : h.core->Items())
+    EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
+  ExpectAudioSlotsMatchEntries(*h.core);
+  EXPECT_GE(h.doneCount, 1);
+}
+
+TEST(FileListReaderThreads, EmptiedAndRefilledListNeverGetsOldResults) {
+  ReaderHost h;
+  const std::string dir = TestFolder("refill");
+  h.gates[flrcAudio].Allow(1);
+  h.core->SetReadOutAudioInfo(true);
+  AddAll(*h.core, MakeFiles(dir, "old", 4, "mp3"));
+  ASSERT_TRUE(h.gates[flrcAudio].WaitStarted(2));
+  ASSERT_TRUE(h.core->RemoveAll());
+  EXPECT_TRUE(h.core->AudioInfos().empty());
+  // New entries get slots 0.. again while the old run still holds results for 0..
+  AddAll(*h.core, MakeFiles(dir, "new", 3, "mp3"));
+  EXPECT_TRUE(h.threads->ReadingOutRerun(flrcAudio));
+  h.gates[flrcAudio].Allow(INT_MAX);
+  ASSERT_TRUE(h.RunToEnd());
+  ASSERT_EQ(h.core->AudioInfos().size(), 3u);
+  for (const auto &rec : h.core->AudioInfos()) {
+    EXPECT_TRUE(rec.IsRead);
+    EXPECT_EQ(rec.Title.find("old"), std::string::npos) << rec.Title;
+  }
+  ExpectAudioSlotsMatchEntries(*h.core);
+}
+
+TEST(FileListReaderThreads, ClearAllAlsoKeepsOldResultsOut) {
+  ReaderHost h;
+  const std::string dir = TestFolder("clearall");
+  h.gates[flrcAudio].Allow(1);
+  h.core->SetReadOutAudioInfo(true);
+  AddAll(*h.core, MakeFiles(dir, "old", 3, "mp3"));
+  ASSERT_TRUE(h.gates[flrcAudio].WaitStarted(2));
+  ASSERT_TRUE(h.core->ClearAll());
+  AddAll(*h.core, MakeFiles(dir, "new", 2, "mp3"));
+  h.gates[flrcAudio].Allow(INT_MAX);
+  ASSERT_TRUE(h.RunToEnd());
+  for (const auto &rec : h.core->AudioInfos()) EXPECT_EQ(rec.Title.find("old"), std::string::npos);
+  ExpectAudioSlotsMatchEntries(*h.core);
+}
+
+TEST(FileListReaderThreads, RemovingAllEndsTheRunAndReportsDone) {
+  ReaderHost h;
+  h.gates[flrcAudio].Allow(1);
+  h.core->SetReadOutAudioInfo(true);
+  const int doneBefore = h.doneCount;
+  AddAll(*h.core, MakeFiles(TestFolder("removeall"), "a", 4, "mp3"));
+  ASSERT_TRUE(h.gates[flrcAudio].WaitStarted(2));
+  ASSERT_TRUE(h.core->RemoveAll());
+  // The reader is stopped at once; it does not need the gate to open.
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.doneCount, doneBefore + 1);
+  EXPECT_EQ(h.threads->RunCount(flrcAudio), 1);
+  EXPECT_TRUE(h.core->AudioInfos().empty());
+}
+
+TEST(FileListReaderThreads, DestroyingWithBlockedReadersStopsAndJoinsThem) {
+  auto h = std::make_unique<ReaderHost>();
+  const std::string dir = TestFolder("destroy");
+  for (Gate &g : h->gates) g.Allow(0);
+  h->core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA1});
+  for (auto set : {&TFileListCore::SetReadOutAudioInfo, &TFileListCore::SetReadOutVideoInfo,
+                   &TFileListCore::SetReadOutImageInfo, &TFileListCore::SetReadOutTextInfo,
+                   &TFileListCore::SetReadOutDocumentInfo, &TFileListCore::SetReadOutAttributes,
+                   &TFileListCore::SetReadOutVolumeInfo, &TFileListCore::SetReadOutCheckSums})
+    (h->core.get()->*set)(true);
+  TStrArray files;
+  for (const char *ext : {"mp3", "mp4", "png", "pdf", "txt"})
+    for (const auto &p : MakeFiles(dir, ext, 2, ext)) files.push_back(p);
+  AddAll(*h->core, files);
+  for (int c = 0; c < kFileListReaderCategoryCount; ++c) {
+    EXPECT_TRUE(h->core->Services().Readers->IsReaderRunning(static_cast<TFileListReaderCategory>(c))) << c;
+    EXPECT_TRUE(h->gates[c].WaitStarted(1)) << c;
+  }
+  h->core.reset();
+  // The end steps were queued by the stopped threads; running them does nothing.
+  EXPECT_GE(h->queue.Size(), 8u);
+  h->queue.DrainQueued();
+  EXPECT_EQ(h->queue.Size(), 0u);
+}
+
+TEST(FileListReaderThreads, AThrowingReaderClearsThatFileAndGoesOn) {
+  ReaderHost h;
+  const std::string dir = TestFolder("fail");
+  h.core->SetReadOutAudioInfo(true);
+  TStrArray files = MakeFiles(dir, "a", 2, "mp3");
+  files.insert(files.begin() + 1, dir + "throw.mp3");
+  Touch(files[1], "x");
+  AddAll(*h.core, files);
+  ASSERT_TRUE(h.RunToEnd());
+  ASSERT_EQ(h.core->ItemCount(), 3);
+  const auto &broken = h.core->AudioInfos()[static_cast<size_t>(h.core->Item(1).AudioInfoIndex)];
+  EXPECT_TRUE(broken.IsRead);
+  EXPECT_EQ(broken.Title, ""); // cleared, not the name guess
+  EXPECT_EQ(broken.Channels, 3);
+  EXPECT_EQ(h.core->AudioInfos()[static_cast<size_t>(h.core->Item(2).AudioInfoIndex)].Title, files[2]);
+}
+
+TEST(FileListReaderThreads, ChecksumThatStaysEmptyEndsAfterAtMostTwoRuns) {
+  ReaderHost h;
+  const std::string dir = TestFolder("gone");
+  h.gates[flrcCheckSums].Allow(0);
+  // A deleted file has no checksum.
+  h.checksumOverride = [](const std::string &, const std::vector<int32_t> &ids) {
+    return std::vector<std::string>(ids.size());
+  };
+  h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
+  h.core->SetReadOutCheckSums(true);
+  const int doneBefore = h.doneCount;
+  AddAll(*h.core, MakeFiles(dir, "f", 2, "bin"));
+  ASSERT_TRUE(h.gates[flrcCheckSums].WaitStarted(1));
+  h.core->StartReader(flrcCheckSums, false); // a rerun request while it runs
+  EXPECT_TRUE(h.threads->ReadingOutRerun(flrcCheckSums));
+  h.gates[flrcCheckSums].Allow(INT_MAX);
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.threads->RunCount(flrcCheckSums), 2);
+  EXPECT_EQ(h.doneCount, doneBefore + 1);
+  EXPECT_EQ(h.queue.Size(), 0u);
+  EXPECT_FALSE(h.threads->ReadingOutRerun(flrcCheckSums));
+}
+
+TEST(FileListReaderThreads, ChecksumWorkListTakesSmallFilesFirst) {
+  ReaderHost h;
+  h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256});
+  const std::string dir = TestFolder("classes");
+  // Sizes set on the entries: the work list looks only at them.
+  const int64_t sizes[] = {50'000, 5'000'000, 50'000, 700'000'000, -1};
+  TStrArray files = MakeFiles(dir, "f", 5, "bin");
+  AddAll(*h.core, files);
+  for (int i = 0; i < 5; ++i) h.core->ItemRef(i).Size = sizes[i];
+  auto items = h.threads->BuildCheckSumWorkList(true, WantedCheckSumAlgorithms(*h.core));
+  TStrArray order;
+  for (const auto &it : items) order.push_back(it.FileName);
+  EXPECT_EQ(order, (TStrArray{files[0], files[2], files[1], files[3]}));
+  EXPECT_EQ(WantedCheckSumAlgorithms(*h.core), (TFileListCheckSumAlgorithms{{5003, 0}, {7003, 5}}));
+}
+
+TEST(FileListReaderThreads, OnlyMissingChecksumsAreComputed) {
+  ReaderHost h;
+  h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumMD5});
+  h.core->SetReadOutCheckSums(true);
+  AddAll(*h.core, MakeFiles(TestFolder("missing"), "f", 2, "bin"));
+  ASSERT_TRUE(h.RunToEnd());
+  h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumMD5, flvColCheckSumSHA1});
+  ASSERT_TRUE(h.RunToEnd());
+  ASSERT_EQ(h.checksumCalls.size(), 4u);
+  EXPECT_EQ(h.checksumCalls[0].second, (std::vector<int32_t>{5003}));
+  EXPECT_EQ(h.checksumCalls[2].second, (std::vector<int32_t>{7001}));
+  EXPECT_EQ(h.checksumCalls[3].second, (std::vector<int32_t>{7001}));
+  for (const auto &e : h.core->Items()) {
+    const auto &rec = h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)];
+    EXPECT_EQ(rec[0], "5003:" + e.FullPath());
+    EXPECT_EQ(rec[3], "7001:" + e.FullPath());
+  }
+}
+
+TEST(FileListReaderThreads, NoChecksumColumnReportsDoneWithoutAThread) {
+  ReaderHost h;
+  h.core->SetReadOutCheckSums(true);
+  AddAll(*h.core, MakeFiles(TestFolder("nocol"), "f", 2, "bin"));
+  EXPECT_EQ(h.threads->RunCount(flrcCheckSums), 0);
+  EXPECT_TRUE(h.core->IsReadingOutDone());
+  EXPECT_GE(h.doneCount, 1);
+}
+
+TEST(FileListReaderThreads, StatusHandlerMayAddAndRemove) {
+  ReaderHost h;
+  const std::string dir = TestFolder("reentrant");
+  h.gates[flrcAudio].StepMs = 2000;
+  h.core->SetReadOutAudioInfo(true);
+  const TStrArray later = MakeFiles(dir, "late", 2, "mp3");
+  int calls = 0;
+  h.core->OnReadingOutStatus = [&](TFileListCore &core, int32_t, int32_t, const auto &) {
+    // As the main window's handler does: run what is pending, here adding and removal.
+    if (++calls == 1) {
+      core.AddFilesAndFolders(later, {}, true);
+      core.RemoveSelected({0}, false);
+      h.queue.DrainQueued();
+    }
+  };
+  AddAll(*h.core, MakeFiles(dir, "a", 6, "mp3"));
+  ASSERT_TRUE(h.RunToEnd());
+  std::string why;
+  EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
+  for (const auto &e : h.core->Items())
+    EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
+  ExpectAudioSlotsMatchEntries(*h.core);
+}
+
+TEST(FileListReaderThreads, AudioSlotGuessesArtistAndTitleFromTheName) {
+  struct Row {
+    const char *name, *artist, *title;
+  };
+  const Row rows[] = {
+      {"Artist - Song Title.mp3", "Artist", "Song Title"},
+      {"01 - Song.mp3", "", "01 - Song"},
+      {" - Song.mp3", "", "Song"},
+      {"Song.mp3", "", "Song"},
+      {"A - B - C.mp3", "A", "B - C"},
+  };
+  TFileListCore core;
+  for (const Row &r : rows) {
+    const auto &rec = core.AudioInfos()[static_cast<size_t>(core.CreateAudioSlot(std::string("/m/") + r.name))];
+    EXPECT_EQ(rec.Artist, r.artist) << r.name;
+    EXPECT_EQ(rec.Title, r.title) << r.name;
+    EXPECT_EQ(rec.Channels, 3);
+    EXPECT_FALSE(rec.IsRead);
+  }
+}
