@@ -1,26 +1,15 @@
 // A 5-column table of 10,000 and of 20,000 rows rendered to an auto-sized
 // bitmap in the same run (goal: the larger takes at most 2.3 times as long as
 // the smaller, so growth stays linear). Reports rows per second.
+#include "bench_gui_util.h"
 #include "controls/OBLImageAndPrintObj.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-// Text needs a GUI application; the benchmarks have no main of their own.
-void EnsureGuiApplication() {
-  static int argc = 1;
-  static char name[] = "ombrix_bench";
-  static char *argv[] = {name, nullptr};
-  if (QGuiApplication::instance()) return;
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication app(argc, argv);
-}
 
 ombrix::TStrArray2D MakeRows(int rows) {
   ombrix::TStrArray2D cells;

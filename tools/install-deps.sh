@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 libgl-dev
   libicu-dev zlib1g-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
-  xvfb fonts-dejavu-core
+  xvfb fonts-dejavu-core fonts-liberation
   dbus-daemon
 )
 # Reference tools that tests compare our results against.

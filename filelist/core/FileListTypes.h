@@ -100,8 +100,7 @@ struct TFileListViewColumnTypeIndexRec {
 using TFileListViewColumnTypeIndexRecArr = std::vector<TFileListViewColumnTypeIndexRec>;
 using TFileListViewColumnTypeArr = std::vector<TFileListViewColumnType>;
 
-// Alignment values follow the platform's order: left, right, centred.
-enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
+// Alignments are base's TAlignment: left, right, centred.
 
 // How a custom number column shows its value (registered columns format by type).
 enum TFileListViewFormatType : int32_t {

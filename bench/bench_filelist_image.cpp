@@ -1,0 +1,111 @@
+// A 20,000-row list (name, size, type, date, path) saved as PNG in the table
+// layout. Timed apart: the layout and drawing (CreateListImage: content
+// table, measuring, drawing), and the PNG encoding of the drawn picture.
+// Reference in the same run: the same writer encoding a blank picture of the
+// same size. Goal: layout and drawing take at most twice the reference.
+#include "../tests/output/fake_file_list.h"
+#include "bench_gui_util.h"
+#include "bench_tree_util.h"
+#include "output/OBLFileListImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <memory>
+
+using namespace ombrix;
+
+namespace {
+
+constexpr int32_t kRows = 20000;
+
+std::unique_ptr<outtest::TFakeFileList> MakeList() {
+  auto list = std::make_unique<outtest::TFakeFileList>();
+  list->items.reserve(kRows);
+  const char *exts[] = {"jpg", "txt", "mp3", "pdf", "png"};
+  for (int32_t i = 0; i < kRows; ++i) {
+    TFileListViewItem &e = list->Add("/home/user/Pictures/" + std::to_string(i % 50) + "/file_" + std::to_string(i) +
+                                         "." + exts[i % 5],
+                                     int64_t(i) * 7919 % 90000000);
+    e.DateModified = 45000.0 + i * 0.013;
+  }
+  list->format.DateFormatModified = "yyyy-mm-dd hh:nn";
+  list->SetColumns({flvColName, flvColSize, flvColType, flvColDateModified, flvColPath});
+  list->format.ShowHeading = true;
+  list->format.ImageFontName = "DejaVu Sans";
+  return list;
+}
+
+const outtest::TFakeFileList &List() {
+  static const std::unique_ptr<outtest::TFakeFileList> list = MakeList();
+  return *list;
+}
+
+std::string OutputPath(const char *name) {
+  return (std::filesystem::temp_directory_path() / (std::string("ombrix_bench_") + name)).string();
+}
+
+void BM_ListImageLayoutAndDrawing(benchmark::State &state) {
+  EnsureGuiApplication();
+  const auto &list = List();
+  int64_t width = 0, height = 0;
+  for (auto _ : state) {
+    auto engine = CreateListImage(list, limImage);
+    if (!engine) {
+      state.SkipWithError("picture refused");
+      break;
+    }
+    width = engine->Width();
+    height = engine->Height();
+    state.PauseTiming();
+    engine.reset();  // freeing the bitmap is not drawing
+    state.ResumeTiming();
+  }
+  state.counters["width"] = static_cast<double>(width);
+  state.counters["height"] = static_cast<double>(height);
+  state.counters["peak_MiB"] = static_cast<double>(benchtree::PeakRssKiB(RUSAGE_SELF)) / 1024.0;
+}
+BENCHMARK(BM_ListImageLayoutAndDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The PNG encoding of the drawn list (what SaveAsPNG adds to the drawing).
+void BM_ListImageEncodePNG(benchmark::State &state) {
+  EnsureGuiApplication();
+  auto engine = CreateListImage(List(), limImage);
+  if (!engine) {
+    state.SkipWithError("picture refused");
+    return;
+  }
+  const std::string path = OutputPath("list.png");
+  for (auto _ : state)
+    if (!engine->SaveToPNG(path)) state.SkipWithError(engine->LastError().c_str());
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ListImageEncodePNG)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reference: a blank picture of the list's size through the same writer.
+void BM_ListImageBlankPNGReference(benchmark::State &state) {
+  EnsureGuiApplication();
+  auto probe = TImageAndPrintObj::CreateBitmap(10, 10, 0xFFFFFF);
+  int64_t width = 0, height = 0;
+  MeasureListPicture(List(), *probe, false, 0, width, height);
+  QImage blank(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  const std::string path = OutputPath("blank.png");
+  for (auto _ : state) {
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write");
+    QImageWriter writer(&file, "png");
+    if (!writer.write(blank) || !file.commit()) state.SkipWithError("write failed");
+  }
+  state.counters["width"] = static_cast<double>(width);
+  state.counters["height"] = static_cast<double>(height);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ListImageBlankPNGReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,399 @@
+#include "output/OBLFileListImage.h"
+
+#include "controls/OBLFontLookup.h"
+#include "output/OBLFileListExport.h"
+#include "output/OBLFileListExportGroups.h"
+#include "output/OBLFileListExportText.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace ombrix {
+
+namespace {
+
+// What the list draws, prepared before anything is drawn, so that the
+// picture can be measured first.
+struct TListDrawing {
+  bool AsText = false;
+  // Text style: the TXT text, cut after MaxRows lines for a preview.
+  std::string Text;
+  // Table layout.
+  bool Heading = false;
+  std::string HeadingText;
+  TStrArray2D Table;
+  TIPOColumnInfoRecArr Columns;
+  bool CaptionRow = false;
+  bool Summary = false;
+  bool EmptyLineBeforeSummary = false;
+  std::string SummaryText;
+};
+
+void SetError(std::string *error, const std::string &text) {
+  if (error) *error = text;
+}
+
+// The settings in the order the engine is given them; print leaves AutoSize
+// and the background as created.
+void HandOverSettings(const TFileListViewExportFormatInfo &info, TImageAndPrintObj &engine, bool withPrintSettings) {
+  if (withPrintSettings) {
+    engine.SetFontSize(info.PrintFontSize);
+    engine.SetFontName(info.PrintFontName);
+    engine.SetFontColor(info.PrintFontColor);
+    engine.SetLineSpacing(info.PrintLineSpacing);
+    engine.SetMarginTop(info.PrintMarginTop);
+    engine.SetMarginRight(info.PrintMarginRight);
+    engine.SetMarginLeft(info.PrintMarginLeft);
+    engine.SetMarginBottom(info.PrintMarginBottom);
+    return;
+  }
+  engine.AutoSize = true;
+  engine.SetFontSize(info.ImageFontSize);
+  engine.SetFontName(info.ImageFontName);
+  engine.SetFontColor(info.ImageFontColor);
+  engine.SetLineSpacing(info.ImageLineSpacing);
+  engine.SetColorBackground(info.ImageBackgroundColor);
+  engine.SetMarginTop(info.ImageMarginTop);
+  engine.SetMarginRight(info.ImageMarginRight);
+  engine.SetMarginLeft(info.ImageMarginLeft);
+  engine.SetMarginBottom(info.ImageMarginBottom);
+}
+
+bool AsTextStyle(const TFileListViewExportFormatInfo &info, bool withPrintSettings) {
+  return withPrintSettings ? info.PrintAsText : info.ImageAsText;
+}
+
+// The text up to (not including) the CR LF that ends its maxLines-th line.
+void CutAfterLines(std::string &text, int32_t maxLines) {
+  if (maxLines <= 0) return;
+  size_t pos = 0;
+  for (int32_t line = 0; line < maxLines; ++line) {
+    pos = text.find("\r\n", pos);
+    if (pos == std::string::npos) return;
+    if (line + 1 < maxLines) pos += 2;
+  }
+  text.resize(pos);
+}
+
+void PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, int32_t maxRows, TListDrawing &d) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  d.AsText = AsTextStyle(info, withPrintSettings);
+  if (d.AsText) {
+    GetListAsTXT(list, d.Text);
+    CutAfterLines(d.Text, maxRows);
+    return;
+  }
+  const bool grouped = list.GroupingInForce();
+  d.CaptionRow = info.ShowColumnHeaders && !(grouped && info.GroupColumnHeaders);
+  d.Heading = info.ShowHeading && !info.Heading.empty();
+  d.HeadingText = info.Heading;
+  GetExportTable(list, d.Table, false, false, true, false);
+  if (maxRows > 0 && d.Table.size() > static_cast<size_t>(maxRows)) d.Table.resize(static_cast<size_t>(maxRows));
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(list, formats);
+  d.Columns.reserve(formats.size());
+  for (const auto &f : formats) d.Columns.push_back({f.Alignment, f.Caption});
+  d.Summary = HasExportSummary(list);
+  if (d.Summary) {
+    d.EmptyLineBeforeSummary = grouped;
+    d.SummaryText = GetExportSummary(list);
+  }
+}
+
+// Follows the engine's growth rules (AutoSize) line by line without drawing.
+// Widths are measured through the engine, whose cache the drawing then uses.
+class TPictureMeasure {
+public:
+  explicit TPictureMeasure(TImageAndPrintObj &engine)
+      : e_(engine), width_(engine.Width()), height_(engine.Height()), y_(engine.MarginTopPixels()),
+        x_(engine.MarginLeftPixels()), sp_(engine.LineSpacingPixels()), mr_(engine.MarginRightPixels()),
+        mb_(engine.MarginBottomPixels()) {}
+
+  void TextLine(std::string_view text) {
+    Grow(x_ + e_.TextWidth(text) + mr_, y_ + e_.TextHeight() + sp_ + mb_);
+    Advance(e_.TextHeight());
+  }
+
+  void Text(std::string_view text) {
+    if (text.find("\r\n") == std::string_view::npos) {
+      TextLine(text);
+      return;
+    }
+    const int64_t lines = TImageAndPrintObj::CountTextLines(text);
+    Grow(0, y_ + mb_ + lines * e_.TextHeight() + (lines - 1) * sp_);
+    size_t start = 0;
+    for (;;) {
+      const size_t end = text.find("\r\n", start);
+      TextLine(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+      if (end == std::string_view::npos) break;
+      start = end + 2;
+    }
+  }
+
+  void Table(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool captionRow) {
+    if (cells.empty() || cells[0].empty()) return;  // the engine draws nothing then
+    const size_t cols = cells[0].size();
+    std::vector<int64_t> widths(cols, 0);
+    int64_t captionHeight = 0;
+    if (captionRow) {
+      const bool bold = e_.FontBold(), italic = e_.FontItalic(), under = e_.FontUnderline(),
+                 strike = e_.FontStrikeOut();
+      SetStyle(true, false, false, false);
+      for (size_t c = 0; c < cols && c < columns.size(); ++c) widths[c] = e_.TextWidth(columns[c].Caption);
+      captionHeight = e_.TextHeight();
+      SetStyle(bold, italic, under, strike);
+    }
+    for (const TStrArray &row : cells)
+      for (size_t c = 0; c < cols && c < row.size(); ++c) widths[c] = std::max<int64_t>(widths[c], e_.TextWidth(row[c]));
+    int64_t right = x_;
+    for (size_t c = 0; c < cols; ++c) right += widths[c] + (c + 1 < cols ? e_.ColSpacingPixels() : 0);
+    const int64_t lines = static_cast<int64_t>(cells.size()) + (captionRow ? 1 : 0);
+    const int64_t h = e_.TextHeight();
+    Grow(right + mr_, y_ + mb_ + lines * h + (lines - 1) * sp_);
+    if (captionRow) Advance(captionHeight);
+    // All rows at once: the first may follow the first-line rule, the rest add the spacing.
+    Advance(h);
+    y_ += (static_cast<int64_t>(cells.size()) - 1) * (h + sp_);
+  }
+
+  void SetStyle(bool bold, bool italic, bool underline, bool strikeOut) {
+    e_.SetFontBold(bold);
+    e_.SetFontItalic(italic);
+    e_.SetFontUnderline(underline);
+    e_.SetFontStrikeOut(strikeOut);
+  }
+
+  int64_t Width() const { return width_; }
+  int64_t Height() const { return height_; }
+
+private:
+  void Grow(int64_t w, int64_t h) {
+    width_ = std::max(width_, w);
+    height_ = std::max(height_, h);
+  }
+  void Advance(int64_t lineHeight) {
+    if (!first_) y_ += sp_;
+    y_ += lineHeight;
+    first_ = false;
+  }
+
+  TImageAndPrintObj &e_;
+  int64_t width_, height_, y_;
+  int64_t x_, sp_, mr_, mb_;
+  // A fresh engine's first line has no spacing above it.
+  bool first_ = true;
+};
+
+void MeasureDrawing(TImageAndPrintObj &engine, const TListDrawing &d, int64_t &width, int64_t &height) {
+  TPictureMeasure m(engine);
+  if (d.AsText) {
+    if (!d.Text.empty()) m.Text(d.Text);
+  } else {
+    const bool bold = engine.FontBold(), italic = engine.FontItalic();
+    if (d.Heading) {
+      m.SetStyle(true, italic, engine.FontUnderline(), engine.FontStrikeOut());
+      m.TextLine(d.HeadingText);
+      m.TextLine("");
+      m.SetStyle(false, italic, engine.FontUnderline(), engine.FontStrikeOut());
+    }
+    m.Table(d.Table, d.Columns, d.CaptionRow);
+    if (d.Summary) {
+      if (d.EmptyLineBeforeSummary) m.TextLine("");
+      m.SetStyle(engine.FontBold(), true, engine.FontUnderline(), engine.FontStrikeOut());
+      m.TextLine(d.SummaryText);
+    }
+    m.SetStyle(bold, italic, engine.FontUnderline(), engine.FontStrikeOut());
+  }
+  width = m.Width();
+  height = m.Height();
+}
+
+void Draw(TImageAndPrintObj &engine, const TListDrawing &d) {
+  engine.ResetPosition();
+  if (d.AsText) {
+    // An empty list has an empty text: nothing to draw, not even an empty line.
+    if (!d.Text.empty()) engine.AddText(d.Text, taLeftJustify, true);
+    return;
+  }
+  if (d.Heading) {
+    engine.SetFontBold(true);
+    engine.AddTextLine(d.HeadingText, taLeftJustify, true);
+    engine.AddTextLine("", taLeftJustify, true);
+    engine.SetFontBold(false);
+  }
+  engine.AddTable(d.Table, d.Columns, d.CaptionRow);
+  if (d.Summary) {
+    if (d.EmptyLineBeforeSummary) engine.AddTextLine("", taLeftJustify, true);
+    engine.SetFontItalic(true);
+    engine.AddTextLine(d.SummaryText, taLeftJustify, true);
+  }
+}
+
+std::string TooLargeText(int64_t width, int64_t height) {
+  return "The picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, more than a picture can hold.";
+}
+
+bool WithinLimits(int64_t width, int64_t height, const TListPictureLimits &limits) {
+  return width <= limits.MaxSide && height <= limits.MaxSide && width * height <= limits.MaxPixels;
+}
+
+// Settings, content, measuring, the limit check and the drawing: the steps
+// every public operation shares.
+bool Render(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
+            const TListPictureLimits &limits, std::string *error) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  HandOverSettings(info, engine, withPrintSettings);
+  TListDrawing d;
+  if (AsTextStyle(info, withPrintSettings)) engine.SetFontName(ListMonospaceFontName(info));
+  PrepareDrawing(list, withPrintSettings, limits.MaxRows, d);
+  if (engine.AutoSize && engine.Mode() != ipoModePrinter) {
+    int64_t width = 0, height = 0;
+    MeasureDrawing(engine, d, width, height);
+    if (!WithinLimits(width, height, limits)) {
+      SetError(error, TooLargeText(width, height));
+      return false;
+    }
+    // The final size at once: one allocation of exactly the picture instead
+    // of growth steps that leave up to half as much again unused.
+    engine.SetWidth(static_cast<int32_t>(width));
+    engine.SetHeight(static_cast<int32_t>(height));
+  }
+  Draw(engine, d);
+  if (!engine.SurfaceOk()) {
+    SetError(error, engine.LastError());
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TImageAndPrintObj> CreateEngine(const TFileListExportSource &list, int32_t mode) {
+  switch (mode) {
+  case limImage:
+    return TImageAndPrintObj::CreateBitmap(10, 10, list.ExportFormatInfo().ImageBackgroundColor);
+  case limPrinter:
+    return TImageAndPrintObj::CreatePrinter(false, "", "");
+  case limPrintLayout:
+    return TImageAndPrintObj::CreatePrinter(true, "", "");
+  default:
+    return nullptr;
+  }
+}
+
+bool SavePicture(const TFileListExportSource &list, const std::string &fileName, const char *kind,
+                 std::string *error) {
+  const bool jpeg = std::string_view(kind) == "JPG";
+  TListPictureLimits limits;
+  if (jpeg) limits.MaxSide = kJPEGMaxSide;
+  auto engine = CreateListImage(list, limImage, limits, error);
+  if (!engine) return false;
+  bool ok = false;
+  if (jpeg)
+    ok = engine->SaveToJPG(fileName);
+  else if (std::string_view(kind) == "PNG")
+    ok = engine->SaveToPNG(fileName);
+  else
+    ok = engine->SaveToBMP(fileName);
+  if (!ok) SetError(error, engine->LastError().empty() ? "The picture could not be written." : engine->LastError());
+  return ok;
+}
+
+} // namespace
+
+std::unique_ptr<TImageAndPrintObj> CreateListImage(const TFileListExportSource &list, int32_t mode,
+                                                   const TListPictureLimits &limits, std::string *error) {
+  auto engine = CreateEngine(list, mode);
+  if (!engine) {
+    SetError(error, "Unknown picture layout " + std::to_string(mode) + ".");
+    return nullptr;
+  }
+  if (!Render(list, *engine, mode != limImage, limits, error)) return nullptr;
+  return engine;
+}
+
+bool RenderToImageAndPrintObj(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
+                              const TListPictureLimits &limits, std::string *error) {
+  return Render(list, engine, withPrintSettings, limits, error);
+}
+
+bool MeasureListPicture(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
+                        int32_t maxRows, int64_t &width, int64_t &height) {
+  width = height = 0;
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  HandOverSettings(info, engine, withPrintSettings);
+  if (!engine.AutoSize || engine.Mode() == ipoModePrinter) return false;
+  if (AsTextStyle(info, withPrintSettings)) engine.SetFontName(ListMonospaceFontName(info));
+  TListDrawing d;
+  PrepareDrawing(list, withPrintSettings, maxRows, d);
+  MeasureDrawing(engine, d, width, height);
+  return true;
+}
+
+bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
+           std::string *error) {
+  auto engine = TImageAndPrintObj::CreatePrinter(std::move(printer), title);
+  if (!engine->Printing()) {
+    SetError(error, engine->LastError());
+    engine->Finish();
+    return false;
+  }
+  const bool drawn = Render(list, *engine, true, {}, error);
+  const bool ended = engine->Finish();
+  if (!ended) SetError(error, engine->LastError());
+  return drawn && ended;
+}
+
+bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, std::string *error) {
+  auto engine = CreateListImage(list, printLayout ? limPrintLayout : limImage, {}, error);
+  if (!engine) return false;
+  const QImage image = engine->GetBitmap();
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (image.isNull() || !clipboard) {
+    SetError(error, image.isNull() ? "There is no picture to copy." : "There is no clipboard.");
+    return false;
+  }
+  clipboard->setImage(image);
+  return true;
+}
+
+bool SaveAsBMP(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
+  return SavePicture(list, fileName, "BMP", error);
+}
+
+bool SaveAsPNG(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
+  return SavePicture(list, fileName, "PNG", error);
+}
+
+bool SaveAsJPG(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
+  return SavePicture(list, fileName, "JPG", error);
+}
+
+bool SaveAsGIF(const TFileListExportSource &, const std::string &) { return false; }
+
+std::string DefaultMonospaceFontName() { return DefaultMonospaceFontName(QFontDatabase::families()); }
+
+std::string DefaultMonospaceFontName(const QStringList &families) {
+  std::string name = GetMonospaceFontName(std::string(), families);
+  if (name.empty()) name = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+  // Even without a font configuration the family must be a name.
+  if (name.empty() || name == kNotGiven) name = "monospace";
+  return name;
+}
+
+std::string ListMonospaceFontName(const TFileListViewExportFormatInfo &info) {
+  if (info.MonospaceFontName.empty() || info.MonospaceFontName == kNotGiven) return DefaultMonospaceFontName();
+  return info.MonospaceFontName;
+}
+
+std::string TListMonospaceFont::GetMonospaceFontName(const std::string &defaultName) {
+  const std::string found = ombrix::GetMonospaceFontName(std::string(), QFontDatabase::families());
+  if (!found.empty()) return found;
+  if (!defaultName.empty() && defaultName != kNotGiven) return defaultName;
+  return DefaultMonospaceFontName();
+}
+
+} // namespace ombrix

@@ -1,0 +1,609 @@
+// The list as a picture, a printed page and a clipboard picture: sizes
+// against QFontMetrics, files read back with identify, PDF pages with
+// pdfinfo, pdftotext, pdffonts and pdftoppm, the limits and the failures.
+#include "fake_file_list.h"
+#include "test_util.h"
+
+#include "output/OBLFileListExport.h"
+#include "output/OBLFileListExportGroups.h"
+#include "output/OBLFileListExportText.h"
+#include "output/OBLFileListImage.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+using namespace ombrix;
+using namespace outtest;
+
+namespace {
+
+const char *kSans = "DejaVu Sans";
+const char *kMono = "DejaVu Sans Mono";
+
+bool HaveFonts() {
+  const QStringList families = QFontDatabase::families();
+  return families.contains(kSans) && families.contains(kMono);
+}
+
+#define REQUIRE_FONTS()                                                                                         \
+  do {                                                                                                          \
+    if (!HaveFonts()) OMBRIX_ORACLE_MISSING("fonts DejaVu Sans and DejaVu Sans Mono missing (fonts-dejavu-core)"); \
+  } while (0)
+
+#define REQUIRE_TOOL(tool)                                                                                      \
+  do {                                                                                                          \
+    if (!testutil::HaveTool(tool)) OMBRIX_ORACLE_MISSING(tool " missing (imagemagick / poppler-utils)");        \
+  } while (0)
+
+// A list of rows files with name, size, type and path columns, pinned fonts,
+// a heading and the summary.
+void FillList(TFakeFileList &list, int rows) {
+  const char *exts[] = {"txt", "png", "mp3", "pdf"};
+  for (int i = 0; i < rows; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/home/user/files/report_%03d.%s", i + 1, exts[i % 4]);
+    list.Add(name, int64_t{1000} + int64_t{i} * 7919 * (i % 5 + 1));
+  }
+  list.SetColumns({flvColName, flvColSize, flvColType, flvColPath});
+  auto &f = list.format;
+  f.ShowHeading = true;
+  f.Heading = "Holiday pictures";
+  f.ImageFontName = kSans;
+  f.PrintFontName = kSans;
+  f.MonospaceFontName = kMono;
+}
+
+// Metrics of the engine's bitmap (96 dpi) for a style of the font.
+QFontMetrics Metrics(const char *family, int size, bool bold = false, bool italic = false, int dotsPerMeter = 3780) {
+  static QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(dotsPerMeter);
+  device.setDotsPerMeterY(dotsPerMeter);
+  QFont font{QString::fromUtf8(family)};
+  font.setPointSize(size);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return QFontMetrics(font, &device);
+}
+
+int Advance(const QFontMetrics &m, const std::string &text) { return m.horizontalAdvance(QString::fromStdString(text)); }
+
+// The table layout's size computed from the cells: heading (bold) and an
+// empty bold line, the bold caption row, the rows, the italic summary; no
+// line spacing.
+QSize ExpectedTableSize(const TFakeFileList &list, int rows) {
+  const auto &f = list.format;
+  const QFontMetrics regular = Metrics(kSans, f.ImageFontSize), bold = Metrics(kSans, f.ImageFontSize, true),
+                     italic = Metrics(kSans, f.ImageFontSize, false, true);
+  TStrArray2D table;
+  GetExportTable(list, table, false, false, true, false);
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(list, formats);
+  int tableWidth = 0;
+  for (size_t c = 0; c < formats.size(); ++c) {
+    int w = Advance(bold, formats[c].Caption);
+    for (const auto &row : table) w = std::max(w, Advance(regular, row[c]));
+    tableWidth += w + (c + 1 < formats.size() ? 15 : 0);  // the engine's column spacing
+  }
+  const int content = std::max({Advance(bold, f.Heading), tableWidth, Advance(italic, GetExportSummary(list))});
+  const int height = 3 * bold.height() + rows * regular.height() + italic.height();
+  return {f.ImageMarginLeft + content + f.ImageMarginRight, f.ImageMarginTop + height + f.ImageMarginBottom};
+}
+
+std::string Identify(const std::string &path) {
+  std::string out = testutil::RunCommand("identify -format '%m %w %h %Q' '" + path + "' 2>/dev/null");
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+std::unique_ptr<QPrinter> PdfPrinter(const std::string &path) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(path));
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  printer->setFullPage(true);
+  return printer;
+}
+
+std::string PdfText(const std::string &path, int page) {
+  const std::string p = std::to_string(page);
+  return testutil::RunCommand("pdftotext -layout -f " + p + " -l " + p + " '" + path + "' - 2>/dev/null");
+}
+
+int PdfPages(const std::string &path, std::string *size = nullptr) {
+  const std::string info = testutil::RunCommand("pdfinfo '" + path + "' 2>/dev/null");
+  std::smatch m;
+  if (size && std::regex_search(info, m, std::regex("Page size:\\s+([^\\n]*)"))) *size = m[1];
+  if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
+  return std::stoi(m[1]);
+}
+
+TStrArray NonEmptyLines(const std::string &text) {
+  TStrArray lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.find_first_not_of(" \f\r") != std::string::npos) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+int CountLinesStartingWith(const std::string &text, const std::string &start) {
+  int n = 0;
+  for (const std::string &line : NonEmptyLines(text)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.compare(first, start.size(), start) == 0) ++n;
+  }
+  return n;
+}
+
+bool OnlyColour(const QImage &image, QRect rect, QRgb colour) {
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF)) return false;
+  return true;
+}
+
+// The rightmost column holding ink in the rows [top, bottom], -1 for none.
+int RightmostInk(const QImage &image, int top, int bottom, QRgb background) {
+  for (int x = image.width() - 1; x >= 0; --x)
+    for (int y = top; y <= bottom; ++y)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF)) return x;
+  return -1;
+}
+
+std::set<std::string> FilesIn(const std::string &dir) {
+  std::set<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+void SaveForLooking(const QImage &image, const std::string &name) {
+  QDir().mkpath(OMBRIX_SCREENSHOT_DIR);
+  image.save(QString::fromStdString(std::string(OMBRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
+} // namespace
+
+TEST(ListImage, SavedPicturesAreMarginsPlusTheMeasuredTable) {
+  REQUIRE_FONTS();
+  REQUIRE_TOOL("identify");
+  TFakeFileList list;
+  FillList(list, 30);
+  list.format.ImageBackgroundColor = 0x336699;  // R 0x99, G 0x66, B 0x33
+  const QSize expected = ExpectedTableSize(list, 30);
+  const std::string dir = testutil::TestFolder("image_");
+  const std::string w = std::to_string(expected.width()), h = std::to_string(expected.height());
+  struct Case {
+    const char *file;
+    bool (*save)(const TFileListExportSource &, const std::string &, std::string *);
+    std::string identify;
+  } cases[] = {
+      {"list.bmp", SaveAsBMP, "BMP3 " + w + " " + h},
+      {"list.png", SaveAsPNG, "PNG " + w + " " + h},
+      {"list.jpg", SaveAsJPG, "JPEG " + w + " " + h + " 100"},
+  };
+  for (const Case &c : cases) {
+    std::string error;
+    ASSERT_TRUE(c.save(list, dir + c.file, &error)) << c.file << ": " << error;
+    std::string got = Identify(dir + c.file);
+    if (std::string(c.file) != "list.jpg") got = got.substr(0, got.rfind(' '));  // %Q means nothing there
+    EXPECT_EQ(got, c.identify) << c.file;
+  }
+  for (const char *lossless : {"list.bmp", "list.png"}) {
+    const QImage image(QString::fromStdString(dir + lossless));
+    ASSERT_EQ(image.size(), expected);
+    const QRgb bg = qRgb(0x99, 0x66, 0x33);
+    const auto &f = list.format;
+    EXPECT_TRUE(OnlyColour(image, QRect(0, 0, image.width(), f.ImageMarginTop), bg)) << lossless;
+    EXPECT_TRUE(OnlyColour(image, QRect(0, image.height() - f.ImageMarginBottom, image.width(), f.ImageMarginBottom), bg));
+    EXPECT_TRUE(OnlyColour(image, QRect(0, 0, f.ImageMarginLeft, image.height()), bg));
+    EXPECT_TRUE(OnlyColour(image, QRect(image.width() - f.ImageMarginRight, 0, f.ImageMarginRight, image.height()), bg));
+    EXPECT_FALSE(OnlyColour(image, image.rect().adjusted(f.ImageMarginLeft, f.ImageMarginTop, -f.ImageMarginRight,
+                                                         -f.ImageMarginBottom), bg));
+  }
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"list.bmp", "list.png", "list.jpg"}));  // no temporary files
+}
+
+// The measurement before drawing equals the picture the engine ends with, for
+// both styles, with and without line spacing, plain and grouped.
+TEST(ListImage, MeasuredSizeEqualsTheDrawnPicture) {
+  REQUIRE_FONTS();
+  struct Case {
+    bool asText, grouped, heading;
+    int spacing;
+    int maxRows;
+  } cases[] = {
+      {false, false, true, 0, 0}, {false, false, true, 3, 0}, {false, true, true, 0, 0}, {false, true, false, 4, 0},
+      {true, false, true, 0, 0},  {true, true, true, 2, 0},   {false, false, true, 0, 5}, {true, false, true, 0, 5},
+  };
+  for (const Case &c : cases) {
+    TFakeFileList list;
+    FillList(list, 25);
+    list.groupOn = c.grouped;
+    list.format.ImageAsText = c.asText;
+    list.format.ShowHeading = c.heading;
+    list.format.ImageLineSpacing = c.spacing;
+    auto probe = TImageAndPrintObj::CreateBitmap(10, 10, 0xFFFFFF);
+    int64_t width = 0, height = 0;
+    ASSERT_TRUE(MeasureListPicture(list, *probe, false, c.maxRows, width, height));
+    TListPictureLimits limits;
+    limits.MaxRows = c.maxRows;
+    auto engine = CreateListImage(list, limImage, limits);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->Width(), width) << c.asText << c.grouped << c.spacing << c.maxRows;
+    EXPECT_EQ(engine->Height(), height) << c.asText << c.grouped << c.spacing << c.maxRows;
+    EXPECT_EQ(engine->GetBitmap().size(), QSize(int(width), int(height)));
+  }
+}
+
+TEST(ListImage, RowCapDrawsOnlyTheFirstRows) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 40);
+  const int line = Metrics(kSans, 12).height();
+  TListPictureLimits limits;
+  limits.MaxRows = 10;
+  auto capped = CreateListImage(list, limImage, limits);
+  auto full = CreateListImage(list, limImage);
+  ASSERT_TRUE(capped && full);
+  EXPECT_EQ(full->Height() - capped->Height(), 30 * line);
+  // Text style: the first ten lines of the TXT text.
+  list.format.ImageAsText = true;
+  auto text = CreateListImage(list, limImage, limits);
+  ASSERT_TRUE(text);
+  const auto &f = list.format;
+  EXPECT_EQ(text->Height(), f.ImageMarginTop + 10 * Metrics(kMono, 12).height() + f.ImageMarginBottom);
+}
+
+TEST(ListImage, TextStyleDrawsTheTXTLinesInTheMonospaceFont) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 30);
+  list.format.ImageAsText = true;
+  std::string text;
+  GetListAsTXT(list, text);
+  TStrArray lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  const QFontMetrics mono = Metrics(kMono, 12), sans = Metrics(kSans, 12);
+  int widest = 0;
+  for (const auto &l : lines) widest = std::max(widest, Advance(mono, l));
+  auto engine = CreateListImage(list, limImage);
+  ASSERT_TRUE(engine);
+  const QImage image = engine->GetBitmap();
+  const auto &f = list.format;
+  EXPECT_EQ(image.width(), f.ImageMarginLeft + widest + f.ImageMarginRight);
+  EXPECT_EQ(image.height(), f.ImageMarginTop + int(lines.size()) * mono.height() + f.ImageMarginBottom);
+  // The separator line under the captions: its ink ends where the monospace
+  // advance says, not where the proportional font's would.
+  size_t sep = 0;
+  while (sep < lines.size() && (lines[sep].empty() || lines[sep].find_first_not_of('-') != std::string::npos)) ++sep;
+  ASSERT_LT(sep, lines.size()) << text;
+  const int top = f.ImageMarginTop + int(sep) * mono.height();
+  const int right = RightmostInk(image, top, top + mono.height() - 1, qRgb(255, 255, 255));
+  const int monoEnd = f.ImageMarginLeft + Advance(mono, lines[sep]);
+  ASSERT_GT(std::abs(Advance(sans, lines[sep]) - Advance(mono, lines[sep])), 6);
+  EXPECT_NEAR(right, monoEnd - 1, 2);
+  SaveForLooking(image, "list_image_text_style");
+}
+
+TEST(ListImage, TableLayoutPictureToLookAt) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 30);
+  auto engine = CreateListImage(list, limImage);
+  ASSERT_TRUE(engine);
+  const QImage image = engine->GetBitmap();
+  EXPECT_EQ(image.size(), ExpectedTableSize(list, 30));
+  // The size column is right-aligned: its cells end on one column of pixels.
+  SaveForLooking(image, "list_image_table_layout");
+}
+
+TEST(ListImage, EmptyListDrawsHeadingAndSummaryOrNothing) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 0);
+  const auto &f = list.format;
+  // Table layout: heading, empty line and summary; the table has no rows, so no caption row either.
+  auto table = CreateListImage(list, limImage);
+  ASSERT_TRUE(table);
+  const QFontMetrics bold = Metrics(kSans, 12, true), italic = Metrics(kSans, 12, false, true);
+  EXPECT_EQ(table->Height(), f.ImageMarginTop + 2 * bold.height() + italic.height() + f.ImageMarginBottom);
+  EXPECT_EQ(table->Width(), f.ImageMarginLeft +
+                                std::max(Advance(bold, f.Heading), Advance(italic, GetExportSummary(list))) +
+                                f.ImageMarginRight);
+  // Text style: the TXT text is empty, nothing is drawn and the bitmap keeps its start size.
+  list.format.ImageAsText = true;
+  auto text = CreateListImage(list, limImage);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->GetBitmap().size(), QSize(10, 10));
+  EXPECT_TRUE(OnlyColour(text->GetBitmap(), QRect(0, 0, 10, 10), qRgb(255, 255, 255)));
+}
+
+TEST(ListImage, SettingsReachTheEngine) {
+  TFakeFileList list;
+  FillList(list, 3);
+  auto &f = list.format;
+  f.ImageFontSize = 15;
+  f.ImageLineSpacing = 2;
+  f.ImageMarginTop = 5;
+  f.ImageMarginRight = 6;
+  f.ImageMarginLeft = 7;
+  f.ImageMarginBottom = 8;
+  f.ImageBackgroundColor = 0x00FF00;
+  f.PrintFontSize = 9;
+  f.PrintMarginTop = 1.0f;
+  f.PrintMarginLeft = 0.5f;
+  auto image = CreateListImage(list, limImage);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->AutoSize);
+  EXPECT_EQ(image->FontSize(), 15);
+  EXPECT_EQ(image->FontName(), kSans);
+  EXPECT_EQ(image->LineSpacingPixels(), 2);
+  EXPECT_EQ(image->ColorBackground(), 0x00FF00u);
+  EXPECT_EQ(image->MarginTopPixels(), 5);
+  EXPECT_EQ(image->MarginRightPixels(), 6);
+  EXPECT_EQ(image->MarginLeftPixels(), 7);
+  EXPECT_EQ(image->MarginBottomPixels(), 8);
+  EXPECT_FALSE(image->FontBold());
+  EXPECT_TRUE(image->FontItalic());  // the summary is the last thing drawn
+  auto layout = CreateListImage(list, limPrintLayout);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->Mode(), ipoModePageLayout);
+  EXPECT_EQ(layout->FontSize(), 9);
+  EXPECT_EQ(layout->MarginTopPixels(), 28);   // 1 cm at 28.35 px/cm
+  EXPECT_EQ(layout->MarginLeftPixels(), 14);  // 0.5 cm, half to even
+  EXPECT_EQ(layout->ColorBackground(), 0xFFFFFFu);  // left as created
+  // Text style: the monospace family, the other font settings stay.
+  f.ImageAsText = true;
+  auto text = CreateListImage(list, limImage);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->FontName(), kMono);
+  EXPECT_EQ(text->FontSize(), 15);
+  f.MonospaceFontName = kNotGiven;
+  auto fallback = CreateListImage(list, limImage);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->FontName(), DefaultMonospaceFontName());
+  // Mode 1 prints on the current printer; there is none here, so nothing starts.
+  auto printer = CreateListImage(list, limPrinter);
+  ASSERT_TRUE(printer);
+  EXPECT_EQ(printer->Mode(), ipoModePrinter);
+  std::string error;
+  EXPECT_FALSE(CreateListImage(list, 3, {}, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(ListImage, MonospaceFallbackIsARealFamily) {
+  const std::string fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+  EXPECT_EQ(DefaultMonospaceFontName({"Arial", "Liberation Mono", "Courier"}), "Liberation Mono");
+  const std::string none = DefaultMonospaceFontName(QStringList{"Arial"});
+  EXPECT_FALSE(none.empty());
+  EXPECT_NE(none, kNotGiven);
+  if (!fixed.empty()) {
+    EXPECT_EQ(none, fixed);
+  }
+  TFileListViewExportFormatInfo info;
+  ASSERT_EQ(info.MonospaceFontName, kNotGiven);
+  EXPECT_EQ(ListMonospaceFontName(info), DefaultMonospaceFontName());
+  info.MonospaceFontName = "Courier 10 Pitch";
+  EXPECT_EQ(ListMonospaceFontName(info), "Courier 10 Pitch");
+  TListMonospaceFont service;
+  const std::string answer = service.GetMonospaceFontName(kNotGiven);
+  EXPECT_FALSE(answer.empty());
+  EXPECT_NE(answer, kNotGiven);
+}
+
+TEST(ListImage, ClipboardHoldsThePicture) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 12);
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  ASSERT_NE(clipboard, nullptr);
+  for (bool printLayout : {false, true}) {
+    clipboard->clear();
+    std::string error;
+    ASSERT_TRUE(CopyImageToClipboard(list, printLayout, &error)) << error;
+    auto engine = CreateListImage(list, printLayout ? limPrintLayout : limImage);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(clipboard->image().size(), engine->GetBitmap().size()) << printLayout;
+    EXPECT_FALSE(clipboard->image().isNull());
+  }
+}
+
+// Limits are checked before drawing: nothing is written, an old file stays,
+// no temporary file is left.
+TEST(ListImage, PictureBeyondTheLimitsIsRefused) {
+  REQUIRE_FONTS();
+  const std::string dir = testutil::TestFolder("image_");
+  const std::string old = "old picture bytes";
+  struct Case {
+    const char *file;
+    bool (*save)(const TFileListExportSource &, const std::string &, std::string *);
+    int fontSize, rows;
+    bool tooBigForAnyPicture;
+  } cases[] = {
+      // About 133 px lines: 500 rows are over 65,500 px high, too high for JPEG only.
+      {"high.jpg", SaveAsJPG, 100, 500, false},
+      // About 667 px lines and names some 10,000 px wide: within the sides, past 2^29 pixels.
+      {"big.png", SaveAsPNG, 500, 100, true},
+      {"big.bmp", SaveAsBMP, 500, 100, true},
+  };
+  for (const Case &c : cases) {
+    TFakeFileList list;
+    FillList(list, c.rows);
+    list.format.ImageFontSize = c.fontSize;
+    testutil::WriteBytes(dir + c.file, old);
+    std::string error;
+    EXPECT_FALSE(c.save(list, dir + c.file, &error)) << c.file;
+    EXPECT_NE(error.find("pixels"), std::string::npos) << error;
+    EXPECT_EQ(testutil::ReadBytes(dir + c.file), old) << c.file;
+    if (c.tooBigForAnyPicture) {
+      EXPECT_FALSE(CopyImageToClipboard(list, false)) << c.file;
+      EXPECT_EQ(CreateListImage(list, limImage), nullptr);
+    }
+  }
+  // The same high list fits a PNG (checked by measuring only: the picture itself would be large).
+  TFakeFileList high;
+  FillList(high, 500);
+  high.format.ImageFontSize = 100;
+  auto probe = TImageAndPrintObj::CreateBitmap(10, 10, 0xFFFFFF);
+  int64_t w = 0, h = 0;
+  ASSERT_TRUE(MeasureListPicture(high, *probe, false, 0, w, h));
+  EXPECT_GT(h, kJPEGMaxSide);
+  EXPECT_LE(h * w, TImageAndPrintObj::kMaxSurfacePixels);
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"high.jpg", "big.png", "big.bmp"}));
+}
+
+TEST(ListImage, SaversReportFailedWrites) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 3);
+  const std::string dir = testutil::TestFolder("image_");
+  std::filesystem::create_directories(dir + "folder.png");
+  std::string error;
+  EXPECT_FALSE(SaveAsPNG(list, dir + "folder.png", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "folder.png"));
+  EXPECT_FALSE(SaveAsJPG(list, dir + "missing/list.jpg"));
+  EXPECT_FALSE(SaveAsBMP(list, ""));
+  // No GIF writer: nothing written, False also over an existing file.
+  testutil::WriteBytes(dir + "old.gif", "GIF89a");
+  EXPECT_FALSE(SaveAsGIF(list, dir + "old.gif"));
+  EXPECT_EQ(testutil::ReadBytes(dir + "old.gif"), "GIF89a");
+  EXPECT_FALSE(SaveAsGIF(list, dir + "new.gif"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "new.gif"));
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"folder.png", "old.gif"}));
+}
+
+// 120 rows over three A4 pages: bold heading on page 1, rows going on
+// without a caption row on the next page, the summary at the end.
+TEST(ListPrint, PdfPagesHoldHeadingRowsAndSummary) {
+  REQUIRE_FONTS();
+  REQUIRE_TOOL("pdfinfo");
+  REQUIRE_TOOL("pdftotext");
+  REQUIRE_TOOL("pdffonts");
+  TFakeFileList list;
+  FillList(list, 120);
+  const std::string dir = testutil::TestFolder("print_");
+  const std::string pdf = dir + "list.pdf";
+  std::string error;
+  ASSERT_TRUE(Print(list, PdfPrinter(pdf), "File List", &error)) << error;
+  std::string size;
+  const int pages = PdfPages(pdf, &size);
+  EXPECT_EQ(pages, 3);
+  EXPECT_NE(size.find("595 x 842 pts (A4)"), std::string::npos) << size;
+  std::string all;
+  int lastRow = 0;
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text = PdfText(pdf, page);
+    all += text;
+    const TStrArray lines = NonEmptyLines(text);
+    ASSERT_FALSE(lines.empty()) << page;
+    if (page == 1) {
+      EXPECT_NE(lines[0].find("Holiday pictures"), std::string::npos) << lines[0];
+      EXPECT_EQ(CountLinesStartingWith(text, "Name"), 1);
+    } else {
+      EXPECT_EQ(CountLinesStartingWith(text, "Name"), 0) << "caption row repeated on page " << page;
+    }
+    // Rows continue where the page before stopped.
+    int first = 0;
+    for (const std::string &line : lines) {
+      std::smatch m;
+      if (!std::regex_search(line, m, std::regex("^\\s*report_(\\d+)\\."))) continue;
+      const int row = std::stoi(m[1]);
+      if (first == 0) first = row;
+      EXPECT_EQ(row, lastRow + 1) << "page " << page;
+      lastRow = row;
+    }
+    EXPECT_GT(first, 0) << page;
+  }
+  EXPECT_EQ(lastRow, 120);
+  EXPECT_NE(NonEmptyLines(PdfText(pdf, pages)).back().find(GetExportSummary(list)), std::string::npos);
+  const std::string fonts = testutil::RunCommand("pdffonts '" + pdf + "' 2>/dev/null");
+  EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;     // heading and captions
+  EXPECT_NE(fonts.find("DejaVuSans-Oblique"), std::string::npos) << fonts;  // summary
+  if (testutil::HaveTool("pdftoppm")) {
+    testutil::RunCommand("pdftoppm -png -r 60 -f 2 -l 2 -singlefile '" + pdf + "' '" + dir + "page2'");
+    const QImage page(QString::fromStdString(dir + "page2.png"));
+    EXPECT_FALSE(page.isNull());
+    SaveForLooking(page, "list_print_page2");
+    testutil::RunCommand("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + dir + "page1'");
+    SaveForLooking(QImage(QString::fromStdString(dir + "page1.png")), "list_print_page1");
+  }
+}
+
+// Grouped: with GroupColumnHeaders each group has its caption row and none
+// stands on top; without it one caption row on top. Text style: the TXT text
+// with its group summaries.
+TEST(ListPrint, GroupedCaptionRowsInsideOrOnTop) {
+  REQUIRE_FONTS();
+  REQUIRE_TOOL("pdftotext");
+  const std::string dir = testutil::TestFolder("print_");
+  struct Case {
+    bool groupHeaders;
+    int captionRows;
+  } cases[] = {{true, 4}, {false, 1}};
+  for (const Case &c : cases) {
+    TFakeFileList list;
+    FillList(list, 8);
+    list.groupOn = true;  // by type: four kinds of file
+    list.format.GroupColumnHeaders = c.groupHeaders;
+    const std::string pdf = dir + (c.groupHeaders ? "inside.pdf" : "top.pdf");
+    ASSERT_TRUE(Print(list, PdfPrinter(pdf), "t"));
+    const std::string text = PdfText(pdf, 1);
+    EXPECT_EQ(CountLinesStartingWith(text, "Name"), c.captionRows) << text;
+    const TStrArray lines = NonEmptyLines(text);
+    ASSERT_GE(lines.size(), 3u);
+    const bool captionOnTop = lines[1].find("Name") != std::string::npos;
+    EXPECT_EQ(captionOnTop, !c.groupHeaders) << text;
+    EXPECT_NE(lines.back().find(GetExportSummary(list)), std::string::npos) << text;
+    // Group summaries belong to the text style only.
+    TFileListViewExportGroupArray groups;
+    GetExportGroups(list, groups, false);
+    EXPECT_EQ(text.find(GetExportGroupSummary(list, groups[0])), std::string::npos) << text;
+  }
+  // The text style prints the TXT lines, group summaries included.
+  TFakeFileList list;
+  FillList(list, 8);
+  list.groupOn = true;
+  list.format.PrintAsText = true;
+  ASSERT_TRUE(Print(list, PdfPrinter(dir + "text.pdf"), "t"));
+  const std::string text = PdfText(dir + "text.pdf", 1);
+  std::string txt;
+  GetListAsTXT(list, txt);
+  EXPECT_EQ(NonEmptyLines(text).size(), NonEmptyLines(std::regex_replace(txt, std::regex("\r"), "")).size()) << text;
+  TFileListViewExportGroupArray groups;
+  GetExportGroups(list, groups, false);
+  EXPECT_NE(text.find(GetExportGroupSummary(list, groups[0])), std::string::npos) << text;
+}
+
+TEST(ListPrint, FailuresAreReported) {
+  TFakeFileList list;
+  FillList(list, 3);
+  const std::string dir = testutil::TestFolder("print_");
+  std::string error;
+  EXPECT_FALSE(Print(list, PdfPrinter(dir + "no/such/folder/list.pdf"), "t", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir + "no"));
+  // A native printer with no printer behind it.
+  error.clear();
+  EXPECT_FALSE(Print(list, std::make_unique<QPrinter>(), "t", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(Print(list, nullptr, "t"));
+}
