@@ -1,6 +1,11 @@
 # Shared compile settings for every target of the project.
 add_library(ombrix_options INTERFACE)
 target_compile_options(ombrix_options INTERFACE -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports impossible memcpy overlaps inside inlined std::string code
+  # at -O2 (GCC bug 105329); the warning says nothing about our code there.
+  target_compile_options(ombrix_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(ombrix_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(OMBRIX_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Coverage feedback for the libraries too, not only for the fuzz targets.
