@@ -50,6 +50,10 @@ enum TAlwaysNeverAskOption : int32_t {
   anaOptAsk = 2,
 };
 
+// Horizontal text alignment in the order the settings files were first
+// written with: 0 left, 1 right, 2 centred.
+enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
+
 enum TAlignmentVertical : int32_t {
   tavTop = 0,
   tavCenter = 1,

@@ -100,9 +100,6 @@ struct TFileListViewColumnTypeIndexRec {
 using TFileListViewColumnTypeIndexRecArr = std::vector<TFileListViewColumnTypeIndexRec>;
 using TFileListViewColumnTypeArr = std::vector<TFileListViewColumnType>;
 
-// Alignment values follow the platform's order: left, right, centred.
-enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
-
 // How a custom number column shows its value (registered columns format by type).
 enum TFileListViewFormatType : int32_t {
   flvFormatDefault = 0,
