@@ -13,25 +13,32 @@ uint32_t TFileListDuplicateFilter::HashOf(std::string_view path) {
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-bool TFileListDuplicateFilter::Contains(std::string_view path, const std::vector<TFileListViewItem> &entries) {
-  if (!bloom_.MayContain(path) || slots_.empty()) return false;
-  const uint32_t hash = HashOf(path);
+size_t TFileListDuplicateFilter::FindSlot(std::string_view path, uint32_t hash,
+                                          const std::vector<TFileListViewItem> &entries, uint64_t *comparisons,
+                                          uint64_t *probes) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (probes) ++*probes;
     const TSlot &slot = slots_[i];
-    if (slot.index < 0) return false;
+    if (slot.index < 0) return i;
     if (slot.hash == hash && static_cast<size_t>(slot.index) < entries.size()) {
-      ++comparisons_;
-      if (entries[static_cast<size_t>(slot.index)].FullPath() == path) return true;
+      if (comparisons) ++*comparisons;
+      if (entries[static_cast<size_t>(slot.index)].FullPath() == path) return i;
     }
   }
 }
 
-void TFileListDuplicateFilter::Insert(uint32_t hash, int32_t index) {
-  const size_t mask = slots_.size() - 1;
-  size_t i = hash & mask;
-  while (slots_[i].index >= 0) i = (i + 1) & mask;
-  slots_[i] = TSlot{hash, index};
+bool TFileListDuplicateFilter::Contains(std::string_view path, const std::vector<TFileListViewItem> &entries) {
+  if (!bloom_.MayContain(path) || slots_.empty()) return false;
+  return slots_[FindSlot(path, HashOf(path), entries, &comparisons_, &probes_)].index >= 0;
+}
+
+void TFileListDuplicateFilter::Insert(int32_t index, const std::vector<TFileListViewItem> &entries) {
+  const std::string &path = entries[static_cast<size_t>(index)].FullPath();
+  const uint32_t hash = HashOf(path);
+  TSlot &slot = slots_[FindSlot(path, hash, entries, &comparisons_, &probes_)];
+  if (slot.index >= 0) return; // an earlier entry already stands for this path
+  slot = TSlot{hash, index};
   ++used_;
 }
 
@@ -42,7 +49,7 @@ void TFileListDuplicateFilter::GrowIndex(const std::vector<TFileListViewItem> &e
   if (size <= slots_.size()) return;
   slots_.assign(size, TSlot{0, -1});
   used_ = 0;
-  for (size_t i = 0; i < entries.size(); ++i) Insert(HashOf(entries[i].FullPath()), static_cast<int32_t>(i));
+  for (size_t i = 0; i < entries.size(); ++i) Insert(static_cast<int32_t>(i), entries);
 }
 
 void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListViewItem> &entries) {
@@ -58,7 +65,7 @@ void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListVie
     GrowIndex(entries); // the new entry is among entries already
     return;
   }
-  Insert(HashOf(path), index);
+  Insert(index, entries);
 }
 
 void TFileListDuplicateFilter::Reindex(const std::vector<TFileListViewItem> &entries) {
@@ -83,16 +90,23 @@ void TFileListDuplicateFilter::Clear() {
 }
 
 bool TFileListDuplicateFilter::IsConsistent(const std::vector<TFileListViewItem> &entries) const {
-  if (used_ != entries.size()) return false;
-  std::vector<uint8_t> seen(entries.size(), 0);
-  for (const TSlot &slot : slots_) {
+  size_t used = 0;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const TSlot &slot = slots_[i];
     if (slot.index < 0) continue;
-    const size_t i = static_cast<size_t>(slot.index);
-    if (i >= entries.size() || seen[i] || HashOf(entries[i].FullPath()) != slot.hash) return false;
-    seen[i] = 1;
+    ++used;
+    const size_t e = static_cast<size_t>(slot.index);
+    if (e >= entries.size()) return false;
+    const std::string &path = entries[e].FullPath();
+    // A second slot for the same path would be found before or after this one.
+    if (slot.hash != HashOf(path) || FindSlot(path, slot.hash, entries, nullptr, nullptr) != i) return false;
   }
-  for (const TFileListViewItem &entry : entries)
-    if (!bloom_.MayContain(entry.FullPath())) return false;
+  if (used != used_) return false;
+  for (const TFileListViewItem &entry : entries) {
+    const std::string &path = entry.FullPath();
+    if (!bloom_.MayContain(path)) return false;
+    if (slots_.empty() || slots_[FindSlot(path, HashOf(path), entries, nullptr, nullptr)].index < 0) return false;
+  }
   return true;
 }
 

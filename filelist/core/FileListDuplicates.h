@@ -4,7 +4,9 @@
 // 3500 paths, then 64937 bits, then three times the size plus 13, each time
 // refilled in list order). A "maybe" is confirmed against an exact hash index
 // of the entries' paths, so adding stays linear; the index holds entry
-// numbers, not copies of the paths.
+// numbers, not copies of the paths, and one slot per distinct path: copies of
+// one path would share one hash and make every further copy probe past all of
+// them.
 #include "base/OBLHashTables.h"
 
 #include <cstdint>
@@ -38,11 +40,12 @@ public:
 
   const TBloomFilter &Bloom() const { return bloom_; }
   int32_t GrowthThreshold() const { return threshold_; }
-  // Full-path comparisons made so far (for tests of the cost).
+  // Full-path comparisons and index slots visited so far (for tests of the cost).
   uint64_t Comparisons() const { return comparisons_; }
+  uint64_t Probes() const { return probes_; }
   // Bytes held by the exact index.
   size_t IndexBytes() const { return slots_.capacity() * sizeof(TSlot); }
-  // The exact index holds exactly the entries' paths.
+  // The exact index holds each of the entries' paths exactly once.
   bool IsConsistent(const std::vector<TFileListViewItem> &entries) const;
 
 private:
@@ -51,7 +54,10 @@ private:
     int32_t index; // -1: free
   };
   static uint32_t HashOf(std::string_view path);
-  void Insert(uint32_t hash, int32_t index);
+  // Slot holding this path, or the free slot that ends its probe run.
+  size_t FindSlot(std::string_view path, uint32_t hash, const std::vector<TFileListViewItem> &entries,
+                  uint64_t *comparisons, uint64_t *probes) const;
+  void Insert(int32_t index, const std::vector<TFileListViewItem> &entries);
   void GrowIndex(const std::vector<TFileListViewItem> &entries);
 
   TBloomFilter bloom_;
@@ -59,6 +65,7 @@ private:
   std::vector<TSlot> slots_;
   size_t used_ = 0;
   uint64_t comparisons_ = 0;
+  uint64_t probes_ = 0;
 };
 
 } // namespace ombrix

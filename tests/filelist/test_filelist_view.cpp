@@ -1,4 +1,6 @@
 #include "filelist_view_test_util.h"
+#include "controls/SprAlignment.h"
+#include "filelist/core/FileListTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,9 @@
 
 using namespace ombrix;
 using namespace testutil;
+
+// Controls and the file list share one alignment type; its values are stored in settings.
+static_assert(taLeftJustify == 0 && taRightJustify == 1 && taCenter == 2);
 
 // --- Model shape ------------------------------------------------------------------
 

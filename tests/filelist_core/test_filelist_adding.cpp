@@ -344,13 +344,64 @@ TEST(FileListDuplicates, ThreeHundredThousandDuplicatesCostOneComparisonEach) {
     entries.back().SetFullPath("/data/folder" + std::to_string(i % 997) + "/file" + std::to_string(i));
     filter.Add(i, entries);
   }
-  EXPECT_EQ(filter.Comparisons(), 0u);
+  // Adding compares only where two paths share a 32-bit hash.
+  const uint64_t added = filter.Comparisons();
+  EXPECT_LE(added, static_cast<uint64_t>(kCount / 1000));
   for (int i = 0; i < kCount; ++i) ASSERT_TRUE(filter.Contains(entries[static_cast<size_t>(i)].FullPath(), entries));
-  // One per path, and a handful more where two paths share a 32-bit hash.
-  EXPECT_GE(filter.Comparisons(), static_cast<uint64_t>(kCount));
-  EXPECT_LE(filter.Comparisons(), static_cast<uint64_t>(kCount) + kCount / 1000);
+  // One per path, and a handful more for shared hashes.
+  EXPECT_GE(filter.Comparisons() - added, static_cast<uint64_t>(kCount));
+  EXPECT_LE(filter.Comparisons() - added, static_cast<uint64_t>(kCount) + kCount / 1000);
   EXPECT_TRUE(filter.IsConsistent(entries));
   EXPECT_LE(filter.IndexBytes() / kCount, 16u);
+}
+
+// Many copies of one path (duplicates allowed): each add visits a bounded
+// number of index slots and compares at most one path, and the duplicate test
+// still answers for every copy once duplicates are refused.
+TEST(FileListAdding, CopiesOfOnePathCostTheSameEach) {
+  const std::string dir = TestFolder("copies");
+  Touch(dir + "same.txt");
+  Touch(dir + "other.txt");
+  CoreHost host;
+  ASSERT_TRUE(host.core->AllowDublicates);
+  constexpr int kCopies = 5000;
+  for (int i = 0; i < kCopies; ++i) ASSERT_EQ(host.core->AddFile(dir + "same.txt", false), i);
+  host.core->AddFile(dir + "other.txt", true);
+  ASSERT_EQ(host.core->ItemCount(), kCopies + 1);
+  const TFileListDuplicateFilter &filter = host.core->DuplicateFilter();
+  EXPECT_LE(filter.Comparisons(), static_cast<uint64_t>(kCopies));
+  EXPECT_LE(filter.Probes(), static_cast<uint64_t>(kCopies) * 4);
+  std::string why;
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+  host.core->AllowDublicates = false;
+  EXPECT_EQ(host.core->AddFile(dir + "same.txt", true), -1);
+  EXPECT_EQ(host.core->AddFile(dir + "other.txt", true), -1);
+  EXPECT_EQ(host.core->RejectedAsDuplicate(), 2);
+  // Removing the copy that stands for the path in the index keeps the others found.
+  ASSERT_TRUE(host.core->RemoveSelected({0}, false));
+  ASSERT_EQ(host.core->ItemCount(), kCopies);
+  EXPECT_EQ(host.core->AddFile(dir + "same.txt", true), -1);
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+}
+
+// The index alone: 40,000 copies of one path among distinct ones.
+TEST(FileListDuplicates, ManyCopiesOfOnePathStayLinear) {
+  std::vector<TFileListViewItem> entries;
+  TFileListDuplicateFilter filter;
+  constexpr int kCount = 40000;
+  entries.reserve(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    entries.emplace_back();
+    entries.back().SetFullPath(i % 4 == 0 ? "/data/distinct" + std::to_string(i) : std::string("/data/same"));
+    filter.Add(i, entries);
+  }
+  // One comparison per add, and at most as many again for the index's regrowth.
+  EXPECT_LE(filter.Comparisons(), static_cast<uint64_t>(kCount) * 2);
+  EXPECT_LE(filter.Probes(), static_cast<uint64_t>(kCount) * 4);
+  EXPECT_TRUE(filter.IsConsistent(entries));
+  EXPECT_TRUE(filter.Contains("/data/same", entries));
+  EXPECT_TRUE(filter.Contains("/data/distinct39996", entries));
+  EXPECT_FALSE(filter.Contains("/data/distinct1", entries));
 }
 
 TEST(FileListAdding, PathListIsImportedBeforeItBecomesAnEntry) {
