@@ -68,6 +68,7 @@ TVirtualListView::TVirtualListView(QWidget *parent) : QTreeView(parent) {
 
   model_->ClearViewSelection = [this] { clearSelection(); };
   connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { ColClick(section); });
+  SetUpEditing();
   connect(model_, &QAbstractItemModel::columnsInserted, this, [this] { UpdateColumns(false, true); });
   SetShowIcons(false);
 }
@@ -200,6 +201,8 @@ void TVirtualListView::keyPressEvent(QKeyEvent *event) {
 }
 
 void TVirtualListView::mousePressEvent(QMouseEvent *event) {
+  if (pendingCommit_) EditorExit();
+  EndCellEdit();
   QTreeView::mousePressEvent(event);
   if (!model_->Checkboxes() || event->button() != Qt::LeftButton) return;
   const QPoint pos = event->position().toPoint();

@@ -23,6 +23,30 @@ using TVirtualListViewCheckItemProc =
     std::function<void(TVirtualListView &sender, int32_t position, bool checked, int32_t index, int32_t id)>;
 using TVirtualListViewViewNotify = std::function<void(TVirtualListView &sender)>;
 
+// One cell of the view as the editing steps pass it around.
+struct TVirtualListViewCellInfo {
+  int32_t ID = -1;
+  int32_t ColumnID = -1;
+  int32_t Data = 0;
+  int32_t ItemIndex = -1;       // list position
+  int32_t ColumnIndex = -1;     // list column
+  int32_t ColumnInfoIndex = -1;
+  bool HasRow = false;
+  TVirtualListViewColumnType ColumnType = vlvColNone;
+  TVirtualListViewEditType EditType = vlvEditNone;
+  TVirtualListViewFormatType Format = vlvFormatDefault;
+  std::string Content;
+};
+
+using TVirtualListViewCellChangeInitProc =
+    std::function<void(TVirtualListView &sender, const TVirtualListViewCellInfo &cell, int32_t itemIndex, int32_t id,
+                       std::string &value, bool &canChange, bool &showEditInput)>;
+using TVirtualListViewCellChangeProc =
+    std::function<void(TVirtualListView &sender, const TVirtualListViewCellInfo &cell, int32_t itemIndex, int32_t id,
+                       const std::string &oldContent, const std::string &newContent, bool &canChange)>;
+using TVirtualListViewCellChangeDoneProc =
+    std::function<void(TVirtualListView &sender, const TVirtualListViewCellInfo &cell)>;
+
 class TVirtualListView : public QTreeView {
   Q_OBJECT
 public:
@@ -83,6 +107,30 @@ public:
   // The header click: clears the selection, sorts by the column's cell.
   void ColClick(int column);
   // Drag rearranging: accepted only from this view while rearranging is on;
+  // --- In-place editing (points and rectangles in viewport pixels) ---------
+  // The one-character NUL string: "no value" throughout the editing steps.
+  static const std::string kNoValue;
+  TVirtualListViewCellInfo GetCellInfoAt(int x, int y) const;
+  TVirtualListViewCellInfo GetCellInfo(int32_t position, int32_t listColumn) const;
+  TVirtualListViewCellInfo GetNextRowCellInfo(const TVirtualListViewCellInfo &cell) const;
+  TVirtualListViewCellInfo GetNextColumnCellInfo(const TVirtualListViewCellInfo &cell) const;
+  TVirtualListViewCellInfo GetPrevColumnCellInfo(const TVirtualListViewCellInfo &cell) const;
+  TVirtualListViewCellInfo GetFirstCellInfoOfRow(int32_t position) const;
+  TVirtualListViewCellInfo GetLastCellInfoOfRow(int32_t position) const;
+  QRect GetCellRect(int32_t position, int32_t listColumn, bool scroll);
+  void ScrollColumnIntoView(int32_t listColumn);
+  void BeginCellEdit(const TVirtualListViewCellInfo &cell);
+  void EditorExit();
+  void EndCellEdit();
+  bool IsEditing() const { return editing_; }
+  // The open editor (a QLineEdit or a QComboBox), null when not editing.
+  QWidget *Editor() const { return editor_; }
+  const TVirtualListViewCellInfo &CurrentCell() const { return currentCell_; }
+
+  TVirtualListViewCellChangeInitProc OnCellChangeInit;
+  TVirtualListViewCellChangeProc OnCellChange;
+  TVirtualListViewCellChangeDoneProc OnCellChangeDone;
+
   // pos in viewport coordinates.
   bool DragOverAccepts(const QObject *source) const;
   void DropAt(const QObject *source, const QPoint &pos);
@@ -90,6 +138,8 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dragMoveEvent(QDragMoveEvent *event) override;
@@ -98,6 +148,15 @@ protected:
 
 private:
   void ReportSelection(const QItemSelection &range, bool selected);
+  void SetUpEditing();
+  void EditorTab(bool backward);
+  void EditorEnter();
+  void CellDone(const TVirtualListViewCellInfo &cell);
+
+  bool editing_ = false;
+  bool pendingCommit_ = false;
+  QWidget *editor_ = nullptr;
+  TVirtualListViewCellInfo currentCell_;
 
   TVirtualListViewModel *model_ = nullptr;
   bool allowItemRearranging_ = true;

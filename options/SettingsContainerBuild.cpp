@@ -19,7 +19,7 @@
 #include "controls/VirtualListView.h"
 #include "options/SettingsContainerDialogs.h"
 #include "options/SettingsContainerLayout.h"
-#include "options/SettingsItemList.h"
+#include "controls/VirtualListBox.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -538,13 +538,13 @@ void TSettingsContainer::BuildListButtons(TPlacer &place, int32_t id) {
 
 void TSettingsContainer::BuildItemList(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  auto *list = new TSettingsItemList;
+  auto *list = new TVirtualListBox;
   for (int32_t member : rec.Members) {
     if (!ValidId(member)) continue;
     const auto &entry = records_[size_t(member)];
     list->AddItem(entry.Caption, member, entry.MemberStrID, true, entry.CaptionTextID);
   }
-  list->OnOrderChange = [this](TSettingsItemList *sender) { ItemListChange(sender); };
+  list->OnRearrangingDone = [this](TVirtualListBox *sender) { ItemListChange(sender); };
   place.Place(this, list, id, rec.SpaceAbove);
   rec.Control = list;
 }

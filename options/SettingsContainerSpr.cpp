@@ -15,7 +15,7 @@
 #include "controls/SprComboBoxesID.h"
 #include "controls/VirtualListView.h"
 #include "options/SettingsContainerDialogs.h"
-#include "options/SettingsItemList.h"
+#include "controls/VirtualListBox.h"
 #include "texts/SprResGlobal.h"
 
 #include <QLabel>
@@ -359,10 +359,10 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
             button->setText(QString::fromStdString(captions[tag - 1]));
         }
       } else if (rec.Kind == 36 || rec.Kind == 37) {
-        auto *list = static_cast<TSettingsItemList *>(control);
-        for (int row = 0; row < list->count(); ++row) {
-          const int32_t textId = list->CaptionTextIdOf(row);
-          if (textId >= 0) list->SetCaptionOf(row, GetTextByID(textId));
+        auto *list = static_cast<TVirtualListBox *>(control);
+        for (int32_t row = 0; row < list->Count(); ++row) {
+          const int32_t textId = list->Item(row).TextID;
+          if (textId >= 0) list->SetItemCaption(row, GetTextByID(textId));
         }
       }
       continue;

@@ -17,7 +17,7 @@
 #include "controls/SprComboBoxesChoice.h"
 #include "controls/SprComboBoxesEncoding.h"
 #include "controls/SprComboBoxesID.h"
-#include "options/SettingsItemList.h"
+#include "controls/VirtualListBox.h"
 
 #include <QLineEdit>
 
@@ -159,7 +159,7 @@ void TSettingsContainer::ControlValueChange(QObject *sender) {
 void TSettingsContainer::ItemListChange(QObject *sender) {
   const int32_t id = TagOf(sender);
   if (!ValidId(id)) return;
-  auto *list = qobject_cast<TSettingsItemList *>(sender);
+  auto *list = qobject_cast<TVirtualListBox *>(sender);
   if (list == nullptr) return;
   records_[size_t(id)].IntValues = list->GetOrderAsIntIDs();
   if (OnCustomTabValueChange) OnCustomTabValueChange(this, id, std::string(), 0, 0.0);
@@ -229,9 +229,11 @@ void TSettingsContainer::PushValue(TSettingsContainerControl &rec) {
     static_cast<TEditWithButton *>(control)->SetValue(rec.ValueStr);
     break;
   case 36:
-  case 37:
-    static_cast<TSettingsItemList *>(control)->SetOrderAsIntIDs(rec.IntValues);
+  case 37: {
+    TIntArray order = rec.IntValues; // the box may adjust its copy
+    static_cast<TVirtualListBox *>(control)->SetOrderAsIntIDs(order);
     break;
+  }
   default:
     break;
   }

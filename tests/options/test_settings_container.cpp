@@ -3,6 +3,7 @@
 #include "controls/MultiLineButtons.h"
 #include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
+#include "controls/VirtualListBox.h"
 #include "controls/VirtualListView.h"
 #include "demo_host.h"
 #include "options/SettingsContainerLayout.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QTreeWidget>
 #include <QMenu>
 #include <QScrollArea>
@@ -357,9 +357,10 @@ TEST(SettingsBuild, DemoBuildsEveryKind) {
   auto *row = d.sc.Control(d.ids.listButtons).Control.data();
   EXPECT_EQ(row->findChild<QPushButton *>("Button1")->text().toStdString(), TextTable[503] + "...");
   EXPECT_EQ(row->findChild<QPushButton *>("Button4")->text().toStdString(), TextTable[51]);
-  auto *list = qobject_cast<QListWidget *>(d.sc.Control(d.ids.itemList).Control.data());
-  ASSERT_EQ(list->count(), 3);
-  EXPECT_EQ(list->item(0)->text(), "First");
+  auto *list = qobject_cast<TVirtualListBox *>(d.sc.Control(d.ids.itemList).Control.data());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 3);
+  EXPECT_EQ(list->Item(0).Caption, "First");
   auto *view = qobject_cast<TVirtualListView *>(d.sc.Control(d.ids.listView).Control.data());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->model()->headerData(2, Qt::Horizontal).toString(), "Folder");

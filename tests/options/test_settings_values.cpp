@@ -9,7 +9,7 @@
 #include "controls/SprComboBoxesID.h"
 #include "demo_host.h"
 #include "options/SettingsContainerDialogs.h"
-#include "options/SettingsItemList.h"
+#include "controls/VirtualListBox.h"
 #include "qt_test_util.h"
 
 #include <QApplication>
@@ -543,10 +543,11 @@ TEST(SettingsDialogs, FolderButtonTakesTheChosenFolder) {
 TEST(SettingsValues, ItemListOrderChangeIsAlwaysReported) {
   TPanel p;
   p.sc.BuildControls();
-  auto *list = qobject_cast<TSettingsItemList *>(p.sc.Control(p.list).Control.data());
+  auto *list = qobject_cast<TVirtualListBox *>(p.sc.Control(p.list).Control.data());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->GetOrderAsIntIDs(), (TIntArray{p.a, p.b, p.c}));
-  list->SetOrderAsIntIDs({p.c, p.a, p.b});
+  TIntArray order{p.c, p.a, p.b};
+  EXPECT_TRUE(list->SetOrderAsIntIDs(order));
   p.sc.ItemListChange(list); // the tab is inactive: reported all the same
   ASSERT_EQ(p.events.size(), 1u);
   EXPECT_EQ(p.events[0].id, p.list);
