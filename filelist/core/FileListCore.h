@@ -252,6 +252,11 @@ public:
   // The view's client width, for auto-size; the widget sets it on resize.
   int32_t ClientWidth() const { return clientWidth_; }
   void SetClientWidth(int32_t width);
+  // The caption of an existing column info, then a caption rebuild.
+  void SetColumnCaption(TFileListViewColumnType type, int32_t subIndex, const std::string &caption);
+  void SetColumnTypeCaption(TFileListViewColumnType type, const std::string &caption) {
+    SetColumnCaption(type, 0, caption);
+  }
   // Set while a language is being applied: rebuilds then do nothing.
   bool ColumnRebuildSuppressed = false;
   // Resets the settings of construction step 13.
