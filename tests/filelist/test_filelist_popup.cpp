@@ -261,6 +261,8 @@ void PopUpScreenshot(int language, const std::string &name) {
     menuLabel->move(60, 60);
     subLabel->move(60 + menuShot.width(), 60 + itemRect.top());
   }
+  menuLabel->show();
+  subLabel->show();
   EXPECT_EQ(menu->layoutDirection(), language == 13 ? Qt::RightToLeft : Qt::LeftToRight);
   SaveScreenshot(host, name);
 }
