@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "filelist/OBLFileListViewColumnsDialog.h"
+#include "base/OBLConfig.h"
 #include "texts/SprResGlobal.h"
 
 #include <QContextMenuEvent>
@@ -83,6 +84,19 @@ void TFileListView::ShowColumnsDialog() {
 bool TFileListView::RemoveNonexistent() { return core_->RemoveNonexistent(); }
 
 bool TFileListView::RemoveByStatus(int32_t status, bool equal) { return core_->RemoveByStatus(status, equal); }
+
+// --- Settings ---------------------------------------------------------------------
+
+void TFileListView::SaveSettings(TConfigSaver &ini, bool saveWidths, const std::string &section, bool onlyChanged) {
+  if (saveWidths) StoreColumnWidths();
+  core_->SaveSettings(ini, saveWidths, section, onlyChanged);
+}
+
+void TFileListView::LoadSettings(const TConfigSaver &ini, const std::string &section, bool builtInDefaults) {
+  core_->LoadSettings(ini, section, builtInDefaults);
+}
+
+void TFileListView::ResetSettings() { core_->ResetAllSettings(); }
 
 // --- Popup menu -------------------------------------------------------------------
 

@@ -164,6 +164,11 @@ public:
   bool RemoveNonexistent();
   bool RemoveByStatus(int32_t status, bool equal);
 
+  // --- Settings (the list's section of a settings document) --------------------
+  void SaveSettings(TConfigSaver &ini, bool saveWidths, const std::string &section, bool onlyChanged);
+  void LoadSettings(const TConfigSaver &ini, const std::string &section, bool builtInDefaults);
+  void ResetSettings();
+
   // --- Popup menu ------------------------------------------------------------
   bool ShowStandardPopUpMenu() const { return popUp_ != nullptr; }
   void SetShowStandardPopUpMenu(bool value);
