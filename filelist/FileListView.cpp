@@ -1,5 +1,8 @@
 #include "filelist/FileListView.h"
 
+#include "filelist/core/FileListLanguage.h"
+#include "texts/SprResGlobal.h"
+
 #include "controls/OBLCheckBoxStateImages.h"
 #include "controls/OBLRowRearranging.h"
 #include "filelist/core/FileListReaderThreads.h"
@@ -24,6 +27,7 @@ TFileListView::TFileListView(QWidget *parent) : QTreeView(parent), progress_(thi
   services.Desktop = &desktop_;
   core_ = std::make_unique<TFileListCore>(services);
   model_ = std::make_unique<TFileListModel>(*core_, &icons_);
+  SetDialogFactory(nullptr);
   desktop_.DateFormat = [this] { return core_->DateFormat; };
   // Readers hand their results over through the model: one dataChanged each.
   TFileListReaderThreads::Attach(*core_);
@@ -439,6 +443,15 @@ void TFileListView::dropEvent(QDropEvent *event) {
   viewport()->update();
 }
 
-TFileListViewSpr::TFileListViewSpr(QWidget *parent) : TFileListView(parent) {}
+TFileListViewSpr::TFileListViewSpr(QWidget *parent) : TFileListView(parent) {
+  Core().SetColumnGroupCaptionFunction(GetColumnGroupCaptionSpr);
+}
+
+void TFileListViewSpr::SetLanguage() {
+  if (!ApplyFileListLanguage(Core())) return;
+  for (TFileListViewPopUpCustomItemRec &item : PopUpCustomItems)
+    if (item.TextID > 0) item.Caption = TextTable[item.TextID];
+  RefreshPopUpMenuCaptions();
+}
 
 } // namespace ombrix

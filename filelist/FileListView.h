@@ -11,10 +11,16 @@
 #include "filelist/OBLSysIcons.h"
 #include "filelist/core/FileListCore.h"
 
+#include "filelist/FileListDialogs.h"
+
+#include <QAbstractButton>
+#include <QAction>
 #include <QList>
+#include <QMenu>
 #include <QPixmap>
 #include <QTreeView>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +52,28 @@ using TFileListViewCheckItemProc = std::function<void(TFileListView &sender, con
 using TFileListViewDblClickItemProc = std::function<void(TFileListView &sender, const QModelIndex &item,
                                                          int32_t index, int32_t id, const std::string &fileName)>;
 using TFileListViewNotify = std::function<void(TFileListView &sender)>;
+
+// A caller-defined popup item. Position 0: top of the menu; 1: bottom,
+// after a separator; other values: not shown.
+struct TFileListViewPopUpCustomItemRec {
+  int32_t ID = 0;
+  std::string Caption;
+  // Above 0: the caption is read again from the text table at every language change.
+  int32_t TextID = 0;
+  int32_t Position = 0;
+  bool NeedsSelection = false;
+  bool NeedsEntries = false;
+};
+using TFileListViewPopUpCustomItemArray = std::vector<TFileListViewPopUpCustomItemRec>;
+using TFileListViewPopUpClickProc =
+    std::function<void(QAction *sender, int32_t popUpItemId, const QModelIndex &item, int32_t index, int32_t id,
+                       const std::string &fileName)>;
+
+// The separator rule of the popup menu: given each item's wish to be shown
+// and whether it is a separator, a separator stays only with a shown item
+// between it and the previous shown separator (or the top), and none ends
+// the menu.
+std::vector<bool> PopUpVisibility(const std::vector<bool> &wanted, const std::vector<bool> &separator);
 
 class TFileListView : public QTreeView {
   Q_OBJECT
@@ -121,6 +149,55 @@ public:
   // The header click: clears the selection and sorts by the column.
   void ColClick(int column);
 
+  // --- Dialogs (forwarded to the list's dialog flows) --------------------------
+  TFileListDialogs &Dialogs() { return *dialogs_; }
+  // Tests answer the dialogs through a factory (not owned; null: Qt dialogs).
+  void SetDialogFactory(TFileListDialogFactory *factory);
+  void ShowAddFilesDialog();
+  void ShowSearchFolderDialog();
+  void ShowExportListDialog();
+  void ShowImportListDialog();
+  void ShowFilterOptionsDialog();
+  // Runs the columns dialog; tests replace it through ColumnsDialogRunner.
+  void ShowColumnsDialog();
+  std::function<void(TFileListView &)> ColumnsDialogRunner;
+  bool RemoveNonexistent();
+  bool RemoveByStatus(int32_t status, bool equal);
+
+  // --- Settings (the list's section of a settings document) --------------------
+  void SaveSettings(TConfigSaver &ini, bool saveWidths, const std::string &section, bool onlyChanged);
+  void LoadSettings(const TConfigSaver &ini, const std::string &section, bool builtInDefaults);
+  void ResetSettings();
+
+  // --- Popup menu ------------------------------------------------------------
+  bool ShowStandardPopUpMenu() const { return popUp_ != nullptr; }
+  void SetShowStandardPopUpMenu(bool value);
+  QMenu *PopUpMenu() const { return popUp_; }
+  QMenu *StatusSubMenu(bool equal) const { return equal ? statusMenu_ : otherStatusMenu_; }
+  // Builds the menu afresh (an earlier one is freed).
+  void BuildPopUpMenu();
+  // Captions of the standard popup menu again from the list's texts.
+  void RefreshPopUpMenuCaptions();
+  // The menu's before-popup step: visibility of every item.
+  void PopUpMenuPopup();
+  TFileListViewPopUpCustomItemArray PopUpCustomItems;
+  TFileListViewPopUpClickProc OnPopUpClick;
+
+  // --- Bound menu items and buttons (not owned) --------------------------------
+  // Binding another component, or none, leaves the old one unwired.
+  QObject *BoundComponent(int which) const { return bound_[static_cast<size_t>(which)].Object; }
+  void SetMenuItemAddFiles(QAction *item) { Bind(bcMenuAddFiles, item); }
+  void SetMenuItemSearchFolder(QAction *item) { Bind(bcMenuSearchFolder, item); }
+  void SetMenuItemRemoveAll(QAction *item) { Bind(bcMenuRemoveAll, item); }
+  void SetMenuItemRemoveSelected(QAction *item) { Bind(bcMenuRemoveSelected, item); }
+  void SetMenuItemRemoveNotSelected(QAction *item) { Bind(bcMenuRemoveNotSelected, item); }
+  void SetMenuItemImport(QAction *item) { Bind(bcMenuImport, item); }
+  void SetMenuItemExport(QAction *item) { Bind(bcMenuExport, item); }
+  void SetButtonAddFiles(QAbstractButton *button) { Bind(bcButtonAddFiles, button); }
+  void SetButtonSearchFolder(QAbstractButton *button) { Bind(bcButtonSearchFolder, button); }
+  void SetButtonRemoveAll(QAbstractButton *button) { Bind(bcButtonRemoveAll, button); }
+  void SetButtonFilter(QAbstractButton *button) { Bind(bcButtonFilter, button); }
+
   // --- Drag rearranging ------------------------------------------------------
   bool DragOverRearrange(const QObject *source) const;
   // Moves the selected entries to the row at the point (viewport coordinates).
@@ -141,6 +218,7 @@ protected:
   void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
   void ApplyHeader();
@@ -150,20 +228,42 @@ private:
   void ReportSelection(const QItemSelection &range, bool selected);
   int32_t RowAt(int y) const;
 
+public:
+  enum TBoundComponent {
+    bcMenuAddFiles, bcMenuSearchFolder, bcMenuRemoveAll, bcMenuRemoveSelected, bcMenuRemoveNotSelected,
+    bcMenuImport, bcMenuExport, bcButtonAddFiles, bcButtonSearchFolder, bcButtonRemoveAll, bcButtonFilter,
+    bcCount
+  };
+private:
+  struct TBinding {
+    QObject *Object = nullptr;
+    QMetaObject::Connection Wire;
+  };
+  void Bind(TBoundComponent which, QObject *component);
+  void RunBound(TBoundComponent which);
+  void PopUpMenuClick(QAction *item);
+
   TSysIconsImageList icons_;
   TFileListProgressAdapter progress_;
   TFileListDesktopAdapter desktop_;
   std::unique_ptr<TFileListCore> core_;
   std::unique_ptr<TFileListModel> model_;
   QList<QPixmap> stateImages_;
+  std::unique_ptr<TFileListDialogs> dialogs_;
+  QMenu *popUp_ = nullptr;
+  QMenu *statusMenu_ = nullptr;
+  QMenu *otherStatusMenu_ = nullptr;
+  std::array<TBinding, bcCount> bound_;
 };
 
-// The language-aware variant: keeps the text ids of its captions and re-reads
-// them when the language changes (the language refresh is added later).
+// The language-aware variant: group captions from the text table, and all
+// texts copied again at every language change.
 class TFileListViewSpr : public TFileListView {
   Q_OBJECT
 public:
   explicit TFileListViewSpr(QWidget *parent = nullptr);
+  // Copies the loaded language's texts; nothing while no language is loaded.
+  void SetLanguage();
 };
 
 } // namespace ombrix

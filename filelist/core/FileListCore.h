@@ -82,6 +82,8 @@ struct TFileListSlotPlan {
 TFileListSlotPlan PlanSlotCodes(bool isFolder, int32_t fileCategory, std::string_view upperExt,
                                 const TFileListReadOutSwitches &switches);
 
+class TConfigSaver;
+
 class TFileListCore : public QObject {
 public:
   explicit TFileListCore(const TFileListServices &services = {}, QObject *parent = nullptr);
@@ -252,10 +254,23 @@ public:
   // The view's client width, for auto-size; the widget sets it on resize.
   int32_t ClientWidth() const { return clientWidth_; }
   void SetClientWidth(int32_t width);
+  // The caption of an existing column info, then a caption rebuild.
+  void SetColumnCaption(TFileListViewColumnType type, int32_t subIndex, const std::string &caption);
+  void SetColumnTypeCaption(TFileListViewColumnType type, const std::string &caption) {
+    SetColumnCaption(type, 0, caption);
+  }
   // Set while a language is being applied: rebuilds then do nothing.
   bool ColumnRebuildSuppressed = false;
   // Resets the settings of construction step 13.
   void ResetSettings();
+  // The list's section of a settings document: filters, the remembered
+  // search folder, column order (only while AllowColumnCustomization) and,
+  // with saveWidths, widths that differ from their defaults.
+  void SaveSettings(TConfigSaver &ini, bool saveWidths, const std::string &section, bool onlyChanged);
+  void LoadSettings(const TConfigSaver &ini, const std::string &section, bool builtInDefaults);
+  // ResetSettings with the default column order (while customizable) and a
+  // rebuild when something changed.
+  void ResetAllSettings();
 
   // --- Read-out switches -----------------------------------------------------
   bool ReadOutAudioInfo() const { return switches_.Audio; }
