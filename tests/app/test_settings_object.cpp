@@ -217,3 +217,36 @@ TEST(SettingsObject, ReadOnlyFolderFailsVisiblyAndKeepsOldFile) {
   EXPECT_FALSE(f.so.LoadSettings("nothing", true));
   EXPECT_EQ(dialogs.texts.back(), TextTable[149]);
 }
+
+TEST(SettingsObject, MainWindowSetReadByPythonConfigparser) {
+  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  Fixture f("configparser");
+  TSplitterPanel horizontal;
+  horizontal.resize(400, 300);
+  horizontal.show();
+  horizontal.SetSplitterProportionAsInt(3000);
+  f.so.RegisterSplitterRatio(&horizontal, "windowsize", "ratio_horizontal");
+  const int tab = f.so.AddCustomTab(1, "export_text");
+  f.so.AddCustomEdit(tab, 2, false, "spaces", "2", -1, false, 0, 0);
+  f.so.OnSaveSettings = [&](TConfigSaver &ini) {
+    ini.WriteString("windowsize", "left", "10");
+    f.so.SaveWindowValues(ini);
+  };
+  f.so.SaveNoDefaultValues = false;
+  const std::string file = f.dir + "start.oxs";
+  ASSERT_TRUE(f.so.SaveSettings(2, file, false));
+  const std::string cmd = "/usr/bin/python3 -c \"import configparser,sys\n"
+                          "c=configparser.ConfigParser(interpolation=None,strict=False)\n"
+                          "c.optionxform=str\n"
+                          "c.read(sys.argv[1],encoding='utf-8')\n"
+                          "print(';'.join(s+':'+','.join(c[s]) for s in c.sections()))\" '" +
+                          file + "'";
+  FILE *pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[1024] = {};
+  const size_t n = fread(buffer, 1, sizeof(buffer) - 1, pipe);
+  pclose(pipe);
+  EXPECT_EQ(std::string(buffer, n),
+            "main:add_files,add_folders,open_after_creation;export_text:spaces;"
+            "settings:autosave,location,windowsize;windowsize:left,ratio_horizontal\n");
+}
