@@ -1,0 +1,239 @@
+#pragma once
+// TSettingsObj: the program-wide keeper of persisted settings. Controls are
+// registered with a type code, an INI section, a key and a default; from
+// these it writes and reads whole settings files, resets, lists profiles and
+// saves at exit. It also holds the values of the options declared for the
+// settings window (custom tabs and controls).
+#include "base/OBLBasicTypes.h"
+#include "base/OBLConfig.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace ombrix {
+
+class TSettingsContainerSpr;
+class TSaveSettingsContainerSpr;
+
+// What the file list offers for registration type 1; the list implements it.
+class ISettingsFileList {
+public:
+  virtual ~ISettingsFileList() = default;
+  virtual void SaveSettingsToINI(TDocINI &ini, const std::string &section, bool saveColumnWidths,
+                                 bool onlyChanges) = 0;
+  virtual void LoadSettingsFromINI(const TDocINI &ini, const std::string &section, bool useDefaults) = 0;
+  virtual void ResetSettings() = 0;
+  virtual void SetLanguage(int32_t languageId) = 0;
+};
+
+enum TSORegisteredType : int32_t {
+  soSettingsContainer = 0,
+  soFileListView = 1,
+  soSaveSettingsContainer = 2,
+  soCheckBox = 3,
+  soRadioButton = 4,
+  soComboBox = 5,
+  soTextComboBox = 6,
+  soSplitterRatio = 7,
+  soPanelState = 8,
+  soCollapsibleSplitterRatio = 9,
+  soCollapsibleSplitterState = 10,
+  soFlipPanel = 11,
+  soVirtualListView = 12,
+};
+
+struct TSORegisteredControlRec {
+  QObject *Control = nullptr;           // not owned
+  ISettingsFileList *FileList = nullptr; // type 1 only
+  std::string Section;
+  std::string Key;
+  int32_t DefaultInt = 0;
+  std::string DefaultStr;
+  int32_t TypeCode = 0;
+  bool Flag1 = false;
+  bool Flag2 = false;
+};
+
+struct TSOPendingWindowValueRec {
+  QObject *Control = nullptr;
+  int32_t TypeCode = 0;
+  int32_t Value = 0;
+  std::string Text;
+};
+
+// Kinds of custom controls.
+enum TSOCustomControlKind : int32_t {
+  ctLabelHeader = 0, ctLabel, ctCheckBox, ctRadioButton, ctEdit, ctEditTextTop, ctEditTextRight, ctComboBox,
+  ctComboBoxTextTop, ctComboBoxTextRight, ctButtonEditText, ctButton, ctRadioGroup, ctRadioGroupButton,
+  ctColorEditTextTop, ctColorEditTextRight, ctFontNameEditTextTop, ctFontNameEditTextRight,
+  ctCodePageComboBoxTextTop, ctCodePageComboBoxTextRight, ctFontStyleComboBoxTextRight,
+  ctFontStyleComboBoxTextTop, ctAlignmentComboBoxTextTop, ctAlignmentComboBoxTextRight,
+  ctAlignmentVerticalComboBoxTextTop, ctAlignmentVerticalComboBoxTextRight, ctButtonResetControls,
+  ctButtonColumns, ctButtonCheckChars,
+};
+
+constexpr int32_t kSaveSettingsTab = 7002;
+
+struct TSOCustomTabRec {
+  int32_t CaptionID = 0;
+  int32_t MenuCaptionID = 0;
+  bool SeparatorAfter = false;
+  std::string Name;
+};
+
+struct TSOCustomControlRec {
+  int32_t TabIndex = 0;
+  int32_t Kind = 0;
+  int32_t CaptionID = 0;
+  bool Stored = false;
+  std::string INIKey;
+  int32_t ValueInt = 0;
+  int32_t DefaultInt = 0;
+  std::string ValueStr;
+  std::string DefaultStr;
+  int32_t ID = 0;
+  std::string StringID;
+  int32_t GroupIndex = -1;
+  int32_t LinkedIndex = -1;
+  bool AddBeside = false;
+  int32_t Indent = 0;
+  int32_t Width = 0;
+  TIntArray Members;
+  bool Used = true;
+};
+
+using TSettingsObjChangeNotification = std::function<void()>;
+using TSettingsObjNotify = std::function<void(QObject *sender)>;
+
+class TSettingsObj : public QObject {
+public:
+  explicit TSettingsObj(QObject *owner = nullptr);
+  ~TSettingsObj() override;
+
+  // Published properties.
+  std::string ProgName;
+  std::string ProgURLRef;
+  int32_t Language = 0;
+  int32_t CodePage = 65001;
+  bool CodePageWriteBOM = false;
+  bool TabCodePage = false, TabLanguage = true, TabSaveSettings = true;
+  bool SaveNoDefaultValues = true;
+  bool LoadDefaultValueIfNoKey = true;
+  bool BatchMode = false, BatchLoadStartSettingsInBatchMode = false;
+  int32_t ControlArrangementStartPositionLeft = 12;
+  int32_t ControlArrangementStartPositionTop = 16;
+  int32_t ControlArrangementSpaceVertical = 12;
+  int32_t ControlArrangementSpaceVerticalBetweenControls = 7;
+
+  const std::string &ProgFileExtSettings() const { return progFileExtSettings_; }
+  void SetProgFileExtSettings(const std::string &ext);
+  const std::string &StartFileName() const { return startFileName_; }
+  bool AutoSaveOnExit() const { return autoSaveOnExit_; }
+  void SetAutoSaveOnExit(bool value);
+  bool SaveToAppDir() const { return saveToAppDir_; }
+  void SetSaveToAppDir(bool value);
+  bool SaveWindowSize() const { return saveWindowSize_; }
+  void SetSaveWindowSize(bool value);
+
+  // Folders with a trailing "/". The program folder is that of the executable
+  // and the user folder that of ProgName unless set (tests set both).
+  std::string ProgramFolder() const;
+  std::string UserFolder() const;
+  void SetProgramFolder(const std::string &folder) { programFolder_ = folder; }
+  void SetUserFolder(const std::string &folder) { userFolder_ = folder; }
+  // The command-line parameters LoadStartSettings looks at.
+  TStrArray CommandLineParams;
+
+  // Events.
+  TSettingsLoadOrSaveNotification OnLoadSettings;
+  TSettingsLoadOrSaveNotification OnSaveSettings;
+  TSettingsObjNotify OnResetSettings;
+  TSettingsObjChangeNotification OnSaveSettingsChange;
+  TSettingsObjChangeNotification OnProfilesChange;
+
+  // Registration; each returns the index of the new record.
+  int32_t RegisterControl(QObject *control, int32_t typeCode, const std::string &section, const std::string &key,
+                          int32_t defaultInt, const std::string &defaultStr);
+  int32_t RegisterSettingsContainer(TSettingsContainerSpr *container);
+  int32_t RegisterFileListView(ISettingsFileList *list, const std::string &section);
+  int32_t RegisterSaveSettingsContainer(TSaveSettingsContainerSpr *panel, const std::string &section);
+  int32_t RegisterCheckBox(QObject *box, const std::string &section, const std::string &key, bool defaultState);
+  int32_t RegisterRadioButton(QObject *button, const std::string &section, const std::string &key,
+                              bool defaultState);
+  int32_t RegisterComboBox(QObject *box, const std::string &section, const std::string &key,
+                           const std::string &defaultText);
+  int32_t RegisterTextComboBox(QObject *box, const std::string &section, const std::string &key,
+                               const std::string &defaultText);
+  int32_t RegisterSplitterRatio(QObject *panel, const std::string &section, const std::string &key);
+  int32_t RegisterPanelState(QObject *panel, const std::string &section, const std::string &key, bool defaultOpen);
+  int32_t RegisterCollapsibleSplitter(QObject *panel, const std::string &section, const std::string &ratioKey,
+                                      const std::string &stateKey);
+  int32_t RegisterFlipPanel(QWidget *panel, bool flip);
+  int32_t RegisterVirtualListView(QObject *list, const std::string &key);
+  const std::vector<TSORegisteredControlRec> &RegisteredControls() const { return registered_; }
+
+  // Files. Location: 0 program folder, 1 per-user folder, 2 full path.
+  bool SaveSettings(int32_t location, const std::string &fileName, bool showResult);
+  bool LoadSettings(const std::string &fileName, bool showResult);
+  bool LoadStartSettings();
+  void SaveOnExit();
+  bool SaveWindowValues(TConfigSaver &ini);
+  bool LoadPanelStates(TConfigSaver &ini);
+  int32_t AddPendingWindowValue(QObject *control, int32_t typeCode, int32_t value, const std::string &text);
+  bool ApplyPendingWindowValues();
+  void OwnerFormShow();
+  int32_t PendingWindowValueCount() const { return int32_t(pending_.size()); }
+
+  TStrArray ListProfiles(bool programFolder, bool userFolder) const;
+  TStrArray ListProfileNames(bool programFolder, bool userFolder) const;
+
+  void ResetSettings();
+  void RefreshSettingsContainers();
+  void ApplyLanguageToRegisteredControls(int32_t languageId);
+  void SetContainersURLAppendix(const std::string &appendix, const std::string &urlPart);
+
+  // Custom tabs and controls of the settings window.
+  int32_t CustomTabCount() const { return int32_t(customTabs_.size()); }
+  int32_t AddCustomTab(int32_t captionID, const std::string &name);
+  int32_t AddCustomControl(int32_t tab, int32_t captionID, bool stored, const std::string &iniKey, int32_t valueInt,
+                           const std::string &valueStr, int32_t id, bool addBeside, int32_t indent, int32_t width);
+  int32_t AddCustomCheckBox(int32_t tab, int32_t captionID, bool radio, const std::string &iniKey, bool checked,
+                            int32_t id, bool addBeside, int32_t indent);
+  int32_t AddCustomEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                        const std::string &defaultText, int32_t id, bool addBeside, int32_t indent, int32_t width);
+  int32_t AddCustomRadioGroup(int32_t tab, const std::string &iniKey, int32_t defaultValue, int32_t id);
+  int32_t AddCustomGroupRadioButton(int32_t tab, int32_t groupIndex, int32_t memberValue,
+                                    const std::string &memberStringID, int32_t captionID, bool addBeside,
+                                    int32_t indent, int32_t width, int32_t id);
+  std::vector<TSOCustomControlRec> &CustomControls() { return customControls_; }
+  const std::vector<TSOCustomTabRec> &CustomTabs() const { return customTabs_; }
+  std::string GetCustomValueString(int32_t index, const std::string &defaultValue) const;
+  bool GetCustomValueBool(int32_t index, bool defaultValue) const;
+  int32_t GetCustomValueInt(int32_t index, int32_t defaultValue) const;
+
+private:
+  bool ReadCustomControl(const TConfigSaver &ini, const std::string &section, TSOCustomControlRec &rec,
+                         bool onlyIntegers);
+  void WriteCustomControl(TConfigSaver &ini, const std::string &section, const TSOCustomControlRec &rec) const;
+  void ShowResult(bool ok, int32_t okText, int32_t failText);
+
+  std::string progFileExtSettings_ = "cfg";
+  std::string startFileName_ = "start.cfg";
+  bool autoSaveOnExit_ = false;
+  bool saveToAppDir_ = false;
+  bool saveWindowSize_ = true;
+  std::string programFolder_;
+  std::string userFolder_;
+  std::vector<TSORegisteredControlRec> registered_;
+  std::vector<TSOPendingWindowValueRec> pending_;
+  std::vector<TSOCustomTabRec> customTabs_;
+  std::vector<TSOCustomControlRec> customControls_;
+};
+
+} // namespace ombrix
