@@ -35,6 +35,7 @@ constexpr int32_t kTextAddAction = 684;
 constexpr int32_t kTextNewAction = 685;
 constexpr int32_t kTagAddAction = 20;
 constexpr int32_t kTagCancel = 13;
+constexpr int kMinimumWidth = 400;
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
@@ -512,7 +513,10 @@ TSettingsContainerActionListNewActionDialogSpr::TSettingsContainerActionListNewA
   label_->setContentsMargins(10, 10, 10, 5);
   tl->addWidget(label_);
   typeList_ = new TSettingsContainerActionListDialogActionTypeContainer(
-      top, 10, 10, [this](QWidget *, int32_t value) { config_->SetActionType(value); });
+      top, 10, 10, [this](QWidget *, int32_t value) {
+        config_->SetActionType(value);
+        FitToContent();
+      });
   tl->addWidget(typeList_);
   main->addWidget(top);
 
@@ -534,10 +538,17 @@ TSettingsContainerActionListNewActionDialogSpr::TSettingsContainerActionListNewA
     bl->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, b]() { ButtonClick(b->property("tag").toInt()); });
   }
+  bottom->setMinimumWidth(kMinimumWidth);
   main->addWidget(bottom);
   main->setSizeConstraint(QLayout::SetFixedSize);
-  setMinimumWidth(400);
-  resize(400, 500);
+  resize(kMinimumWidth, 500);
+}
+
+// Not resizable: the layout holds the window at the size of what the chosen
+// action shows; the bottom panel carries the minimum width.
+void TSettingsContainerActionListNewActionDialogSpr::FitToContent() {
+  layout()->invalidate();
+  layout()->activate();
 }
 
 TSettingsContainerActionListNewActionDialogSpr::~TSettingsContainerActionListNewActionDialogSpr() = default;
@@ -552,7 +563,7 @@ void TSettingsContainerActionListNewActionDialogSpr::Setup(int32_t dialogIndex, 
   typeList_->Fill(actionList, groupFilter);
   config_->Init(actionList, groupFilter, typeList_->SelectedAction());
   SetLanguage(language);
-  adjustSize();
+  FitToContent();
   const QWidget *anchor = parentWidget() != nullptr ? parentWidget()->window() : QApplication::activeWindow();
   if (anchor != nullptr && anchor != this) {
     move(anchor->geometry().center() - rect().center());

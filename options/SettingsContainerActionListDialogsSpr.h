@@ -153,6 +153,7 @@ protected:
 
 private:
   void ButtonClick(int32_t tag);
+  void FitToContent();
 
   int32_t controlIndex_ = -1;
   int32_t dialogIndex_ = -1;
