@@ -163,4 +163,25 @@ void GetCSVParams(TCSVParamArray &params, bool showAuto, bool showKeep, bool sho
   if (showNoChar) add(17, "nochar", "No Char", "", false);
 }
 
+std::string LineBreakToISOStr(uint32_t lineBreak) {
+  switch (lineBreak) {
+  case lbAutoDetect: return "auto";
+  case lbKeep: return "keep";
+  case lbSystem: return "system";
+  case lbBinary: return "binary";
+  case lbNoChar: return "nochar";
+  case lbTab: return "tab";
+  case lbLF: return "lf";
+  case lbVT: return "vt";
+  case lbFF: return "ff";
+  case lbCR: return "cr";
+  case lbNL: return "nl";
+  case lbNEL: return "nel";
+  case lbCRLF: return "crlf";
+  case lbLS: return "ls";
+  case lbPS: return "ps";
+  default: return "unknown";
+  }
+}
+
 } // namespace ombrix

@@ -62,6 +62,8 @@ int32_t CountLineBreaks(std::string_view text, int32_t code);
 // The standard codes, and the extended ones after them when asked for (replaces the content).
 void GetLineBreakCodes(TIntArray &codes, bool extended);
 std::string LineBreakToDisplayName(int32_t code, bool longName);
+// The short settings name of a line-break code ("crlf", "lf", …; "unknown").
+std::string LineBreakToISOStr(uint32_t lineBreak);
 // A settings id back to its code; 3 (the system's line break) for anything else.
 int32_t StrToLineBreak(std::string_view text);
 

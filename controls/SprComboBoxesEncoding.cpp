@@ -210,26 +210,7 @@ void TLineBreakComboBox::SetLineBreak(int32_t value) {
   }
 }
 
-std::string TLineBreakComboBox::IsoStringOf(int32_t lineBreak) {
-  switch (lineBreak) {
-  case lbAutoDetect: return "auto";
-  case lbKeep: return "keep";
-  case lbSystem: return "system";
-  case lbBinary: return "binary";
-  case lbNoChar: return "nochar";
-  case lbTab: return "tab";
-  case lbLF: return "lf";
-  case lbVT: return "vt";
-  case lbFF: return "ff";
-  case lbCR: return "cr";
-  case lbNL: return "nl";
-  case lbNEL: return "nel";
-  case lbCRLF: return "crlf";
-  case lbLS: return "ls";
-  case lbPS: return "ps";
-  default: return "unknown";
-  }
-}
+std::string TLineBreakComboBox::IsoStringOf(int32_t lineBreak) { return LineBreakToISOStr(uint32_t(lineBreak)); }
 
 std::string TLineBreakComboBox::StringOf(int32_t lineBreak) { return LineBreakToDisplayName(lineBreak, false); }
 

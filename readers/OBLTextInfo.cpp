@@ -252,25 +252,5 @@ std::string TTextInfo::LineBreakAsStr() const {
 
 std::string TTextInfo::LineBreakAsISOStr() const { return LineBreakToISOStr(lineBreak_); }
 
-std::string LineBreakToISOStr(uint32_t lineBreak) {
-  switch (lineBreak) {
-  case lbAutoDetect: return "auto";
-  case lbKeep: return "keep";
-  case lbSystem: return "system";
-  case lbBinary: return "binary";
-  case lbNoChar: return "nochar";
-  case lbTab: return "tab";
-  case lbLF: return "lf";
-  case lbVT: return "vt";
-  case lbFF: return "ff";
-  case lbCR: return "cr";
-  case lbNL: return "nl";
-  case lbNEL: return "nel";
-  case lbCRLF: return "crlf";
-  case lbLS: return "ls";
-  case lbPS: return "ps";
-  default: return "unknown";
-  }
-}
 
 } // namespace ombrix

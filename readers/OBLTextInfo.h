@@ -1,6 +1,8 @@
 #pragma once
 // Text information of one file: code page, signature, line-break kind, and
 // line, character and word counts of the decoded text.
+#include "base/OBLLineBreaks.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,8 +72,5 @@ private:
   int32_t tag_ = 0;
 };
 
-// The settings name of a line-break kind ("crlf", "lf", "nochar" ...);
-// "unknown" for 0 and every kind without a name.
-std::string LineBreakToISOStr(uint32_t lineBreak);
 
 } // namespace ombrix

@@ -2,6 +2,8 @@
 // Outside readers for the writer tests: Python modules, LibreOffice, xmllint.
 #include "test_util.h"
 
+#include "base/OBLBasicTypes.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -54,5 +56,34 @@ inline std::string OfficeToCSV(const std::string &folder, const std::string &fil
 }
 
 inline bool HaveOffice() { return testutil::HaveTool("soffice"); }
+
+// Cells for a Python oracle: one line per row, cells as hex separated by
+// blanks, an empty cell as "-"; kGridReader reads such a file back.
+inline std::string Hex(const std::string &bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += "0123456789abcdef"[c >> 4];
+    out += "0123456789abcdef"[c & 15];
+  }
+  return out;
+}
+
+inline std::string GridFile(const ombrix::TStrArray2D &grid) {
+  std::string out;
+  for (const ombrix::TStrArray &row : grid) {
+    for (size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : Hex(row[i]));
+    out += "\n";
+  }
+  return out;
+}
+
+inline const char *kGridReader = R"(
+def read_grid(path, errors='strict'):
+    rows = []
+    for line in open(path).read().split('\n'):
+        if line:
+            rows.append(['' if c == '-' else bytes.fromhex(c).decode('utf-8', errors) for c in line.split(' ')])
+    return rows
+)";
 
 } // namespace outtest

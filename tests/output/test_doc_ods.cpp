@@ -9,6 +9,9 @@
 #include <filesystem>
 
 using namespace ombrix;
+using outtest::GridFile;
+using outtest::Hex;
+using outtest::kGridReader;
 
 namespace {
 
@@ -230,33 +233,6 @@ TEST(DocODS, WidthTextIsTheGeneralForm) {
 // Whole files ------------------------------------------------------------
 
 namespace {
-
-std::string Hex(const std::string &bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += "0123456789abcdef"[c >> 4];
-    out += "0123456789abcdef"[c & 15];
-  }
-  return out;
-}
-
-std::string GridFile(const TStrArray2D &grid) {
-  std::string out;
-  for (const TStrArray &row : grid) {
-    for (size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : Hex(row[i]));
-    out += "\n";
-  }
-  return out;
-}
-
-const char *kGridReader = R"(
-def read_grid(path):
-    rows = []
-    for line in open(path).read().split('\n'):
-        if line:
-            rows.append(['' if c == '-' else bytes.fromhex(c).decode('utf-8') for c in line.split(' ')])
-    return rows
-)";
 
 struct TODSFixture {
   std::string url = FileURLFromPath("/srv/R&D/a b#%.txt");

@@ -7,36 +7,11 @@
 #include <gtest/gtest.h>
 
 using namespace ombrix;
+using outtest::GridFile;
+using outtest::Hex;
+using outtest::kGridReader;
 
 namespace {
-
-std::string Hex(const std::string &bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += "0123456789abcdef"[c >> 4];
-    out += "0123456789abcdef"[c & 15];
-  }
-  return out;
-}
-
-// One line per row, cells as hex separated by blanks (an empty cell is "-").
-std::string GridFile(const TStrArray2D &grid) {
-  std::string out;
-  for (const TStrArray &row : grid) {
-    for (size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : Hex(row[i]));
-    out += "\n";
-  }
-  return out;
-}
-
-const char *kGridReader = R"(
-def read_grid(path):
-    rows = []
-    for line in open(path).read().split('\n'):
-        if line:
-            rows.append(['' if c == '-' else bytes.fromhex(c).decode('utf-8') for c in line.split(' ')])
-    return rows
-)";
 
 struct TListFixture {
   std::string url = FileURLFromPath("/srv/R&D/a b#%.txt");

@@ -14,6 +14,9 @@
 #include <filesystem>
 
 using namespace ombrix;
+using outtest::GridFile;
+using outtest::Hex;
+using outtest::kGridReader;
 using outtest::TFakeFileList;
 
 namespace {
@@ -31,35 +34,12 @@ void MakeList(TFakeFileList &list) {
   list.Add("/d/\xC3\xBC.txt", 3);
 }
 
-std::string Hex(const std::string &bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += "0123456789abcdef"[c >> 4];
-    out += "0123456789abcdef"[c & 15];
-  }
-  return out;
-}
-
 // The table as the sheet shows it: link cells by their labels.
 std::string ShownGridFile(const TFakeFileList &list) {
   TStrArray2D table;
   GetExportTable(list, table, true, false, true, false);
-  std::string out;
-  for (const TStrArray &row : table) {
-    for (size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : Hex(row[i]));
-    out += "\n";
-  }
-  return out;
+  return outtest::GridFile(table);
 }
-
-const char *kGridReader = R"(
-def read_grid(path):
-    rows = []
-    for line in open(path).read().split('\n'):
-        if line:
-            rows.append(['' if c == '-' else bytes.fromhex(c).decode('utf-8') for c in line.split(' ')])
-    return rows
-)";
 
 } // namespace
 

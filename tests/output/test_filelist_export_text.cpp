@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace ombrix;
+using outtest::GridFile;
+using outtest::Hex;
+using outtest::kGridReader;
 using outtest::TFakeFileList;
 
 namespace {
@@ -348,35 +351,12 @@ void MakeHostileList(TFakeFileList &list) {
   list.AddDocument({"", "say \"hi\"", 1, true});
 }
 
-std::string Hex(const std::string &bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += "0123456789abcdef"[c >> 4];
-    out += "0123456789abcdef"[c & 15];
-  }
-  return out;
-}
-
 // The content table with captions, one line per row, cells in hex.
 std::string GridFile(const TFakeFileList &list) {
   TStrArray2D table;
   GetExportTable(list, table, true, false, true, false);
-  std::string out;
-  for (const TStrArray &row : table) {
-    for (size_t i = 0; i < row.size(); ++i) out += (i ? " " : "") + (row[i].empty() ? "-" : Hex(row[i]));
-    out += "\n";
-  }
-  return out;
+  return outtest::GridFile(table);
 }
-
-const char *kGridReader = R"(
-def read_grid(path, errors='strict'):
-    rows = []
-    for line in open(path).read().split('\n'):
-        if line:
-            rows.append(['' if c == '-' else bytes.fromhex(c).decode('utf-8', errors) for c in line.split(' ')])
-    return rows
-)";
 
 } // namespace
 
