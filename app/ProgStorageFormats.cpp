@@ -101,26 +101,6 @@ constexpr TReadingCategory kReadingCategories[] = {
 
 const std::string kCRLF = "\r\n";
 
-// Option values through the program object; its default where it has none.
-template <typename P> std::string OptionString(P *qp, int32_t index, const std::string &def) {
-  if constexpr (requires { qp->GetCustomValueString(index, def); })
-    return qp->GetCustomValueString(index, def);
-  else
-    return def;
-}
-template <typename P> int32_t OptionInt(P *qp, int32_t index, int32_t def) {
-  if constexpr (requires { qp->GetCustomValueInt(index, def); })
-    return qp->GetCustomValueInt(index, def);
-  else
-    return def;
-}
-template <typename P> bool OptionBool(P *qp, int32_t index, bool def) {
-  if constexpr (requires { qp->GetCustomValueBool(index, def); })
-    return qp->GetCustomValueBool(index, def);
-  else
-    return def;
-}
-
 void ShowOnly(QWidget *control) {
   if (auto *stack = qobject_cast<QStackedLayout *>(control->parentWidget()->layout())) stack->setCurrentWidget(control);
 }
@@ -162,8 +142,8 @@ void Tprog::ApplyStorageFormat(int32_t format) {
   CurrentStorageFormat = format;
   auto memoFont = [this](int32_t nameOption, int32_t sizeOption) {
     QFont font = memo_preview->font();
-    font.setFamily(QString::fromStdString(OptionString(QP, nameOption, PreviewFontName)));
-    const int32_t size = OptionInt(QP, sizeOption, PreviewFontSize);
+    font.setFamily(QString::fromStdString(QP->GetCustomValueString(nameOption, PreviewFontName)));
+    const int32_t size = QP->GetCustomValueInt(sizeOption, PreviewFontSize);
     if (size > 0) font.setPointSize(size);
     memo_preview->setFont(font);
     ShowOnly(memo_preview);
@@ -274,7 +254,8 @@ void Tprog::SaveListAsTXT() {
   SaveListWith(DefaultListName(true), "TXT", true, [this](const std::string &file, std::string &) {
     std::string text;
     GetListAsTXT(TFileListCoreExportSource(lv_files->Core()), text);
-    return WriteTextFile(text, file, OptionInt(QP, oCodePageTXT, kUTF8), OptionBool(QP, oBOMTXT, false), false);
+    return WriteTextFile(text, file, QP->GetCustomValueInt(oCodePageTXT, kUTF8),
+                         QP->GetCustomValueBool(oBOMTXT, false), false);
   });
 }
 
@@ -282,7 +263,8 @@ void Tprog::SaveListAsCSV() {
   SaveListWith(DefaultListName(false), "CSV", true, [this](const std::string &file, std::string &) {
     std::string text;
     GetListAsCSV(TFileListCoreExportSource(lv_files->Core()), text);
-    return WriteTextFile(text, file, OptionInt(QP, oCodePageCSV, kUTF8), OptionBool(QP, oBOMCSV, false), false);
+    return WriteTextFile(text, file, QP->GetCustomValueInt(oCodePageCSV, kUTF8),
+                         QP->GetCustomValueBool(oBOMCSV, false), false);
   });
 }
 
