@@ -144,10 +144,34 @@ protected:
   std::string out_, linkTarget_;
 };
 
-void WaitForReadingDone(Tprog &prog, bool &done) {
+// The window on the folder as the command line gives it, with the artist,
+// title, MD5 and width columns switched on and everything read (bounded
+// wait); null when the list or the readers do not get there.
+std::unique_ptr<Tprog> StartOnFolder(const std::string &folder) {
+  auto prog = std::make_unique<Tprog>(QStringList{QString::fromStdString(folder)});
+  TFileListCore &core = prog->lv_files->Core();
+  EXPECT_EQ(core.ItemCount(), 6);
+  bool done = false;
+  TNotifyEvent previous = core.OnReadingOutDone;
+  core.OnReadingOutDone = [&done, previous](TFileListCore &list) {
+    previous(list);
+    done = true;
+  };
+  TFileListViewColumnTypeIndexRecArr columns = core.ExportColumns;
+  for (TFileListViewColumnType type : {flvColAudioArtist, flvColAudioTitle, flvColCheckSumMD5, flvColImageWidth})
+    columns.push_back({type, 0});
+  core.SetVisibleColumns(columns);
+  core.ExportColumns = columns;
+  core.StartNeededReadOuts();
   QElapsedTimer clock;
   clock.start();
-  while (!(done && prog.lv_files->Core().IsReadingOutDone()) && clock.elapsed() < 60000) QTest::qWait(20);
+  while (!(done && core.IsReadingOutDone()) && clock.elapsed() < 60000) QTest::qWait(20);
+  core.OnReadingOutDone = previous;
+  EXPECT_TRUE(done);
+  if (!done || core.ItemCount() != 6) return nullptr;
+  prog->CreatePreview();
+  QApplication::processEvents();
+  return prog;
 }
 
 } // namespace
@@ -158,24 +182,9 @@ TEST_F(MainRoad, FolderOnTheCommandLineWrittenInEveryFormatAndReadBack) {
   const std::string folder = testutil::FreshFolder("road_in_" + std::string("files"));
   ASSERT_TRUE(MakeFolder(folder));
 
-  auto prog = std::make_unique<Tprog>(QStringList{QString::fromStdString(folder)});
+  auto prog = StartOnFolder(folder);
+  ASSERT_TRUE(prog);
   TFileListCore &core = prog->lv_files->Core();
-  ASSERT_EQ(core.ItemCount(), 6);
-  bool done = false;
-  TNotifyEvent previous = core.OnReadingOutDone;
-  core.OnReadingOutDone = [&](TFileListCore &list) {
-    previous(list);
-    done = true;
-  };
-  TFileListViewColumnTypeIndexRecArr columns = core.ExportColumns;
-  for (TFileListViewColumnType type : {flvColAudioArtist, flvColAudioTitle, flvColCheckSumMD5, flvColImageWidth})
-    columns.push_back({type, 0});
-  core.SetVisibleColumns(columns);
-  core.ExportColumns = columns;
-  core.StartNeededReadOuts();
-  WaitForReadingDone(*prog, done);
-  ASSERT_TRUE(done);
-
   const TFileListCoreExportSource source(core);
   TStrArray2D table;
   GetExportTable(source, table, true, false, false, false);
@@ -285,4 +294,20 @@ TEST_F(MainRoad, FolderOnTheCommandLineWrittenInEveryFormatAndReadBack) {
   if (!outtest::HaveOffice()) OMBRIX_ORACLE_MISSING("soffice (libreoffice-calc-nogui) not installed");
   if (!testutil::HaveTool("identify") || !testutil::HaveTool("pdftotext"))
     OMBRIX_ORACLE_MISSING("identify (imagemagick) or pdftotext (poppler-utils) not installed");
+}
+
+TEST_F(MainRoad, MainRoadScreenshotsOfTheListAndThePreviews) {
+  std::string missing;
+  if (!HaveMakers(missing)) OMBRIX_ORACLE_MISSING(missing + " not installed");
+  const std::string folder = testutil::FreshFolder("road_in_shots");
+  ASSERT_TRUE(MakeFolder(folder));
+  auto prog = StartOnFolder(folder);
+  ASSERT_TRUE(prog);
+  testutil::SaveScreenshot(*prog, "main_road_txt");
+  for (const char *strId : {"xlsx", "png"}) {
+    prog->cb_storageformat->SetSelectedStrId(strId);
+    prog->cb_storageformatSelectionChange();
+    QApplication::processEvents();
+    testutil::SaveScreenshot(*prog, std::string("main_road_") + strId);
+  }
 }
