@@ -2,6 +2,7 @@
 // check, the save, clipboard and print commands, and the coalesced preview.
 #include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
+#include "app/OBLSettingsObject.h"
 #include "app/ProgObj.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
@@ -79,6 +80,15 @@ public:
   void ListEmptied() override {}
   void StopAndJoinAll() override {}
 };
+
+// Sets option index of the settings window (declaring empty ones up to it
+// where the window declares fewer).
+void SetOption(Tprog &prog, int32_t index, const std::string &value) {
+  std::vector<TSOCustomControlRec> &controls = prog.QP->SO->CustomControls();
+  while (controls.size() <= size_t(index)) controls.emplace_back();
+  controls[size_t(index)].ValueStr = value;
+  controls[size_t(index)].ValueInt = std::atoi(value.c_str());
+}
 
 struct TFormatCase {
   const char *StrId;
@@ -481,4 +491,70 @@ TEST_F(StorageFormats, FiftyQuickChangesGiveOneRebuildWithTheLastState) {
   prog->QPSettingsReset();
   QApplication::processEvents();
   EXPECT_EQ(prog->PreviewBuildCount, before + 2);
+}
+
+TEST_F(StorageFormats, TextAndCSVFollowTheirCodePageAndBOMOptions) {
+  auto prog = Start();
+  prog->cb_openfileaftercreation->setChecked(false);
+  // Letters Windows-1252 has and one it lacks.
+  const std::string name = files_ + "Grüße Жук.txt";
+  WriteFile(name, "x");
+  prog->QPOpenFiles({name}, {});
+  const TFileListCoreExportSource source(prog->lv_files->Core());
+  std::string txt, csv;
+  GetListAsTXT(source, txt);
+  GetListAsCSV(source, csv);
+  struct TCase {
+    const char *StrId;
+    int32_t CodePageOption, BOMOption;
+    const char *CodePage, *BOM;
+    const std::string &Text;
+    int32_t ExpectedCodePage;
+    bool ExpectedBOM;
+  };
+  const TCase cases[] = {
+      {"txt", 10, 11, "65001", "0", txt, 65001, false}, {"txt", 10, 11, "65001", "1", txt, 65001, true},
+      {"txt", 10, 11, "1252", "0", txt, 1252, false},   {"csv", 37, 38, "65001", "0", csv, 65001, false},
+      {"csv", 37, 38, "65001", "1", csv, 65001, true},  {"csv", 37, 38, "1252", "0", csv, 1252, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.StrId) + " " + c.CodePage + " " + c.BOM);
+    SetOption(*prog, c.CodePageOption, c.CodePage);
+    SetOption(*prog, c.BOMOption, c.BOM);
+    Select(*prog, c.StrId);
+    answer_ = out_ + "list_" + c.CodePage + "_" + c.BOM + "." + c.StrId;
+    prog->bt_saveClick();
+    const std::string bytes = ReadBytes(answer_);
+    EXPECT_EQ(bytes, EncodeText(c.Text, c.ExpectedCodePage, c.ExpectedBOM));
+    EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, c.ExpectedBOM);
+    if (c.ExpectedCodePage == 1252) {
+      EXPECT_NE(bytes.find("Gr\xFC\xDF"), std::string::npos);
+    }
+  }
+  // HTML stays UTF-8 without a mark whatever the text options say.
+  Select(*prog, "html");
+  answer_ = out_ + "list.html";
+  prog->bt_saveClick();
+  std::string html;
+  GetListAsHTML(source, html);
+  EXPECT_EQ(ReadBytes(answer_), html);
+}
+
+TEST_F(StorageFormats, PreviewFontsComeFromTheirOptions) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(1), {});
+  SetOption(*prog, 7, "Courier Ten");
+  SetOption(*prog, 8, "13");
+  SetOption(*prog, 25, "Serif Eleven");
+  SetOption(*prog, 26, "11");
+  SetOption(*prog, 34, "Sans Nine");
+  SetOption(*prog, 35, "9");
+  const std::pair<const char *, std::pair<const char *, int>> cases[] = {
+      {"txt", {"Courier Ten", 13}}, {"dif", {"Courier Ten", 13}}, {"html", {"Serif Eleven", 11}},
+      {"csv", {"Sans Nine", 9}}};
+  for (const auto &[strId, font] : cases) {
+    Select(*prog, strId);
+    EXPECT_EQ(prog->memo_preview->font().family().toStdString(), font.first) << strId;
+    EXPECT_EQ(prog->memo_preview->font().pointSize(), font.second) << strId;
+  }
 }
