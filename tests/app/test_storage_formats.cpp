@@ -453,6 +453,12 @@ TEST_F(StorageFormats, GridOfTwoColumnsAndThreeEntries) {
   EXPECT_TRUE(model->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
   EXPECT_TRUE(model->index(1, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
   EXPECT_GE(prog->grid_preview->verticalHeader()->width(), 40);
+  // Past Z the letters go on with AA.
+  TContentTableModel wide;
+  wide.SetTable({TStrArray(28, "x")});
+  EXPECT_EQ(wide.headerData(25, Qt::Horizontal, Qt::DisplayRole).toString(), "Z");
+  EXPECT_EQ(wide.headerData(26, Qt::Horizontal, Qt::DisplayRole).toString(), "AA");
+  EXPECT_EQ(wide.headerData(27, Qt::Horizontal, Qt::DisplayRole).toString(), "AB");
 }
 
 TEST_F(StorageFormats, EmptyListGivesTheWritersTextAnEmptyPictureAndNoCells) {
@@ -473,6 +479,9 @@ TEST_F(StorageFormats, EmptyListGivesTheWritersTextAnEmptyPictureAndNoCells) {
 
 TEST_F(StorageFormats, FiftyQuickChangesGiveOneRebuildWithTheLastState) {
   auto prog = Start();
+  // The two requests of the start-up give one rebuild.
+  QApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount, 1);
   prog->QPOpenFiles(MakeFiles(2), {});
   QApplication::processEvents();
   const int32_t before = prog->PreviewBuildCount;
