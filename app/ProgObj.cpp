@@ -27,6 +27,9 @@ std::string NameOf(const QObject *object) { return object ? object->objectName()
 TOBTProgObj::TOBTProgObj(QMainWindow *owner) : QObject(owner), owner_(owner) {
   setObjectName("QP");
   SO = new TSettingsObj(this);
+  SO->OnCustomControlChange = [this](int32_t controlID, const std::string &newValue, int32_t newValueInt) {
+    if (OnSettingsCustomInputChange) OnSettingsCustomInputChange(controlID, newValue, newValueInt);
+  };
 }
 
 void TOBTProgObj::RegisterCheckBox(QAbstractButton *box, const std::string &section, const std::string &key,

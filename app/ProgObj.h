@@ -113,6 +113,8 @@ public:
   std::function<void(int32_t language)> OnLanguageChange;
   std::function<void()> OnWindowSizeLoad;
   std::function<void()> OnWindowSizeSave;
+  // The settings object's custom-control changes, relayed.
+  std::function<void(int32_t controlID, const std::string &newValue, int32_t newValueInt)> OnSettingsCustomInputChange;
 
 private:
   struct TCheckBoxReg {
