@@ -149,6 +149,7 @@ private:
   // Option tabs of the column options, one per column they switch.
   std::vector<int32_t> columnTabIds_;
   bool splittersPlaced_ = false;
+  QSize designedSize_;
 };
 
 } // namespace ombrix
