@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -288,6 +289,8 @@ void TSettingsContainerActionListEditorSpr::Setup(int32_t editorIndex, int32_t c
   actionListType_ = listType;
   actionListFile_.clear();
   dialogMode_ = viewMode > 1 || viewMode < 0 ? 0 : viewMode;
+  // Without definitions the table cannot hold the list; the text keeps it.
+  if (actionList_ == nullptr) dialogMode_ = 1;
   loading_ = true;
   tabs_->SetTabIndex(dialogMode_);
   loading_ = false;
@@ -327,10 +330,7 @@ void TSettingsContainerActionListEditorSpr::Setup(int32_t editorIndex, int32_t c
 
 void TSettingsContainerActionListEditorSpr::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (!splitterPlaced_) {
-    splitterPlaced_ = true;
-    splitter_->SetSplitterPosition(375);
-  }
+  if (!event->spontaneous()) splitter_->SetSplitterPosition(375);
 }
 
 void TSettingsContainerActionListEditorSpr::LoadIntoCurrentView(const std::string &text) {
@@ -352,6 +352,10 @@ std::string TSettingsContainerActionListEditorSpr::CurrentText() const {
 
 void TSettingsContainerActionListEditorSpr::SwitchView(int32_t mode) {
   if (mode == dialogMode_ || mode < 0 || mode > 1) return;
+  if (mode == 0 && actionList_ == nullptr) {
+    tabs_->SetTabIndex(dialogMode_);
+    return;
+  }
   const bool wasModified = modified_;
   // The text is taken in the old mode, before the mode changes.
   const std::string text = CurrentText();

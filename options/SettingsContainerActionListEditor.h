@@ -139,7 +139,6 @@ private:
   int32_t language_ = 0;
   bool loading_ = false;
   bool unregistered_ = false;
-  bool splitterPlaced_ = false;
 
   QMenuBar *menuBar_ = nullptr;
   QMenu *fileMenu_ = nullptr;

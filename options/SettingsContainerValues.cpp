@@ -146,7 +146,12 @@ void TSettingsContainer::ControlValueChange(QObject *sender) {
     reportId = rec.ParentID;
   }
   // The chosen action list is loaded whatever the tab's state.
-  if (rec.Kind == 39 && OnActionListSelect) OnActionListSelect(id, number, text);
+  if (rec.Kind == 39 && OnActionListSelect) {
+    OnActionListSelect(id, number, text);
+    // A list that could not be left keeps its choice; report what is shown.
+    text = records_[size_t(id)].ValueStr;
+    number = records_[size_t(id)].ValueInt;
+  }
   const TSettingsContainerTab *tab = Tab(rec.TabIndex);
   const bool suppressed = ExecuteValueChangeOnlyIfTabActive && tab != nullptr && !tab->TabActive() &&
                           !tab->ExecuteValueChangeAlsoIfThisTabIsNotActive;

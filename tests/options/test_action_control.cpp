@@ -184,14 +184,20 @@ TEST(ActionListControl, AFailedWriteKeepsTheEditsAndTheList) {
   EXPECT_EQ(h.Dialogs.Messages.size(), 2u);
   EXPECT_TRUE(h.Panel.ActionListEditors().empty());
 
-  if (root)
-    std::filesystem::remove_all(h.Folder + "alpha.al");
-  else
-    ::chmod(h.Folder.c_str(), 0755);
+  // Discard Changes lets the user move on without the write.
+  h.Panel.ActionListMenuClick(h.Ids[0], 13);
+  EXPECT_FALSE(h.W().ListChanged);
   h.Pick("beta.al");
-  EXPECT_EQ(testutil::ReadBytes(h.Folder + "alpha.al"), "");
+  EXPECT_EQ(h.Dialogs.Messages.size(), 2u);
   EXPECT_EQ(h.W().CurrentListID, "beta.al");
   EXPECT_EQ(h.Rows().size(), 3u);
+  if (!root) ::chmod(h.Folder.c_str(), 0755);
+
+  // Once the folder takes writes again, the edits go out.
+  h.Table().Model().DeleteAllItems();
+  h.Pick("default");
+  EXPECT_EQ(testutil::ReadBytes(h.Folder + "beta.al"), "");
+  EXPECT_EQ(h.W().CurrentListType, 2);
 }
 
 TEST(ActionListControl, ViewsSwitchWithoutMarkingAChange) {
@@ -394,4 +400,22 @@ TEST(ActionListControl, ScreenshotControlInPanel) {
   h.Build();
   h.Panel.resize(640, 360);
   testutil::SaveScreenshot(h.Panel, "action_list_control");
+}
+
+TEST(ActionListControl, ListIdsStayInsideTheListFolder) {
+  TActionListHost h(Folder());
+  h.WriteList("alpha.al", kAlpha);
+  testutil::WriteFile(h.Config + "/Velmora Works/Ombrix/outside.al", kBeta);
+  h.Build();
+  h.Pick("alpha.al");
+  for (const char *id : {"../outside.al", "/etc/passwd", "sub/../../outside.al", "./alpha.al", ""})
+    EXPECT_FALSE(h.Panel.LoadActionList(h.Ids[0], 3, id)) << id;
+  EXPECT_EQ(h.W().CurrentListID, "alpha.al");
+  EXPECT_EQ(h.Rows().size(), 2u);
+  // Lists in subfolders are offered and read.
+  h.WriteList("sub/inner.al", kBeta);
+  h.Panel.FillActionListChoices();
+  h.Pick("sub/inner.al");
+  EXPECT_EQ(h.Rows().size(), 3u);
+  EXPECT_EQ(h.Combo().GetCaptionOfIndex(h.Combo().IndexOfStrId("sub/inner.al")), "sub/inner");
 }

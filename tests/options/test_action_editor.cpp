@@ -350,3 +350,17 @@ TEST(ActionListEditor, ScreenshotEditorListAndText) {
   testutil::SaveScreenshot(e, "action_list_editor_text");
   EXPECT_EQ(e.TextField()->Text(), kFour);
 }
+
+TEST(ActionListEditor, WithoutDefinitionsTheTextKeepsTheList) {
+  TEditorHost h;
+  h.WriteList("alpha.al", kAlpha);
+  h.Panel.ActionList = nullptr;
+  h.Build();
+  TEditor &e = h.Open(3, h.Folder + "alpha.al");
+  EXPECT_EQ(e.DialogMode(), 1);
+  EXPECT_EQ(e.TextField()->Text(), kAlpha);
+  e.Command(TEditor::cmdViewList);
+  EXPECT_EQ(e.DialogMode(), 1);
+  ASSERT_TRUE(e.Save());
+  EXPECT_EQ(testutil::ReadBytes(h.Folder + "alpha.al"), kAlpha);
+}
