@@ -59,12 +59,13 @@ const char *kOracle = R"(
 import csv, io, re, sys, urllib.parse, warnings
 warnings.simplefilter('ignore')
 mode, expected_path, actual = sys.argv[1:4]
+separator = sys.argv[4] if len(sys.argv) > 4 else ','
 expected = read_grid(expected_path)
 out = []
 if mode in ('html', 'xlsx', 'office'):
     expected = [[re.sub('[\x00-\x08\x0b\x0c\x0e-\x1f]', ' ', c) for c in row] for row in expected]
 if mode == 'csv':
-    rows = list(csv.reader(io.StringIO(open(actual, encoding='utf-8', newline='').read()), delimiter=';'))
+    rows = list(csv.reader(io.StringIO(open(actual, encoding='utf-8', newline='').read()), delimiter=separator))
 elif mode == 'html':
     import html5lib
     doc = html5lib.parse(open(actual, 'rb').read(), namespaceHTMLElements=False)
@@ -238,7 +239,7 @@ TEST_F(MainRoad, FolderOnTheCommandLineWrittenInEveryFormatAndReadBack) {
   testutil::WriteBytes(grid, outtest::GridFile(table));
   auto oracle = [&](const std::string &mode, const std::string &file) {
     return outtest::RunPython(out_, std::string(outtest::kGridReader) + kOracle,
-                              mode + " " + Quote(grid) + " " + Quote(file));
+                              mode + " " + Quote(grid) + " " + Quote(file) + " " + Quote(info.CSVSeparator));
   };
 
   // TXT: the writer's bytes, UTF-8 without a byte order mark.

@@ -3,6 +3,7 @@
 #include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
 #include "app/OBLSettingsObject.h"
+#include "app/ProgExportOptionsData.h"
 #include "app/ProgObj.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
@@ -495,11 +496,21 @@ TEST_F(StorageFormats, FiftyQuickChangesGiveOneRebuildWithTheLastState) {
   EXPECT_EQ(prog->PreviewBuildCount, before + 1);
   EXPECT_TRUE(prog->memo_preview->toPlainText().contains("Caption 50"));
   EXPECT_FALSE(prog->memo_preview->toPlainText().contains("Caption 49"));
+  // Fifty edits of an export option through its change handler.
+  for (int i = 1; i <= 50; ++i) {
+    const std::string separator = " |" + std::to_string(i) + "| ";
+    SetOption(*prog, eo::TXTVerticalSeparator, separator);
+    prog->QPSettingsCustomInputChange(eo::TXTVerticalSeparator, separator, 0);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount, before + 2);
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains(" |50| "));
+  EXPECT_FALSE(prog->memo_preview->toPlainText().contains(" |49| "));
   // A language switch and the settings reset each ask more than once.
   prog->QPLanguageChange(0);
   prog->QPSettingsReset();
   QApplication::processEvents();
-  EXPECT_EQ(prog->PreviewBuildCount, before + 2);
+  EXPECT_EQ(prog->PreviewBuildCount, before + 3);
 }
 
 TEST_F(StorageFormats, TextAndCSVFollowTheirCodePageAndBOMOptions) {
