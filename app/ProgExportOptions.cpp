@@ -1,13 +1,12 @@
 // Export options of the settings window: a stand-in that declares nothing and
-// copies nothing yet; applying the options rebuilds the grouping (and with it
-// the preview) as the full version does at its end.
+// copies nothing yet.
 #include "app/Prog.h"
 
 namespace ombrix {
 
 void Tprog::DeclareExportOptions() {}
 
-void Tprog::ApplySettingsToFileList() { RefreshGrouping(true); }
+void Tprog::ApplyExportSettingsToFileList() {}
 
 void Tprog::QPSettingsCustomInputChange() {}
 
