@@ -199,11 +199,13 @@ void Tprog::DeclareColumnOptions() {
       DeclareControl(sc, controls[next++], datePattern);
   };
 
+  // Label tabs are always on: their default says so too, so that a reset
+  // keeps the options inside them reporting.
   for (const TColumnTabDef &tab : ColumnTabs()) {
     if (tab.IsSection) {
       if (tab.Tab != 0) sc.EndTabNesting();
       const bool open = tab.Tab == 0;
-      sc.AddTabByTextID(tab.CaptionId, tab.Section, tab.Tab, false, open, scTabTypeLabel, scTabContentSection,
+      sc.AddTabByTextID(tab.CaptionId, tab.Section, tab.Tab, true, open, scTabTypeLabel, scTabContentSection,
                         open ? 1 : 2, false, false, false);
       continue;
     }
@@ -221,10 +223,10 @@ void Tprog::DeclareColumnOptions() {
 
   for (const TLayoutTabDef &tab : LayoutTabs()) {
     if (tab.Tab == kTabTableStructure)
-      sc.AddTabByTextID(tab.CaptionId, tab.Section, tab.Tab, false, false, scTabTypeLabel, scTabContentSection, 2,
+      sc.AddTabByTextID(tab.CaptionId, tab.Section, tab.Tab, true, false, scTabTypeLabel, scTabContentSection, 2,
                         true, true, false);
     else
-      sc.AddTabByTextID(tab.CaptionId, tab.Section, tab.Tab, false, false, scTabTypeLabel, scTabContentDefault, 2,
+      sc.AddTabByTextID(tab.CaptionId, tab.Section, tab.Tab, true, false, scTabTypeLabel, scTabContentDefault, 2,
                         false, false, false);
     declareBefore(tab.Tab, INT_MAX);
   }
@@ -242,24 +244,27 @@ void Tprog::RefreshColumns(bool apply, bool preview) {
       columns.push_back({tab->Type, 0});
 
   TFileListCore &core = lv_files->Core();
-  uint32_t readers = 0;
-  if (SC->GetValueBool(kIdGrouping, false))
-    for (TFileListViewColumnType type : core.ExportGroupColumns()) readers |= GroupColumnReaders(type);
-  core.SetReadOutAudioInfo((readers & grAudio) != 0);
-  core.SetReadOutVideoInfo((readers & grVideo) != 0);
-  core.SetReadOutImageInfo((readers & grImage) != 0);
-  core.SetReadOutTextInfo((readers & grText) != 0);
-  core.SetReadOutDocumentInfo((readers & grDocument) != 0);
-  core.SetReadOutAttributes((readers & grAttributes) != 0);
-  core.SetReadOutCheckSums((readers & grCheckSums) != 0);
-  core.SetReadOutVolumeInfo((readers & grVolume) != 0);
-
   if (apply) {
     core.SetVisibleColumns(columns);
     core.ExportColumns = columns;
-    // The list reads what its visible columns need on top of the switches.
-    core.StartNeededReadOuts();
   }
+
+  // Readers for grouping. The list reads what its visible columns need on
+  // top of these: setting a switch off must not stop a visible column's
+  // reader, so those needs are kept on.
+  uint32_t readers = 0;
+  if (SC->GetValueBool(kIdGrouping, false))
+    for (TFileListViewColumnType type : core.ExportGroupColumns()) readers |= GroupColumnReaders(type);
+  const TFileListReadOutSwitches needed = core.NeededReadOuts();
+  core.SetReadOutAudioInfo((readers & grAudio) != 0 || needed.Audio);
+  core.SetReadOutVideoInfo((readers & grVideo) != 0 || needed.Video);
+  core.SetReadOutImageInfo((readers & grImage) != 0 || needed.Image);
+  core.SetReadOutTextInfo((readers & grText) != 0 || needed.Text);
+  core.SetReadOutDocumentInfo((readers & grDocument) != 0 || needed.Document);
+  core.SetReadOutAttributes((readers & grAttributes) != 0 || needed.Attributes);
+  core.SetReadOutCheckSums((readers & grCheckSums) != 0 || needed.CheckSums);
+  core.SetReadOutVolumeInfo((readers & grVolume) != 0 || needed.Volume);
+  if (apply) core.SetReadOutFolderInfo(needed.FolderInfo);
   if (apply || preview) CreatePreview();
 }
 
