@@ -1,5 +1,7 @@
 #include "app/ProgColumnTables.h"
 
+#include "filelist/core/FileListColumnRegistry.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -441,18 +443,18 @@ struct TReaderRange {
   uint32_t Readers;
 };
 constexpr TReaderRange kReaderRanges[] = {
-    {flvColVolumeName, flvColVolumeName, grVolume},
-    {flvColTextEncoding, flvColTextWordCount, grText},
-    {flvColImageWidth, flvColImageImgCount, grImage},
-    {flvColAudioArtist, flvColAudioChannels, grAudio},
-    {flvColVideoWidth, flvColVideoFPS, grVideo},
+    {flvColVolumeName, flvColVolumeName, flnVolume},
+    {flvColTextEncoding, flvColTextWordCount, flnText},
+    {flvColImageWidth, flvColImageImgCount, flnImage},
+    {flvColAudioArtist, flvColAudioChannels, flnAudio},
+    {flvColVideoWidth, flvColVideoFPS, flnVideo},
     // The bit rate comes from the video reader as the other video columns do.
-    {flvColVideoBitrate, flvColVideoBitrate, grVideo},
-    {flvColDocumentAuthor, flvColDocumentPageCount, grDocument},
-    {flvColAttributeRating, flvColAttributeLink, grAttributes},
-    {flvColCheckSumMD5, flvColCheckSumSHA2_512, grCheckSums},
-    {flvColCombinedWidth, flvColCombinedAspectRatio, grVideo | grImage},
-    {flvColCombinedDuration, flvColCombinedDuration, grVideo | grAudio},
+    {flvColVideoBitrate, flvColVideoBitrate, flnVideo},
+    {flvColDocumentAuthor, flvColDocumentPageCount, flnDocument},
+    {flvColAttributeRating, flvColAttributeLink, flnAttributes},
+    {flvColCheckSumMD5, flvColCheckSumSHA2_512, flnCheckSums},
+    {flvColCombinedWidth, flvColCombinedAspectRatio, flnVideo | flnImage},
+    {flvColCombinedDuration, flvColCombinedDuration, flnVideo | flnAudio},
 };
 
 // Choices whose stored names differ from the list's column keys.

@@ -163,17 +163,8 @@ const TColumnOptionTarget *FindColumnOptionTarget(int32_t id);
 // Controls whose value the list also shows on screen.
 bool ColumnOptionShownInList(int32_t id);
 
-// Readers a group column needs switched on.
-enum TGroupReader : uint32_t {
-  grAudio = 1u << 0,
-  grVideo = 1u << 1,
-  grImage = 1u << 2,
-  grText = 1u << 3,
-  grDocument = 1u << 4,
-  grAttributes = 1u << 5,
-  grCheckSums = 1u << 6,
-  grVolume = 1u << 7,
-};
+// Readers a group column needs switched on, as the list's need flags
+// (TFileListColumnNeed).
 uint32_t GroupColumnReaders(TFileListViewColumnType type);
 
 } // namespace ombrix

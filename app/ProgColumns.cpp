@@ -9,6 +9,7 @@
 #include "base/OBLDateTime.h"
 #include "base/OBLUnicode.h"
 #include "filelist/FileListView.h"
+#include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListSettings.h"
 #include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExportGroups.h"
@@ -212,7 +213,8 @@ void Tprog::DeclareColumnOptions() {
     sc.AddTabByTextID(tab.CaptionId, tab.Section, tab.Tab, tab.Active, false, scTabTypeCheckBox,
                       scTabContentDefault, 2, false, false, tab.ReportedWhenInactive);
     if (tab.Active) sc.SetTabActiveByIndex(tab.Tab, true);
-    const bool preceded = next < controls.size() && controls[next].Tab == tab.Tab;
+    const bool preceded =
+        next < controls.size() && controls[next].Tab == tab.Tab && controls[next].Id < tab.HeaderId;
     declareBefore(tab.Tab, tab.HeaderId);
     sc.TSettingsContainer::AddCaptionedEdit(tab.Tab, "header", TextTable[tab.HeaderTextId], kTextColumnHeader,
                                             tab.HeaderId, tab.HeaderTextId, preceded);
@@ -256,14 +258,14 @@ void Tprog::RefreshColumns(bool apply, bool preview) {
   if (SC->GetValueBool(kIdGrouping, false))
     for (TFileListViewColumnType type : core.ExportGroupColumns()) readers |= GroupColumnReaders(type);
   const TFileListReadOutSwitches needed = core.NeededReadOuts();
-  core.SetReadOutAudioInfo((readers & grAudio) != 0 || needed.Audio);
-  core.SetReadOutVideoInfo((readers & grVideo) != 0 || needed.Video);
-  core.SetReadOutImageInfo((readers & grImage) != 0 || needed.Image);
-  core.SetReadOutTextInfo((readers & grText) != 0 || needed.Text);
-  core.SetReadOutDocumentInfo((readers & grDocument) != 0 || needed.Document);
-  core.SetReadOutAttributes((readers & grAttributes) != 0 || needed.Attributes);
-  core.SetReadOutCheckSums((readers & grCheckSums) != 0 || needed.CheckSums);
-  core.SetReadOutVolumeInfo((readers & grVolume) != 0 || needed.Volume);
+  core.SetReadOutAudioInfo((readers & flnAudio) != 0 || needed.Audio);
+  core.SetReadOutVideoInfo((readers & flnVideo) != 0 || needed.Video);
+  core.SetReadOutImageInfo((readers & flnImage) != 0 || needed.Image);
+  core.SetReadOutTextInfo((readers & flnText) != 0 || needed.Text);
+  core.SetReadOutDocumentInfo((readers & flnDocument) != 0 || needed.Document);
+  core.SetReadOutAttributes((readers & flnAttributes) != 0 || needed.Attributes);
+  core.SetReadOutCheckSums((readers & flnCheckSums) != 0 || needed.CheckSums);
+  core.SetReadOutVolumeInfo((readers & flnVolume) != 0 || needed.Volume);
   if (apply) core.SetReadOutFolderInfo(needed.FolderInfo);
   if (apply || preview) CreatePreview();
 }

@@ -59,11 +59,6 @@ protected:
     LoadLanguage(0);
   }
   static std::unique_ptr<Tprog> Start() { return std::make_unique<Tprog>(); }
-  static void WriteStartSettings(const std::string &text) {
-    const std::string name = TOBTProgObj::StartSettingsFileName();
-    QDir().mkpath(QFileInfo(QString::fromStdString(name)).absolutePath());
-    WriteFile(name, text);
-  }
   std::string config_, files_;
 };
 
@@ -168,6 +163,9 @@ TEST_F(MainWindowColumns, DeclaresEveryTabAndControlAtItsPlace) {
     EXPECT_EQ(align.DefaultStr, def.Align == 1 ? "right" : "left");
     EXPECT_TRUE(align.SpaceAbove);
   }
+  // The header edit has space above only below other controls of its tab.
+  for (int32_t id : {5, 15, 29, 72, 110}) EXPECT_TRUE(sc.Control(id).SpaceAbove) << id;
+  for (int32_t id : {7, 9, 33, 98, 101, 178}) EXPECT_FALSE(sc.Control(id).SpaceAbove) << id;
   EXPECT_EQ(sc.Tab(0)->Caption(), "General (4)");
   EXPECT_EQ(sc.Tab(8)->Caption(), "Date");
   // The last tabs: one bold section with the other five inside, never a check box.
