@@ -6,6 +6,7 @@
 // settings window (custom tabs and controls).
 #include "base/OBLBasicTypes.h"
 #include "base/OBLConfig.h"
+#include "texts/SprConsts.h"
 
 #include <QObject>
 
@@ -18,16 +19,19 @@ class QWidget;
 
 namespace ombrix {
 
+class TFileListView;
 class TSettingsContainerSpr;
 class TSaveSettingsContainerSpr;
+class TSOWindow;
 
-// What the file list offers for registration type 1; the list implements it.
+// What registration type 1 needs of a file list. RegisterFileListView with a
+// TFileListView wraps the list in an adapter; tests may register their own.
 class ISettingsFileList {
 public:
   virtual ~ISettingsFileList() = default;
-  virtual void SaveSettingsToINI(TDocINI &ini, const std::string &section, bool saveColumnWidths,
+  virtual void SaveSettingsToINI(TConfigSaver &ini, const std::string &section, bool saveColumnWidths,
                                  bool onlyChanges) = 0;
-  virtual void LoadSettingsFromINI(const TDocINI &ini, const std::string &section, bool useDefaults) = 0;
+  virtual void LoadSettingsFromINI(const TConfigSaver &ini, const std::string &section, bool useDefaults) = 0;
   virtual void ResetSettings() = 0;
   virtual void SetLanguage(int32_t languageId) = 0;
 };
@@ -75,7 +79,7 @@ enum TSOCustomControlKind : int32_t {
   ctCodePageComboBoxTextTop, ctCodePageComboBoxTextRight, ctFontStyleComboBoxTextRight,
   ctFontStyleComboBoxTextTop, ctAlignmentComboBoxTextTop, ctAlignmentComboBoxTextRight,
   ctAlignmentVerticalComboBoxTextTop, ctAlignmentVerticalComboBoxTextRight, ctButtonResetControls,
-  ctButtonColumns, ctButtonCheckChars,
+  ctButtonColumns, ctCheckBoxCharSet,
 };
 
 constexpr int32_t kSaveSettingsTab = 7002;
@@ -106,9 +110,18 @@ struct TSOCustomControlRec {
   int32_t Width = 0;
   TIntArray Members;
   bool Used = true;
+  int32_t DescriptionID = 0;
+  TStrArray Items;                  // item texts of the plain combo boxes
+  QObject *LinkedObject = nullptr;  // the file list of the column-choice button
+  QWidget *Control = nullptr;       // while the settings window exists
+  QWidget *LabelControl = nullptr;
 };
 
 using TSettingsObjChangeNotification = std::function<void()>;
+using TTabCustomControlChangeNotification =
+    std::function<void(int32_t controlID, const std::string &newValue, int32_t newValueInt)>;
+using TSettingsButtonClickNotification = std::function<void(int32_t controlID)>;
+using TCodePageChangeNotification = std::function<void(int32_t newCodePage, bool writeBOM)>;
 using TSettingsObjNotify = std::function<void(QObject *sender)>;
 
 class TSettingsObj : public QObject {
@@ -122,7 +135,14 @@ public:
   int32_t Language = 0;
   int32_t CodePage = 65001;
   bool CodePageWriteBOM = false;
+  TLanguageSet Languages;
   bool TabCodePage = false, TabLanguage = true, TabSaveSettings = true;
+  bool TabAutoStart = false, TabContextMenu = false, TabFileAssociations = false, TabProgramShortCut = false;
+  bool EnableBatchProcessor = false, EnableParameterTray = false;
+  // File types offered for association, one "extension|description" line each.
+  TStrArray FileExtensions;
+  bool FileExtensionSettings = true;
+  uint32_t ColorLinks = 0xB57254; // 0xBBGGRR
   bool SaveNoDefaultValues = true;
   bool LoadDefaultValueIfNoKey = true;
   bool BatchMode = false, BatchLoadStartSettingsInBatchMode = false;
@@ -156,12 +176,19 @@ public:
   TSettingsObjNotify OnResetSettings;
   TSettingsObjChangeNotification OnSaveSettingsChange;
   TSettingsObjChangeNotification OnProfilesChange;
+  TLanguageChangeNotification OnLanguageChange;
+  TCodePageChangeNotification OnCodePageChange;
+  TTabCustomControlChangeNotification OnCustomControlChange;
+  TSettingsButtonClickNotification OnButtonClick;
 
   // Registration; each returns the index of the new record.
   int32_t RegisterControl(QObject *control, int32_t typeCode, const std::string &section, const std::string &key,
                           int32_t defaultInt, const std::string &defaultStr);
   int32_t RegisterSettingsContainer(TSettingsContainerSpr *container);
   int32_t RegisterFileListView(ISettingsFileList *list, const std::string &section);
+  // The file list itself; the adapter is owned by this object and lets go of
+  // the list when the list is destroyed.
+  int32_t RegisterFileListView(TFileListView *list, const std::string &section);
   int32_t RegisterSaveSettingsContainer(TSaveSettingsContainerSpr *panel, const std::string &section);
   int32_t RegisterCheckBox(QObject *box, const std::string &section, const std::string &key, bool defaultState);
   int32_t RegisterRadioButton(QObject *button, const std::string &section, const std::string &key,
@@ -213,11 +240,60 @@ public:
                                     int32_t indent, int32_t width, int32_t id);
   std::vector<TSOCustomControlRec> &CustomControls() { return customControls_; }
   const std::vector<TSOCustomTabRec> &CustomTabs() const { return customTabs_; }
+  int32_t AddCustomLabel(int32_t tab, int32_t captionID, bool header, bool addBeside, int32_t indent, int32_t width,
+                         int32_t id);
+  int32_t AddCustomColorEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                             const std::string &defaultText, int32_t id, bool addBeside, int32_t indent,
+                             int32_t width);
+  int32_t AddCustomFontNameEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                                const std::string &defaultText, int32_t id, bool addBeside, int32_t indent,
+                                int32_t width);
+  int32_t AddCustomCodePageComboBox(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                                    int32_t codePage, int32_t id, bool addBeside, int32_t indent, int32_t width);
   std::string GetCustomValueString(int32_t index, const std::string &defaultValue) const;
   bool GetCustomValueBool(int32_t index, bool defaultValue) const;
   int32_t GetCustomValueInt(int32_t index, int32_t defaultValue) const;
+  double GetCustomValueFloat(int32_t index, double defaultValue) const;
+  uint32_t GetCustomValueColor(int32_t index, uint32_t defaultColor) const; // 0xBBGGRR
+  bool GetCustomTabSeparator(int32_t tab) const;
+  std::string GetCustomTabMenuCaption(int32_t tab) const;
+  void SetCustomTabMenuCaptionID(int32_t tab, int32_t textID);
+
+  // Custom tab pages of the settings window (OBLSettingsCustomTabs.cpp).
+  // BuildCustomTab builds the controls of one tab on a page, named by prefix
+  // and index, the index as their "tag" property, each with its value before
+  // its handler is connected. ArrangeCustomTab sets the captions in the
+  // current language, lays the tab out and returns the bottom of the lowest
+  // control. For kSaveSettingsTab only its check boxes are built, below what
+  // the page holds; arranging them places them one below the other under
+  // "cb_save_windowsize" (else under the page's lowest other child) and
+  // returns their bottom, from where the window goes on.
+  // PutCustomValuesIntoControls shows the records' values in the built
+  // controls without reporting changes; ReleaseCustomControls forgets the
+  // controls (a destroyed control is forgotten by itself).
+  void BuildCustomTab(int32_t tab, QWidget *page);
+  int32_t ArrangeCustomTab(int32_t tab, QWidget *page);
+  void PutCustomValuesIntoControls();
+  void ReleaseCustomControls();
+
+  // The settings window, built on demand; page is a custom tab number or
+  // 7000..7003 (-1 keeps the page).
+  void ShowSettingsWindow(int32_t page);
+  TSOWindow *SettingsWindow() const { return window_; }
 
 private:
+  // Null for an index outside the array or an unused slot.
+  const TSOCustomControlRec *DeclaredControl(int32_t index) const;
+  // Custom tab pages.
+  void BuildCustomControl(int32_t index, QWidget *page, int32_t &top);
+  void ConnectCustomControl(int32_t index);
+  void CustomControlChange(QWidget *sender);
+  void CustomButtonClick(QWidget *sender);
+  void CharSetClick(QWidget *sender);
+  void PutCustomValueIntoControl(int32_t index);
+  void SyncCharSetBoxes(int32_t linkedIndex);
+  bool quietCustomControls_ = false;
+
   bool ReadCustomControl(const TConfigSaver &ini, const std::string &section, TSOCustomControlRec &rec,
                          bool onlyIntegers);
   void WriteCustomControl(TConfigSaver &ini, const std::string &section, const TSOCustomControlRec &rec) const;
@@ -234,6 +310,7 @@ private:
   std::vector<TSOPendingWindowValueRec> pending_;
   std::vector<TSOCustomTabRec> customTabs_;
   std::vector<TSOCustomControlRec> customControls_;
+  TSOWindow *window_ = nullptr;
 };
 
 } // namespace ombrix

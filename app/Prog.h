@@ -129,7 +129,7 @@ public:
   void m_printClick();
   void SCTabActivationChange(int32_t tabId, bool newState);
   void SCCustomTabValueChange(int32_t controlId, const std::string &newValue, int32_t newValueInt);
-  void QPSettingsCustomInputChange();
+  void QPSettingsCustomInputChange(int32_t controlId, const std::string &newValue, int32_t newValueInt);
 
 protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
@@ -147,6 +147,7 @@ private:
 
   std::unique_ptr<TFileListDialogs> dialogs_;
   bool splittersPlaced_ = false;
+  QSize designedSize_;
 };
 
 } // namespace ombrix
