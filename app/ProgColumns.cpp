@@ -15,10 +15,11 @@
 #include "output/OBLFileListExportGroups.h"
 #include "texts/SprResGlobal.h"
 
-#include <algorithm>
 #include <climits>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace ombrix {
 
