@@ -3,10 +3,12 @@
 // storage format, and each file read back by a program that knows the format.
 #include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
+#include "app/ProgColumnTables.h"
 #include "app/ProgObj.h"
 #include "controls/OBLDialogs.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
+#include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
 #include "output/OBLFileListExportText.h"
@@ -17,6 +19,7 @@
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -158,12 +162,12 @@ std::unique_ptr<Tprog> StartOnFolder(const std::string &folder) {
     previous(list);
     done = true;
   };
-  TFileListViewColumnTypeIndexRecArr columns = core.ExportColumns;
+  // Through the column options, as the user switches them on.
   for (TFileListViewColumnType type : {flvColAudioArtist, flvColAudioTitle, flvColCheckSumMD5, flvColImageWidth})
-    columns.push_back({type, 0});
-  core.SetVisibleColumns(columns);
-  core.ExportColumns = columns;
-  core.StartNeededReadOuts();
+    for (const TColumnTabDef &tab : ColumnTabs())
+      if (!tab.IsSection && tab.Type == type)
+        if (auto *box = qobject_cast<QAbstractButton *>(prog->SC->Tab(tab.Tab)->HeaderControl))
+          if (!box->isChecked()) box->click();
   QElapsedTimer clock;
   clock.start();
   while (!(done && core.IsReadingOutDone()) && clock.elapsed() < 60000) QTest::qWait(20);
@@ -191,24 +195,27 @@ TEST_F(MainRoad, FolderOnTheCommandLineWrittenInEveryFormatAndReadBack) {
   GetExportTable(source, table, true, false, false, false);
   ASSERT_EQ(table.size(), 7u);
   // The metadata really was read: tags, checksum and picture width.
-  const std::map<std::string, TStrArray> byName = [&] {
-    std::map<std::string, TStrArray> rows;
-    for (const TStrArray &row : table) rows[row[0]] = row;
-    return rows;
-  }();
+  auto column = [&](const std::string &caption) {
+    const auto at = std::find(table[0].begin(), table[0].end(), caption);
+    EXPECT_NE(at, table[0].end()) << caption;
+    return size_t(at - table[0].begin());
+  };
+  const size_t name = column("Name"), artist = column("Artist"), title = column("Title"), md5 = column("MD5"),
+               width = column("Width");
+  ASSERT_LT(std::max({name, artist, title, md5, width}), table[0].size());
+  std::map<std::string, TStrArray> byName;
+  for (const TStrArray &row : table) byName[row[name]] = row;
   ASSERT_EQ(byName.size(), 7u);
-  EXPECT_EQ(byName.at(kMP3)[4], "Ärtist & Co");
-  EXPECT_EQ(byName.at(kMP3)[5], kMP3Title);
-  EXPECT_EQ(byName.at(kFLAC)[5], "<b>Bold</b>");
-  EXPECT_EQ(byName.at(kPNG)[7], "40");
-  EXPECT_EQ(byName.at(kJPG)[7], "24");
-  for (const std::string &name : {kMP3, kFLAC, kPNG, kJPG, kText, kPDF}) {
-    QFile file(QString::fromStdString(folder + "/" + name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(byName.at(name)[6], QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5)
-                                      .toHex()
-                                      .toUpper()
-                                      .toStdString());
+  EXPECT_EQ(byName.at(kMP3)[artist], "Ärtist & Co");
+  EXPECT_EQ(byName.at(kMP3)[title], kMP3Title);
+  EXPECT_EQ(byName.at(kFLAC)[title], "<b>Bold</b>");
+  EXPECT_EQ(byName.at(kPNG)[width], "40");
+  EXPECT_EQ(byName.at(kJPG)[width], "24");
+  for (const std::string &file : {kMP3, kFLAC, kPNG, kJPG, kText, kPDF}) {
+    QFile bytes(QString::fromStdString(folder + "/" + file));
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(byName.at(file)[md5],
+              QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Md5).toHex().toUpper().toStdString());
   }
 
   // Every format through the button, the dialog answering a path.
@@ -256,9 +263,9 @@ TEST_F(MainRoad, FolderOnTheCommandLineWrittenInEveryFormatAndReadBack) {
     EXPECT_EQ(oracle("xlsx", out_ + "list.xlsx"), "OK\nfreeze A2\n");
     const std::string links = oracle("xlsx", out_ + "links.xlsx");
     EXPECT_EQ(links.rfind("OK\nfreeze A2\n", 0), 0u) << links;
-    for (const std::string &name : {kMP3, kFLAC, kPNG, kJPG, kText, kPDF})
-      EXPECT_NE(links.find("link " + name + " -> file://" + folder + "/" + name + "\n"), std::string::npos)
-          << name << "\n" << links;
+    for (const std::string &file : {kMP3, kFLAC, kPNG, kJPG, kText, kPDF})
+      EXPECT_NE(links.find("link " + file + " -> file://" + folder + "/" + file + "\n"), std::string::npos)
+          << file << "\n" << links;
   }
   if (outtest::HaveOffice()) {
     const std::string ods = outtest::OfficeToCSV(out_, out_ + "list.ods");
@@ -285,8 +292,8 @@ TEST_F(MainRoad, FolderOnTheCommandLineWrittenInEveryFormatAndReadBack) {
   }
   if (testutil::HaveTool("pdftotext")) {
     const std::string printed = testutil::RunCommand("pdftotext -layout " + Quote(out_ + "list.pdf") + " -");
-    for (const std::string &name : {kMP3, kFLAC, kPNG, kJPG, kText, kPDF})
-      EXPECT_NE(printed.find(name), std::string::npos) << name << "\n" << printed;
+    for (const std::string &file : {kMP3, kFLAC, kPNG, kJPG, kText, kPDF})
+      EXPECT_NE(printed.find(file), std::string::npos) << file << "\n" << printed;
     EXPECT_NE(printed.find("6 Files"), std::string::npos) << printed;
   }
 
