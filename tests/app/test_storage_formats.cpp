@@ -12,6 +12,7 @@
 #include "controls/OBLDialogs.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
+#include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExportSource.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QImage>
@@ -496,6 +498,15 @@ TEST_F(StorageFormats, FiftyQuickChangesGiveOneRebuildWithTheLastState) {
   EXPECT_EQ(prog->PreviewBuildCount, before + 1);
   EXPECT_TRUE(prog->memo_preview->toPlainText().contains("Caption 50"));
   EXPECT_FALSE(prog->memo_preview->toPlainText().contains("Caption 49"));
+  // Fifty keystrokes in the name column's caption edit of the options panel.
+  auto *caption = dynamic_cast<QLineEdit *>(prog->SC->Control(5).Control.data());
+  ASSERT_NE(caption, nullptr);
+  const int32_t beforeTyping = prog->PreviewBuildCount;
+  for (int i = 1; i <= 50; ++i) caption->setText(QString("Typed %1").arg(i));
+  QApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount, beforeTyping + 1);
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains("Typed 50"));
+  EXPECT_FALSE(prog->memo_preview->toPlainText().contains("Typed 49"));
   // Fifty edits of an export option through its change handler.
   for (int i = 1; i <= 50; ++i) {
     const std::string separator = " |" + std::to_string(i) + "| ";
@@ -503,14 +514,14 @@ TEST_F(StorageFormats, FiftyQuickChangesGiveOneRebuildWithTheLastState) {
     prog->QPSettingsCustomInputChange(eo::TXTVerticalSeparator, separator, 0);
   }
   QApplication::processEvents();
-  EXPECT_EQ(prog->PreviewBuildCount, before + 2);
+  EXPECT_EQ(prog->PreviewBuildCount, before + 3);
   EXPECT_TRUE(prog->memo_preview->toPlainText().contains(" |50| "));
   EXPECT_FALSE(prog->memo_preview->toPlainText().contains(" |49| "));
   // A language switch and the settings reset each ask more than once.
   prog->QPLanguageChange(0);
   prog->QPSettingsReset();
   QApplication::processEvents();
-  EXPECT_EQ(prog->PreviewBuildCount, before + 3);
+  EXPECT_EQ(prog->PreviewBuildCount, before + 4);
 }
 
 TEST_F(StorageFormats, TextAndCSVFollowTheirCodePageAndBOMOptions) {
