@@ -1,7 +1,9 @@
 #include "app/OBLSettingsObject.h"
 
 #include "base/OBLBasicPaths.h"
+#include "base/OBLBasicNumbers.h"
 #include "base/OBLCodePages.h"
+#include "base/OBLColors.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
 #include "controls/OBLDialogs.h"
@@ -733,5 +735,69 @@ int32_t TSettingsObj::GetCustomValueInt(int32_t index, int32_t defaultValue) con
   }
   return rec.ValueInt;
 }
+
+int32_t TSettingsObj::AddCustomLabel(int32_t tab, int32_t captionID, bool header, bool addBeside, int32_t indent,
+                                     int32_t width, int32_t id) {
+  const int32_t i = AddCustomControl(tab, captionID, false, "", 0, "", id, addBeside, indent, width);
+  customControls_[size_t(i)].Kind = header ? ctLabelHeader : ctLabel;
+  return i;
+}
+
+int32_t TSettingsObj::AddCustomColorEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                                         const std::string &defaultText, int32_t id, bool addBeside, int32_t indent,
+                                         int32_t width) {
+  const int32_t i = AddCustomControl(tab, captionID, true, iniKey, 0, defaultText, id, addBeside, indent, width);
+  customControls_[size_t(i)].Kind = captionRight ? ctColorEditTextRight : ctColorEditTextTop;
+  return i;
+}
+
+int32_t TSettingsObj::AddCustomFontNameEdit(int32_t tab, int32_t captionID, bool captionRight,
+                                            const std::string &iniKey, const std::string &defaultText, int32_t id,
+                                            bool addBeside, int32_t indent, int32_t width) {
+  const int32_t i = AddCustomControl(tab, captionID, true, iniKey, 0, defaultText, id, addBeside, indent, width);
+  customControls_[size_t(i)].Kind = captionRight ? ctFontNameEditTextRight : ctFontNameEditTextTop;
+  return i;
+}
+
+int32_t TSettingsObj::AddCustomCodePageComboBox(int32_t tab, int32_t captionID, bool captionRight,
+                                                const std::string &iniKey, int32_t codePage, int32_t id,
+                                                bool addBeside, int32_t indent, int32_t width) {
+  const int32_t i = AddCustomControl(tab, captionID, true, iniKey, codePage, CodePageToStrId(codePage), id, addBeside,
+                                     indent, width);
+  customControls_[size_t(i)].Kind = captionRight ? ctCodePageComboBoxTextRight : ctCodePageComboBoxTextTop;
+  return i;
+}
+
+double TSettingsObj::GetCustomValueFloat(int32_t index, double defaultValue) const {
+  if (index < 0 || size_t(index) >= customControls_.size()) return defaultValue;
+  return StrToFloatAnySep(Trim(customControls_[size_t(index)].ValueStr), defaultValue);
+}
+
+uint32_t TSettingsObj::GetCustomValueColor(int32_t index, uint32_t defaultColor) const {
+  if (index < 0 || size_t(index) >= customControls_.size()) return defaultColor;
+  return HexTextToColorDef(Trim(customControls_[size_t(index)].ValueStr), defaultColor);
+}
+
+bool TSettingsObj::GetCustomTabSeparator(int32_t tab) const {
+  return tab >= 0 && size_t(tab) < customTabs_.size() && customTabs_[size_t(tab)].SeparatorAfter;
+}
+
+std::string TSettingsObj::GetCustomTabMenuCaption(int32_t tab) const {
+  if (tab < 0 || size_t(tab) >= customTabs_.size()) return {};
+  return TextTable[customTabs_[size_t(tab)].MenuCaptionID];
+}
+
+void TSettingsObj::SetCustomTabMenuCaptionID(int32_t tab, int32_t textID) {
+  if (tab >= 0 && size_t(tab) < customTabs_.size()) customTabs_[size_t(tab)].MenuCaptionID = textID;
+}
+
+// Pages and window: built with the settings window.
+void TSettingsObj::BuildCustomTab(int32_t, QWidget *) {}
+int32_t TSettingsObj::ArrangeCustomTab(int32_t, QWidget *) { return 0; }
+void TSettingsObj::PutCustomValuesIntoControls() {}
+void TSettingsObj::ReleaseCustomControls() {
+  for (auto &rec : customControls_) rec.Control = rec.LabelControl = nullptr;
+}
+void TSettingsObj::ShowSettingsWindow(int32_t) {}
 
 } // namespace ombrix

@@ -6,6 +6,7 @@
 // settings window (custom tabs and controls).
 #include "base/OBLBasicTypes.h"
 #include "base/OBLConfig.h"
+#include "texts/SprConsts.h"
 
 #include <QObject>
 
@@ -20,6 +21,7 @@ namespace ombrix {
 
 class TSettingsContainerSpr;
 class TSaveSettingsContainerSpr;
+class TSOWindow;
 
 // What the file list offers for registration type 1; the list implements it.
 class ISettingsFileList {
@@ -106,9 +108,18 @@ struct TSOCustomControlRec {
   int32_t Width = 0;
   TIntArray Members;
   bool Used = true;
+  int32_t DescriptionID = 0;
+  TStrArray Items;                  // item texts of the plain combo boxes
+  QObject *LinkedObject = nullptr;  // the file list of the column-choice button
+  QWidget *Control = nullptr;       // while the settings window exists
+  QWidget *LabelControl = nullptr;
 };
 
 using TSettingsObjChangeNotification = std::function<void()>;
+using TTabCustomControlChangeNotification =
+    std::function<void(int32_t controlID, const std::string &newValue, int32_t newValueInt)>;
+using TSettingsButtonClickNotification = std::function<void(int32_t controlID)>;
+using TCodePageChangeNotification = std::function<void(int32_t newCodePage, bool writeBOM)>;
 using TSettingsObjNotify = std::function<void(QObject *sender)>;
 
 class TSettingsObj : public QObject {
@@ -122,7 +133,14 @@ public:
   int32_t Language = 0;
   int32_t CodePage = 65001;
   bool CodePageWriteBOM = false;
+  TLanguageSet Languages;
   bool TabCodePage = false, TabLanguage = true, TabSaveSettings = true;
+  bool TabAutoStart = false, TabContextMenu = false, TabFileAssociations = false, TabProgramShortCut = false;
+  bool EnableBatchProcessor = false, EnableParameterTray = false;
+  // File types offered for association, one "extension|description" line each.
+  TStrArray FileExtensions;
+  bool FileExtensionSettings = true;
+  uint32_t ColorLinks = 0xB57254; // 0xBBGGRR
   bool SaveNoDefaultValues = true;
   bool LoadDefaultValueIfNoKey = true;
   bool BatchMode = false, BatchLoadStartSettingsInBatchMode = false;
@@ -156,6 +174,10 @@ public:
   TSettingsObjNotify OnResetSettings;
   TSettingsObjChangeNotification OnSaveSettingsChange;
   TSettingsObjChangeNotification OnProfilesChange;
+  TLanguageChangeNotification OnLanguageChange;
+  TCodePageChangeNotification OnCodePageChange;
+  TTabCustomControlChangeNotification OnCustomControlChange;
+  TSettingsButtonClickNotification OnButtonClick;
 
   // Registration; each returns the index of the new record.
   int32_t RegisterControl(QObject *control, int32_t typeCode, const std::string &section, const std::string &key,
@@ -213,9 +235,39 @@ public:
                                     int32_t indent, int32_t width, int32_t id);
   std::vector<TSOCustomControlRec> &CustomControls() { return customControls_; }
   const std::vector<TSOCustomTabRec> &CustomTabs() const { return customTabs_; }
+  int32_t AddCustomLabel(int32_t tab, int32_t captionID, bool header, bool addBeside, int32_t indent, int32_t width,
+                         int32_t id);
+  int32_t AddCustomColorEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                             const std::string &defaultText, int32_t id, bool addBeside, int32_t indent,
+                             int32_t width);
+  int32_t AddCustomFontNameEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                                const std::string &defaultText, int32_t id, bool addBeside, int32_t indent,
+                                int32_t width);
+  int32_t AddCustomCodePageComboBox(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                                    int32_t codePage, int32_t id, bool addBeside, int32_t indent, int32_t width);
   std::string GetCustomValueString(int32_t index, const std::string &defaultValue) const;
   bool GetCustomValueBool(int32_t index, bool defaultValue) const;
   int32_t GetCustomValueInt(int32_t index, int32_t defaultValue) const;
+  double GetCustomValueFloat(int32_t index, double defaultValue) const;
+  uint32_t GetCustomValueColor(int32_t index, uint32_t defaultColor) const; // 0xBBGGRR
+  bool GetCustomTabSeparator(int32_t tab) const;
+  std::string GetCustomTabMenuCaption(int32_t tab) const;
+  void SetCustomTabMenuCaptionID(int32_t tab, int32_t textID);
+
+  // Custom tab pages of the settings window: build the controls of one tab on
+  // a page (kSaveSettingsTab: its check boxes below what the page holds), lay
+  // them out in the current language (returns the bottom of the lowest
+  // control), put the records' values into the built controls, and forget the
+  // controls when the window closes.
+  void BuildCustomTab(int32_t tab, QWidget *page);
+  int32_t ArrangeCustomTab(int32_t tab, QWidget *page);
+  void PutCustomValuesIntoControls();
+  void ReleaseCustomControls();
+
+  // The settings window, built on demand; page is a custom tab number or
+  // 7000..7003 (-1 keeps the page).
+  void ShowSettingsWindow(int32_t page);
+  TSOWindow *SettingsWindow() const { return window_; }
 
 private:
   bool ReadCustomControl(const TConfigSaver &ini, const std::string &section, TSOCustomControlRec &rec,
@@ -234,6 +286,7 @@ private:
   std::vector<TSOPendingWindowValueRec> pending_;
   std::vector<TSOCustomTabRec> customTabs_;
   std::vector<TSOCustomControlRec> customControls_;
+  TSOWindow *window_ = nullptr;
 };
 
 } // namespace ombrix

@@ -24,7 +24,10 @@ QString Text(int32_t id) { return QString::fromStdString(TextTable[id]); }
 std::string NameOf(const QObject *object) { return object ? object->objectName().toStdString() : std::string(); }
 } // namespace
 
-TOBTProgObj::TOBTProgObj(QMainWindow *owner) : QObject(owner), owner_(owner) { setObjectName("QP"); }
+TOBTProgObj::TOBTProgObj(QMainWindow *owner) : QObject(owner), owner_(owner) {
+  setObjectName("QP");
+  SO = new TSettingsObj(this);
+}
 
 void TOBTProgObj::RegisterCheckBox(QAbstractButton *box, const std::string &section, const std::string &key,
                                    bool defaultValue) {

@@ -7,6 +7,7 @@
 // replaces it.
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDocINI.h"
+#include "app/OBLSettingsObject.h"
 
 #include <QObject>
 #include <QStringList>
@@ -28,6 +29,55 @@ class TOBTProgObj : public QObject {
   Q_OBJECT
 public:
   explicit TOBTProgObj(QMainWindow *owner);
+
+  // The program-wide settings object (owned).
+  TSettingsObj *SO = nullptr;
+
+  // Declarations of the settings window's custom tabs, forwarded unchanged.
+  int32_t AddCustomTab(int32_t captionID, const std::string &name) { return SO->AddCustomTab(captionID, name); }
+  void SetCustomTabMenuCaptionID(int32_t tab, int32_t textID) { SO->SetCustomTabMenuCaptionID(tab, textID); }
+  int32_t AddCustomLabel(int32_t tab, int32_t captionID, bool header, bool addBeside, int32_t indent, int32_t width,
+                         int32_t id) {
+    return SO->AddCustomLabel(tab, captionID, header, addBeside, indent, width, id);
+  }
+  int32_t AddCustomCheckBox(int32_t tab, int32_t captionID, bool radio, const std::string &iniKey, bool checked,
+                            int32_t id, bool addBeside, int32_t indent) {
+    return SO->AddCustomCheckBox(tab, captionID, radio, iniKey, checked, id, addBeside, indent);
+  }
+  int32_t AddCustomRadioGroup(int32_t tab, const std::string &iniKey, int32_t defaultValue, int32_t id) {
+    return SO->AddCustomRadioGroup(tab, iniKey, defaultValue, id);
+  }
+  int32_t AddCustomGroupRadioButton(int32_t tab, int32_t groupIndex, int32_t memberValue,
+                                    const std::string &memberStringID, int32_t captionID, bool addBeside,
+                                    int32_t indent, int32_t width, int32_t id) {
+    return SO->AddCustomGroupRadioButton(tab, groupIndex, memberValue, memberStringID, captionID, addBeside, indent,
+                                         width, id);
+  }
+  int32_t AddCustomEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                        const std::string &defaultText, int32_t id, bool addBeside, int32_t indent, int32_t width) {
+    return SO->AddCustomEdit(tab, captionID, captionRight, iniKey, defaultText, id, addBeside, indent, width);
+  }
+  int32_t AddCustomColorEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                             const std::string &defaultText, int32_t id, bool addBeside, int32_t indent,
+                             int32_t width) {
+    return SO->AddCustomColorEdit(tab, captionID, captionRight, iniKey, defaultText, id, addBeside, indent, width);
+  }
+  int32_t AddCustomFontNameEdit(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                                const std::string &defaultText, int32_t id, bool addBeside, int32_t indent,
+                                int32_t width) {
+    return SO->AddCustomFontNameEdit(tab, captionID, captionRight, iniKey, defaultText, id, addBeside, indent, width);
+  }
+  int32_t AddCustomCodePageComboBox(int32_t tab, int32_t captionID, bool captionRight, const std::string &iniKey,
+                                    int32_t codePage, int32_t id, bool addBeside, int32_t indent, int32_t width) {
+    return SO->AddCustomCodePageComboBox(tab, captionID, captionRight, iniKey, codePage, id, addBeside, indent, width);
+  }
+  std::string GetCustomValueString(int32_t index, const std::string &def) const {
+    return SO->GetCustomValueString(index, def);
+  }
+  bool GetCustomValueBool(int32_t index, bool def) const { return SO->GetCustomValueBool(index, def); }
+  int32_t GetCustomValueInt(int32_t index, int32_t def) const { return SO->GetCustomValueInt(index, def); }
+  double GetCustomValueFloat(int32_t index, double def) const { return SO->GetCustomValueFloat(index, def); }
+  uint32_t GetCustomValueColor(int32_t index, uint32_t def) const { return SO->GetCustomValueColor(index, def); }
 
   // The command line without the program name.
   QStringList Parameters;
