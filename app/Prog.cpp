@@ -1,5 +1,6 @@
 #include "app/Prog.h"
 
+#include "app/OBTSplash.h"
 #include "app/ProgObj.h"
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
@@ -132,6 +133,15 @@ Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(paren
   QP->OnLanguageChange = [this](int32_t language) { QPLanguageChange(language); };
   QP->OnWindowSizeLoad = [this] { QPWindowSizeLoad(); };
   QP->OnWindowSizeSave = [this] { QPWindowSizeSave(); };
+  // Start-up values of the program object for this program.
+  QP->ProgID = "OX";
+  QP->ProgName = "Ombrix";
+  QP->ProgNameDE = "Ombrix";
+  QP->ProgFileExtSettings = "oxs";
+  QP->Languages = TLanguageSet::All();
+  QP->Languages.Exclude(langSR);
+  QP->ImgSplashScreenEN = DefaultSplashImageEN();
+  QP->ImgSplashScreenDE = DefaultSplashImageDE();
   FormCreate();
 }
 

@@ -1,9 +1,15 @@
 #include "app/ProgObj.h"
 
+#include "app/OBLInfoDialogObj.h"
+#include "app/OBTInstanceManager.h"
+#include "base/OBLConfig.h"
 #include "options/SettingsContainer.h"
+#include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QSystemTrayIcon>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,18 +21,16 @@
 namespace ombrix {
 
 namespace {
-constexpr int32_t tSettings = 11;
-constexpr int32_t tSoftware = 754;
-constexpr int32_t tInfoHelp = 755;
-constexpr int32_t tWhyDonate = 787;
-
-QString Text(int32_t id) { return QString::fromStdString(TextTable[id]); }
 std::string NameOf(const QObject *object) { return object ? object->objectName().toStdString() : std::string(); }
 } // namespace
 
 TOBTProgObj::TOBTProgObj(QMainWindow *owner) : QObject(owner), owner_(owner) {
   setObjectName("QP");
   SO = new TSettingsObj(this);
+  SO->OnLoadSettings = [this](TConfigSaver &ini) { ApplyLoadedSettings(ini); };
+  InfoDialog = new TInfoDialogObj(this);
+  // Every text exists before a language is chosen.
+  LoadLanguage(0);
 }
 
 void TOBTProgObj::RegisterCheckBox(QAbstractButton *box, const std::string &section, const std::string &key,
@@ -37,6 +41,8 @@ void TOBTProgObj::RegisterCheckBox(QAbstractButton *box, const std::string &sect
 void TOBTProgObj::RegisterSettingsContainer(TSettingsContainer *container) {
   registrations_.push_back("container:" + NameOf(container));
   containers_.push_back(container);
+  // Defaults first, so that a start file without the section leaves them.
+  if (container) container->ResetToDefaults();
 }
 void TOBTProgObj::RegisterFileListView(QWidget *list) { registrations_.push_back("filelist:" + NameOf(list)); }
 void TOBTProgObj::RegisterFlipPanel(QWidget *panel, bool) { registrations_.push_back("flip:" + NameOf(panel)); }
@@ -59,26 +65,12 @@ void TOBTProgObj::AddLinkLabel(QLabel *label) {
 
 void TOBTProgObj::SetInfoHelpTexts(int32_t, int32_t, int32_t) {}
 
-std::string TOBTProgObj::StartSettingsFileName() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  return QDir(folder).filePath("settings.ini").toStdString();
-}
+std::string TOBTProgObj::StartSettingsFileName() { return GetUserConfigFolder("Ombrix") + "start.oxs"; }
 
-void TOBTProgObj::Start() {
-  LoadLanguage(language_);
-  if (owner_ && !software_) {
-    QMenuBar *bar = owner_->menuBar();
-    software_ = bar->addMenu(QString());
-    software_->setObjectName("m_software");
-    info_ = bar->addMenu(QString());
-    info_->setObjectName("m_info");
-  }
-  ApplyMenuCaptions();
-  for (TSettingsContainer *container : containers_) container->ResetToDefaults();
-  const std::string start = StartSettingsFileName();
-  if (QFileInfo(QString::fromStdString(start)).isFile()) LoadSettingsFile(start);
+void TOBTProgObj::ProcessCommandLine(const TStrArray &params, bool) {
   TStrArray files, folders;
-  for (const QString &parameter : Parameters) {
+  for (const std::string &p : params) {
+    const QString parameter = QString::fromStdString(p);
     if (parameter.startsWith('-')) continue;
     const QFileInfo info(parameter);
     if (info.isDir())
@@ -89,13 +81,75 @@ void TOBTProgObj::Start() {
   if ((!files.empty() || !folders.empty()) && OnOpenFiles) OnOpenFiles(files, folders);
 }
 
-bool TOBTProgObj::LoadSettingsFile(const std::string &fileName) {
-  TDocINI ini;
-  if (!ini.LoadFromFile(fileName)) return false;
+void TOBTProgObj::BuildMainMenu() {
+  if (!owner_ || software_) return;
+  QMenuBar *bar = owner_->menuBar();
+  software_ = bar->addMenu(QString());
+  software_->setObjectName("m_software");
+  info_ = bar->addMenu(QString());
+  info_->setObjectName("m_info");
+}
+
+void TOBTProgObj::BuildProfilesMenu() {}
+
+void TOBTProgObj::CreateTrayIcon() {
+  if (trayIcon_) return;
+  trayIcon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+  trayMenu_ = new QMenu();
+  QAction *open = trayMenu_->addAction(QString(), this, &TOBTProgObj::TrayRestore);
+  open->setObjectName("tray_open");
+  trayMenu_->addSeparator();
+  QAction *exit = trayMenu_->addAction(QString(), this, &TOBTProgObj::TrayExit);
+  exit->setObjectName("tray_exit");
+  trayIcon_->setContextMenu(trayMenu_);
+  connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) TrayRestore();
+  });
+  trayIcon_->setVisible(TrayIconAlwaysVisible ||
+                        (EnableParameterTray && Parameters.contains(QStringLiteral("-tray"))));
+}
+
+void TOBTProgObj::TrayRestore() {
+  if (!owner_ || !trayIcon_) return;
+  owner_->showNormal();
+  owner_->activateWindow();
+  if (!TrayIconAlwaysVisible) trayIcon_->hide();
+}
+
+void TOBTProgObj::TrayExit() {
+  if (!owner_) return;
+  exitRequested_ = true;
+  owner_->close();
+}
+
+// Window size and position belong to the full program object.
+void TOBTProgObj::MaximizeIfTooBigForScreen() {}
+
+std::string TOBTProgObj::GetLinkRef(const std::string &kindLetter) const {
+  return "&rf=" + QString::fromStdString(ProgID).toLower().toStdString() + kindLetter + "w" +
+         GetLanguageISOCode(language_, false) + ProgVersionAsYYMMDD;
+}
+
+std::string TOBTProgObj::GetLink(int32_t kind) const {
+  const std::string host(kPublisherHost);
+  switch (kind) {
+  case 0: return host + (language_ == 1 ? "/spenden" : "/donate");
+  case 1: return host + "/" + QString::fromStdString(ProgName).toLower().toStdString();
+  default: return host;
+  }
+}
+
+void TOBTProgObj::ApplyLoadedSettings(TDocINI &ini) {
   for (const TCheckBoxReg &reg : checkBoxes_)
     reg.box->setChecked(ini.ReadBool(reg.section, reg.key, reg.box->isChecked()));
   for (TSettingsContainer *container : containers_) container->LoadFromINI(ini, false);
   if (OnSettingsLoad) OnSettingsLoad(ini);
+}
+
+bool TOBTProgObj::LoadSettingsFile(const std::string &fileName) {
+  TDocINI ini;
+  if (!ini.LoadFromFile(fileName)) return false;
+  ApplyLoadedSettings(ini);
   return true;
 }
 
@@ -117,19 +171,8 @@ void TOBTProgObj::ResetSettings() {
 }
 
 void TOBTProgObj::ChangeLanguage(int32_t languageId) {
-  language_ = languageId;
-  LoadLanguage(languageId);
-  ApplyMenuCaptions();
+  ApplyLanguageToMenus(languageId);
   if (OnLanguageChange) OnLanguageChange(languageId);
-}
-
-void TOBTProgObj::ApplyMenuCaptions() {
-  if (!owner_) return;
-  if (auto *settings = owner_->findChild<QMenu *>("m_settings")) settings->setTitle(Text(tSettings));
-  if (software_) software_->setTitle(Text(tSoftware));
-  // "&" doubled so that it shows instead of marking an accelerator.
-  if (info_) info_->setTitle(Text(tInfoHelp).replace("&", "&&"));
-  for (QLabel *label : linkLabels_) label->setText(Text(tWhyDonate));
 }
 
 } // namespace ombrix

@@ -9,20 +9,25 @@
 #include "base/OBLDocINI.h"
 #include "app/OBLSettingsObject.h"
 
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAbstractButton;
 class QLabel;
 class QMainWindow;
 class QMenu;
+class QSystemTrayIcon;
 class QWidget;
 
 namespace ombrix {
 
+class TInfoDialogObj;
+class TInstanceManager;
 class TSettingsContainer;
 
 class TOBTProgObj : public QObject {
@@ -97,9 +102,7 @@ public:
   void AddLinkLabel(QLabel *label);
   void SetInfoHelpTexts(int32_t first, int32_t second, int32_t third);
 
-  // Language, start settings, command line.
-  void Start();
-  // The start settings file: <config folder>/settings.ini.
+  // The start settings file: <config folder>/start.oxs.
   static std::string StartSettingsFileName();
   bool LoadSettingsFile(const std::string &fileName);
   bool SaveSettingsFile(const std::string &fileName);
@@ -114,13 +117,89 @@ public:
   std::function<void()> OnWindowSizeLoad;
   std::function<void()> OnWindowSizeSave;
 
+  // Identity and switches of the program the start-up reads.
+  std::string ProgID = "XX";
+  std::string ProgName = "ProgName";
+  std::string ProgNameDE;
+  std::string ProgFileExtSettings = "cfg";
+  std::string ProgVersionAsYYMMDD = "220303";
+  TLanguageSet Languages = {langEN, langDE};
+  bool SettingsTabCodePage = false, SettingsTabLanguage = true, SettingsTabSaveSettings = true;
+  bool SettingsTabAutoStart = false, SettingsTabContextMenu = false, SettingsTabFileAssociations = false,
+       SettingsTabProgramShortCut = false;
+  bool TrayMinimizeToTrayIcon = false, TrayCloseToTrayIcon = false, TrayIconAlwaysVisible = false;
+  TInfoDialogObj *InfoDialog = nullptr;
+  // Menus, links, tray and command line as far as the start-up needs them.
+  void ProcessCommandLine(const TStrArray &params, bool batch);
+  void BuildMainMenu();
+  void BuildProfilesMenu();
+  void CreateTrayIcon();
+  void MaximizeIfTooBigForScreen();
+  std::string GetLinkRef(const std::string &kindLetter) const;
+  std::string GetLink(int32_t kind) const;
+  QSystemTrayIcon *TrayIcon() const { return trayIcon_; }
+  void TrayRestore();
+  void TrayExit();
+
+  // --- Start-up: language and title, splash, single instance, the start
+  // sequence and the take-over of the owner window's close and show events.
+  ~TOBTProgObj() override;
+  bool Start();
+  void DetectLanguage();
+  void ApplyLanguageToMenus(int32_t languageId);
+  void SetTitle();
+  void ShowSplashScreen();
+  void OwnerFormCloseQuery(QObject *sender, bool &canClose);
+  void OwnerFormShow(QObject *sender);
+  void NewInstanceNotification();
+  void NewInstanceParams(const TStrArray &params, bool batch);
+  // The command line the start-up looks at (Parameters as texts).
+  TStrArray CommandLineParams() const;
+  // The program's folder with a trailing "/"; tests put another in place.
+  std::string ProgramFolder() const;
+  void SetProgramFolder(const std::string &folder) { programFolder_ = folder; }
+  // The single-instance manager's folder; empty for its default.
+  std::string InstanceFolder;
+  TInstanceManager *InstanceManager() const { return instanceManager_.get(); }
+
+  bool ShowWarningIfAppIsNotExtracted = true;
+  bool SplashScreenAutoShow = true;
+  int32_t SplashScreenDuration = 2500;
+  QImage ImgSplashScreenEN, ImgSplashScreenDE;
+  bool AllowMultipleInstances = true;
+  bool EnableParameterHide = false, EnableParameterTray = false, EnableBatchProcessor = false;
+  bool EnableAutoMaximizeIfProgIsTooBigForScreen = true;
+  bool BatchMode = false, BatchLoadStartSettingsInBatchMode = false;
+  bool InstanceWillBeClosed = false;
+  // Read by the program's body: the main window is not to be shown.
+  bool DoNotShowMainWindow = false;
+  // Set when the start asked the application to end (the quit is queued,
+  // so that it also works before the event loop runs).
+  bool TerminateRequested = false;
+  std::function<void(const TStrArray &params, bool batch)> OnNewInstance;
+  // Called with each step number of Start as it begins (1 to 14).
+  std::function<void(int32_t step)> OnStartStep;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void RequestTerminate();
+  void ApplyLanguageToMenuItems();
+  void ApplyLoadedSettings(TDocINI &ini);
+
+  std::string programFolder_;
+  std::unique_ptr<TInstanceManager> instanceManager_;
+  QSystemTrayIcon *trayIcon_ = nullptr;
+  QMenu *trayMenu_ = nullptr;
+  bool exitRequested_ = false;
+
 private:
   struct TCheckBoxReg {
     QAbstractButton *box;
     std::string section, key;
     bool defaultValue;
   };
-  void ApplyMenuCaptions();
 
   QMainWindow *owner_;
   int32_t language_ = 0;

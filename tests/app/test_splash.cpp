@@ -33,9 +33,19 @@ bool WaitGone(const QPointer<TSplashScreen> &splash, int ms) {
   return QTest::qWaitFor([&] { return splash.isNull(); }, ms);
 }
 
+// Each test starts with no splash (one left by a main window is closed).
+class Splash : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QPointer<TSplashScreen> old = CurrentSplash();
+    if (old) old->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 2000));
+  }
+};
+
 } // namespace
 
-TEST(Splash, ClosesAtTheFifthTickAndFreesItself) {
+TEST_F(Splash, ClosesAtTheFifthTickAndFreesItself) {
   QPointer<TSplashScreen> splash = ShowSplash(50, "", Picture(250, 300));
   ASSERT_TRUE(splash);
   EXPECT_EQ(CurrentSplash(), splash.data());
@@ -47,7 +57,7 @@ TEST(Splash, ClosesAtTheFifthTickAndFreesItself) {
   EXPECT_EQ(CurrentSplash(), nullptr);
 }
 
-TEST(Splash, ClickInTheFirstTickClosesWithNoLaterTick) {
+TEST_F(Splash, ClickInTheFirstTickClosesWithNoLaterTick) {
   QPointer<TSplashScreen> splash = ShowSplash(2500, "", Picture(250, 300));
   ASSERT_TRUE(splash);
   TTickCounter counter(splash);
@@ -64,7 +74,7 @@ TEST(Splash, ClickInTheFirstTickClosesWithNoLaterTick) {
   ASSERT_TRUE(WaitGone(again, 2000));
 }
 
-TEST(Splash, SecondShowAddsNoTimer) {
+TEST_F(Splash, SecondShowAddsNoTimer) {
   QPointer<TSplashScreen> splash = ShowSplash(1000, "", Picture(250, 300));
   ASSERT_TRUE(splash);
   splash->hide();
@@ -77,7 +87,7 @@ TEST(Splash, SecondShowAddsNoTimer) {
   ASSERT_TRUE(WaitGone(splash, 2000));
 }
 
-TEST(Splash, SizesToPictureOrStaysWhiteWithout) {
+TEST_F(Splash, SizesToPictureOrStaysWhiteWithout) {
   struct TCase {
     const char *resource;
     QImage picture;
@@ -101,7 +111,7 @@ TEST(Splash, SizesToPictureOrStaysWhiteWithout) {
   }
 }
 
-TEST(Splash, TheProgramsPicturesAreTheRightSize) {
+TEST_F(Splash, TheProgramsPicturesAreTheRightSize) {
   EXPECT_EQ(DefaultSplashImageEN().size(), QSize(250, 300));
   EXPECT_EQ(DefaultSplashImageDE().size(), QSize(250, 300));
   EXPECT_NE(DefaultSplashImageEN(), DefaultSplashImageDE());
@@ -109,7 +119,7 @@ TEST(Splash, TheProgramsPicturesAreTheRightSize) {
 
 // The splash over a main window: centred on the screen, no frame. The shot
 // is of the whole screen so that the frame (or its absence) shows.
-TEST(Splash, ScreenshotOverMainWindow) {
+TEST_F(Splash, ScreenshotOverMainWindow) {
   QMainWindow main;
   main.setWindowTitle("Ombrix");
   main.resize(700, 500);
