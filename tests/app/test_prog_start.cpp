@@ -2,6 +2,7 @@
 // order of its steps, the splash, the warning for a program still inside a
 // ZIP folder, hidden and batch starts, and the close and show take-over.
 #include "app/OBTSplash.h"
+#include "app/Prog.h"
 #include "app/ProgObj.h"
 #include "base/OBLConfig.h"
 #include "controls/OBLDialogs.h"
@@ -19,6 +20,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -305,4 +307,31 @@ TEST_F(ProgStart, WithoutAWindowTheWindowStepsAreSkipped) {
   alone.ProgNameDE = "Ombrix";
   EXPECT_TRUE(alone.Start());
   EXPECT_NE(CurrentSplash(), nullptr);
+}
+
+// The program's own main window with its start picture over it: centred on
+// the screen, no frame. The whole screen is saved so that both show.
+TEST_F(ProgStart, ScreenshotSplashOverTheMainWindow) {
+  CloseSplash();
+  Tprog prog{QStringList()};
+  QScreen *screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  QRect frame = prog.geometry();
+  frame.moveCenter(screen->geometry().center());
+  prog.move(frame.topLeft());
+  prog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog, 2000));
+  QPointer<TSplashScreen> splash = CurrentSplash();
+  ASSERT_TRUE(splash);
+  splash->SplashTimer->stop(); // keep it up for the picture
+  splash->raise();
+  (void)QTest::qWaitForWindowExposed(splash.data(), 2000);
+  QTest::qWait(200);
+  const QRect area = screen->geometry();
+  EXPECT_LE(std::abs(splash->geometry().center().x() - area.center().x()), 1);
+  EXPECT_LE(std::abs(splash->geometry().center().y() - area.center().y()), 1);
+  EXPECT_EQ(splash->size(), QSize(250, 300));
+  QDir().mkpath(OMBRIX_SCREENSHOT_DIR);
+  screen->grabWindow(0).save(QString(OMBRIX_SCREENSHOT_DIR) + "/start_splash_over_main_window.png");
+  CloseSplash();
 }
