@@ -133,16 +133,19 @@ Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(paren
   QP->OnLanguageChange = [this](int32_t language) { QPLanguageChange(language); };
   QP->OnWindowSizeLoad = [this] { QPWindowSizeLoad(); };
   QP->OnWindowSizeSave = [this] { QPWindowSizeSave(); };
-  // Start-up values of the program object for this program.
-  QP->ProgID = "OX";
-  QP->ProgName = "Ombrix";
-  QP->ProgNameDE = "Ombrix";
-  QP->ProgFileExtSettings = "oxs";
-  QP->Languages = TLanguageSet::All();
-  QP->Languages.Exclude(langSR);
-  QP->ImgSplashScreenEN = DefaultSplashImageEN();
-  QP->ImgSplashScreenDE = DefaultSplashImageDE();
+  SetProgramObjectValues(*QP);
   FormCreate();
+}
+
+void Tprog::SetProgramObjectValues(TOBTProgObj &qp) {
+  qp.ProgID = "OX";
+  qp.ProgName = "Ombrix";
+  qp.ProgNameDE = "Ombrix";
+  qp.ProgFileExtSettings = "oxs";
+  qp.Languages = TLanguageSet::All();
+  qp.Languages.Exclude(langSR);
+  qp.ImgSplashScreenEN = DefaultSplashImageEN();
+  qp.ImgSplashScreenDE = DefaultSplashImageDE();
 }
 
 Tprog::~Tprog() = default;

@@ -122,10 +122,20 @@ public:
   std::string ProgName = "ProgName";
   std::string ProgNameDE;
   std::string ProgFileExtSettings = "cfg";
+  std::string ProgYear = "2008";
+  std::string ProgCompilationYear = "2022";
+  std::string ProgVersion = "22.3.3";
   std::string ProgVersionAsYYMMDD = "220303";
+  int32_t CodePage = 65001;
+  bool CodePageWriteBOM = false;
+  TStrArray FileExtensions, InfoThanks;
+  bool FileExtensionSettings = true;
+  uint32_t ColorLinks = 0xB57254;
+  bool SettingsSaveToAppDir = false, SettingsSaveWindowSize = true, SettingsSaveNoDefaultValues = true,
+       SettingsLoadDefaultValueIfNoKey = true;
   TLanguageSet Languages = {langEN, langDE};
   bool SettingsTabCodePage = false, SettingsTabLanguage = true, SettingsTabSaveSettings = true;
-  bool SettingsTabAutoStart = false, SettingsTabContextMenu = false, SettingsTabFileAssociations = false,
+  bool SettingsTabAutoStart = false, SettingsTabContextMenu = false, SettingsTabFileAssociations = true,
        SettingsTabProgramShortCut = false;
   bool TrayMinimizeToTrayIcon = false, TrayCloseToTrayIcon = false, TrayIconAlwaysVisible = false;
   TInfoDialogObj *InfoDialog = nullptr;
@@ -157,7 +167,10 @@ public:
   TStrArray CommandLineParams() const;
   // The program's folder with a trailing "/"; tests put another in place.
   std::string ProgramFolder() const;
-  void SetProgramFolder(const std::string &folder) { programFolder_ = folder; }
+  void SetProgramFolder(const std::string &folder) {
+    programFolder_ = folder;
+    SO->SetProgramFolder(folder);
+  }
   // The single-instance manager's folder; empty for its default.
   std::string InstanceFolder;
   TInstanceManager *InstanceManager() const { return instanceManager_.get(); }

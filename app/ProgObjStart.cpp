@@ -115,8 +115,17 @@ bool TOBTProgObj::Start() {
   SO->ProgName = ProgName;
   SO->ProgURLRef = GetLinkRef("e");
   SO->SetProgFileExtSettings(ProgFileExtSettings);
+  SO->CodePage = CodePage;
+  SO->CodePageWriteBOM = CodePageWriteBOM;
   SO->EnableParameterTray = EnableParameterTray;
   SO->EnableBatchProcessor = EnableBatchProcessor;
+  SO->FileExtensionSettings = FileExtensionSettings;
+  SO->FileExtensions = FileExtensions;
+  SO->ColorLinks = ColorLinks;
+  SO->SaveNoDefaultValues = SettingsSaveNoDefaultValues;
+  SO->LoadDefaultValueIfNoKey = SettingsLoadDefaultValueIfNoKey;
+  SO->SetSaveToAppDir(SettingsSaveToAppDir);
+  SO->SetSaveWindowSize(SettingsSaveWindowSize);
   SO->CommandLineParams = params;
 
   step(10);
@@ -128,9 +137,14 @@ bool TOBTProgObj::Start() {
   step(12);
   if (InfoDialog) {
     InfoDialog->SetLanguage(language_);
+    InfoDialog->ProgCompilationYear = ProgCompilationYear;
+    InfoDialog->ProgYear = ProgYear;
     InfoDialog->ProgID = ProgID;
     InfoDialog->ProgURLRef = GetLinkRef("h");
+    InfoDialog->ProgVersion = ProgVersion;
     InfoDialog->ProgVersionAsYYMMDD = ProgVersionAsYYMMDD;
+    InfoDialog->SetInfoThanks(InfoThanks);
+    InfoDialog->ColorLinks = ColorLinks;
   }
 
   step(13);

@@ -2,6 +2,8 @@
 // against well-formed and hostile clients, and two real processes meeting.
 #include "app/OBTInstanceManager.h"
 
+#include "test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,12 +20,8 @@ using namespace ombrix;
 
 namespace {
 
-std::string Scratch(const std::string &name) {
-  const QString path = QString(OMBRIX_TEST_TMP) + "/inst_" + QString::fromStdString(name);
-  QDir(path).removeRecursively();
-  QDir().mkpath(path);
-  return path.toStdString();
-}
+// Short: a socket path has room for about 100 bytes.
+std::string Scratch(const std::string &name) { return testutil::FreshFolder("inst_" + name); }
 
 QByteArray Header(uint32_t identifier, uint32_t length) {
   QByteArray head(8, '\0');
@@ -40,7 +38,6 @@ bool Dropped(QLocalSocket &client, int ms = 3000) {
 class InstanceServer : public ::testing::Test {
 protected:
   void SetUp() override {
-    // Short: a socket path has room for about 100 bytes.
     folder = Scratch(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 10));
     first = std::make_unique<TInstanceManager>("ox", nullptr);
     first->Folder = folder;

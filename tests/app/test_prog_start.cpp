@@ -1,6 +1,7 @@
 // The start-up sequence of the program object on a recording window: the
 // order of its steps, the splash, the warning for a program still inside a
 // ZIP folder, hidden and batch starts, and the close and show take-over.
+#include "app/OBLInfoDialogObj.h"
 #include "app/OBTSplash.h"
 #include "app/Prog.h"
 #include "app/ProgObj.h"
@@ -8,6 +9,7 @@
 #include "controls/OBLDialogs.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +35,6 @@
 using namespace ombrix;
 
 namespace {
-
-std::string Fresh(const std::string &name) {
-  const QString path = QString(OMBRIX_TEST_TMP) + "/" + QString::fromStdString(name);
-  QDir(path).removeRecursively();
-  QDir().mkpath(path);
-  return path.toStdString() + "/";
-}
 
 // A main window that records what reaches its own handlers.
 class TRecordingWindow : public QMainWindow {
@@ -91,23 +86,14 @@ protected:
     LoadLanguage(0);
     QLocale::setDefault(QLocale("en_US"));
     CloseSplash();
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    config = Fresh("start_config_" + name);
+    config = testutil::TestFolder("start_config_");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     window = std::make_unique<TRecordingWindow>();
     window->resize(400, 300);
     QP = new TOBTProgObj(window.get());
     window->QP = QP;
-    // The main window's values.
-    QP->ProgID = "OX";
-    QP->ProgName = "Ombrix";
-    QP->ProgNameDE = "Ombrix";
-    QP->ProgFileExtSettings = "oxs";
-    QP->Languages = TLanguageSet::All();
-    QP->Languages.Exclude(langSR);
-    QP->ImgSplashScreenEN = DefaultSplashImageEN();
-    QP->ImgSplashScreenDE = DefaultSplashImageDE();
-    QP->SetProgramFolder(Fresh("start_program_" + name));
+    Tprog::SetProgramObjectValues(*QP);
+    QP->SetProgramFolder(testutil::TestFolder("start_program_"));
     QP->OnStartStep = [this](int32_t step) { steps.push_back(step); };
     QP->OnSettingsLoad = [this](TDocINI &ini) { loaded.push_back(ini.ReadString("main", "mark", "")); };
   }
@@ -124,12 +110,6 @@ protected:
     (void)QTest::qWaitFor([&] { return splash.isNull(); }, 2000);
   }
   std::string StartFile() const { return GetUserConfigFolder("Ombrix") + "start.oxs"; }
-  void WriteStartFile(const std::string &text) {
-    QDir().mkpath(QString::fromStdString(GetUserConfigFolder("Ombrix")));
-    QFile file(QString::fromStdString(StartFile()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), qint64(text.size()));
-  }
 
   std::string config;
   std::unique_ptr<TRecordingWindow> window;
@@ -141,7 +121,7 @@ protected:
 } // namespace
 
 TEST_F(ProgStart, RunsItsStepsInOrderWithSplashSettingsAndMenus) {
-  WriteStartFile("[main]\r\nmark=from start file\r\n");
+  testutil::WriteFile(StartFile(), "[main]\r\nmark=from start file\r\n");
   EXPECT_TRUE(QP->Start());
   EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
   TSplashScreen *splash = CurrentSplash();
@@ -157,6 +137,10 @@ TEST_F(ProgStart, RunsItsStepsInOrderWithSplashSettingsAndMenus) {
   EXPECT_FALSE(QP->TerminateRequested);
   EXPECT_EQ(QP->SO->ProgName, "Ombrix");
   EXPECT_EQ(QP->SO->ProgURLRef, "&rf=oxewen" + QP->ProgVersionAsYYMMDD);
+  EXPECT_EQ(QP->SO->StartFileName(), "start.oxs");
+  EXPECT_TRUE(QP->SO->Languages == QP->Languages);
+  EXPECT_EQ(QP->InfoDialog->ProgID, "OX");
+  EXPECT_EQ(QP->InfoDialog->ProgURLRef, "&rf=oxhwen" + QP->ProgVersionAsYYMMDD);
 }
 
 TEST_F(ProgStart, GermanSplashForGermanAndNoneWithoutPictures) {
@@ -238,7 +222,7 @@ TEST_F(ProgStart, HideOnlyWhenAllowedAndBatchOnlyWithTheProcessor) {
     auto *qp = new TOBTProgObj(&host);
     host.QP = qp;
     qp->ImgSplashScreenEN = DefaultSplashImageEN();
-    qp->SetProgramFolder(Fresh("start_hide"));
+    qp->SetProgramFolder(testutil::TestFolder("start_hide_"));
     qp->Parameters = c.params;
     qp->EnableParameterHide = c.enableHide;
     qp->EnableParameterTray = c.enableTray;
@@ -302,7 +286,7 @@ TEST_F(ProgStart, ShowAppliesQueuedWindowValuesBeforeTheWindowsHandler) {
 
 TEST_F(ProgStart, WithoutAWindowTheWindowStepsAreSkipped) {
   TOBTProgObj alone(nullptr);
-  alone.SetProgramFolder(Fresh("start_alone"));
+  alone.SetProgramFolder(testutil::TestFolder("start_alone_"));
   alone.ImgSplashScreenEN = DefaultSplashImageEN();
   alone.ProgNameDE = "Ombrix";
   EXPECT_TRUE(alone.Start());

@@ -5,6 +5,7 @@
 #include "base/OBLConfig.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +30,6 @@ TLanguageSet AllButSerbian() {
   TLanguageSet set = TLanguageSet::All();
   set.Exclude(langSR);
   return set;
-}
-
-std::string Fresh(const std::string &name) {
-  const QString path = QString(OMBRIX_TEST_TMP) + "/" + QString::fromStdString(name);
-  QDir(path).removeRecursively();
-  QDir().mkpath(path);
-  return path.toStdString() + "/";
-}
-
-void WriteFile(const std::string &path, const std::string &text) {
-  QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-  QFile file(QString::fromStdString(path));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text.data(), qint64(text.size()));
 }
 
 } // namespace
@@ -89,16 +76,16 @@ TEST(StartLanguage, LaterCodeInTableOrderWins) {
 
 TEST(StartLanguage, FileOfTheProgramFolderBeforeTheUsersOne) {
   (void)QFontDatabase::families(); // see ProgLanguage
-  const std::string config = Fresh("lang_config");
-  const std::string program = Fresh("lang_program");
+  const std::string config = testutil::TestFolder("lang_config_");
+  const std::string program = testutil::TestFolder("lang_program_");
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   const std::string userFile = GetUserConfigFolder("LangTest") + "lang.cfg";
   EXPECT_EQ(ReadLanguageFileValue(program, "LangTest"), "");
-  WriteFile(userFile, "lang=fr\r\n");
+  testutil::WriteFile(userFile, "lang=fr\r\n");
   EXPECT_EQ(ReadLanguageFileValue(program, "LangTest"), "fr");
-  WriteFile(program + "lang.cfg", "other=1\r\nlang=ptbr\r\n");
+  testutil::WriteFile(program + "lang.cfg", "other=1\r\nlang=ptbr\r\n");
   EXPECT_EQ(ReadLanguageFileValue(program, "LangTest"), "ptbr");
-  WriteFile(program + "lang.cfg", "lang=\r\n");
+  testutil::WriteFile(program + "lang.cfg", "lang=\r\n");
   EXPECT_EQ(ReadLanguageFileValue(program, "LangTest"), "fr");
   unsetenv("XDG_CONFIG_HOME");
 }
@@ -126,13 +113,13 @@ protected:
   void SetUp() override {
     RegisterProgramTexts();
     LoadLanguage(0);
-    config = Fresh("proglang_config");
+    config = testutil::TestFolder("proglang_config_");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     window = std::make_unique<QMainWindow>();
     QP = new TOBTProgObj(window.get());
     QP->ProgName = "Ombrix";
     QP->ProgNameDE = "OmbrixDE";
-    QP->SetProgramFolder(Fresh("proglang_program"));
+    QP->SetProgramFolder(testutil::TestFolder("proglang_program_"));
   }
   void TearDown() override {
     window.reset();
