@@ -28,6 +28,7 @@ TOBTProgObj::TOBTProgObj(QMainWindow *owner) : QObject(owner), owner_(owner) {
   setObjectName("QP");
   SO = new TSettingsObj(this);
   SO->OnLoadSettings = [this](TConfigSaver &ini) { ApplyLoadedSettings(ini); };
+  SO->OnLanguageChange = [this](int32_t languageId) { SettingsLanguageChange(languageId); };
   InfoDialog = new TInfoDialogObj(this);
   // Every text exists before a language is chosen.
   LoadLanguage(0);
@@ -170,9 +171,6 @@ void TOBTProgObj::ResetSettings() {
   if (OnSettingsReset) OnSettingsReset();
 }
 
-void TOBTProgObj::ChangeLanguage(int32_t languageId) {
-  ApplyLanguageToMenus(languageId);
-  if (OnLanguageChange) OnLanguageChange(languageId);
-}
+void TOBTProgObj::ChangeLanguage(int32_t languageId) { SettingsLanguageChange(languageId); }
 
 } // namespace ombrix

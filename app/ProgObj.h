@@ -163,6 +163,8 @@ public:
   void OwnerFormShow(QObject *sender);
   void NewInstanceNotification();
   void NewInstanceParams(const TStrArray &params, bool batch);
+  // Relay of the settings object's language switch.
+  void SettingsLanguageChange(int32_t languageId);
   // The command line the start-up looks at (Parameters as texts).
   TStrArray CommandLineParams() const;
   // The program's folder with a trailing "/"; tests put another in place.

@@ -121,6 +121,12 @@ void TOBTProgObj::ApplyLanguageToMenus(int32_t languageId) {
   ApplyLanguageToMenuItems();
 }
 
+void TOBTProgObj::SettingsLanguageChange(int32_t languageId) {
+  language_ = languageId;
+  ApplyLanguageToMenus(languageId);
+  if (OnLanguageChange) OnLanguageChange(languageId);
+}
+
 // Captions of the menus built by BuildMainMenu, found by their names.
 void TOBTProgObj::ApplyLanguageToMenuItems() {
   const auto caption = [this](const QString &name, const std::string &text) {

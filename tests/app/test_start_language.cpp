@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace ombrix;
 
@@ -167,4 +168,17 @@ TEST_F(ProgLanguage, WithoutAGermanNameTheTitleIsLeftAlone) {
   EXPECT_EQ(window->windowTitle(), "set by the window");
   QP->SetTitle();
   EXPECT_EQ(window->windowTitle(), "");
+}
+
+TEST_F(ProgLanguage, SwitchInTheSettingsWindowReachesTheWindowOnce) {
+  std::vector<int32_t> heard;
+  QP->OnLanguageChange = [&](int32_t id) { heard.push_back(id); };
+  // The settings object has taken the language and loaded its texts already.
+  QP->SO->Language = 1;
+  LoadLanguage(1);
+  QP->SO->OnLanguageChange(1);
+  EXPECT_EQ(QP->Language(), 1);
+  EXPECT_EQ(heard, std::vector<int32_t>{1});
+  EXPECT_EQ(window->windowTitle(), "OmbrixDE");
+  EXPECT_EQ(TextTable[3], "Warnung");
 }
