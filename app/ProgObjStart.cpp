@@ -1,19 +1,20 @@
-// The start-up sequence of the program object and its take-over of the owner
-// window's close and show events; the splash and the single-instance step.
+// Start-up of the program object: the start sequence, the take-over of the
+// owner window's close and show events, the splash and the single-instance
+// step; and the relays of the settings object's and the info dialog's events.
 #include "app/OBLInfoDialogObj.h"
 #include "app/OBTInstanceManager.h"
 #include "app/OBTSplash.h"
 #include "app/ProgObj.h"
 #include "base/OBLBasicPaths.h"
 #include "controls/OBLDialogs.h"
+#include "options/SettingsContainer.h"
 #include "texts/SprResGlobal.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QMainWindow>
-#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -23,25 +24,14 @@ namespace {
 constexpr int32_t tWarning = 3;
 constexpr int32_t tOK = 182;
 constexpr int32_t tNotExtracted = 814;
-
-bool Contains(const TStrArray &params, const std::string &text) {
-  return std::find(params.begin(), params.end(), text) != params.end();
-}
 } // namespace
 
-TOBTProgObj::~TOBTProgObj() {
-  if (owner_) owner_->removeEventFilter(this);
-  instanceManager_.reset();
-  delete trayMenu_;
-}
-
-TStrArray TOBTProgObj::CommandLineParams() const {
-  TStrArray params;
-  for (const QString &p : Parameters) params.push_back(p.toStdString());
-  return params;
-}
-
 std::string TOBTProgObj::ProgramFolder() const { return programFolder_.empty() ? GetProgramFolder() : programFolder_; }
+
+void TOBTProgObj::SetProgramFolder(const std::string &folder) {
+  programFolder_ = folder;
+  SO->SetProgramFolder(folder);
+}
 
 void TOBTProgObj::RequestTerminate() {
   TerminateRequested = true;
@@ -51,22 +41,24 @@ void TOBTProgObj::RequestTerminate() {
 }
 
 bool TOBTProgObj::Start() {
-  const TStrArray params = CommandLineParams();
+  const auto hasParam = [this](const char *text) {
+    return std::find(Parameters.begin(), Parameters.end(), text) != Parameters.end();
+  };
   const auto step = [this](int32_t n) {
     if (OnStartStep) OnStartStep(n);
   };
 
   step(1);
-  BatchMode = EnableBatchProcessor && (Contains(params, "-cl") || Contains(params, "-batch"));
+  BatchMode = EnableBatchProcessor && (hasParam("-cl") || hasParam("-batch"));
   SO->BatchMode = BatchMode;
   SO->BatchLoadStartSettingsInBatchMode = BatchLoadStartSettingsInBatchMode;
 
   step(2);
-  if (owner_) owner_->installEventFilter(this);
+  if (ownerForm_) ownerForm_->installEventFilter(this);
 
   step(3);
   if (!AllowMultipleInstances) {
-    TSingleInstanceStep single = RunSingleInstanceStep(ProgID, owner_, params, InstanceFolder,
+    TSingleInstanceStep single = RunSingleInstanceStep(ProgID, ownerForm_, Parameters, InstanceFolder,
                                                        [](int32_t ms) { QThread::msleep(ulong(ms)); });
     instanceManager_ = std::move(single.Manager);
     if (single.OtherInstance) {
@@ -90,8 +82,7 @@ bool TOBTProgObj::Start() {
     ShowOKDialog(TextTable[tWarning], TextTable[tNotExtracted], TextTable[tOK]);
 
   step(7);
-  if ((EnableParameterHide && Contains(params, "-hide")) || (EnableParameterTray && Contains(params, "-tray")) ||
-      BatchMode) {
+  if ((EnableParameterHide && hasParam("-hide")) || (enableParameterTray_ && hasParam("-tray")) || BatchMode) {
     DoNotShowMainWindow = true;
     SplashScreenAutoShow = false;
   }
@@ -104,51 +95,54 @@ bool TOBTProgObj::Start() {
     SO->Language = language_;
     LoadLanguage(language_);
   }
-  SO->Languages = Languages;
-  SO->TabCodePage = SettingsTabCodePage;
-  SO->TabLanguage = SettingsTabLanguage;
-  SO->TabSaveSettings = SettingsTabSaveSettings;
+  SO->Languages = languages_;
+  SO->TabCodePage = settingsTabCodePage_;
+  SO->TabLanguage = settingsTabLanguage_;
+  SO->TabSaveSettings = settingsTabSaveSettings_;
   SO->TabAutoStart = SettingsTabAutoStart;
   SO->TabContextMenu = SettingsTabContextMenu;
   SO->TabFileAssociations = SettingsTabFileAssociations;
   SO->TabProgramShortCut = SettingsTabProgramShortCut;
-  SO->ProgName = ProgName;
+  SO->ProgName = progName_;
   SO->ProgURLRef = GetLinkRef("e");
-  SO->SetProgFileExtSettings(ProgFileExtSettings);
+  SO->SetProgFileExtSettings(progFileExtSettings_);
   SO->CodePage = CodePage;
   SO->CodePageWriteBOM = CodePageWriteBOM;
-  SO->EnableParameterTray = EnableParameterTray;
+  SO->EnableParameterTray = enableParameterTray_;
   SO->EnableBatchProcessor = EnableBatchProcessor;
-  SO->FileExtensionSettings = FileExtensionSettings;
-  SO->FileExtensions = FileExtensions;
+  SO->FileExtensionSettings = fileExtensionSettings_;
+  SO->FileExtensions = fileExtensions_;
   SO->ColorLinks = ColorLinks;
-  SO->SaveNoDefaultValues = SettingsSaveNoDefaultValues;
-  SO->LoadDefaultValueIfNoKey = SettingsLoadDefaultValueIfNoKey;
-  SO->SetSaveToAppDir(SettingsSaveToAppDir);
-  SO->SetSaveWindowSize(SettingsSaveWindowSize);
-  SO->CommandLineParams = params;
+  SO->SaveNoDefaultValues = settingsSaveNoDefaultValues_;
+  SO->LoadDefaultValueIfNoKey = settingsLoadDefaultValueIfNoKey_;
+  SO->SetSaveToAppDir(settingsSaveToAppDir_);
+  SO->SetSaveWindowSize(settingsSaveWindowSize_);
+  SO->CommandLineParams = Parameters;
 
   step(10);
+  // Without a start file the options panels show their declared defaults.
+  for (const TSORegisteredControlRec &rec : SO->RegisteredControls())
+    if (auto *container = dynamic_cast<TSettingsContainer *>(rec.Control);
+        container && rec.TypeCode == soSettingsContainer)
+      container->ResetToDefaults();
   SO->LoadStartSettings();
 
   step(11);
   SO->RefreshSettingsContainers();
 
   step(12);
-  if (InfoDialog) {
-    InfoDialog->SetLanguage(language_);
-    InfoDialog->ProgCompilationYear = ProgCompilationYear;
-    InfoDialog->ProgYear = ProgYear;
-    InfoDialog->ProgID = ProgID;
-    InfoDialog->ProgURLRef = GetLinkRef("h");
-    InfoDialog->ProgVersion = ProgVersion;
-    InfoDialog->ProgVersionAsYYMMDD = ProgVersionAsYYMMDD;
-    InfoDialog->SetInfoThanks(InfoThanks);
-    InfoDialog->ColorLinks = ColorLinks;
-  }
+  Info->SetLanguage(language_);
+  Info->ProgCompilationYear = ProgCompilationYear();
+  Info->ProgYear = ProgYear;
+  Info->ProgID = ProgID;
+  Info->ProgURLRef = GetLinkRef("h");
+  Info->ProgVersion = ProgVersion();
+  Info->ProgVersionAsYYMMDD = ProgVersionAsYYMMDD();
+  Info->SetInfoThanks(infoThanks_);
+  Info->ColorLinks = ColorLinks;
 
   step(13);
-  if (!params.empty()) ProcessCommandLine(params, BatchMode);
+  if (!Parameters.empty()) ProcessCommandLine(Parameters, BatchMode);
 
   step(14);
   if (BatchMode) {
@@ -157,7 +151,7 @@ bool TOBTProgObj::Start() {
   }
   BuildMainMenu();
   BuildProfilesMenu();
-  if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || EnableParameterTray || TrayIconAlwaysVisible)
+  if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || enableParameterTray_ || TrayIconAlwaysVisible)
     CreateTrayIcon();
   if (EnableAutoMaximizeIfProgIsTooBigForScreen) MaximizeIfTooBigForScreen();
   ApplyLanguageToMenus(language_);
@@ -165,61 +159,114 @@ bool TOBTProgObj::Start() {
 }
 
 void TOBTProgObj::ShowSplashScreen() {
-  if (language_ == 1 && !ImgSplashScreenDE.isNull())
-    ShowSplash(SplashScreenDuration, "", ImgSplashScreenDE);
-  else if (!ImgSplashScreenEN.isNull())
-    ShowSplash(SplashScreenDuration, "", ImgSplashScreenEN);
+  if (language_ == 1 && !imgSplashScreenDE_.isNull())
+    ShowSplash(SplashScreenDuration, "", imgSplashScreenDE_);
+  else if (!imgSplashScreenEN_.isNull())
+    ShowSplash(SplashScreenDuration, "", imgSplashScreenEN_);
 }
+
+// --- Close and show of the owner window ---------------------------------------------------------------
 
 void TOBTProgObj::OwnerFormCloseQuery(QObject *, bool &canClose) {
   // On every close request, also one that only hides the window.
   SO->SaveOnExit();
-  if (TrayCloseToTrayIcon && trayIcon_ && owner_) {
+  if (TrayCloseToTrayIcon && trayIcon_ && ownerForm_) {
     if (exitRequested_) {
       canClose = true;
-    } else {
+    } else if (TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable()) {
       canClose = false;
-      owner_->hide();
+      ownerForm_->hide();
       trayIcon_->show();
     }
+    // Without a tray to come back from, hiding would strand the program:
+    // the window closes.
   }
 }
 
 void TOBTProgObj::OwnerFormShow(QObject *) { SO->OwnerFormShow(); }
 
-// The owner's close and show events reach the program object first; the
-// window's own handlers run afterwards unless the close was refused here.
-bool TOBTProgObj::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == owner_ && owner_) {
-    if (event->type() == QEvent::Close) {
-      bool canClose = true;
-      OwnerFormCloseQuery(owner_, canClose);
-      if (!canClose) {
-        event->ignore();
-        return true;
-      }
-    } else if (event->type() == QEvent::Show) {
-      OwnerFormShow(owner_);
+bool TOBTProgObj::OwnerFormEvent(QEvent *event) {
+  if (event->type() == QEvent::Close) {
+    bool canClose = true;
+    OwnerFormCloseQuery(ownerForm_, canClose);
+    if (!canClose) {
+      event->ignore();
+      return true;
     }
+  } else if (event->type() == QEvent::Show) {
+    OwnerFormShow(ownerForm_);
   }
-  return QObject::eventFilter(watched, event);
+  return false;
 }
+
+// --- Another instance ---------------------------------------------------------------------------------
 
 void TOBTProgObj::NewInstanceParams(const TStrArray &params, bool batch) {
   if (OnNewInstance) OnNewInstance(params, batch && EnableBatchProcessor);
 }
 
 void TOBTProgObj::NewInstanceNotification() {
-  if (!owner_ || BatchMode) return;
-  if (owner_->isVisible()) {
-    TInstanceManager::BringToFront(owner_);
-    owner_->setFocus();
+  if (!ownerForm_ || BatchMode) return;
+  if (ownerForm_->isVisible()) {
+    TInstanceManager::BringToFront(ownerForm_);
+    ownerForm_->setFocus();
     return;
   }
-  owner_->showNormal();
-  owner_->activateWindow();
-  owner_->setFocus();
+  ownerForm_->showNormal();
+  ownerForm_->activateWindow();
+  ownerForm_->setFocus();
   if (trayIcon_ && !TrayIconAlwaysVisible) trayIcon_->hide();
+}
+
+// --- Relays ------------------------------------------------------------------------------------------
+
+void TOBTProgObj::SettingsLanguageChange(int32_t language) {
+  language_ = language;
+  ApplyLanguageToMenus(language);
+  if (OnLanguageChange) OnLanguageChange(language);
+}
+
+void TOBTProgObj::SettingsCodePageChange(int32_t codePage, bool writeBOM) {
+  CodePage = codePage;
+  CodePageWriteBOM = writeBOM;
+  if (OnCodePageChange) OnCodePageChange(codePage, writeBOM);
+}
+
+void TOBTProgObj::SettingsSaveSettingsChange() {
+  settingsSaveToAppDir_ = SO->SaveToAppDir();
+  settingsSaveWindowSize_ = SO->SaveWindowSize();
+  settingsAutoSaveOnExit_ = SO->AutoSaveOnExit();
+}
+
+void TOBTProgObj::SettingsProfilesChange() { BuildProfilesMenu(); }
+
+void TOBTProgObj::SettingsCustomControlChange(int32_t id, const std::string &value, int32_t valueInt) {
+  if (OnSettingsCustomInputChange) OnSettingsCustomInputChange(id, value, valueInt);
+}
+
+void TOBTProgObj::SettingsButtonClick(int32_t id) {
+  if (OnSettingsButtonClick) OnSettingsButtonClick(id);
+}
+
+void TOBTProgObj::SettingsLoad(TConfigSaver &settings) {
+  if (settingsSaveWindowSize_) LoadWindowSize(settings);
+  if (OnSettingsLoad) OnSettingsLoad(settings);
+}
+
+void TOBTProgObj::SettingsSave(TConfigSaver &settings) {
+  if (settingsSaveWindowSize_) SaveWindowSize(settings);
+  if (OnSettingsSave) OnSettingsSave(settings);
+}
+
+void TOBTProgObj::SettingsReset(QObject *sender) {
+  if (OnSettingsReset) OnSettingsReset(sender);
+}
+
+void TOBTProgObj::FetchHeaderImage(int32_t language, QImage &headerImage) {
+  if (language == 1 && !imgHeaderDE_.isNull())
+    headerImage = imgHeaderDE_.copy();
+  else if (!imgHeaderEN_.isNull())
+    headerImage = imgHeaderEN_.copy();
 }
 
 } // namespace ombrix

@@ -194,6 +194,9 @@ public:
     env.insert("OMBRIX_INSTANCE_FOLDER", QString::fromStdString(folder));
     env.insert("OMBRIX_INSTANCE_ID", QString::fromStdString(id));
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Another test's configuration folder would make fontconfig start afresh
+    // in the host (and leak).
+    env.remove("XDG_CONFIG_HOME");
     process.setProcessEnvironment(env);
     process.setProgram(OMBRIX_INSTANCE_HOST);
     process.setArguments(params);

@@ -95,7 +95,7 @@ protected:
     Tprog::SetProgramObjectValues(*QP);
     QP->SetProgramFolder(testutil::TestFolder("start_program_"));
     QP->OnStartStep = [this](int32_t step) { steps.push_back(step); };
-    QP->OnSettingsLoad = [this](TDocINI &ini) { loaded.push_back(ini.ReadString("main", "mark", "")); };
+    QP->OnSettingsLoad = [this](TConfigSaver &ini) { loaded.push_back(ini.ReadString("main", "mark", "")); };
   }
   void TearDown() override {
     CloseSplash();
@@ -130,17 +130,18 @@ TEST_F(ProgStart, RunsItsStepsInOrderWithSplashSettingsAndMenus) {
             DefaultSplashImageEN().convertToFormat(QImage::Format_RGB32));
   EXPECT_EQ(splash->SplashTimer->interval(), 500);
   EXPECT_EQ(loaded, TStrArray{"from start file"});
+  EXPECT_NE(window->findChild<QMenu *>("m_settings"), nullptr);
   EXPECT_NE(window->findChild<QMenu *>("m_software"), nullptr);
   EXPECT_NE(window->findChild<QMenu *>("m_info"), nullptr);
   EXPECT_EQ(window->windowTitle(), "Ombrix");
   EXPECT_FALSE(QP->DoNotShowMainWindow);
   EXPECT_FALSE(QP->TerminateRequested);
   EXPECT_EQ(QP->SO->ProgName, "Ombrix");
-  EXPECT_EQ(QP->SO->ProgURLRef, "&rf=oxewen" + QP->ProgVersionAsYYMMDD);
+  EXPECT_EQ(QP->SO->ProgURLRef, "&rf=oxewen" + QP->ProgVersionAsYYMMDD());
   EXPECT_EQ(QP->SO->StartFileName(), "start.oxs");
-  EXPECT_TRUE(QP->SO->Languages == QP->Languages);
-  EXPECT_EQ(QP->InfoDialog->ProgID, "OX");
-  EXPECT_EQ(QP->InfoDialog->ProgURLRef, "&rf=oxhwen" + QP->ProgVersionAsYYMMDD);
+  EXPECT_TRUE(QP->SO->Languages == QP->Languages());
+  EXPECT_EQ(QP->Info->ProgID, "OX");
+  EXPECT_EQ(QP->Info->ProgURLRef, "&rf=oxhwen" + QP->ProgVersionAsYYMMDD());
 }
 
 TEST_F(ProgStart, GermanSplashForGermanAndNoneWithoutPictures) {
@@ -151,12 +152,12 @@ TEST_F(ProgStart, GermanSplashForGermanAndNoneWithoutPictures) {
             DefaultSplashImageDE().convertToFormat(QImage::Format_RGB32));
   CloseSplash();
   // German with no German picture falls back to the English one.
-  QP->ImgSplashScreenDE = QImage();
+  QP->SetImgSplashScreenDE(QImage());
   QP->ShowSplashScreen();
   ASSERT_NE(CurrentSplash(), nullptr);
   EXPECT_EQ(CurrentSplash()->SplashImage->pixmap().size(), QSize(250, 300));
   CloseSplash();
-  QP->ImgSplashScreenEN = QImage();
+  QP->SetImgSplashScreenEN(QImage());
   QP->ShowSplashScreen();
   EXPECT_EQ(CurrentSplash(), nullptr);
 }
@@ -179,7 +180,7 @@ TEST_F(ProgStart, WarnsOnceBeforeTheSplashInsideAZipFolder) {
     TRecordingWindow host;
     auto *qp = new TOBTProgObj(&host);
     host.QP = qp;
-    qp->ImgSplashScreenEN = DefaultSplashImageEN();
+    qp->SetImgSplashScreenEN(DefaultSplashImageEN());
     qp->SetProgramFolder(c.folder);
     EXPECT_TRUE(qp->Start());
     if (c.warns) {
@@ -202,7 +203,7 @@ TEST_F(ProgStart, WarnsOnceBeforeTheSplashInsideAZipFolder) {
 
 TEST_F(ProgStart, HideOnlyWhenAllowedAndBatchOnlyWithTheProcessor) {
   struct TCase {
-    QStringList params;
+    TStrArray params;
     bool enableHide, enableTray, enableBatch;
     bool result, hidden, splash, batch;
   };
@@ -221,13 +222,14 @@ TEST_F(ProgStart, HideOnlyWhenAllowedAndBatchOnlyWithTheProcessor) {
     TRecordingWindow host;
     auto *qp = new TOBTProgObj(&host);
     host.QP = qp;
-    qp->ImgSplashScreenEN = DefaultSplashImageEN();
+    qp->SetImgSplashScreenEN(DefaultSplashImageEN());
     qp->SetProgramFolder(testutil::TestFolder("start_hide_"));
     qp->Parameters = c.params;
     qp->EnableParameterHide = c.enableHide;
-    qp->EnableParameterTray = c.enableTray;
+    qp->SetEnableParameterTray(c.enableTray);
     qp->EnableBatchProcessor = c.enableBatch;
-    const std::string name = c.params.join(' ').toStdString();
+    std::string name;
+    for (const std::string &p : c.params) name += p + " ";
     EXPECT_EQ(qp->Start(), c.result) << name;
     EXPECT_EQ(qp->DoNotShowMainWindow, c.hidden) << name;
     EXPECT_EQ(CurrentSplash() != nullptr, c.splash) << name;
@@ -256,6 +258,7 @@ TEST_F(ProgStart, SavesOnEveryCloseRequestThenTheWindowDecides) {
 TEST_F(ProgStart, CloseToTrayHidesAndTheTraysExitCloses) {
   QP->SplashScreenAutoShow = false;
   QP->TrayCloseToTrayIcon = true;
+  QP->TrayAvailable = [] { return true; };
   ASSERT_TRUE(QP->Start());
   ASSERT_NE(QP->TrayIcon(), nullptr);
   QP->SO->SetAutoSaveOnExit(true);
@@ -274,6 +277,17 @@ TEST_F(ProgStart, CloseToTrayHidesAndTheTraysExitCloses) {
   EXPECT_EQ(window->Trace.back(), "window close");
 }
 
+TEST_F(ProgStart, CloseToTrayWithoutATrayClosesTheWindow) {
+  QP->SplashScreenAutoShow = false;
+  QP->TrayCloseToTrayIcon = true;
+  QP->TrayAvailable = [] { return false; };
+  ASSERT_TRUE(QP->Start());
+  ASSERT_NE(QP->TrayIcon(), nullptr);
+  window->show();
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(window->Trace.back(), "window close");
+}
+
 TEST_F(ProgStart, ShowAppliesQueuedWindowValuesBeforeTheWindowsHandler) {
   QP->SplashScreenAutoShow = false;
   ASSERT_TRUE(QP->Start());
@@ -287,7 +301,7 @@ TEST_F(ProgStart, ShowAppliesQueuedWindowValuesBeforeTheWindowsHandler) {
 TEST_F(ProgStart, WithoutAWindowTheWindowStepsAreSkipped) {
   TOBTProgObj alone(nullptr);
   alone.SetProgramFolder(testutil::TestFolder("start_alone_"));
-  alone.ImgSplashScreenEN = DefaultSplashImageEN();
+  alone.SetImgSplashScreenEN(DefaultSplashImageEN());
   alone.ProgNameDE = "Ombrix";
   EXPECT_TRUE(alone.Start());
   EXPECT_NE(CurrentSplash(), nullptr);

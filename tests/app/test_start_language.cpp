@@ -118,7 +118,7 @@ protected:
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     window = std::make_unique<QMainWindow>();
     QP = new TOBTProgObj(window.get());
-    QP->ProgName = "Ombrix";
+    QP->SetProgName("Ombrix");
     QP->ProgNameDE = "OmbrixDE";
     QP->SetProgramFolder(testutil::TestFolder("proglang_program_"));
   }
@@ -140,7 +140,7 @@ TEST_F(ProgLanguage, DetectsTheLocalesLanguageWhenOffered) {
   EXPECT_EQ(QP->SO->Language, 1);
   EXPECT_EQ(window->windowTitle(), "OmbrixDE");
   EXPECT_EQ(TextTable[3], "Warnung");
-  QP->Languages = {langEN};
+  QP->SetLanguages({langEN});
   QP->DetectLanguage();
   EXPECT_EQ(QP->Language(), 0);
   EXPECT_EQ(window->windowTitle(), "Ombrix");
@@ -148,7 +148,7 @@ TEST_F(ProgLanguage, DetectsTheLocalesLanguageWhenOffered) {
 }
 
 TEST_F(ProgLanguage, ArabicTurnsTheWindowRightToLeftAndBack) {
-  QP->Languages = AllButSerbian();
+  QP->SetLanguages(AllButSerbian());
   QP->BuildMainMenu();
   QP->ApplyLanguageToMenus(13);
   EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
