@@ -294,6 +294,7 @@ public:
   void BuildProfilesMenu();
   // New item owned by menu: name, caption := name, tag; the settings handler when asked.
   QAction *CreateMenuItem(QMenu *menu, const std::string &name, int32_t tag, bool settingsHandler);
+  QAction *AddDivider(QMenu *menu, const std::string &name);
   void SettingsMenuClick(QAction *item);
   void InfoMenuClick(QAction *item);
   void LinkMenuClick(QAction *item);
