@@ -69,7 +69,7 @@ public:
   void SetLanguage(int32_t languageId) override;
 
 private:
-  TFileListViewSpr *list_;
+  QPointer<TFileListViewSpr> list_;
 };
 
 class TOBTProgObj : public QObject {

@@ -87,11 +87,6 @@ std::string Lower(std::string text) {
 
 bool StartsWith(const std::string &text, std::string_view head) { return text.rfind(head, 0) == 0; }
 
-void ReplaceAll(std::string &text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 int32_t TagOf(const QAction *item) { return item ? item->data().toInt() : 0; }
 
 // Clicks on a donation label.
@@ -385,8 +380,8 @@ std::string TOBTProgObj::NormalizeLink(std::string address, const std::string &s
   if (const size_t cut = address.find(" - "); cut != std::string::npos) address.resize(cut);
   if (Lower(address).find(Lower(PublisherDomain())) != std::string::npos && address.find('#') == std::string::npos)
     address += suffix;
-  ReplaceAll(address, ".de&", ".de/&");
-  ReplaceAll(address, ".com&", ".com/&");
+  address = StrReplaceAll(address, ".de&", ".de/&");
+  address = StrReplaceAll(address, ".com&", ".com/&");
   return address;
 }
 
