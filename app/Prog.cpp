@@ -150,6 +150,9 @@ Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(paren
   QP->OnLanguageChange = [this](int32_t language) { QPLanguageChange(language); };
   QP->OnWindowSizeLoad = [this](const std::string &, TConfigSaver &) { QPWindowSizeLoad(); };
   QP->OnWindowSizeSave = [this](const std::string &, TConfigSaver &) { QPWindowSizeSave(); };
+  QP->OnSettingsCustomInputChange = [this](int32_t controlId, const std::string &newValue, int32_t newValueInt) {
+    QPSettingsCustomInputChange(controlId, newValue, newValueInt);
+  };
   FormCreate();
 }
 

@@ -66,27 +66,6 @@ std::function<QSize()> &DefaultScreenSizeSource() {
 
 // --- File list adapter ---------------------------------------------------------------------------
 
-TFileListSettingsAdapter::TFileListSettingsAdapter(TFileListViewSpr *list) : list_(list) {}
-
-void TFileListSettingsAdapter::SaveSettingsToINI(TDocINI &ini, const std::string &section, bool saveColumnWidths,
-                                                 bool onlyChanges) {
-  if (auto *saver = dynamic_cast<TConfigSaver *>(&ini); saver && list_)
-    list_->SaveSettings(*saver, saveColumnWidths, section, onlyChanges);
-}
-
-void TFileListSettingsAdapter::LoadSettingsFromINI(const TDocINI &ini, const std::string &section, bool useDefaults) {
-  if (auto *saver = dynamic_cast<const TConfigSaver *>(&ini); saver && list_)
-    list_->LoadSettings(*saver, section, useDefaults);
-}
-
-void TFileListSettingsAdapter::ResetSettings() {
-  if (list_) list_->Core().ResetAllSettings();
-}
-
-void TFileListSettingsAdapter::SetLanguage(int32_t) {
-  if (list_) list_->SetLanguage();
-}
-
 // --- Creation ------------------------------------------------------------------------------------
 
 TOBTProgObj::TOBTProgObj(QObject *owner) : QObject(owner) {
@@ -362,9 +341,7 @@ int32_t TOBTProgObj::RegisterFileListView(ISettingsFileList *list, const std::st
 }
 
 int32_t TOBTProgObj::RegisterFileListView(TFileListViewSpr *list, const std::string &section) {
-  fileListAdapters_.push_back(std::make_unique<TFileListSettingsAdapter>(list));
-  fileListAdapters_.back()->setObjectName(list ? list->objectName() : QString());
-  return SO->RegisterFileListView(fileListAdapters_.back().get(), section);
+  return SO->RegisterFileListView(list, section);
 }
 
 int32_t TOBTProgObj::RegisterCheckBox(QAbstractButton *box, const std::string &section, const std::string &key,

@@ -59,18 +59,6 @@ using TProgObjNotifyEvent = std::function<void(QObject *sender)>;
 // Opens an address in the web browser; tests put their own in.
 using TLinkOpener = std::function<void(const std::string &address)>;
 
-// Lets the settings object store the file list's settings (registration type 1).
-class TFileListSettingsAdapter : public QObject, public ISettingsFileList {
-public:
-  explicit TFileListSettingsAdapter(TFileListViewSpr *list);
-  void SaveSettingsToINI(TDocINI &ini, const std::string &section, bool saveColumnWidths, bool onlyChanges) override;
-  void LoadSettingsFromINI(const TDocINI &ini, const std::string &section, bool useDefaults) override;
-  void ResetSettings() override;
-  void SetLanguage(int32_t languageId) override;
-
-private:
-  QPointer<TFileListViewSpr> list_;
-};
 
 class TOBTProgObj : public QObject {
   Q_OBJECT
@@ -388,7 +376,6 @@ private:
   bool fileExtensionSettings_ = true;
   TKeyValueArrayObj optionTable_;
   std::vector<QPointer<QLabel>> linkLabels_;
-  std::vector<std::unique_ptr<TFileListSettingsAdapter>> fileListAdapters_;
   QSystemTrayIcon *trayIcon_ = nullptr;
   QMenu *trayMenu_ = nullptr;
   QAction *trayOpen_ = nullptr;
