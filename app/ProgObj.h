@@ -250,7 +250,7 @@ public:
   // Registrations of persisted controls with the settings object.
   int32_t RegisterSettingsContainer(TSettingsContainerSpr *container);
   int32_t RegisterFileListView(ISettingsFileList *list, const std::string &section);
-  // The file list through an adapter the program object keeps.
+  // The program's file list view.
   int32_t RegisterFileListView(TFileListViewSpr *list, const std::string &section);
   int32_t RegisterCheckBox(QAbstractButton *box, const std::string &section, const std::string &key,
                            bool defaultValue);

@@ -646,9 +646,30 @@ TEST_F(ProgObj, TrayIconIsDormantAndItsExitClosesTheWindow) {
   EXPECT_FALSE(host_->isVisible());
 }
 
+namespace {
+
+// The window with one of its menus drawn open below its title.
+void SaveMenuScreenshot(QMainWindow &window, QMenu *menu, const std::string &name) {
+  testutil::SaveScreenshot(window, name + "_window");
+  QPixmap shot = window.grab();
+  const QRect title = window.menuBar()->actionGeometry(menu->menuAction());
+  menu->adjustSize();
+  const QPixmap open = menu->grab();
+  QPixmap canvas(std::max(shot.width(), title.left() + open.width()),
+                 std::max(shot.height(), window.menuBar()->height() + open.height()));
+  canvas.fill(Qt::white);
+  QPainter painter(&canvas);
+  painter.drawPixmap(0, 0, shot);
+  painter.drawPixmap(title.left(), window.menuBar()->geometry().bottom() + 1, open);
+  painter.end();
+  canvas.save(QString::fromStdString(std::string(OMBRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
+} // namespace
+
 // --- The main window -------------------------------------------------------------------------------------
 
-TEST_F(ProgObj, MainWindowGivesItsValuesAndGetsItsMenus) {
+TEST_F(ProgObj, MainWindowValuesAndMenusScreenshot) {
   TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
   Tprog prog;
   TOBTProgObj *qp = prog.QP;
@@ -671,31 +692,21 @@ TEST_F(ProgObj, MainWindowGivesItsValuesAndGetsItsMenus) {
   EXPECT_EQ(bar, (TStrArray{"m_file", "m_settings", "m_view", "m_software", "m_info"}));
   EXPECT_EQ(prog.findChild<QAction *>("m_settings_language")->text().toStdString(), "Language Settings");
   EXPECT_EQ(prog.la_donate->text().toStdString(), qp->GetLink(0) + " - Thank you");
+  // One entry per declared page of the settings window, then the fixed entries.
+  const QList<QAction *> items = prog.m_settings->actions();
+  const int32_t tabs = qp->SO->CustomTabCount();
+  ASSERT_GT(items.size(), tabs);
+  for (int32_t tab = 0; tab < tabs; ++tab) {
+    EXPECT_EQ(items[tab]->objectName().toStdString(), "m_settings_tab" + std::to_string(tab));
+    EXPECT_EQ(items[tab]->text().toStdString(), qp->SO->GetCustomTabMenuCaption(tab));
+  }
+  EXPECT_EQ(items.last()->objectName().toStdString(), "m_settings_reset");
+  SaveMenuScreenshot(prog, prog.m_settings, "prog_obj_main_window_settings_menu");
   TOBTProgObj::SetDefaultScreenSizeSource({});
 }
 
 // --- Screenshots -------------------------------------------------------------------------------------------
 
-namespace {
-
-// The window with one of its menus drawn open below its title.
-void SaveMenuScreenshot(QMainWindow &window, QMenu *menu, const std::string &name) {
-  testutil::SaveScreenshot(window, name + "_window");
-  QPixmap shot = window.grab();
-  const QRect title = window.menuBar()->actionGeometry(menu->menuAction());
-  menu->adjustSize();
-  const QPixmap open = menu->grab();
-  QPixmap canvas(std::max(shot.width(), title.left() + open.width()),
-                 std::max(shot.height(), window.menuBar()->height() + open.height()));
-  canvas.fill(Qt::white);
-  QPainter painter(&canvas);
-  painter.drawPixmap(0, 0, shot);
-  painter.drawPixmap(title.left(), window.menuBar()->geometry().bottom() + 1, open);
-  painter.end();
-  canvas.save(QString::fromStdString(std::string(OMBRIX_SCREENSHOT_DIR) + "/" + name + ".png"));
-}
-
-} // namespace
 
 TEST_F(ProgObj, MenusScreenshot) {
   MainWindowValues();
