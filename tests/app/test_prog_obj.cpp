@@ -522,13 +522,13 @@ TEST_F(ProgObj, DonationLabelShowsAndOpensTheDonationLink) {
   auto *label = new QLabel(host_.get());
   QP->AddLinkLabel(label);
   QP->AddLinkLabel(nullptr);
-  QP->ApplyLanguage(0);
+  QP->ApplyLanguageToMenus(0);
   EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_EQ(label->text().toStdString(), "www.velmora-works.example/donate - Thank you");
   QTest::mouseClick(label, Qt::LeftButton);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], "https://www.velmora-works.example/donate&rf=oxswen" + kRef);
-  QP->ApplyLanguage(1);
+  QP->ApplyLanguageToMenus(1);
   EXPECT_EQ(label->text().toStdString(), "www.velmora-works.example/de/spenden - " + TextTable[757]);
 }
 
