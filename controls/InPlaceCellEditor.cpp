@@ -104,6 +104,12 @@ void ScrollColumnIntoViewForEditing(QTreeView &view, int32_t column, int32_t col
     bar->setValue(left);
 }
 
+void ScrollEditRowIntoView(QTreeView &view, int32_t row, int32_t column) {
+  const int32_t rows = view.model()->rowCount();
+  if (row < 0 || row >= rows) return;
+  view.scrollTo(view.model()->index(std::min(row + 1, rows - 1), std::max(0, column)));
+}
+
 bool TInPlaceCellEditor::OwnsObject(QObject *object) const {
   if (editor_ == nullptr) return false;
   auto *widget = qobject_cast<QWidget *>(object);

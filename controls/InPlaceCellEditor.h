@@ -76,6 +76,10 @@ private:
 // position) to its left end.
 void ScrollColumnIntoViewForEditing(QTreeView &view, int32_t column, int32_t columnCount);
 
+// Enter moving the editor one row down to `row`: the row after it, or `row`
+// itself when it is the last, is scrolled fully into view.
+void ScrollEditRowIntoView(QTreeView &view, int32_t row, int32_t column);
+
 // The Tab walk of in-place editing over a view's cells. Next: from the edited
 // cell along its row to the next (backward: previous) editable cell; then
 // `between` runs (commit and close); when the row ended, the walk goes on

@@ -190,8 +190,7 @@ void TVirtualListView::EditorEnter() {
   EndCellEdit();
   viewport()->update();
   if (!below.HasRow) return;
-  const int32_t after = std::min(below.ItemIndex + 1, model_->rowCount() - 1);
-  scrollTo(model_->index(after, std::max(0, below.ColumnIndex)));
+  ScrollEditRowIntoView(*this, below.ItemIndex, below.ColumnIndex);
   BeginCellEdit(GetCellInfo(below.ItemIndex, below.ColumnIndex));
 }
 

@@ -146,8 +146,7 @@ void TFileListView::EditorEnter() {
   EndCellEdit();
   viewport()->update();
   if (!next.Exists()) return;
-  const int32_t shown = next.Row + 1 < model_->rowCount() ? next.Row + 1 : next.Row;
-  scrollTo(model_->index(shown, 0));
+  ScrollEditRowIntoView(*this, next.Row, next.Column);
   BeginCellEdit(next);
 }
 
