@@ -162,6 +162,9 @@ TEST(FileListCellEdit, KeySequencesAndTheirEvents) {
          h.Key(Qt::Key_Tab);
        },
        {"init 0/5 id100 1", "done"}, "none"},
+      {"focus-out commit, then enter", 0, 1,
+       [](EditHost &h) { h.Type("a"); h.View.CommitCellEdit(); h.Key(Qt::Key_Return); },
+       {"init 0/1 id100 l0", "change 0/1 l0->a", "done", "done", "init 1/1 id101 l1"}, "1/1"},
       {"refused value", 0, 1, [](EditHost &h) { h.Accept = false; h.Type("q"); h.Key(Qt::Key_Return); },
        {"init 0/1 id100 l0", "change 0/1 l0->q", "init 1/1 id101 l1"}, "1/1"},
       {"4x2 is not stored", 2, 2, [](EditHost &h) { h.Type("4x2"); h.Key(Qt::Key_Return); },
