@@ -1,4 +1,5 @@
 #include "app/OBLSettingsObject.h"
+#include "app/OBLSettingsWindow.h"
 
 #include "base/OBLBasicPaths.h"
 #include "base/OBLBasicNumbers.h"
@@ -76,8 +77,6 @@ bool IsKind(int32_t kind, int32_t a, int32_t b) { return kind == a || kind == b;
 } // namespace
 
 TSettingsObj::TSettingsObj(QObject *owner) : QObject(owner) {}
-
-TSettingsObj::~TSettingsObj() = default;
 
 void TSettingsObj::SetProgFileExtSettings(const std::string &ext) {
   progFileExtSettings_ = ext;
@@ -453,6 +452,7 @@ bool TSettingsObj::LoadSettings(const std::string &fileName, bool showResult) {
         if (rec.TabIndex == kSaveSettingsTab) ReadCustomControl(ini, "settings", rec, true);
     }
     if (OnLoadSettings) OnLoadSettings(ini);
+    if (window_) window_->PutValuesIntoControls();
   }
   if (showResult) {
     if (found)
@@ -589,6 +589,7 @@ void TSettingsObj::ResetSettings() {
       break;
     }
   }
+  if (window_) window_->PutValuesIntoControls();
   if (OnResetSettings) OnResetSettings(this);
 }
 
@@ -798,6 +799,5 @@ void TSettingsObj::PutCustomValuesIntoControls() {}
 void TSettingsObj::ReleaseCustomControls() {
   for (auto &rec : customControls_) rec.Control = rec.LabelControl = nullptr;
 }
-void TSettingsObj::ShowSettingsWindow(int32_t) {}
 
 } // namespace ombrix

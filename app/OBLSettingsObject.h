@@ -268,8 +268,13 @@ public:
   // 7000..7003 (-1 keeps the page).
   void ShowSettingsWindow(int32_t page);
   TSOWindow *SettingsWindow() const { return window_; }
+  // Switches the user-interface language (loads the texts only when it
+  // changes) and, when the window is open, its captions and the layout of
+  // its visible page.
+  void SetLanguage(int32_t languageId);
 
 private:
+  friend class TSOWindow; // forgets itself here when it closes
   bool ReadCustomControl(const TConfigSaver &ini, const std::string &section, TSOCustomControlRec &rec,
                          bool onlyIntegers);
   void WriteCustomControl(TConfigSaver &ini, const std::string &section, const TSOCustomControlRec &rec) const;
