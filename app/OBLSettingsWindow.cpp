@@ -387,7 +387,20 @@ void TSOWindow::ConfigureArranger(TControlArranger &arranger) const {
 
 void TSOWindow::FitToCaption(QWidget *control, int32_t available) {
   if (auto *panel = qobject_cast<THTMLPanel *>(control)) {
-    panel->resize(available, std::max(kHelpPanelHeight, int32_t(panel->heightForWidth(available))));
+    const int32_t height = std::max(kHelpPanelHeight, panel->MeasureHeight(available));
+    int32_t width = available;
+    if (IsRightToLeftLanguage(so_->Language)) {
+      // A one-line text ends with its link: hug it, so that turning the
+      // page over puts the text at the right.
+      int32_t right = 0;
+      bool oneLine = !panel->Layout().Links().empty();
+      for (const TMarkupRegion &link : panel->Layout().Links()) {
+        right = std::max(right, link.Right);
+        oneLine = oneLine && link.Top < link.Bottom - link.Top;
+      }
+      if (oneLine && right > 0 && right < available) width = right + 2;
+    }
+    panel->resize(width, height);
   } else if (auto *label = qobject_cast<QLabel *>(control)) {
     label->setWordWrap(false);
     label->adjustSize();
