@@ -451,8 +451,8 @@ bool TSettingsObj::LoadSettings(const std::string &fileName, bool showResult) {
       for (auto &rec : customControls_)
         if (rec.TabIndex == kSaveSettingsTab) ReadCustomControl(ini, "settings", rec, true);
     }
-    if (OnLoadSettings) OnLoadSettings(ini);
     if (window_) window_->PutValuesIntoControls();
+    if (OnLoadSettings) OnLoadSettings(ini);
   }
   if (showResult) {
     if (found)
@@ -548,6 +548,7 @@ TStrArray TSettingsObj::ListProfileNames(bool programFolder, bool userFolder) co
 void TSettingsObj::ResetSettings() {
   CodePage = 65001;
   CodePageWriteBOM = false;
+  if (window_) window_->PutValuesIntoControls();
   for (auto &rec : customControls_) {
     rec.ValueStr = rec.DefaultStr;
     rec.ValueInt = rec.DefaultInt;
@@ -589,7 +590,6 @@ void TSettingsObj::ResetSettings() {
       break;
     }
   }
-  if (window_) window_->PutValuesIntoControls();
   if (OnResetSettings) OnResetSettings(this);
 }
 

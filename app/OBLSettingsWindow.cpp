@@ -448,14 +448,16 @@ int32_t TSOWindow::ArrangeBuiltInPage(TBuiltInPage &page, TControlArranger &arra
       for (QWidget *w : step.Widgets) caption(w);
       arranger.AddRowBelowAutoWidth(step.Widgets);
       break;
-    case TStep::CustomCheckBoxes:
-      for (const auto &rec : so_->CustomControls()) {
-        if (rec.TabIndex != kSaveSettingsTab || !rec.Control || rec.Control->parentWidget() != sheet) continue;
-        if (auto *box = qobject_cast<QAbstractButton *>(rec.Control)) box->setText(Q(TextTable[rec.CaptionID]));
-        rec.Control->adjustSize();
-        arranger.AddBelow(rec.Control);
+    case TStep::CustomCheckBoxes: {
+      // The check boxes declared for this page go below the last control;
+      // the page goes on from their bottom.
+      const int32_t bottom = so_->ArrangeCustomTab(kSaveSettingsTab, sheet);
+      if (bottom > arranger.CurrentTop + arranger.LastHeight) {
+        arranger.CurrentTop = bottom + arranger.SpaceVerticalBetweenControls;
+        arranger.LastHeight = 0;
       }
       break;
+    }
     }
   }
   if (IsRightToLeftLanguage(so_->Language)) Mirror(sheet);
