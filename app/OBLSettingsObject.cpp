@@ -11,6 +11,7 @@
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxesText.h"
 #include "controls/VirtualListView.h"
+#include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
 #include "output/SaveSettingsContainerSpr.h"
 #include "texts/SprConsts.h"
@@ -20,11 +21,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 
 namespace ombrix {
 
@@ -73,6 +76,31 @@ bool FileExists(const std::string &path) {
 }
 
 bool IsKind(int32_t kind, int32_t a, int32_t b) { return kind == a || kind == b; }
+
+// Registration type 1 for the real file list. The list may go before the
+// settings object does; then every call does nothing.
+class TFileListSettingsAdapter final : public QObject, public ISettingsFileList {
+public:
+  TFileListSettingsAdapter(TFileListView *list, QObject *owner) : QObject(owner), list_(list) {}
+
+  void SaveSettingsToINI(TConfigSaver &ini, const std::string &section, bool saveColumnWidths,
+                         bool onlyChanges) override {
+    if (list_) list_->SaveSettings(ini, saveColumnWidths, section, onlyChanges);
+  }
+  void LoadSettingsFromINI(const TConfigSaver &ini, const std::string &section, bool useDefaults) override {
+    if (list_) list_->LoadSettings(ini, section, useDefaults);
+  }
+  void ResetSettings() override {
+    if (list_) list_->ResetSettings();
+  }
+  // The list copies the texts of the language already loaded.
+  void SetLanguage(int32_t) override {
+    if (auto *spr = qobject_cast<TFileListViewSpr *>(list_.data())) spr->SetLanguage();
+  }
+
+private:
+  QPointer<TFileListView> list_;
+};
 
 } // namespace
 
@@ -131,6 +159,13 @@ int32_t TSettingsObj::RegisterSettingsContainer(TSettingsContainerSpr *container
 int32_t TSettingsObj::RegisterFileListView(ISettingsFileList *list, const std::string &section) {
   const int32_t index = RegisterControl(dynamic_cast<QObject *>(list), soFileListView, section, "", 0, "");
   registered_[size_t(index)].FileList = list;
+  return index;
+}
+
+int32_t TSettingsObj::RegisterFileListView(TFileListView *list, const std::string &section) {
+  auto *adapter = new TFileListSettingsAdapter(list, this);
+  const int32_t index = RegisterControl(list, soFileListView, section, "", 0, "");
+  registered_[size_t(index)].FileList = adapter;
   return index;
 }
 
@@ -453,6 +488,7 @@ bool TSettingsObj::LoadSettings(const std::string &fileName, bool showResult) {
     }
     if (window_) window_->PutValuesIntoControls();
     if (OnLoadSettings) OnLoadSettings(ini);
+    PutCustomValuesIntoControls();
   }
   if (showResult) {
     if (found)
@@ -590,6 +626,7 @@ void TSettingsObj::ResetSettings() {
       break;
     }
   }
+  PutCustomValuesIntoControls();
   if (OnResetSettings) OnResetSettings(this);
 }
 
@@ -647,8 +684,17 @@ int32_t TSettingsObj::AddCustomTab(int32_t captionID, const std::string &name) {
 int32_t TSettingsObj::AddCustomControl(int32_t tab, int32_t captionID, bool stored, const std::string &iniKey,
                                        int32_t valueInt, const std::string &valueStr, int32_t id, bool addBeside,
                                        int32_t indent, int32_t width) {
-  const int32_t index = int32_t(customControls_.size());
-  if (id != -1 && id != index) throw std::runtime_error("SO-CONTROL-ID " + std::to_string(id));
+  const int32_t count = int32_t(customControls_.size());
+  if (id < -1) throw std::invalid_argument("SO-CONTROL-ID " + std::to_string(id));
+  if (id >= 0 && id < count && customControls_[size_t(id)].Used)
+    throw std::runtime_error("SO-CONTROL-ID " + std::to_string(id) + " ALREADY IN USE - LEN=" +
+                             std::to_string(count) + " - INIKEY=" + iniKey);
+  const int32_t index = id == -1 ? count : id;
+  // Slots skipped by an explicit id stay unused until declared.
+  if (index >= count) {
+    customControls_.resize(size_t(index) + 1);
+    for (size_t i = size_t(count); i < customControls_.size(); ++i) customControls_[i].Used = false;
+  }
   TSOCustomControlRec rec;
   rec.TabIndex = tab;
   rec.CaptionID = captionID;
@@ -660,7 +706,7 @@ int32_t TSettingsObj::AddCustomControl(int32_t tab, int32_t captionID, bool stor
   rec.AddBeside = addBeside;
   rec.Indent = indent;
   rec.Width = width;
-  customControls_.push_back(std::move(rec));
+  customControls_[size_t(index)] = std::move(rec);
   return index;
 }
 
@@ -692,8 +738,9 @@ int32_t TSettingsObj::AddCustomRadioGroup(int32_t tab, const std::string &iniKey
 int32_t TSettingsObj::AddCustomGroupRadioButton(int32_t tab, int32_t groupIndex, int32_t memberValue,
                                                 const std::string &memberStringID, int32_t captionID,
                                                 bool addBeside, int32_t indent, int32_t width, int32_t id) {
-  if (groupIndex < 0 || size_t(groupIndex) >= customControls_.size())
-    throw std::runtime_error("SO-CONTROL-ID " + std::to_string(groupIndex));
+  if (groupIndex < 0 || size_t(groupIndex) >= customControls_.size() ||
+      customControls_[size_t(groupIndex)].Kind != ctRadioGroup || !customControls_[size_t(groupIndex)].Used)
+    throw std::invalid_argument("SO-CONTROL-ID " + std::to_string(groupIndex) + " IS NO RADIO GROUP");
   const bool checked = customControls_[size_t(groupIndex)].DefaultInt == memberValue;
   const int32_t i =
       AddCustomControl(tab, captionID, false, "", checked ? 1 : 0, checked ? "1" : "0", id, addBeside, indent, width);
@@ -706,35 +753,31 @@ int32_t TSettingsObj::AddCustomGroupRadioButton(int32_t tab, int32_t groupIndex,
   return i;
 }
 
+const TSOCustomControlRec *TSettingsObj::DeclaredControl(int32_t index) const {
+  if (index < 0 || size_t(index) >= customControls_.size() || !customControls_[size_t(index)].Used) return nullptr;
+  return &customControls_[size_t(index)];
+}
+
 std::string TSettingsObj::GetCustomValueString(int32_t index, const std::string &defaultValue) const {
-  if (index < 0 || size_t(index) >= customControls_.size()) return defaultValue;
-  return customControls_[size_t(index)].ValueStr;
+  const TSOCustomControlRec *rec = DeclaredControl(index);
+  return rec ? rec->ValueStr : defaultValue;
 }
 
 bool TSettingsObj::GetCustomValueBool(int32_t index, bool defaultValue) const {
-  if (index < 0 || size_t(index) >= customControls_.size()) return defaultValue;
-  return customControls_[size_t(index)].ValueInt == 1;
+  const TSOCustomControlRec *rec = DeclaredControl(index);
+  return rec ? rec->ValueInt == 1 : defaultValue;
 }
 
 int32_t TSettingsObj::GetCustomValueInt(int32_t index, int32_t defaultValue) const {
-  if (index < 0 || size_t(index) >= customControls_.size()) return defaultValue;
-  const auto &rec = customControls_[size_t(index)];
-  const std::string trimmed = Trim(rec.ValueStr);
+  const TSOCustomControlRec *rec = DeclaredControl(index);
+  if (!rec) return defaultValue;
+  const std::string trimmed = Trim(rec->ValueStr);
   int32_t number = 0;
   if (ParseInt(trimmed, number)) return number;
-  std::string decimal = trimmed;
-  std::replace(decimal.begin(), decimal.end(), ',', '.');
-  bool digits = false, bad = decimal.empty();
-  for (size_t i = 0; i < decimal.size() && !bad; ++i) {
-    const char ch = decimal[i];
-    if (ch >= '0' && ch <= '9') digits = true;
-    else if (!(ch == '.' || (i == 0 && (ch == '-' || ch == '+')))) bad = true;
-  }
-  if (!bad && digits && std::count(decimal.begin(), decimal.end(), '.') == 1) {
-    const double v = std::strtod(decimal.c_str(), nullptr);
-    if (std::isfinite(v) && v >= INT32_MIN && v <= INT32_MAX) return int32_t(std::nearbyint(v));
-  }
-  return rec.ValueInt;
+  const double value = StrToFloatAnySep(trimmed, double(rec->ValueInt));
+  // nearbyint rounds halves to the even neighbour in the default mode.
+  if (!std::isfinite(value) || value < double(INT32_MIN) || value > double(INT32_MAX)) return rec->ValueInt;
+  return int32_t(std::nearbyint(value));
 }
 
 int32_t TSettingsObj::AddCustomLabel(int32_t tab, int32_t captionID, bool header, bool addBeside, int32_t indent,
@@ -770,13 +813,15 @@ int32_t TSettingsObj::AddCustomCodePageComboBox(int32_t tab, int32_t captionID, 
 }
 
 double TSettingsObj::GetCustomValueFloat(int32_t index, double defaultValue) const {
-  if (index < 0 || size_t(index) >= customControls_.size()) return defaultValue;
-  return StrToFloatAnySep(Trim(customControls_[size_t(index)].ValueStr), defaultValue);
+  const TSOCustomControlRec *rec = DeclaredControl(index);
+  return rec ? StrToFloatAnySep(Trim(rec->ValueStr), defaultValue) : defaultValue;
 }
 
 uint32_t TSettingsObj::GetCustomValueColor(int32_t index, uint32_t defaultColor) const {
-  if (index < 0 || size_t(index) >= customControls_.size()) return defaultColor;
-  return HexTextToColorDef(Trim(customControls_[size_t(index)].ValueStr), defaultColor);
+  const TSOCustomControlRec *rec = DeclaredControl(index);
+  if (!rec) return defaultColor;
+  const std::string trimmed = Trim(rec->ValueStr);
+  return IsHexColorText(trimmed) ? HexTextToColor(trimmed) : defaultColor;
 }
 
 bool TSettingsObj::GetCustomTabSeparator(int32_t tab) const {
@@ -790,14 +835,6 @@ std::string TSettingsObj::GetCustomTabMenuCaption(int32_t tab) const {
 
 void TSettingsObj::SetCustomTabMenuCaptionID(int32_t tab, int32_t textID) {
   if (tab >= 0 && size_t(tab) < customTabs_.size()) customTabs_[size_t(tab)].MenuCaptionID = textID;
-}
-
-// Pages and window: built with the settings window.
-void TSettingsObj::BuildCustomTab(int32_t, QWidget *) {}
-int32_t TSettingsObj::ArrangeCustomTab(int32_t, QWidget *) { return 0; }
-void TSettingsObj::PutCustomValuesIntoControls() {}
-void TSettingsObj::ReleaseCustomControls() {
-  for (auto &rec : customControls_) rec.Control = rec.LabelControl = nullptr;
 }
 
 } // namespace ombrix

@@ -19,17 +19,19 @@ class QWidget;
 
 namespace ombrix {
 
+class TFileListView;
 class TSettingsContainerSpr;
 class TSaveSettingsContainerSpr;
 class TSOWindow;
 
-// What the file list offers for registration type 1; the list implements it.
+// What registration type 1 needs of a file list. RegisterFileListView with a
+// TFileListView wraps the list in an adapter; tests may register their own.
 class ISettingsFileList {
 public:
   virtual ~ISettingsFileList() = default;
-  virtual void SaveSettingsToINI(TDocINI &ini, const std::string &section, bool saveColumnWidths,
+  virtual void SaveSettingsToINI(TConfigSaver &ini, const std::string &section, bool saveColumnWidths,
                                  bool onlyChanges) = 0;
-  virtual void LoadSettingsFromINI(const TDocINI &ini, const std::string &section, bool useDefaults) = 0;
+  virtual void LoadSettingsFromINI(const TConfigSaver &ini, const std::string &section, bool useDefaults) = 0;
   virtual void ResetSettings() = 0;
   virtual void SetLanguage(int32_t languageId) = 0;
 };
@@ -77,7 +79,7 @@ enum TSOCustomControlKind : int32_t {
   ctCodePageComboBoxTextTop, ctCodePageComboBoxTextRight, ctFontStyleComboBoxTextRight,
   ctFontStyleComboBoxTextTop, ctAlignmentComboBoxTextTop, ctAlignmentComboBoxTextRight,
   ctAlignmentVerticalComboBoxTextTop, ctAlignmentVerticalComboBoxTextRight, ctButtonResetControls,
-  ctButtonColumns, ctButtonCheckChars,
+  ctButtonColumns, ctCheckBoxCharSet,
 };
 
 constexpr int32_t kSaveSettingsTab = 7002;
@@ -184,6 +186,9 @@ public:
                           int32_t defaultInt, const std::string &defaultStr);
   int32_t RegisterSettingsContainer(TSettingsContainerSpr *container);
   int32_t RegisterFileListView(ISettingsFileList *list, const std::string &section);
+  // The file list itself; the adapter is owned by this object and lets go of
+  // the list when the list is destroyed.
+  int32_t RegisterFileListView(TFileListView *list, const std::string &section);
   int32_t RegisterSaveSettingsContainer(TSaveSettingsContainerSpr *panel, const std::string &section);
   int32_t RegisterCheckBox(QObject *box, const std::string &section, const std::string &key, bool defaultState);
   int32_t RegisterRadioButton(QObject *button, const std::string &section, const std::string &key,
@@ -254,11 +259,18 @@ public:
   std::string GetCustomTabMenuCaption(int32_t tab) const;
   void SetCustomTabMenuCaptionID(int32_t tab, int32_t textID);
 
-  // Custom tab pages of the settings window: build the controls of one tab on
-  // a page (kSaveSettingsTab: its check boxes below what the page holds), lay
-  // them out in the current language (returns the bottom of the lowest
-  // control), put the records' values into the built controls, and forget the
-  // controls when the window closes.
+  // Custom tab pages of the settings window (OBLSettingsCustomTabs.cpp).
+  // BuildCustomTab builds the controls of one tab on a page, named by prefix
+  // and index, the index as their "tag" property, each with its value before
+  // its handler is connected. ArrangeCustomTab sets the captions in the
+  // current language, lays the tab out and returns the bottom of the lowest
+  // control. For kSaveSettingsTab only its check boxes are built, below what
+  // the page holds; arranging them places them one below the other under
+  // "cb_save_windowsize" (else under the page's lowest other child) and
+  // returns their bottom, from where the window goes on.
+  // PutCustomValuesIntoControls shows the records' values in the built
+  // controls without reporting changes; ReleaseCustomControls forgets the
+  // controls (a destroyed control is forgotten by itself).
   void BuildCustomTab(int32_t tab, QWidget *page);
   int32_t ArrangeCustomTab(int32_t tab, QWidget *page);
   void PutCustomValuesIntoControls();
@@ -275,6 +287,18 @@ public:
 
 private:
   friend class TSOWindow; // forgets itself here when it closes
+  // Null for an index outside the array or an unused slot.
+  const TSOCustomControlRec *DeclaredControl(int32_t index) const;
+  // Custom tab pages.
+  void BuildCustomControl(int32_t index, QWidget *page, int32_t &top);
+  void ConnectCustomControl(int32_t index);
+  void CustomControlChange(QWidget *sender);
+  void CustomButtonClick(QWidget *sender);
+  void CharSetClick(QWidget *sender);
+  void PutCustomValueIntoControl(int32_t index);
+  void SyncCharSetBoxes(int32_t linkedIndex);
+  bool quietCustomControls_ = false;
+
   bool ReadCustomControl(const TConfigSaver &ini, const std::string &section, TSOCustomControlRec &rec,
                          bool onlyIntegers);
   void WriteCustomControl(TConfigSaver &ini, const std::string &section, const TSOCustomControlRec &rec) const;

@@ -15,6 +15,7 @@
 #include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
+#include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
 
 #include <QCheckBox>
@@ -124,14 +125,34 @@ Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(paren
   setObjectName("prog");
   BuildComponents();
   QP = new TOBTProgObj(this);
-  QP->Parameters = parameters;
+  QP->ProgID = "OX";
+  QP->SetProgName("Ombrix");
+  QP->ProgNameDE = "Ombrix";
+  QP->ProgWebsiteEN = OMBRIX_PUBLISHER_HOST "/ombrix";
+  QP->ProgWebsiteDE = OMBRIX_PUBLISHER_HOST "/de/ombrix";
+  QP->ProgWebsiteES = OMBRIX_PUBLISHER_HOST "/es/ombrix";
+  QP->ProgWebsiteFR = OMBRIX_PUBLISHER_HOST "/fr/ombrix";
+  QP->ProgYear = kProgFirstYear;
+  QP->SetProgFileExtSettings("oxs");
+  TLanguageSet languages = TLanguageSet::All();
+  languages.Exclude(langSR);
+  QP->SetLanguages(languages);
+  QP->ColorLinks = 0x03764E;
+  QP->SettingsTabAutoStart = true;
+  QP->SetImgHeaderEN(QImage(":/app/header_en.png"));
+  QP->SetImgHeaderDE(QImage(":/app/header_de.png"));
+  QP->SetInfoThanks({"Qt", "ICU", "libzip"});
+  for (const QString &parameter : parameters) QP->Parameters.push_back(parameter.toStdString());
   QP->OnOpenFiles = [this](const TStrArray &files, const TStrArray &folders) { QPOpenFiles(files, folders); };
-  QP->OnSettingsLoad = [this](TDocINI &settings) { QPSettingsLoad(settings); };
-  QP->OnSettingsSave = [this](TDocINI &settings) { QPSettingsSave(settings); };
-  QP->OnSettingsReset = [this] { QPSettingsReset(); };
+  QP->OnSettingsLoad = [this](TConfigSaver &settings) { QPSettingsLoad(settings); };
+  QP->OnSettingsSave = [this](TConfigSaver &settings) { QPSettingsSave(settings); };
+  QP->OnSettingsReset = [this](QObject *) { QPSettingsReset(); };
   QP->OnLanguageChange = [this](int32_t language) { QPLanguageChange(language); };
-  QP->OnWindowSizeLoad = [this] { QPWindowSizeLoad(); };
-  QP->OnWindowSizeSave = [this] { QPWindowSizeSave(); };
+  QP->OnWindowSizeLoad = [this](const std::string &, TConfigSaver &) { QPWindowSizeLoad(); };
+  QP->OnWindowSizeSave = [this](const std::string &, TConfigSaver &) { QPWindowSizeSave(); };
+  QP->OnSettingsCustomInputChange = [this](int32_t controlId, const std::string &newValue, int32_t newValueInt) {
+    QPSettingsCustomInputChange(controlId, newValue, newValueInt);
+  };
   FormCreate();
 }
 
@@ -163,6 +184,7 @@ void Tprog::BuildComponents() {
 
   // The client area's size; the menu bar comes on top of it.
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  designedSize_ = size();
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     const QRect available = screen->availableGeometry();
     move(available.center() - rect().center());
@@ -176,8 +198,9 @@ void Tprog::showEvent(QShowEvent *event) {
   splittersPlaced_ = true;
   if (QLayout *layout = this->layout()) layout->activate();
   // The menu bar's real height is known now: the client area gets its size.
+  // A size from the settings or a maximised window stays as it is.
   const QSize client = centralWidget()->size();
-  if (client != QSize(kClientWidth, kClientHeight)) {
+  if (size() == designedSize_ && !isMaximized() && client != QSize(kClientWidth, kClientHeight)) {
     resize(size() + QSize(kClientWidth, kClientHeight) - client);
     if (QLayout *layout = this->layout()) layout->activate();
   }
@@ -472,7 +495,7 @@ void Tprog::FormCreate() {
   FillStorageFormats();
   // 9
   QP->RegisterSettingsContainer(SC);
-  QP->RegisterFileListView(lv_files);
+  QP->RegisterFileListView(lv_files, "filelist");
   QP->RegisterFlipPanel(pa_bt_filter, true);
   QP->RegisterPanelState(pa_include, "windowsize", "state_include", 1);
   QP->RegisterPanelState(pa_storageformat, "windowsize", "state_storageformat", 1);

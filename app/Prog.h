@@ -119,6 +119,8 @@ public:
   void RefreshColumns(bool apply, bool preview);
   void RefreshGrouping(bool preview);
   void ApplySettingsToFileList();
+  // Step 2 of ApplySettingsToFileList: the settings window's export options.
+  void ApplyExportSettingsToFileList();
   void ApplyStorageFormat(int32_t format);
   void CreatePreview();
   void cb_storageformatSelectionChange();
@@ -127,7 +129,7 @@ public:
   void m_printClick();
   void SCTabActivationChange(int32_t tabId, bool newState);
   void SCCustomTabValueChange(int32_t controlId, const std::string &newValue, int32_t newValueInt);
-  void QPSettingsCustomInputChange();
+  void QPSettingsCustomInputChange(int32_t controlId, const std::string &newValue, int32_t newValueInt);
 
 protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
@@ -147,6 +149,7 @@ private:
   // Option tabs of the column options, one per column they switch.
   std::vector<int32_t> columnTabIds_;
   bool splittersPlaced_ = false;
+  QSize designedSize_;
 };
 
 } // namespace ombrix

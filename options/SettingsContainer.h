@@ -5,6 +5,12 @@
 #include "base/OBLBasicTypes.h"
 #include "base/OBLColors.h"
 #include "base/OBLDocINI.h"
+#include "controls/AdvancedMemo.h"
+#include "controls/CollapsiblePanel.h"
+#include "controls/PaddingButton.h"
+#include "controls/RawPanel.h"
+#include "controls/SprComboBoxesID.h"
+#include "controls/VirtualListView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -103,15 +109,31 @@ struct TSettingsContainerVirtualListViewColumnDefinition {
 using TSettingsContainerVirtualListViewColumnDefinitions =
     std::vector<TSettingsContainerVirtualListViewColumnDefinition>;
 
-// Parts of an action-list control (kind 39), dormant in this program.
+// Parts and state of an action-list control (kind 39), dormant in this
+// program. The record's ParentID names its wrapper.
 struct TSettingsContainerActionListWrapper {
-  QPointer<QWidget> ComboBox;
-  QPointer<QWidget> Panel;
-  QPointer<QWidget> ListView;
-  QPointer<QWidget> Memo;
-  std::vector<QPointer<QWidget>> Buttons;
+  int32_t ControlID = -1;
+  // Folder of the list files below the per-user settings folder, and their extension.
+  std::string ListFolder = "actionlists";
+  std::string ListExtension = "al";
+  QPointer<TIDComboBox> ListCombo;
+  QPointer<TAdvancedMemo> ListMemo;
+  QPointer<TVirtualListView> ListTable;
+  QPointer<TExpandablePanel> ListPanel;
+  QPointer<TRawPanel> ButtonRow;
+  std::vector<QPointer<TPaddingButton>> Buttons;
+  int32_t GroupFilter = 0;
+  // 0 the table is shown, 1 the text.
+  int32_t ViewMode = 0;
+  std::string CurrentListID;
+  // 2 the default list, 3 a list file; 0 before a list was loaded.
+  int32_t CurrentListType = 0;
+  std::string CurrentListFile;
+  bool ListChanged = false;
+  std::string PendingText;
+  std::string DefaultListText;
+  // The chosen list as the "default" key stores it.
   std::string SelectedStrID;
-  int32_t PanelHeight = 140;
   int32_t PendingHeight = -1;
 };
 using TSettingsContainerActionListWrappers = std::vector<TSettingsContainerActionListWrapper>;
@@ -283,6 +305,12 @@ public:
   const TSettingsContainerListInitializationDataArr &ComboLists() const { return comboLists_; }
   TSettingsContainerVirtualListViewColumnDefinitions ListViewColumns;
   const TSettingsContainerActionListWrappers &ActionListWrappers() const { return actionLists_; }
+  // The wrapper of a kind-39 record, made on first use so that the declaring
+  // code can set its folder, filter and default list before the build; null
+  // for any other record.
+  TSettingsContainerActionListWrapper *ActionListWrapper(int32_t controlId);
+  // The context menu shared by all action-list tables (null before the build).
+  QMenu *ActionListPopupMenu() const { return actionListPopup_; }
 
   // Building.
   virtual void BuildControls();
@@ -335,6 +363,10 @@ protected:
   TSettingsContainerListInitializationDataArr &ComboListsRef() { return comboLists_; }
   TSettingsContainerActionListWrappers &ActionListsRef() { return actionLists_; }
   std::vector<TSettingsContainerTab *> &TabsRef() { return tabs_; }
+  // Kind 39: after the build, before the values are applied; and before the
+  // values are written to an INI document.
+  virtual void ActionListsBuilt() {}
+  virtual void SaveActionLists() {}
 
 private:
   friend class TSettingsContainerTab;

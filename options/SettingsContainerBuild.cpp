@@ -21,6 +21,7 @@
 #include "options/SettingsContainerLayout.h"
 #include "controls/VirtualListBox.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -145,6 +146,7 @@ void TSettingsContainer::BuildControls() {
     }
   }
   built_ = true;
+  if (!actionLists_.empty()) ActionListsBuilt();
   ApplyValues();
 }
 
@@ -549,11 +551,24 @@ void TSettingsContainer::BuildItemList(TPlacer &place, int32_t id) {
   rec.Control = list;
 }
 
-// Action lists are not declared by this program; their parts are built so
-// that a declaration shows the control, without the list editing behind it.
+TSettingsContainerActionListWrapper *TSettingsContainer::ActionListWrapper(int32_t controlId) {
+  if (!ValidId(controlId)) return nullptr;
+  auto &rec = records_[size_t(controlId)];
+  if (rec.Kind != 39) return nullptr;
+  if (rec.ParentID < 0 || rec.ParentID >= int32_t(actionLists_.size())) {
+    actionLists_.emplace_back();
+    actionLists_.back().ControlID = controlId;
+    rec.ParentID = int32_t(actionLists_.size()) - 1;
+  }
+  return &actionLists_[size_t(rec.ParentID)];
+}
+
+// Action lists are not declared by this program; the parts are built so
+// that a declaration shows the control, and the language-aware container
+// wires them.
 void TSettingsContainer::BuildActionList(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  TSettingsContainerActionListWrapper wrapper;
+  TSettingsContainerActionListWrapper &wrapper = *ActionListWrapper(id);
   auto *combo = new TIDComboBox;
   combo->SetAllowEditing(false);
   combo->setMaxVisibleItems(20);
@@ -565,39 +580,61 @@ void TSettingsContainer::BuildActionList(TPlacer &place, int32_t id) {
   }
   auto *panel = new TExpandablePanel;
   panel->setFixedHeight(140);
+  panel->setMinimumHeight(75);
   panel->setProperty("scMinimumHeight", 75);
   panel->SetResizeAreaBottom(7);
   auto *panelLayout = new QVBoxLayout(panel);
   panelLayout->setContentsMargins(0, 0, 0, 7);
   auto *view = new TVirtualListView(panel);
   view->SetCheckboxes(true);
+  view->SetMultiSelect(true);
+  view->Model().EnsureStrCellCount(5);
   const char *const captions[] = {"Action", "Scope", "Parameter 1", "Parameter 2", "Options"};
   const int32_t widths[] = {130, 140, 165, 165, 100};
-  for (int32_t i = 0; i < 5; ++i) view->AddColumn(vlvColCustomStr, i, captions[i], widths[i]);
+  for (int32_t i = 0; i < 5; ++i)
+    view->AddColumn(vlvColCustomStr, i, captions[i], widths[i], 0, Qt::AlignLeft, i == 0 ? vlvEditNone : vlvEditText);
   panelLayout->addWidget(view);
+  auto *memo = new TAdvancedMemo(panel);
+  memo->hide();
+  panelLayout->addWidget(memo);
   place.Place(this, panel, id, false);
   if (auto *stack = StackOf(place.parent)) stack->SetSpacingOf(panel, QMargins(indent_, 8, 8, 0));
-  auto *memo = new TAdvancedMemo;
-  place.Place(this, memo, id, false);
   auto *row = new TRawPanel;
   auto *rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(0, 0, 0, 0);
+  const char *const buttonCaptions[] = {"New Action List", "Edit", "Delete"};
+  wrapper.Buttons.clear();
   for (int i = 0; i < 3; ++i) {
-    auto *button = new TPaddingButton(row);
+    auto *button = new TPaddingButton(buttonCaptions[i], row);
+    button->setProperty("scActionTag", i + 1);
     rowLayout->addWidget(button);
     wrapper.Buttons.push_back(button);
   }
   rowLayout->addStretch(1);
   place.Place(this, row, id, false);
-  if (actionListPopup_ == nullptr) actionListPopup_ = new QMenu(this);
+  if (actionListPopup_ == nullptr) {
+    actionListPopup_ = new QMenu(this);
+    // Tags as the commands know them; 0 marks a separator.
+    const std::pair<int32_t, const char *> items[] = {
+        {9, "New Action"}, {0, nullptr}, {10, "Copy"}, {11, "Paste"}, {0, nullptr}, {12, "Swap Parameters"},
+        {14, "Add Option -c (case)"}, {15, "Add Option -r (regex)"}, {16, "Add Option -a (match all)"},
+        {17, "Remove Option -c (case)"}, {18, "Remove Option -r (regex)"}, {19, "Remove Option -a (match all)"},
+        {0, nullptr}, {4, "Remove Selected"}, {5, "Remove not Selected"}, {6, "Remove All"}, {0, nullptr},
+        {7, "Show as List"}, {8, "Show as Text"}, {0, nullptr}, {13, "Discard Changes"}};
+    for (const auto &[tag, caption] : items) {
+      QAction *action = tag == 0 ? actionListPopup_->addSeparator() : actionListPopup_->addAction(caption);
+      action->setData(tag);
+    }
+  }
   view->setContextMenuPolicy(Qt::CustomContextMenu);
-  wrapper.ComboBox = combo;
-  wrapper.Panel = panel;
-  wrapper.ListView = view;
-  wrapper.Memo = memo;
-  wrapper.SelectedStrID = rec.ValueStr;
-  actionLists_.push_back(wrapper);
-  rec.ParentID = int32_t(actionLists_.size()) - 1;
+  wrapper.ListCombo = combo;
+  wrapper.ListPanel = panel;
+  wrapper.ListTable = view;
+  wrapper.ListMemo = memo;
+  wrapper.ButtonRow = row;
+  for (QWidget *part : {static_cast<QWidget *>(panel), static_cast<QWidget *>(view), static_cast<QWidget *>(memo),
+                        static_cast<QWidget *>(row)})
+    part->setProperty(kTag, id);
   combo->setProperty(kTag, id);
   combo->OnChange = [this](QWidget *sender) { ControlValueChange(sender); };
   rec.Control = combo;

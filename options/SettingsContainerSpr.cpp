@@ -14,6 +14,8 @@
 #include "controls/SprComboBoxesEncoding.h"
 #include "controls/SprComboBoxesID.h"
 #include "controls/VirtualListView.h"
+#include "options/SettingsContainerActionListDialogsSpr.h"
+#include "options/SettingsContainerActionListEditor.h"
 #include "options/SettingsContainerDialogs.h"
 #include "controls/VirtualListBox.h"
 #include "texts/SprResGlobal.h"
@@ -45,9 +47,28 @@ TSettingsContainerSpr::TSettingsContainerSpr(QWidget *parent) : TSettingsContain
                             const std::string &fontName, int32_t fontSize) {
     ShowMemoDialog(id, title, text, fontName, fontSize);
   };
+  OnActionListSelect = [this](int32_t id, int32_t selectedIntId, const std::string &selectedStrId) {
+    LoadActionList(id, selectedIntId, selectedStrId);
+  };
 }
 
-TSettingsContainerSpr::~TSettingsContainerSpr() = default;
+TSettingsContainerSpr::~TSettingsContainerSpr() {
+  // Open editors and new-action windows outlive the panel; they forget it.
+  for (const auto &editor : editors_) {
+    if (!editor) continue;
+    editor->Container = nullptr;
+    editor->OnActionListChange = nullptr;
+    editor->OnSettingsChange = nullptr;
+    editor->OnDefaultActionListChange = nullptr;
+    editor->OnUnregister = nullptr;
+  }
+  for (const auto &dialog : newActionDialogs_) {
+    if (!dialog) continue;
+    dialog->Container = nullptr;
+    dialog->OnGetTarget = nullptr;
+    dialog->OnUnregister = nullptr;
+  }
+}
 
 std::string TSettingsContainerSpr::GetTextByID(int32_t textId) { return TextTable[textId]; }
 
@@ -388,6 +409,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
   }
   EndUpdating();
   UpdateSectionCaptions();
+  ActionListSetLanguage();
   if (QMenu *popup = SectionPopupMenu()) {
     const auto actions = popup->actions();
     if (actions.size() >= 2) {

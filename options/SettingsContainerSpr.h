@@ -3,11 +3,18 @@
 // so that SetLanguage switches the whole panel.
 #include "options/SettingsContainer.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace ombrix {
+
+class TActionListObj;
+class TSettingsContainerActionListEditorSpr;
+class TSettingsContainerActionListNewActionDialogSpr;
 
 // A date given as a caption: never a text id.
 struct TSettingsCaptionDate {
@@ -89,8 +96,48 @@ public:
   // cancels. Unset: the folder selection dialog.
   std::function<bool(std::string &folder)> SelectFolder;
 
+  // --- Action-list controls (kind 39) -------------------------------------
+  // The definitions shared by all action-list controls; not owned. Without
+  // it the controls show their lists only as text.
+  TActionListObj *ActionList = nullptr;
+  // Fills every action-list control's choice of lists from its folder;
+  // returns the number of folders walked.
+  int32_t FillActionListChoices();
+  // Source type 2 the default list, 3 a list file, 6 the text field (into
+  // the table), 7 the table (into the text field).
+  bool LoadActionList(int32_t controlId, int32_t sourceType, const std::string &listId);
+  bool WriteBackActionList(int32_t wrapperIndex);
+  void ActionListButtonClick(int32_t controlId, int32_t tag);
+  // Shows the shared menu's items for a control; false when none is left.
+  bool PrepareActionListPopup(int32_t controlId);
+  int32_t ActionListPopupControl() const { return popupControl_; }
+  void ActionListMenuClick(int32_t controlId, int32_t tag);
+  int32_t OpenActionListEditor(int32_t controlId, int32_t listType, const std::string &data);
+  int32_t OpenNewActionDialog(int32_t controlId);
+  // Full path of the folder of a control's list files, with a trailing "/".
+  std::string ActionListFolderOf(int32_t controlId);
+  int32_t LastActionListViewMode() const { return lastViewMode_; }
+  const std::vector<QPointer<TSettingsContainerActionListEditorSpr>> &ActionListEditors() const { return editors_; }
+  const std::vector<QPointer<TSettingsContainerActionListNewActionDialogSpr>> &NewActionDialogs() const {
+    return newActionDialogs_;
+  }
+
+protected:
+  void ActionListsBuilt() override;
+  void SaveActionLists() override;
+
 private:
   void RefreshRecordCaption(int32_t id);
+  void WireActionList(int32_t controlId);
+  void ActionListEdited(int32_t controlId);
+  void ActionListSetLanguage();
+  void ReportActionListChange(int32_t controlId);
+
+  std::vector<QPointer<TSettingsContainerActionListEditorSpr>> editors_;
+  std::vector<QPointer<TSettingsContainerActionListNewActionDialogSpr>> newActionDialogs_;
+  int32_t lastViewMode_ = 0;
+  bool actionListLoading_ = false;
+  int32_t popupControl_ = -1;
 
   int32_t language_ = 0;
 };

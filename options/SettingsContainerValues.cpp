@@ -145,6 +145,13 @@ void TSettingsContainer::ControlValueChange(QObject *sender) {
     group.Changed = true;
     reportId = rec.ParentID;
   }
+  // The chosen action list is loaded whatever the tab's state.
+  if (rec.Kind == 39 && OnActionListSelect) {
+    OnActionListSelect(id, number, text);
+    // A list that could not be left keeps its choice; report what is shown.
+    text = records_[size_t(id)].ValueStr;
+    number = records_[size_t(id)].ValueInt;
+  }
   const TSettingsContainerTab *tab = Tab(rec.TabIndex);
   const bool suppressed = ExecuteValueChangeOnlyIfTabActive && tab != nullptr && !tab->TabActive() &&
                           !tab->ExecuteValueChangeAlsoIfThisTabIsNotActive;
@@ -193,8 +200,25 @@ void TSettingsContainer::PushValue(TSettingsContainerControl &rec) {
   case 39: {
     auto *combo = static_cast<TIDComboBox *>(control);
     combo->SetSelectedStrId(rec.ValueStr);
+    if (rec.Kind == 39) {
+      const int32_t id = int32_t(&rec - records_.data());
+      TSettingsContainerActionListWrapper *wrapper = ActionListWrapper(id);
+      // A stored list that is gone falls back to the default list, which
+      // always exists, so that edits have somewhere to go.
+      if (combo->SelectedStrId() != rec.ValueStr || rec.ValueStr.empty()) {
+        if (wrapper != nullptr && !wrapper->SelectedStrID.empty()) combo->SetSelectedStrId(wrapper->SelectedStrID);
+        if (combo->SelectedStrId().empty()) combo->SetSelectedStrId("default");
+        rec.ValueStr = combo->SelectedStrId();
+      }
+      rec.ValueInt = combo->SelectedIntId();
+      if (wrapper != nullptr && wrapper->PendingHeight >= 0) {
+        if (wrapper->ListPanel) wrapper->ListPanel->setFixedHeight(std::max(wrapper->PendingHeight, 75));
+        wrapper->PendingHeight = -1;
+      }
+      if (OnActionListSelect) OnActionListSelect(id, rec.ValueInt, rec.ValueStr);
+      break;
+    }
     rec.ValueInt = combo->SelectedIntId();
-    if (rec.Kind == 39 && OnActionListSelect) OnActionListSelect(int32_t(&rec - records_.data()), rec.ValueInt, rec.ValueStr);
     break;
   }
   case 20:
@@ -273,8 +297,8 @@ void TSettingsContainer::LoadFromINI(const TDocINI &document, bool resetMissing)
     for (int32_t id = 0; id < ControlCount(); ++id) {
       auto &rec = records_[size_t(id)];
       if (!rec.Used || !rec.Stored || rec.INIKey.empty() || rec.TabIndex != tab->TabIndex()) continue;
-      if (rec.Kind == 39 && ValidId(id) && rec.ParentID >= 0 && rec.ParentID < int32_t(actionLists_.size())) {
-        auto &wrapper = actionLists_[size_t(rec.ParentID)];
+      if (rec.Kind == 39) {
+        auto &wrapper = *ActionListWrapper(id);
         std::string chosen;
         if (document.TryReadString(section, "default", chosen))
           wrapper.SelectedStrID = chosen;
@@ -330,6 +354,7 @@ void TSettingsContainer::LoadFromINI(const TDocINI &document, bool resetMissing)
 }
 
 void TSettingsContainer::SaveToINI(TDocINI &document, bool onlyChanged) {
+  if (!actionLists_.empty()) SaveActionLists();
   for (auto *tab : tabs_) {
     if (tab->INISection.empty()) continue;
     const std::string &section = tab->INISection;
@@ -346,7 +371,9 @@ void TSettingsContainer::SaveToINI(TDocINI &document, bool onlyChanged) {
       if (rec.Kind == 39 && rec.ParentID >= 0 && rec.ParentID < int32_t(actionLists_.size())) {
         const auto &wrapper = actionLists_[size_t(rec.ParentID)];
         if (!wrapper.SelectedStrID.empty()) document.WriteString(section, "default", wrapper.SelectedStrID);
-        const int32_t height = wrapper.Panel ? wrapper.Panel->height() : wrapper.PanelHeight;
+        const int32_t height = wrapper.ListPanel  ? wrapper.ListPanel->height()
+                               : wrapper.PendingHeight >= 0 ? wrapper.PendingHeight
+                                                            : 140;
         if (height != 140) document.WriteInteger(section, "height", height);
       }
     }

@@ -48,6 +48,8 @@ protected:
     // Fontconfig reads its configuration once, under the real configuration
     // folder: parsed again under an empty one it leaks.
     (void)QFontDatabase::families();
+    // A screen the window fits on, so that it is not maximised at start.
+    TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
   }
   void SetUp() override {
     config_ = FreshFolder(std::string("mainwin_config_") +
@@ -114,11 +116,19 @@ TEST_F(MainWindow, StartsWithoutSettingsEmptyAndInTextFormat) {
   EXPECT_EQ(core.DateFormat, "dd.mm.yyyy hh:nn:ss");
   EXPECT_TRUE(prog->lv_files->MultiSelect());
   EXPECT_FALSE(core.VisibleColumns().empty());
-  // Registrations in the table's order.
-  EXPECT_EQ(prog->QP->Registrations(),
-            (TStrArray{"checkbox:cb_files", "checkbox:cb_folders", "checkbox:cb_openfileaftercreation",
-                       "container:SC", "filelist:lv_files", "flip:pa_bt_filter", "panel:pa_include",
-                       "panel:pa_storageformat", "splitter:sp_client", "collapsible:sp_files_preview"}));
+  // Registrations with the settings object in the table's order: name, type, section, key, default.
+  TStrArray registered;
+  for (const TSORegisteredControlRec &rec : prog->QP->SO->RegisteredControls())
+    registered.push_back(rec.Control->objectName().toStdString() + " " + std::to_string(rec.TypeCode) + " " +
+                         rec.Section + " " + rec.Key + " " + std::to_string(rec.DefaultInt));
+  EXPECT_EQ(registered, (TStrArray{"cb_files 3 main add_files 1", "cb_folders 3 main add_folders 0",
+                                   "cb_openfileaftercreation 3 main open_after_creation 1", "SC 0   0",
+                                   "lv_files 1 filelist  0", "pa_bt_filter 11   0",
+                                   "pa_include 8 windowsize state_include 1",
+                                   "pa_storageformat 8 windowsize state_storageformat 1",
+                                   "sp_client 7 windowsize ratio_horizontal 0",
+                                   "sp_files_preview 9 windowsize ratio_vertical 0",
+                                   "sp_files_preview 10 windowsize state_vertical 1"}));
 }
 
 TEST_F(MainWindow, SizesMenuAndNames) {

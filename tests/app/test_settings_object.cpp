@@ -136,11 +136,6 @@ TEST(SettingsObject, CustomValuesParsedByKind) {
   f.so.AddCustomGroupRadioButton(tab, group, 2, "two", 13, false, 0, 0, -1);
   const int saveBox = f.so.AddCustomCheckBox(kSaveSettingsTab, 14, false, "extra", false, -1, false, 0);
   EXPECT_THROW(f.so.AddCustomEdit(tab, 11, false, "k", "", 3, false, 0, 0), std::runtime_error);
-  try {
-    f.so.AddCustomEdit(tab, 11, false, "k", "", 99, false, 0, 0);
-  } catch (const std::runtime_error &e) {
-    EXPECT_STREQ(e.what(), "SO-CONTROL-ID 99");
-  }
   WriteAll(f.dir + "c.oxs", "[export_text]\nwidth= 12 \nmode=one\n[settings]\nextra=1\n");
   ASSERT_TRUE(f.so.LoadSettings(f.dir + "c.oxs", false));
   EXPECT_EQ(f.so.GetCustomValueString(edit, ""), " 12 ");

@@ -1,0 +1,161 @@
+#include "app/OBLSaveDialog.h"
+
+#include "base/OBLBasicStrings.h"
+#include "base/OBLFileExtensions.h"
+#include "controls/OBLDialogs.h"
+#include "filelist/FileListDialogs.h"
+#include "texts/SprResGlobal.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QThread>
+
+#include <filesystem>
+#include <system_error>
+
+namespace ombrix {
+
+namespace {
+
+// Text ids.
+constexpr int32_t tConfirmation = 2;
+constexpr int32_t tError = 7;
+constexpr int32_t tFile = 9;
+constexpr int32_t tFiles = 10;
+constexpr int32_t tFileAlreadyExists = 154;
+constexpr int32_t tOverwriteFile = 156;
+constexpr int32_t tFileNotDeleted = 165;
+constexpr int32_t tFileBlocked = 167;
+constexpr int32_t tDirectoryNotFound = 171;
+constexpr int32_t tOK = 182;
+constexpr int32_t tYes = 183;
+constexpr int32_t tNo = 184;
+constexpr int32_t tSaveAs = 195;
+
+const std::string kTwoLineBreaks = "\r\n\r\n";
+
+TSaveFileDialogProvider &Provider() {
+  static TSaveFileDialogProvider provider;
+  return provider;
+}
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+
+std::string AsciiLowerCase(std::string text) {
+  for (char &c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// A dangling symbolic link is still a name the writer would go through.
+bool NameExists(const std::string &fileName) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(fileName, ec);
+  return !ec && status.type() != std::filesystem::file_type::not_found;
+}
+
+// The platform dialog with the path-must-exist check it lacks: a name in a
+// folder that does not exist is refused and the dialog stays open.
+class TSaveFileDialog final : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+      const QFileInfo info(files.front());
+      if (!info.isDir() && !QFileInfo(info.absolutePath()).isDir()) {
+        ShowOKDialog(TextTable[tError], TextTable[tDirectoryNotFound] + kTwoLineBreaks + info.absolutePath().toStdString(),
+                     TextTable[tOK]);
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
+std::string RunQtSaveFileDialog(const TSaveFileDialogRequest &request) {
+  QString folder = Q(request.InitialFolder);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
+  TSaveFileDialog dialog(nullptr, Q(request.Title), folder);
+  dialog.setObjectName("SaveFileDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setSizeGripEnabled(true);
+  dialog.setNameFilter(Q(ConvertDialogFilter(request.Filter)));
+  dialog.setDefaultSuffix(Q(request.DefaultSuffix));
+  dialog.selectFile(Q(request.DefaultName));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || QFileInfo(files.front()).isDir()) return {};
+  return files.front().toStdString();
+}
+
+} // namespace
+
+void SetSaveFileDialogProvider(TSaveFileDialogProvider p) { Provider() = std::move(p); }
+
+std::string FileTypeTextForDialog(const std::string &ext, bool plural) {
+  int32_t id = plural ? tFiles : tFile;
+  const int32_t category = FileExtToFileType(ext);
+  switch (category) {
+  case fetText: id = plural ? 548 : 547; break;
+  case fetImage: id = plural ? 567 : 566; break;
+  case fetDocument: id = plural ? 561 : 560; break;
+  case fetHTML: id = plural ? 552 : 555; break;
+  case fetFont: id = plural ? 572 : 571; break;
+  default: break;
+  }
+  if (category == fetText) return TextTable[id];
+  return AsciiUpperCase(ext) + "-" + TextTable[id];
+}
+
+std::string SaveDialogTitle(const std::string &ext) {
+  return TextTable[tSaveAs] + " " + FileTypeTextForDialog(ext, false);
+}
+
+std::string SaveDialogFilter(const std::string &ext) {
+  return FileDialogFilterTextSingle(FileTypeTextForDialog(ext, true), ext);
+}
+
+std::string ShowSaveFileDialog(const std::string &defaultName, const std::string &ext, const std::string &initialDir,
+                               bool askOverwrite, const std::string &title, const std::string &filterName) {
+  TSaveFileDialogRequest request;
+  request.Title = title.empty() ? SaveDialogTitle(ext) : title;
+  request.Filter = filterName.empty() ? SaveDialogFilter(ext) : FileDialogFilterTextSingle(filterName, ext);
+  request.DefaultName = defaultName;
+  request.DefaultSuffix = AsciiLowerCase(ext);
+  request.InitialFolder = initialDir;
+
+  const std::string chosen = Provider() ? Provider()(request) : RunQtSaveFileDialog(request);
+  if (chosen.empty() || chosen == kNoFile) return kNoFile;
+  // The old file stays until the writer has a complete new one to put in
+  // its place: deleting it here would lose it when the writer then fails.
+  if (askOverwrite && !ConfirmOverwrite(chosen, false)) return kNoFile;
+  return chosen;
+}
+
+bool ConfirmOverwrite(const std::string &fileName, bool deleteExisting) {
+  if (!NameExists(fileName)) return true;
+  const std::string message =
+      TextTable[tFileAlreadyExists] + kTwoLineBreaks + fileName + kTwoLineBreaks + TextTable[tOverwriteFile];
+  if (!AskYesNo(TextTable[tConfirmation], message, TextTable[tYes], TextTable[tNo], false)) return false;
+  return !deleteExisting || DeleteFileWithCheck(fileName);
+}
+
+bool DeleteFileWithCheck(const std::string &fileName) {
+  std::error_code ec;
+  std::filesystem::remove(fileName, ec);
+  QThread::msleep(100);
+  if (!NameExists(fileName)) return true;
+  ShowOKDialog(TextTable[tError],
+               TextTable[tFileNotDeleted] + kTwoLineBreaks + fileName + kTwoLineBreaks + TextTable[tFileBlocked],
+               TextTable[tOK]);
+  return false;
+}
+
+} // namespace ombrix

@@ -1,0 +1,111 @@
+#include "app/ProgExportOptionsData.h"
+
+namespace ombrix {
+
+namespace {
+using K = TExportOptionKind;
+using D = TExportOptionDefault;
+constexpr bool B = true;  // beside the previous control
+constexpr bool N = false; // on a new line
+} // namespace
+
+const std::array<TExportOptionTab, 6> kExportOptionTabs = {{
+    {546, 964, "export_text"},
+    {1043, 967, "export_html"},
+    {1044, 968, "export_csv"},
+    {562, 969, "export_spreadsheet"},
+    {566, 966, "export_image"},
+    {221, 965, "export_print"},
+}};
+
+// id, tab, kind, key, text, number, computed default, caption, beside, group
+const std::array<TExportOptionRec, 67> kExportOptions = {{
+    // Text
+    {0, 0, K::Heading, "", "", 0, D::Given, 970, N, -1},
+    {1, 0, K::Edit, "paddingcharacter", " ", 0, D::Given, 954, N, -1},
+    {2, 0, K::Edit, "horizontalseparator", "-", 0, D::Given, 955, N, -1},
+    {3, 0, K::Edit, "verticalseparator", "  ", 0, D::Given, 956, N, -1},
+    {4, 0, K::Heading, "", "", 0, D::Given, 920, N, -1},
+    {5, 0, K::CheckBox, "inserthorizontallines", "", 1, D::Given, 957, N, -1},
+    {6, 0, K::Heading, "", "", 0, D::Given, 15, N, -1},
+    {7, 0, K::FontNameEdit, "preview_fontname", "", 0, D::MonospaceName, 571, N, -1},
+    {8, 0, K::Edit, "preview_fontsize", "", 0, D::MonospaceSize, 574, N, -1},
+    {9, 0, K::Heading, "", "", 0, D::Given, 220, N, -1},
+    {10, 0, K::CodePageComboBox, "encoding", "", 65001, D::Given, 285, N, -1},
+    {11, 0, K::CheckBox, "bom", "", 0, D::Given, 300, N, -1},
+    // HTML
+    {12, 1, K::Heading, "", "", 0, D::Given, 972, N, -1},
+    {13, 1, K::RadioGroup, "formattinglevel", "", 2, D::Given, -1, N, -1},
+    {14, 1, K::RadioButton, "", "0", 0, D::Given, 958, N, 13},
+    {15, 1, K::RadioButton, "", "1", 1, D::Given, 959, N, 13},
+    {16, 1, K::RadioButton, "", "2", 2, D::Given, 960, N, 13},
+    {17, 1, K::Heading, "", "", 0, D::Given, 571, N, -1},
+    {18, 1, K::FontNameEdit, "fontname", "Arial", 0, D::Given, 571, N, -1},
+    {19, 1, K::Edit, "fontsize", "12px", 0, D::Given, 574, B, -1},
+    {20, 1, K::ColorEdit, "color_font", "#000000", 0, D::Given, 587, N, -1},
+    {21, 1, K::Edit, "linespacing", "1.5", 0, D::Given, 602, B, -1},
+    {22, 1, K::Heading, "", "", 0, D::Given, 633, N, -1},
+    {23, 1, K::ColorEdit, "color_background", "#FFFFFF", 0, D::Given, 587, N, -1},
+    {24, 1, K::Heading, "", "", 0, D::Given, 15, N, -1},
+    {25, 1, K::FontNameEdit, "preview_fontname", "", 0, D::MonospaceName, 571, N, -1},
+    {26, 1, K::Edit, "preview_fontsize", "", 0, D::MonospaceSize, 574, B, -1},
+    // CSV
+    {27, 2, K::Heading, "", "", 0, D::Given, 973, N, -1},
+    {28, 2, K::Edit, "fieldseparator", "", 0, D::CSVSeparator, 653, N, -1},
+    {29, 2, K::Edit, "quotecharacter", "\"", 0, D::Given, 655, N, -1},
+    {30, 2, K::Note, "", "", 0, D::Given, 654, N, -1},
+    {31, 2, K::Heading, "", "", 0, D::Given, 920, N, -1},
+    {32, 2, K::CheckBox, "quoteonlyifnecessary", "", 1, D::Given, 656, N, -1},
+    {33, 2, K::Heading, "", "", 0, D::Given, 15, N, -1},
+    {34, 2, K::FontNameEdit, "preview_fontname", "", 0, D::MonospaceName, 571, N, -1},
+    {35, 2, K::Edit, "preview_fontsize", "", 0, D::MonospaceSize, 574, N, -1},
+    {36, 2, K::Heading, "", "", 0, D::Given, 220, N, -1},
+    {37, 2, K::CodePageComboBox, "encoding", "", 65001, D::Given, 285, N, -1},
+    {38, 2, K::CheckBox, "bom", "", 0, D::Given, 300, N, -1},
+    // Spreadsheet
+    {39, 3, K::Heading, "", "", 0, D::Given, 974, N, -1},
+    {40, 3, K::CheckBox, "fixed_header", "", 1, D::Given, 963, N, -1},
+    // Image
+    {41, 4, K::Heading, "", "", 0, D::Given, 571, N, -1},
+    {42, 4, K::FontNameEdit, "fontname", "Arial", 0, D::Given, 571, N, -1},
+    {43, 4, K::Edit, "fontsize", "11", 0, D::Given, 574, B, -1},
+    {44, 4, K::ColorEdit, "color_font", "#000000", 0, D::Given, 587, N, -1},
+    {45, 4, K::Edit, "linespacing", "0", 0, D::Given, 602, B, -1},
+    {46, 4, K::Heading, "", "", 0, D::Given, 633, N, -1},
+    {47, 4, K::ColorEdit, "color_background", "#FFFFFF", 0, D::Given, 587, N, -1},
+    {48, 4, K::Heading, "", "", 0, D::Given, 630, N, -1},
+    {49, 4, K::Edit, "margin_top", "15", 0, D::Given, 591, N, -1},
+    {50, 4, K::Edit, "margin_left", "15", 0, D::Given, 594, B, -1},
+    {51, 4, K::Edit, "margin_bottom", "15", 0, D::Given, 593, N, -1},
+    {52, 4, K::Edit, "margin_right", "15", 0, D::Given, 595, B, -1},
+    {53, 4, K::Heading, "", "", 0, D::Given, 24, N, -1},
+    {54, 4, K::CheckBox, "textstyle", "", 0, D::Given, 961, N, -1},
+    // Print
+    {55, 5, K::Heading, "", "", 0, D::Given, 571, N, -1},
+    {56, 5, K::FontNameEdit, "fontname", "Arial", 0, D::Given, 571, N, -1},
+    {57, 5, K::Edit, "fontsize", "11", 0, D::Given, 574, B, -1},
+    {58, 5, K::ColorEdit, "color_font", "#000000", 0, D::Given, 587, N, -1},
+    {59, 5, K::Edit, "linespacing", "", 0, D::PrintLineSpacing, 602, B, -1},
+    {60, 5, K::Heading, "", "", 0, D::Given, 608, N, -1},
+    {61, 5, K::Edit, "margin_top", "", 0, D::PrintMargin, 591, N, -1},
+    {62, 5, K::Edit, "margin_left", "", 0, D::PrintMargin, 594, B, -1},
+    {63, 5, K::Edit, "margin_bottom", "", 0, D::PrintMargin, 593, N, -1},
+    {64, 5, K::Edit, "margin_right", "", 0, D::PrintMargin, 595, B, -1},
+    {65, 5, K::Heading, "", "", 0, D::Given, 24, N, -1},
+    {66, 5, K::CheckBox, "textstyle", "", 0, D::Given, 962, N, -1},
+}};
+
+std::string ExportOptionDefaultText(const TExportOptionRec &option, const std::string &monospaceName,
+                                    int32_t monospaceSize, const TNumberFormat &format) {
+  switch (option.Computed) {
+  case D::Given: return option.Text;
+  case D::MonospaceName: return monospaceName;
+  case D::MonospaceSize: return std::to_string(monospaceSize);
+  case D::CSVSeparator: return format.decimalSeparator == "," ? ";" : ",";
+  case D::PrintLineSpacing: return FormatFloatFixed(0.1, 1, true, format);
+  case D::PrintMargin: return FormatFloatFixed(2.0, 1, true, format);
+  }
+  return option.Text;
+}
+
+} // namespace ombrix
