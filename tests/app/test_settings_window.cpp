@@ -4,6 +4,8 @@
 // Messages and input dialogs are answered by a recording provider, the file
 // dialog by an injected one.
 #include "app/OBLSettingsObject.h"
+#include "app/Prog.h"
+#include "app/ProgObj.h"
 #include "app/OBLSettingsWindow.h"
 #include "app/OBLSystemIntegrationDialogsSpr.h"
 #include "base/OBLBasicPaths.h"
@@ -15,6 +17,7 @@
 #include "qt_test_util.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprResProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -637,6 +640,59 @@ TEST_F(SettingsWindow, ClosingFreesTheWindowAndTheNextShowingBuildsAnew) {
   EXPECT_TRUE(second.isNull());
 }
 
+TEST_F(SettingsWindow, ALongCustomTabMakesTheWindowTallerAndAShortOneLeavesIt) {
+  const int32_t shortTab = so_->AddCustomTab(220, "short");
+  so_->AddCustomCheckBox(shortTab, 300, false, "one", true, -1, false, 0);
+  const int32_t longTab = so_->AddCustomTab(219, "long");
+  int32_t last = -1;
+  for (int i = 0; i < 30; ++i)
+    last = so_->AddCustomCheckBox(longTab, 300, false, "box" + std::to_string(i), false, -1, false, 0);
+  so_->ShowSettingsWindow(shortTab);
+  EXPECT_EQ(ActivePageName(), "tab0");
+  EXPECT_EQ(Window()->height(), 480);
+  so_->ShowSettingsWindow(longTab);
+  const int taller = Window()->height();
+  EXPECT_GT(taller, 480);
+  QWidget *lastBox = so_->CustomControls()[size_t(last)].Control;
+  ASSERT_NE(lastBox, nullptr);
+  EXPECT_LE(lastBox->mapTo(Window(), QPoint(0, lastBox->height())).y(), Window()->height());
+  so_->ShowSettingsWindow(shortTab);
+  EXPECT_EQ(Window()->height(), taller);
+  // Closing lets go of the custom controls.
+  Window()->close();
+  EXPECT_EQ(so_->CustomControls()[size_t(last)].Control, nullptr);
+  FreeClosedWindows();
+}
+
+TEST_F(SettingsWindow, DeclaredSaveCheckBoxesStandBelowTheWindowSizeBox) {
+  const int32_t box = so_->AddCustomCheckBox(kSaveSettingsTab, 774, false, "extra", false, -1, false, 0);
+  std::vector<std::string> values;
+  so_->OnCustomControlChange = [&](int32_t id, const std::string &value, int32_t) {
+    if (id == box) values.push_back(value);
+  };
+  so_->ShowSettingsWindow(7002);
+  const std::string name = "cb" + std::to_string(box);
+  ExpectRows(Window(), {{"la_save_30"},
+                        {"rb_save_appdir"},
+                        {"rb_save_system"},
+                        {"cb_save_windowsize"},
+                        {name.c_str()},
+                        {"la_save_40"},
+                        {"la_save_41"},
+                        {"bt_save_delete"},
+                        {"hp_save"}});
+  auto *extra = Find<QCheckBox>(name.c_str());
+  EXPECT_EQ(extra->x(), Find<QWidget>("cb_save_windowsize")->x());
+  EXPECT_EQ(extra->text(), QString::fromStdString(TextTable[774]));
+  extra->click();
+  EXPECT_EQ(values, std::vector<std::string>{"1"});
+  // Arabic turns the declared box over with the rest of the page.
+  so_->SetLanguage(13);
+  auto *windowSize = Find<QWidget>("cb_save_windowsize");
+  EXPECT_EQ(extra->x() + extra->width(), windowSize->x() + windowSize->width());
+  so_->SetLanguage(0);
+}
+
 // ---- screenshots -----------------------------------------------------------------
 
 TEST_F(SettingsWindow, PagesScreenshot) {
@@ -653,4 +709,47 @@ TEST_F(SettingsWindow, PagesScreenshot) {
     testutil::SaveScreenshot(*Window(), shot.Name);
   }
   so_->SetLanguage(0);
+}
+
+TEST_F(SettingsWindow, TallerAfterALongCustomTabScreenshot) {
+  const int32_t longTab = so_->AddCustomTab(219, "long");
+  so_->AddCustomLabel(longTab, 220, true, false, 0, 0, -1);
+  for (int i = 0; i < 24; ++i)
+    so_->AddCustomCheckBox(longTab, 300, false, "b" + std::to_string(i), i % 3 == 0, -1, false, 0);
+  so_->ShowSettingsWindow(7002);
+  so_->ShowSettingsWindow(longTab);
+  EXPECT_GT(Window()->height(), 480);
+  testutil::SaveScreenshot(*Window(), "settings_window_long_custom_tab");
+  so_->ShowSettingsWindow(7002);
+  testutil::SaveScreenshot(*Window(), "settings_window_save_after_long_tab");
+}
+
+// The program's own settings window: its export tabs and its save page.
+TEST(SettingsWindowOfTheProgram, ExportTabsScreenshot) {
+  RegisterProgramTexts();
+  LoadLanguage(0);
+  (void)QFontDatabase::families();
+  TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
+  const std::string config = testutil::FreshFolder("sowindow_program_config");
+  testutil::ScratchXdgHome home(config + "/");
+  TRecordingProvider dialogs;
+  TScopedDialogProvider scope(dialogs);
+  {
+    Tprog prog(QStringList{});
+    TSettingsObj *so = prog.QP->SO;
+    ASSERT_GT(so->CustomTabCount(), 0);
+    so->ShowSettingsWindow(0);
+    TSOWindow *window = so->SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->PageControl()->currentWidget()->objectName(), "tab0");
+    EXPECT_EQ(window->PageControl()->count(), so->CustomTabCount() + 3); // integration, language, save
+    testutil::SaveScreenshot(*window, "settings_window_program_tab0");
+    so->ShowSettingsWindow(so->CustomTabCount() - 1);
+    testutil::SaveScreenshot(*window, "settings_window_program_last_tab");
+    so->ShowSettingsWindow(7003);
+    testutil::SaveScreenshot(*window, "settings_window_program_systemintegration");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  LoadLanguage(0);
 }
