@@ -22,6 +22,10 @@
 #include "texts/SprResProgram.h"
 
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -507,3 +511,78 @@ TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
 }
 
 } // namespace
+
+// --- The pages in the settings window ------------------------------------------------------------
+
+// The export pages as the settings object builds them, in a host tab widget.
+struct ExportPages {
+  std::unique_ptr<QTabWidget> tabs = std::make_unique<QTabWidget>();
+  TSettingsObj &so;
+  explicit ExportPages(Tprog &prog) : so(SO(prog)) { tabs->resize(720, 420); }
+  ~ExportPages() {
+    so.ReleaseCustomControls();
+    tabs.reset();
+  }
+  QWidget *Page(int32_t tab) {
+    auto *page = new QWidget;
+    page->setObjectName("tab" + QString::number(tab));
+    tabs->addTab(page, QString::fromStdString(TextTable[so.CustomTabs()[size_t(tab)].CaptionID]));
+    so.BuildCustomTab(tab, page);
+    tabs->setCurrentWidget(page);
+    tabs->show();
+    so.ArrangeCustomTab(tab, page);
+    return page;
+  }
+  QWidget *Find(const char *prefix, int32_t id) const {
+    return tabs->findChild<QWidget *>(prefix + QString::number(id));
+  }
+};
+
+TEST_F(ExportOptions, ScreenshotHtmlAndPrintPages) {
+  auto prog = Start();
+  const auto findRec = [&](int32_t id) -> const TSOCustomControlRec & { return Rec(*prog, id); };
+  {
+    ExportPages pages(*prog);
+    pages.Page(1);
+    for (const auto &[prefix, id] : std::vector<std::pair<const char *, int32_t>>{
+             {"fe", 18}, {"ed", 19}, {"ce", 20}, {"ed", 21}, {"ce", 23}, {"fe", 25}, {"ed", 26}}) {
+      SCOPED_TRACE(prefix + std::to_string(id));
+      QWidget *control = pages.Find(prefix, id);
+      auto *label = qobject_cast<QLabel *>(pages.Find("la", id));
+      ASSERT_NE(control, nullptr);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(control->width(), 185);
+      EXPECT_GE(label->x(), control->x() + control->width());
+      EXPECT_LT(std::abs(label->geometry().center().y() - control->geometry().center().y()), 3);
+      EXPECT_EQ(label->text().toStdString(), TextTable[findRec(id).CaptionID]);
+    }
+    // The second column starts 325 to the right of the first.
+    EXPECT_EQ(pages.Find("ed", 19)->x() - pages.Find("fe", 18)->x(), 325);
+    EXPECT_EQ(pages.Find("ed", 21)->x() - pages.Find("ce", 20)->x(), 325);
+    EXPECT_EQ(pages.Find("ed", 19)->y(), pages.Find("fe", 18)->y());
+    auto *formatted = qobject_cast<QRadioButton *>(pages.Find("rb", 16));
+    ASSERT_NE(formatted, nullptr);
+    EXPECT_TRUE(formatted->isChecked());
+    EXPECT_LT(pages.Find("rb", 14)->y(), pages.Find("rb", 15)->y());
+    testutil::SaveScreenshot(*pages.tabs, "export_options_html_page");
+  }
+  {
+    ExportPages pages(*prog);
+    pages.Page(5);
+    for (int32_t id : {57, 59, 61, 62, 63, 64}) {
+      SCOPED_TRACE(id);
+      auto *edit = qobject_cast<QLineEdit *>(pages.Find("ed", id));
+      auto *label = qobject_cast<QLabel *>(pages.Find("la", id));
+      ASSERT_NE(edit, nullptr);
+      ASSERT_NE(label, nullptr);
+      EXPECT_GE(label->x(), edit->x() + edit->width());
+      EXPECT_EQ(edit->text().toStdString(), findRec(id).ValueStr);
+    }
+    EXPECT_EQ(pages.Find("ed", 62)->x() - pages.Find("ed", 61)->x(), 325);
+    EXPECT_EQ(pages.Find("ed", 64)->x() - pages.Find("ed", 63)->x(), 325);
+    EXPECT_GT(pages.Find("ed", 63)->y(), pages.Find("ed", 61)->y());
+    EXPECT_EQ(qobject_cast<QLineEdit *>(pages.Find("ed", 61))->text(), "2.0");
+    EXPECT_NE(pages.Find("cb", 66), nullptr);
+    testutil::SaveScreenshot(*pages.tabs, "export_options_print_page");
+  }
+}
