@@ -274,8 +274,7 @@ TEST_F(ExportOptions, GermanNumbersGiveSemicolonAndCommaDefaultsAlsoAfterReset) 
 
   Change(*prog, eo::CSVSeparator, "|");
   Change(*prog, eo::PrintMarginTop, "3,5");
-  SO(*prog).ResetSettings();
-  prog->QPSettingsReset();
+  SO(*prog).ResetSettings(); // the window hears of it through the program object
   ExpectDeclaration(*prog, german);
   EXPECT_EQ(Info(*prog).CSVSeparator, ";");
   EXPECT_FLOAT_EQ(Info(*prog).PrintMarginTop, 2.0f);
@@ -503,8 +502,7 @@ TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
 
   auto restarted = Start();
   restarted->QPOpenFiles(files, {});
-  ASSERT_TRUE(SO(*restarted).LoadSettings(settings, false));
-  restarted->ApplySettingsToFileList();
+  ASSERT_TRUE(SO(*restarted).LoadSettings(settings, false)); // applied through the program object
   EXPECT_EQ(Info(*restarted).ImageMarginBottom, 40);
   EXPECT_EQ(Info(*restarted).ImageMarginLeft, 5);
   EXPECT_EQ(ListImage(*restarted), margined);
