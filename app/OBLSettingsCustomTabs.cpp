@@ -209,6 +209,12 @@ TStretchFollower *StretchFollowerOf(QWidget *page) {
   return new TStretchFollower(page);
 }
 
+// Every character of the set occurs in the text (base's function takes the
+// text first).
+bool CharsOccurIn(const std::string &characters, const std::string &text) {
+  return AllCharsInSetUTF8(text, characters);
+}
+
 int32_t BottomOf(const QWidget *widget) { return widget->y() + widget->height(); }
 
 } // namespace
@@ -274,7 +280,7 @@ void TSettingsObj::BuildCustomControl(int32_t index, QWidget *page, int32_t &top
     auto *box = new QCheckBox(page);
     const TSOCustomControlRec *linked = DeclaredControl(rec.LinkedIndex);
     box->setChecked(kind == ctCheckBox ? rec.ValueInt == 1
-                                       : linked && AllCharsInSetUTF8(rec.ValueStr, linked->ValueStr));
+                                       : linked && CharsOccurIn(rec.ValueStr, linked->ValueStr));
     control = box;
     break;
   }
@@ -589,7 +595,7 @@ int32_t TSettingsObj::ArrangeCustomTab(int32_t tab, QWidget *page) {
       follower->Add(control, left + rec.Indent, left);
     if (kind == ctCheckBoxCharSet) {
       const TSOCustomControlRec *linked = DeclaredControl(rec.LinkedIndex);
-      SetCheckedWithoutEvents(control, linked && AllCharsInSetUTF8(rec.ValueStr, linked->ValueStr));
+      SetCheckedWithoutEvents(control, linked && CharsOccurIn(rec.ValueStr, linked->ValueStr));
     }
 
     // The cursor treats the block as one control, and the row's height as
@@ -673,7 +679,7 @@ void TSettingsObj::PutCustomValueIntoControl(int32_t index) {
   case ctCheckBoxCharSet:
     if (control) {
       const TSOCustomControlRec *linked = DeclaredControl(rec.LinkedIndex);
-      SetCheckedWithoutEvents(control, linked && AllCharsInSetUTF8(rec.ValueStr, linked->ValueStr));
+      SetCheckedWithoutEvents(control, linked && CharsOccurIn(rec.ValueStr, linked->ValueStr));
     }
     break;
   default:
@@ -697,7 +703,7 @@ void TSettingsObj::SyncCharSetBoxes(int32_t linkedIndex) {
   if (!linked) return;
   for (auto &rec : customControls_)
     if (rec.Used && rec.Kind == ctCheckBoxCharSet && rec.LinkedIndex == linkedIndex && rec.Control)
-      SetCheckedWithoutEvents(rec.Control, AllCharsInSetUTF8(rec.ValueStr, linked->ValueStr));
+      SetCheckedWithoutEvents(rec.Control, CharsOccurIn(rec.ValueStr, linked->ValueStr));
 }
 
 // --- Changes and clicks -----------------------------------------------------------

@@ -78,16 +78,18 @@ bool IsKind(int32_t kind, int32_t a, int32_t b) { return kind == a || kind == b;
 
 // Registration type 1 for the real file list. The list may go before the
 // settings object does; then every call does nothing.
-class TFileListSettingsAdapter final : public QObject, public ISettingsFileList {
+class TRegisteredFileList final : public QObject, public ISettingsFileList {
 public:
-  TFileListSettingsAdapter(TFileListView *list, QObject *owner) : QObject(owner), list_(list) {}
+  TRegisteredFileList(TFileListView *list, QObject *owner) : QObject(owner), list_(list) {}
 
-  void SaveSettingsToINI(TConfigSaver &ini, const std::string &section, bool saveColumnWidths,
+  void SaveSettingsToINI(TDocINI &ini, const std::string &section, bool saveColumnWidths,
                          bool onlyChanges) override {
-    if (list_) list_->SaveSettings(ini, saveColumnWidths, section, onlyChanges);
+    if (auto *saver = dynamic_cast<TConfigSaver *>(&ini); saver && list_)
+      list_->SaveSettings(*saver, saveColumnWidths, section, onlyChanges);
   }
-  void LoadSettingsFromINI(const TConfigSaver &ini, const std::string &section, bool useDefaults) override {
-    if (list_) list_->LoadSettings(ini, section, useDefaults);
+  void LoadSettingsFromINI(const TDocINI &ini, const std::string &section, bool useDefaults) override {
+    if (auto *saver = dynamic_cast<const TConfigSaver *>(&ini); saver && list_)
+      list_->LoadSettings(*saver, section, useDefaults);
   }
   void ResetSettings() override {
     if (list_) list_->ResetSettings();
@@ -164,7 +166,7 @@ int32_t TSettingsObj::RegisterFileListView(ISettingsFileList *list, const std::s
 }
 
 int32_t TSettingsObj::RegisterFileListView(TFileListView *list, const std::string &section) {
-  auto *adapter = new TFileListSettingsAdapter(list, this);
+  auto *adapter = new TRegisteredFileList(list, this);
   const int32_t index = RegisterControl(list, soFileListView, section, "", 0, "");
   registered_[size_t(index)].FileList = adapter;
   return index;

@@ -29,9 +29,10 @@ class TSOWindow;
 class ISettingsFileList {
 public:
   virtual ~ISettingsFileList() = default;
-  virtual void SaveSettingsToINI(TConfigSaver &ini, const std::string &section, bool saveColumnWidths,
+  // The settings object always passes a TConfigSaver.
+  virtual void SaveSettingsToINI(TDocINI &ini, const std::string &section, bool saveColumnWidths,
                                  bool onlyChanges) = 0;
-  virtual void LoadSettingsFromINI(const TConfigSaver &ini, const std::string &section, bool useDefaults) = 0;
+  virtual void LoadSettingsFromINI(const TDocINI &ini, const std::string &section, bool useDefaults) = 0;
   virtual void ResetSettings() = 0;
   virtual void SetLanguage(int32_t languageId) = 0;
 };

@@ -117,7 +117,7 @@ public:
   void DeclareColumnOptions();
   void FillStorageFormats();
   void RefreshColumns(bool apply, bool preview);
-  void RefreshGrouping(bool preview);
+  void RefreshGrouping();
   void ApplySettingsToFileList();
   // Step 2 of ApplySettingsToFileList: the settings window's export options.
   void ApplyExportSettingsToFileList();
@@ -146,8 +146,6 @@ private:
   void sp_files_previewChange();
 
   std::unique_ptr<TFileListDialogs> dialogs_;
-  // Option tabs of the column options, one per column they switch.
-  std::vector<int32_t> columnTabIds_;
   bool splittersPlaced_ = false;
   QSize designedSize_;
 };

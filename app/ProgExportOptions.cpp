@@ -100,11 +100,6 @@ void Tprog::ApplyExportSettingsToFileList() {
   x.PrintMarginBottom = float(qp.GetCustomValueFloat(eo::PrintMarginBottom, 2.0));
 }
 
-void Tprog::ApplySettingsToFileList() {
-  ApplyExportSettingsToFileList();
-  RefreshGrouping(true);
-}
-
 void Tprog::QPSettingsCustomInputChange(int32_t controlId, const std::string &newValue, int32_t newValueInt) {
   TFileListViewExportFormatInfo &x = lv_files->Core().ExportFormatInfo();
   const bool on = newValueInt == 1;

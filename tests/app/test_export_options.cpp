@@ -375,7 +375,12 @@ void RunChangeTable(Tprog &prog) {
     c.check(Info(prog));
     EXPECT_EQ(prog.PreviewBuildCount, builds + 1);
     const std::string afterChange = Snapshot(Info(prog));
-    Info(prog) = TFileListViewExportFormatInfo();
+    // The column options own the BOM texts; only the export options start afresh.
+    TFileListViewExportFormatInfo fresh;
+    fresh.EncodingWithBOM = Info(prog).EncodingWithBOM;
+    fresh.BOMYes = Info(prog).BOMYes;
+    fresh.BOMNo = Info(prog).BOMNo;
+    Info(prog) = fresh;
     prog.ApplyExportSettingsToFileList();
     c.check(Info(prog));
     EXPECT_EQ(Snapshot(Info(prog)), afterChange);

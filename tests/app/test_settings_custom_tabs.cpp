@@ -405,3 +405,347 @@ TEST(CustomTabs, SaveTabBoxesAppendedAndStoredUnderSettings) {
   cb->click();
   EXPECT_EQ(host.changes.back(), (TChange{box, "0", 0}));
 }
+
+// --- Kinds the program never declares, on a host page ----------------------------
+
+namespace {
+
+struct KindsTab {
+  TSettingsObj &so;
+  int32_t tab, head, edit, combo, comboTop, comboRight, styleRight, styleTop, alignTop, alignRight, vertTop,
+      vertRight, codePage, memo, button, reset, columns, chars, charsAlso, radioA, radioB;
+
+  int32_t Add(int32_t kind, int32_t caption, const std::string &key, int32_t number, const std::string &text,
+              bool beside = false, int32_t indent = 0, int32_t width = 0) {
+    const int32_t i = so.AddCustomControl(tab, caption, !key.empty(), key, number, text, -1, beside, indent, width);
+    so.CustomControls()[size_t(i)].Kind = kind;
+    return i;
+  }
+
+  KindsTab(TSettingsObj &s, QObject *list) : so(s) {
+    tab = so.AddCustomTab(24, "kinds");
+    head = Add(ctLabelHeader, 24, "", 0, "");
+    edit = Add(ctEdit, 0, "edit", 5, "5", false, 0, -1);
+    combo = Add(ctComboBox, 0, "combo", 0, "b");
+    so.CustomControls()[size_t(combo)].Items = {"a", "b", "c"};
+    comboTop = Add(ctComboBoxTextTop, 285, "combotop", 0, "x", false, 20, -1);
+    comboRight = Add(ctComboBoxTextRight, 285, "comboright", 0, "");
+    styleRight = Add(ctFontStyleComboBoxTextRight, 577, "style", 1, "bold");
+    styleTop = Add(ctFontStyleComboBoxTextTop, 577, "styletop", 0, "regular");
+    alignTop = Add(ctAlignmentComboBoxTextTop, 598, "align", 1, "right");
+    alignRight = Add(ctAlignmentComboBoxTextRight, 598, "alignright", 0, "left");
+    vertTop = Add(ctAlignmentVerticalComboBoxTextTop, 597, "vert", 2, "bottom");
+    vertRight = Add(ctAlignmentVerticalComboBoxTextRight, 597, "vertright", 0, "top", true, 325, 0);
+    codePage = so.AddCustomCodePageComboBox(tab, 285, true, "encoding", 65001, -1, false, 0, 185);
+    memo = Add(ctButtonEditText, 28, "memo", 0, "line");
+    so.CustomControls()[size_t(memo)].DescriptionID = 21;
+    button = Add(ctButton, 27, "", 0, "", true);
+    reset = Add(ctButtonResetControls, 116, "", 0, "", true);
+    so.CustomControls()[size_t(reset)].ValueStr =
+        std::to_string(edit) + ", x," + std::to_string(combo) + ",999," + std::to_string(alignTop);
+    columns = Add(ctButtonColumns, 559, "", 0, "", true);
+    so.CustomControls()[size_t(columns)].LinkedObject = list;
+    chars = Add(ctCheckBoxCharSet, 579, "", 0, "ab");
+    so.CustomControls()[size_t(chars)].LinkedIndex = edit;
+    charsAlso = Add(ctCheckBoxCharSet, 580, "", 0, "5", true);
+    so.CustomControls()[size_t(charsAlso)].LinkedIndex = edit;
+    radioA = so.AddCustomCheckBox(tab, 594, true, "left", true, -1, false, 0);
+    radioB = so.AddCustomCheckBox(tab, 595, true, "right", false, -1, true, 0);
+  }
+};
+
+} // namespace
+
+TEST(CustomTabs, NeverDeclaredKindsBuiltWithTheirValues) {
+  Host host;
+  TFileListView list;
+  KindsTab kinds(host.so, &list);
+  QWidget *page = host.BuildPage(kinds.tab);
+  host.so.ArrangeCustomTab(kinds.tab, page);
+  EXPECT_TRUE(host.changes.empty());
+
+  auto *combo = host.Find<QComboBox>("co", kinds.combo);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->currentText(), "b");
+  EXPECT_NE(host.Find<QLabel>("la", kinds.comboTop), nullptr);
+  EXPECT_EQ(host.Find<TFontStyleComboBox>("fs", kinds.styleRight)->FontStyleTypeAsInt(), 1);
+  EXPECT_EQ(host.Find<TFontStyleComboBox>("fs", kinds.styleRight)->itemText(1).toStdString(), TextTable[579]);
+  EXPECT_EQ(host.Find<TAlignmentComboBox>("ac", kinds.alignTop)->Alignment(), taRightJustify);
+  EXPECT_EQ(host.Find<TAlignmentComboBox>("ac", kinds.alignTop)->itemText(2).toStdString(), TextTable[600]);
+  EXPECT_EQ(host.Find<TAlignmentVerticalComboBox>("av", kinds.vertTop)->Alignment(), tavBottom);
+  EXPECT_EQ(host.Find<TAlignmentVerticalComboBox>("av", kinds.vertTop)->itemText(1).toStdString(), TextTable[593]);
+  EXPECT_EQ(host.Find<TCodePageComboBox>("cp", kinds.codePage)->CodePage(), 65001);
+  for (int32_t b : {kinds.memo, kinds.button, kinds.reset, kinds.columns})
+    EXPECT_NE(host.Find<QPushButton>("bt", b), nullptr) << b;
+  EXPECT_FALSE(host.Find<QCheckBox>("cb", kinds.chars)->isChecked()); // "5" lacks a and b
+  EXPECT_TRUE(host.Find<QCheckBox>("cb", kinds.charsAlso)->isChecked());
+  EXPECT_TRUE(host.Find<QRadioButton>("rb", kinds.radioA)->isChecked());
+  // Buttons of kinds 10, 26 and 27 are as wide as their captions ask, at least 75.
+  EXPECT_GE(host.Find("bt", kinds.reset)->width(), 75);
+}
+
+TEST(CustomTabs, NeverDeclaredKindsReportTheirValues) {
+  Host host;
+  TFileListView list;
+  KindsTab kinds(host.so, &list);
+  host.BuildPage(kinds.tab);
+
+  struct Case {
+    std::function<void()> act;
+    TChange expected;
+  };
+  const auto pick = [&](const char *prefix, int32_t index, int entry) {
+    return [&host, prefix, index, entry] {
+      auto *box = host.Find<QComboBox>(prefix, index);
+      box->setCurrentIndex(entry);
+      emit box->activated(entry);
+    };
+  };
+  auto *codePages = host.Find<TCodePageComboBox>("cp", kinds.codePage);
+  const int win1252 = int(std::find(codePages->EntryIds().begin(), codePages->EntryIds().end(), 1252) -
+                          codePages->EntryIds().begin());
+  const std::vector<Case> cases = {
+      {[&] { host.Find<QLineEdit>("ed", kinds.edit)->setText("42 "); }, {kinds.edit, "42 ", 42}},
+      {[&] { host.Find<QLineEdit>("ed", kinds.edit)->setText("x"); }, {kinds.edit, "x", 5}},
+      {[&] { host.Find<QComboBox>("co", kinds.combo)->setEditText("7"); }, {kinds.combo, "7", 7}},
+      {pick("co", kinds.combo, 0), {kinds.combo, "a", 0}},
+      {pick("fs", kinds.styleTop, 3), {kinds.styleTop, "bold-italic", 3}},
+      {pick("ac", kinds.alignRight, 2), {kinds.alignRight, "center", 2}},
+      {pick("av", kinds.vertRight, 1), {kinds.vertRight, "bottom", 2}},
+      {pick("cp", kinds.codePage, win1252), {kinds.codePage, "", 1252}}, // text: the box's short name
+
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    host.changes.clear();
+    cases[i].act();
+    ASSERT_EQ(host.changes.size(), 1u) << i;
+    EXPECT_EQ(host.changes[0].id, cases[i].expected.id) << i;
+    EXPECT_EQ(host.changes[0].number, cases[i].expected.number) << i;
+    if (cases[i].expected.id != kinds.codePage) {
+      EXPECT_EQ(host.changes[0].text, cases[i].expected.text) << i;
+    }
+    const auto &rec = host.so.CustomControls()[size_t(host.changes[0].id)];
+    EXPECT_EQ(rec.ValueStr, host.changes[0].text) << i;
+    EXPECT_EQ(rec.ValueInt, host.changes[0].number) << i;
+  }
+  EXPECT_EQ(host.changes[0].text, codePages->CodePageAsString());
+}
+
+TEST(CustomTabs, ButtonsEditResetAndOpen) {
+  Host host;
+  TFileListView list;
+  int columnDialogs = 0;
+  list.ColumnsDialogRunner = [&](TFileListView &) { ++columnDialogs; };
+  KindsTab kinds(host.so, &list);
+  host.BuildPage(kinds.tab);
+  ScriptedDialogs dialogs;
+  TScopedDialogProvider scope(dialogs);
+
+  // Kind 10: the memo dialog edits the value; a cancel changes nothing.
+  host.Find<QPushButton>("bt", kinds.memo)->click();
+  EXPECT_TRUE(host.changes.empty());
+  ASSERT_EQ(dialogs.memoCalls.size(), 1u);
+  EXPECT_EQ(dialogs.memoCalls[0],
+            TextTable[28] + "|" + TextTable[21] + "|" + TextTable[182] + "|" + TextTable[190] + "|line");
+  dialogs.memoAnswer = "first\r\n12";
+  host.Find<QPushButton>("bt", kinds.memo)->click();
+  EXPECT_EQ(host.changes, (std::vector<TChange>{{kinds.memo, "first\r\n12", 0}}));
+  EXPECT_EQ(host.so.GetCustomValueString(kinds.memo, ""), "first\r\n12");
+
+  // Kind 11 reports the click only.
+  host.changes.clear();
+  host.Find<QPushButton>("bt", kinds.button)->click();
+  EXPECT_EQ(host.clicks, (std::vector<int32_t>{kinds.button}));
+  EXPECT_TRUE(host.changes.empty());
+
+  // Kind 26 resets the listed controls, records and window alike, silently;
+  // parts that name no control are skipped.
+  host.Find<QLineEdit>("ed", kinds.edit)->setText("77");
+  host.Find<QComboBox>("co", kinds.combo)->setEditText("c");
+  auto *align = host.Find<TAlignmentComboBox>("ac", kinds.alignTop);
+  align->setCurrentIndex(0);
+  emit align->activated(0);
+  host.changes.clear();
+  host.Find<QPushButton>("bt", kinds.reset)->click();
+  EXPECT_TRUE(host.changes.empty());
+  EXPECT_EQ(host.Find<QLineEdit>("ed", kinds.edit)->text(), "5");
+  EXPECT_EQ(host.so.GetCustomValueInt(kinds.edit, 0), 5);
+  EXPECT_EQ(host.Find<QComboBox>("co", kinds.combo)->currentText(), "b");
+  EXPECT_EQ(host.so.GetCustomValueString(kinds.combo, ""), "b");
+  EXPECT_EQ(align->Alignment(), taRightJustify);
+  EXPECT_EQ(host.so.GetCustomValueString(kinds.alignTop, ""), "right");
+
+  // Kind 27 opens the columns dialog of its file list, and nothing without one.
+  host.Find<QPushButton>("bt", kinds.columns)->click();
+  EXPECT_EQ(columnDialogs, 1);
+  host.so.CustomControls()[size_t(kinds.columns)].LinkedObject = &host.so;
+  host.Find<QPushButton>("bt", kinds.columns)->click();
+  EXPECT_EQ(columnDialogs, 1);
+}
+
+TEST(CustomTabs, CharacterSetBoxesEditTheirLinkedText) {
+  Host host;
+  KindsTab kinds(host.so, nullptr);
+  host.BuildPage(kinds.tab);
+  auto *chars = host.Find<QCheckBox>("cb", kinds.chars);
+  auto *charsAlso = host.Find<QCheckBox>("cb", kinds.charsAlso);
+  auto *edit = host.Find<QLineEdit>("ed", kinds.edit);
+
+  chars->click(); // adds a and b
+  EXPECT_EQ(edit->text(), "5ab");
+  EXPECT_EQ(host.changes, (std::vector<TChange>{{kinds.edit, "5ab", 5}}));
+  EXPECT_TRUE(charsAlso->isChecked());
+  charsAlso->click(); // removes 5
+  EXPECT_EQ(edit->text(), "ab");
+  EXPECT_EQ(host.changes.back(), (TChange{kinds.edit, "ab", 5}));
+  EXPECT_TRUE(chars->isChecked());
+  EXPECT_EQ(host.so.GetCustomValueString(kinds.chars, ""), "ab"); // its own text stays
+  // Typing into the linked edit keeps the boxes true to its text.
+  edit->setText("b5");
+  EXPECT_FALSE(chars->isChecked());
+  EXPECT_TRUE(charsAlso->isChecked());
+  // A box whose link names no control does nothing.
+  host.changes.clear();
+  host.so.CustomControls()[size_t(kinds.chars)].LinkedIndex = 999;
+  chars->click();
+  EXPECT_TRUE(host.changes.empty());
+  EXPECT_EQ(edit->text(), "b5");
+}
+
+TEST(CustomTabs, StandAloneRadioButtonsKeepOneChoice) {
+  const std::string dir = Scratch("radios");
+  Host host;
+  KindsTab kinds(host.so, nullptr);
+  host.BuildPage(kinds.tab);
+  host.Find<QRadioButton>("rb", kinds.radioB)->click();
+  EXPECT_EQ(host.changes, (std::vector<TChange>{{kinds.radioB, "1", 1}})); // the unchecked one reports nothing
+  EXPECT_FALSE(host.so.GetCustomValueBool(kinds.radioA, true));
+  host.Find<QRadioButton>("rb", kinds.radioA)->click();
+  host.so.SaveNoDefaultValues = false;
+  ASSERT_TRUE(host.so.SaveSettings(2, dir + "r.cfg", false));
+  EXPECT_NE(ReadAll(dir + "r.cfg").find("left=1\r\nright=0"), std::string::npos) << ReadAll(dir + "r.cfg");
+  host.so.ResetSettings();
+  host.so.CustomControls()[size_t(kinds.radioA)].ValueInt = 0;
+  ASSERT_TRUE(host.so.LoadSettings(dir + "r.cfg", false));
+  EXPECT_TRUE(host.Find<QRadioButton>("rb", kinds.radioA)->isChecked());
+  EXPECT_FALSE(host.Find<QRadioButton>("rb", kinds.radioB)->isChecked());
+}
+
+TEST(CustomTabs, StretchedControlsFollowThePageWidth) {
+  Host host;
+  KindsTab kinds(host.so, nullptr);
+  QWidget *page = host.BuildPage(kinds.tab);
+  host.tabs->show();
+  host.so.ArrangeCustomTab(kinds.tab, page);
+  QWidget *edit = host.Find("ed", kinds.edit);
+  QWidget *top = host.Find("co", kinds.comboTop);
+  QWidget *topLabel = host.Find("la", kinds.comboTop);
+  const auto check = [&] {
+    EXPECT_EQ(edit->x(), 12);
+    EXPECT_EQ(edit->width(), page->width() - 24);
+    EXPECT_EQ(top->x(), 12 + 20);
+    EXPECT_EQ(top->width(), page->width() - 24 - 20);
+  };
+  check();
+  EXPECT_EQ(topLabel->x(), 32); // the caption above moves with the indent
+  EXPECT_EQ(top->y(), topLabel->y() + topLabel->height() + 7);
+  const int before = edit->width();
+  host.tabs->resize(900, 480);
+  QApplication::processEvents();
+  EXPECT_EQ(edit->width(), before + 180);
+  check();
+  // A caption-right kind keeps its width; the vertical box beside its
+  // caption-above neighbour goes to the margin + indent.
+  EXPECT_EQ(host.Find("co", kinds.comboRight)->width(), 100);
+  EXPECT_EQ(host.Find("av", kinds.vertRight)->x(), 12 + 325);
+}
+
+TEST(CustomTabs, CaptionAboveBesideIsReportedAndLeftUnplaced) {
+  Host host;
+  const int32_t tab = host.so.AddCustomTab(24, "t");
+  host.so.AddCustomEdit(tab, 574, false, "a", "1", -1, false, 0, 0);
+  const int32_t beside = host.so.AddCustomEdit(tab, 574, false, "b", "2", -1, true, 0, 0);
+  QWidget *page = host.BuildPage(tab);
+  const QPoint before = host.Find("ed", beside)->pos();
+  ScriptedDialogs dialogs;
+  TScopedDialogProvider scope(dialogs);
+  host.so.ArrangeCustomTab(tab, page);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].find("ctEditTextTop AddBeside Not Implemented"), std::string::npos) << dialogs.shown[0];
+  EXPECT_EQ(host.Find("ed", beside)->pos(), before);
+  host.so.ArrangeCustomTab(tab, page); // each layout reports it again
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
+TEST(CustomTabs, ClosedWindowLeavesNoControlsInTheRecords) {
+  Host host;
+  HtmlTab html(host.so);
+  QWidget *page = host.BuildPage(html.tab);
+  host.so.ReleaseCustomControls();
+  for (const auto &rec : host.so.CustomControls()) EXPECT_EQ(rec.Control, nullptr);
+  host.so.PutCustomValuesIntoControls(); // nothing to put into
+  host.tabs.reset();
+  (void)page;
+  QWidget second;
+  host.so.BuildCustomTab(html.tab, &second);
+  ASSERT_NE(host.so.CustomControls()[size_t(html.fontSize)].Control, nullptr);
+  delete host.so.CustomControls()[size_t(html.fontSize)].Control;
+  EXPECT_EQ(host.so.CustomControls()[size_t(html.fontSize)].Control, nullptr);
+  EXPECT_EQ(host.so.CustomControls()[size_t(html.fontSize)].LabelControl, second.findChild<QWidget *>(
+                                                                             "la" + QString::number(html.fontSize)));
+  host.so.ResetSettings();
+  host.so.ArrangeCustomTab(html.tab, &second);
+}
+
+// --- The file list as registration type 1 -----------------------------------------
+
+TEST(CustomTabs, FileListRegisteredThroughItsAdapter) {
+  const std::string dir = Scratch("filelist");
+  TSettingsObj so;
+  auto list = std::make_unique<TFileListViewSpr>();
+  so.RegisterFileListView(list.get(), "filelist");
+  EXPECT_EQ(so.RegisteredControls()[0].Control, list.get());
+  list->Core().SearchSubDirectories = false;
+  ASSERT_TRUE(so.SaveSettings(2, dir + "a.cfg", false));
+  EXPECT_NE(ReadAll(dir + "a.cfg").find("[filelist]\r\nsubdirectories=0"), std::string::npos) << ReadAll(dir + "a.cfg");
+  so.ResetSettings();
+  EXPECT_TRUE(list->Core().SearchSubDirectories);
+  ASSERT_TRUE(so.LoadSettings(dir + "a.cfg", false));
+  EXPECT_FALSE(list->Core().SearchSubDirectories);
+  so.ApplyLanguageToRegisteredControls(0);
+  // A list that is gone is skipped.
+  list.reset();
+  ASSERT_TRUE(so.SaveSettings(2, dir + "b.cfg", false));
+  EXPECT_EQ(ReadAll(dir + "b.cfg").find("[filelist]"), std::string::npos);
+  so.ResetSettings();
+  EXPECT_TRUE(so.LoadSettings(dir + "a.cfg", false));
+}
+
+TEST(CustomTabs, ScreenshotNeverDeclaredKindsPage) {
+  Host host;
+  TFileListView list;
+  KindsTab kinds(host.so, &list);
+  QWidget *page = host.BuildPage(kinds.tab);
+  host.tabs->resize(720, 560);
+  host.tabs->show();
+  const int32_t bottom = host.so.ArrangeCustomTab(kinds.tab, page);
+  EXPECT_LT(bottom, page->height());
+  testutil::SaveScreenshot(*host.tabs, "settings_custom_tab_kinds");
+}
+
+TEST(CustomTabs, ScreenshotSaveTabCheckBoxes) {
+  Host host;
+  host.so.AddCustomCheckBox(kSaveSettingsTab, 300, false, "bom", true, -1, false, 0);
+  host.so.AddCustomCheckBox(kSaveSettingsTab, 961, false, "textstyle", false, -1, false, 0);
+  QWidget page;
+  page.resize(420, 150);
+  auto *windowSize = new QCheckBox(QString::fromStdString(TextTable[764]), &page);
+  windowSize->setObjectName("cb_save_windowsize");
+  windowSize->adjustSize();
+  windowSize->move(12, 16);
+  windowSize->setChecked(true);
+  host.so.BuildCustomTab(kSaveSettingsTab, &page);
+  host.so.ArrangeCustomTab(kSaveSettingsTab, &page);
+  testutil::SaveScreenshot(page, "settings_custom_save_tab_boxes");
+}

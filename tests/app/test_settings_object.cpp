@@ -191,6 +191,10 @@ TEST(SettingsObject, UnwritablePathGivesFalseAndText148) {
   ASSERT_EQ(dialogs.texts.size(), 1u);
   EXPECT_EQ(dialogs.texts[0], TextTable[148]);
   EXPECT_FALSE(f.so.SaveSettings(5, "start.oxs", false));
+  // Something is there afterwards, but the save failed all the same.
+  QDir().mkpath(QString::fromStdString(f.dir + "busy.oxs/inner"));
+  EXPECT_FALSE(f.so.SaveSettings(2, f.dir + "busy.oxs", true));
+  EXPECT_EQ(dialogs.texts.back(), TextTable[148]);
 }
 
 TEST(SettingsObject, ReadOnlyFolderFailsVisiblyAndKeepsOldFile) {
