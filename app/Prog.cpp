@@ -1,5 +1,6 @@
 #include "app/Prog.h"
 
+#include "app/OBTSplash.h"
 #include "app/ProgObj.h"
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
@@ -125,23 +126,7 @@ Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(paren
   setObjectName("prog");
   BuildComponents();
   QP = new TOBTProgObj(this);
-  QP->ProgID = "OX";
-  QP->SetProgName("Ombrix");
-  QP->ProgNameDE = "Ombrix";
-  QP->ProgWebsiteEN = OMBRIX_PUBLISHER_HOST "/ombrix";
-  QP->ProgWebsiteDE = OMBRIX_PUBLISHER_HOST "/de/ombrix";
-  QP->ProgWebsiteES = OMBRIX_PUBLISHER_HOST "/es/ombrix";
-  QP->ProgWebsiteFR = OMBRIX_PUBLISHER_HOST "/fr/ombrix";
-  QP->ProgYear = kProgFirstYear;
-  QP->SetProgFileExtSettings("oxs");
-  TLanguageSet languages = TLanguageSet::All();
-  languages.Exclude(langSR);
-  QP->SetLanguages(languages);
-  QP->ColorLinks = 0x03764E;
-  QP->SettingsTabAutoStart = true;
-  QP->SetImgHeaderEN(QImage(":/app/header_en.png"));
-  QP->SetImgHeaderDE(QImage(":/app/header_de.png"));
-  QP->SetInfoThanks({"Qt", "ICU", "libzip"});
+  SetProgramObjectValues(*QP);
   for (const QString &parameter : parameters) QP->Parameters.push_back(parameter.toStdString());
   QP->OnOpenFiles = [this](const TStrArray &files, const TStrArray &folders) { QPOpenFiles(files, folders); };
   QP->OnSettingsLoad = [this](TConfigSaver &settings) { QPSettingsLoad(settings); };
@@ -154,6 +139,28 @@ Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(paren
     QPSettingsCustomInputChange(controlId, newValue, newValueInt);
   };
   FormCreate();
+}
+
+void Tprog::SetProgramObjectValues(TOBTProgObj &qp) {
+  qp.ProgID = "OX";
+  qp.SetProgName("Ombrix");
+  qp.ProgNameDE = "Ombrix";
+  qp.ProgWebsiteEN = OMBRIX_PUBLISHER_HOST "/ombrix";
+  qp.ProgWebsiteDE = OMBRIX_PUBLISHER_HOST "/de/ombrix";
+  qp.ProgWebsiteES = OMBRIX_PUBLISHER_HOST "/es/ombrix";
+  qp.ProgWebsiteFR = OMBRIX_PUBLISHER_HOST "/fr/ombrix";
+  qp.ProgYear = kProgFirstYear;
+  qp.SetProgFileExtSettings("oxs");
+  TLanguageSet languages = TLanguageSet::All();
+  languages.Exclude(langSR);
+  qp.SetLanguages(languages);
+  qp.ColorLinks = 0x03764E;
+  qp.SettingsTabAutoStart = true;
+  qp.SetImgSplashScreenEN(DefaultSplashImageEN());
+  qp.SetImgSplashScreenDE(DefaultSplashImageDE());
+  qp.SetImgHeaderEN(QImage(":/app/header_en.png"));
+  qp.SetImgHeaderDE(QImage(":/app/header_de.png"));
+  qp.SetInfoThanks({"Qt", "ICU", "libzip"});
 }
 
 Tprog::~Tprog() = default;

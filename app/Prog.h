@@ -95,6 +95,10 @@ public:
   // How often a preview was built (tests watch it).
   int32_t PreviewBuildCount = 0;
 
+  // --- Start-up ----------------------------------------------------------------
+  // The program object's identity, languages and start pictures for this program.
+  static void SetProgramObjectValues(TOBTProgObj &qp);
+
   // --- Handlers and routines of the window -----------------------------------
   void RefreshFileCount();
   void RefreshFileFolderOption();

@@ -1,6 +1,7 @@
 #include "app/ProgObj.h"
 
 #include "app/OBLInfoDialogObj.h"
+#include "app/OBTInstanceManager.h"
 #include "base/OBLConfig.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"

@@ -38,6 +38,7 @@ namespace ombrix {
 class TFileListCore;
 class TFileListViewSpr;
 class TInfoDialogObj;
+class TInstanceManager;
 class TSaveSettingsContainer;
 class TSettingsContainer;
 class TSettingsContainerSpr;
@@ -274,8 +275,34 @@ public:
   TSaveSettingsContainer *BatchOutputPanel = nullptr;
   void ProcessCommandLine(const TStrArray &parameters, bool batch);
 
-  // --- Start-up (simple form: settings, command line, menus) --------------------------------
+  // --- Start-up: language and title, splash, single instance, the start sequence --------------
+  // True when the program goes on interactively; False when this instance
+  // ends (another one runs) or ran in batch mode.
   bool Start();
+  void DetectLanguage();
+  void SetTitle();
+  void ShowSplashScreen();
+  // The take-over of the owner window's close and show events: these run
+  // first, then the window's own handlers (unless the close was refused).
+  void OwnerFormCloseQuery(QObject *sender, bool &canClose);
+  void OwnerFormShow(QObject *sender);
+  void NewInstanceNotification();
+  void NewInstanceParams(const TStrArray &params, bool batch);
+  // The program's folder with a trailing "/"; tests put another in place.
+  std::string ProgramFolder() const;
+  void SetProgramFolder(const std::string &folder);
+  // The single-instance manager's folder; empty for its default.
+  std::string InstanceFolder;
+  TInstanceManager *InstanceManager() const { return instanceManager_.get(); }
+  // Read by the program's body: the main window is not to be shown.
+  bool DoNotShowMainWindow = false;
+  // Set when the start asked the application to end (the quit is queued, so
+  // that it also works before the event loop runs).
+  bool TerminateRequested = false;
+  // Whether the desktop has a tray; empty asks the system (tests answer).
+  std::function<bool()> TrayAvailable;
+  // Called with each step number of Start as it begins (1 to 14).
+  std::function<void(int32_t step)> OnStartStep;
 
   // --- Menus -----------------------------------------------------------------------------
   void BuildMainMenu();
@@ -291,9 +318,9 @@ public:
   void ApplyLanguageToMenuItems();
   // Language := id, texts loaded, menus relabelled, OnLanguageChange fired.
   void ChangeLanguage(int32_t languageId);
-  // The language to the settings object, the info dialog, the window's
-  // direction and the menus.
-  void ApplyLanguage(int32_t languageId);
+  // The language to the settings object, the info dialog, the title, the
+  // window's direction and the menus.
+  void ApplyLanguageToMenus(int32_t languageId);
 
   // --- Links -----------------------------------------------------------------------------
   std::string GetLink(int32_t kind) const;
@@ -349,6 +376,12 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  void RequestTerminate();
+  // Close and show of the owner window; true when the event is used up.
+  bool OwnerFormEvent(QEvent *event);
+  std::string programFolder_;
+  std::unique_ptr<TInstanceManager> instanceManager_;
+
   QMenuBar *MainMenu();
   QMenu *FindMenu(const char *name) const;
   QAction *FindItem(const std::string &name) const;

@@ -423,7 +423,10 @@ void TOBTProgObj::CreateTrayIcon() {
 }
 
 bool TOBTProgObj::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == ownerForm_ && event->type() == QEvent::WindowStateChange) TrayMinimize(watched);
+  if (watched == ownerForm_ && ownerForm_) {
+    if (event->type() == QEvent::WindowStateChange && TrayMinimizeToTrayIcon) TrayMinimize(watched);
+    if (OwnerFormEvent(event)) return true;
+  }
   return QObject::eventFilter(watched, event);
 }
 

@@ -1,4 +1,5 @@
 #include "app/Prog.h"
+#include "app/ProgObj.h"
 #include "base/OBLDateTime.h"
 #include "platform/LocaleFormatSettings.h"
 #include "texts/SprResProgram.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
   QStringList parameters = QApplication::arguments();
   parameters.removeFirst();
   ombrix::Tprog prog(parameters);
-  prog.show();
+  // A hidden start, batch mode or another running instance keep it hidden.
+  if (!prog.QP->DoNotShowMainWindow) prog.show();
   return QApplication::exec();
 }

@@ -162,8 +162,11 @@ std::string GetProgramFolder() {
 
 std::string GetProgramFolder2() { return GetProgramFolder(); }
 
-bool IsProgramInZipFolder() {
-  const std::string upper = UTF8UpperCase(GetProgramFolder());
+bool IsProgramInZipFolder() { return IsZipFolderPath(GetProgramFolder()); }
+
+bool IsZipFolderPath(std::string_view folder) {
+  std::string upper = UTF8UpperCase(folder);
+  if (upper.empty() || upper.back() != '/') upper += '/';
   const std::string_view tail = ".ZIP/";
   return upper.size() >= tail.size() && upper.compare(upper.size() - tail.size(), tail.size(), tail) == 0;
 }

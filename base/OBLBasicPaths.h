@@ -35,6 +35,8 @@ int32_t PathDepth(std::string_view path);
 std::string GetProgramFolder();
 std::string GetProgramFolder2();
 bool IsProgramInZipFolder();
+// The folder, upper-cased and with a trailing "/", ends with ".ZIP/".
+bool IsZipFolderPath(std::string_view folder);
 // True when a command-line parameter (not the program path) equals the text.
 bool HasParam(std::string_view text);
 

@@ -170,6 +170,14 @@ std::string ReadProgramFolderConfigValue(std::string_view fileName, std::string_
   return ValueOfKey(ReadProgramFolderConfigFile(fileName), key);
 }
 
+std::string ReadFolderConfigValue(std::string_view folder, std::string_view fileName, std::string_view key) {
+  if (key.empty() || folder.empty()) return {};
+  std::string base(folder);
+  if (base.back() != '/') base += '/';
+  const std::string path = ExistingFile(base, fileName);
+  return path.empty() ? std::string() : ValueOfKey(ReadTextFileAutoDetect(path), key);
+}
+
 std::string ReadConfigValue(std::string_view programName, std::string_view fileName, std::string_view key,
                             bool programFolderFirst) {
   std::string value = programFolderFirst ? ReadProgramFolderConfigValue(fileName, key)

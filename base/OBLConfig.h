@@ -29,6 +29,8 @@ std::string ReadProgramFolderConfigFile(std::string_view fileName);
 // The text after the first "=" of the first line that begins with key + "=".
 std::string ReadUserConfigValue(std::string_view programName, std::string_view fileName, std::string_view key);
 std::string ReadProgramFolderConfigValue(std::string_view fileName, std::string_view key);
+// The same for a file of the given folder (with or without a trailing "/").
+std::string ReadFolderConfigValue(std::string_view folder, std::string_view fileName, std::string_view key);
 // Asks the second place only when the first gives the empty text.
 std::string ReadConfigValue(std::string_view programName, std::string_view fileName, std::string_view key,
                             bool programFolderFirst);

@@ -1,0 +1,120 @@
+#include "app/ProgObjLanguage.h"
+
+#include "app/OBLInfoDialogObj.h"
+#include "app/ProgObj.h"
+#include "base/OBLConfig.h"
+#include "texts/SprResGlobal.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace ombrix {
+
+namespace {
+
+struct TLanguageCode {
+  const char *code;
+  int32_t id;
+  TLanguages member;
+};
+// Search order matters: a later hit overwrites an earlier one.
+constexpr std::array<TLanguageCode, 13> kLanguageCodes = {{
+    {"da", 2, langDA},
+    {"pt", 3, langPTBR},
+    {"es", 4, langES},
+    {"de", 1, langDE},
+    {"fr", 6, langFR},
+    {"zh", 5, langZHSIMP},
+    {"ru", 7, langRU},
+    {"nl", 8, langNL},
+    {"it", 9, langIT},
+    {"ja", 10, langJA},
+    {"pl", 12, langPL},
+    {"sr", 11, langSR},
+    {"ar", 13, langAR},
+}};
+
+std::string CutCode(std::string code) {
+  std::replace(code.begin(), code.end(), '_', '-');
+  const size_t dash = code.find('-');
+  if (dash == std::string::npos) return code;
+  return QString::fromStdString(code.substr(0, dash)).trimmed().toStdString();
+}
+
+} // namespace
+
+std::string ReadLanguageFileValue(const std::string &programFolder, const std::string &programName) {
+  std::string value = ReadFolderConfigValue(programFolder, "lang.cfg", "lang");
+  if (value.empty()) value = ReadUserConfigValue(programName, "lang.cfg", "lang");
+  return value;
+}
+
+int32_t LanguageFromCodes(const std::string &first, const std::string &second, const TLanguageSet &offered) {
+  const std::string haystack =
+      QString::fromStdString(" " + CutCode(first) + " " + CutCode(second) + " ").toLower().toStdString();
+  int32_t id = 0;
+  for (const TLanguageCode &c : kLanguageCodes)
+    if (haystack.find(c.code) != std::string::npos && offered.Contains(c.member)) id = c.id;
+  return id;
+}
+
+void SystemLanguageCodes(const QLocale &locale, std::string &withCountry, std::string &language) {
+  withCountry = locale.name().toStdString();
+  language = QLocale::languageToCode(locale.language()).toStdString();
+}
+
+int32_t ChooseStartLanguage(const std::string &fileValue, const QLocale &locale, const TLanguageSet &offered) {
+  std::string first = fileValue, second;
+  if (first.empty()) SystemLanguageCodes(locale, first, second);
+  return LanguageFromCodes(first, second, offered);
+}
+
+std::string ProgramTitle(int32_t languageId, const std::string &progName, const std::string &progNameDE) {
+  // The part a program may add at run time stays empty here.
+  return languageId == 1 ? progNameDE : progName;
+}
+
+void ApplyProgramTitle(const std::string &title, QWidget *window) {
+  const QString text = QString::fromStdString(title);
+  QGuiApplication::setApplicationDisplayName(text);
+  if (window) window->setWindowTitle(text);
+}
+
+void ApplyWritingDirection(QWidget *window, int32_t languageId) {
+  if (window) window->setLayoutDirection(IsRightToLeftLanguage(languageId) ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void TOBTProgObj::DetectLanguage() {
+  ApplyLanguageToMenus(
+      ChooseStartLanguage(ReadLanguageFileValue(ProgramFolder(), progName_), QLocale(), languages_));
+}
+
+void TOBTProgObj::SetTitle() { ApplyProgramTitle(ProgramTitle(language_, progName_, ProgNameDE), ownerForm_); }
+
+void TOBTProgObj::ApplyLanguageToMenus(int32_t languageId) {
+  language_ = languageId;
+  SO->SetContainersURLAppendix(GetLinkRef("w"), PublisherDomain());
+  // The settings object's language: the texts are loaded only on a change.
+  if (SO->Language != languageId || TextTable.IsEmpty()) LoadLanguage(languageId);
+  SO->Language = languageId;
+  SO->ApplyLanguageToRegisteredControls(languageId);
+  SO->ProgURLRef = GetLinkRef("e");
+  Info->SetLanguage(languageId);
+  Info->ProgURLRef = GetLinkRef("h");
+  if (!ProgNameDE.empty()) SetTitle();
+  // Without a window only the link labels and the tray are left to relabel.
+  if (ownerForm_) ApplyWritingDirection(ownerForm_, languageId);
+  ApplyLanguageToMenuItems();
+}
+
+void TOBTProgObj::ChangeLanguage(int32_t languageId) {
+  ApplyLanguageToMenus(languageId);
+  if (OnLanguageChange) OnLanguageChange(languageId);
+}
+
+} // namespace ombrix

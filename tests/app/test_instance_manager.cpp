@@ -1,0 +1,286 @@
+// Single instance: names, the hand-over data, the first instance's server
+// against well-formed and hostile clients, and two real processes meeting.
+#include "app/OBTInstanceManager.h"
+
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+#include <string>
+
+using namespace ombrix;
+
+namespace {
+
+// Short: a socket path has room for about 100 bytes.
+std::string Scratch(const std::string &name) { return testutil::FreshFolder("inst_" + name); }
+
+QByteArray Header(uint32_t identifier, uint32_t length) {
+  QByteArray head(8, '\0');
+  qToLittleEndian<uint32_t>(identifier, head.data());
+  qToLittleEndian<uint32_t>(length, head.data() + 4);
+  return head;
+}
+
+bool Dropped(QLocalSocket &client, int ms = 3000) {
+  return QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, ms);
+}
+
+// A first instance in this process, with a raw client beside it.
+class InstanceServer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = Scratch(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 10));
+    first = std::make_unique<TInstanceManager>("ox", nullptr);
+    first->Folder = folder;
+    first->StallTimeoutMs = 200;
+    ASSERT_FALSE(first->CheckForOtherInstance());
+    ASSERT_TRUE(first->IsListening());
+    first->OnNewInstanceParams = [this](const TStrArray &p, bool batch) {
+      received.push_back(p);
+      batches.push_back(batch);
+    };
+    first->OnNewInstanceNotification = [this] { ++notifications; };
+  }
+  void Connect(QLocalSocket &client) {
+    client.connectToServer(QString::fromStdString(first->ServerPath()));
+    ASSERT_TRUE(client.waitForConnected(2000));
+  }
+  bool Reply(QLocalSocket &client, int count = 1) {
+    return QTest::qWaitFor([&] { return client.bytesAvailable() >= count; }, 3000);
+  }
+
+  std::string folder;
+  std::unique_ptr<TInstanceManager> first;
+  std::vector<TStrArray> received;
+  std::vector<bool> batches;
+  int notifications = 0;
+};
+
+} // namespace
+
+TEST(InstanceManager, NamesIgnorePunctuationAndCase) {
+  TInstanceManager a("O-x", nullptr), b("ox", nullptr), c("OY", nullptr);
+  EXPECT_EQ(a.MutexName(), b.MutexName());
+  EXPECT_EQ(a.ServerName(), b.ServerName());
+  EXPECT_NE(a.MutexName(), c.MutexName());
+  EXPECT_EQ(a.MutexName().substr(0, 6), "OBMOXM");
+  EXPECT_EQ(a.ServerName().substr(0, 6), "OBMOXF");
+  EXPECT_EQ(a.MutexName().size(), 6u + 19u);
+}
+
+TEST(InstanceManager, ParamsDataRoundTripsAndNeverReadsPastTheEnd) {
+  const TStrArray params = {"a b", "-x", "\xC3\xBC"};
+  const QByteArray data = TInstanceManager::EncodeParams(params);
+  EXPECT_EQ(data.size(), 3 + 1 + 2 + 1 + 2 + 1 + 1);
+  EXPECT_EQ(TInstanceManager::DecodeParams(data), params);
+  struct TCase {
+    QByteArray data;
+    TStrArray expected;
+  };
+  const TCase cases[] = {
+      {QByteArray("a\0b\0", 4), {"a", "b"}},        // closing empty text missing
+      {QByteArray("a\0bc", 4), {"a", "bc"}},        // last zero byte missing
+      {QByteArray("a\0\0b\0\0", 6), {"a"}},         // stops at the empty text
+      {QByteArray(), {}},
+      {QByteArray("\0", 1), {}},
+  };
+  for (const TCase &c : cases) EXPECT_EQ(TInstanceManager::DecodeParams(c.data), c.expected) << c.data.toHex().toStdString();
+}
+
+TEST_F(InstanceServer, AnswersFramesAndHandsOverParams) {
+  QLocalSocket client;
+  Connect(client);
+  client.write(TInstanceManager::Frame(kInstanceNotifyFrame, {}) +
+               TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"x", "-batch"})) +
+               TInstanceManager::Frame(4242, "ignored"));
+  ASSERT_TRUE(Reply(client, 3));
+  EXPECT_EQ(client.readAll(), QByteArray("\1\1\1"));
+  EXPECT_EQ(notifications, 1);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], (TStrArray{"x", "-batch"}));
+  EXPECT_TRUE(batches[0]);
+}
+
+TEST_F(InstanceServer, FrameSentInPiecesIsReadWhenComplete) {
+  QLocalSocket client;
+  Connect(client);
+  const QByteArray frame = TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"abc"}));
+  client.write(frame.left(5));
+  client.flush();
+  QTest::qWait(50);
+  EXPECT_TRUE(received.empty());
+  client.write(frame.mid(5));
+  ASSERT_TRUE(Reply(client));
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], TStrArray{"abc"});
+}
+
+TEST_F(InstanceServer, HostileClientsAreDroppedAndServerGoesOn) {
+  struct TCase {
+    const char *name;
+    QByteArray bytes;
+  };
+  const TCase cases[] = {
+      {"2 GiB length", Header(kInstanceParamsFrame, 0x80000000u) + "abc"},
+      {"just over 1 MiB", Header(kInstanceParamsFrame, kInstanceMaxFrameBytes + 1)},
+      {"garbage", QByteArray("GARBAGE!GARBAGE!GARBAGE!")},
+      {"fewer bytes than declared, then silence", Header(kInstanceParamsFrame, 100) + "only ten b"},
+      {"nothing at all", QByteArray()},
+  };
+  for (const TCase &c : cases) {
+    QLocalSocket client;
+    Connect(client);
+    if (!c.bytes.isEmpty()) client.write(c.bytes);
+    client.flush();
+    EXPECT_TRUE(Dropped(client)) << c.name;
+    EXPECT_EQ(client.bytesAvailable(), 0) << c.name;
+  }
+  EXPECT_TRUE(received.empty());
+  EXPECT_TRUE(first->IsListening());
+  QLocalSocket good;
+  Connect(good);
+  good.write(TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"ok"})));
+  ASSERT_TRUE(Reply(good));
+  ASSERT_EQ(received.size(), 1u);
+}
+
+TEST_F(InstanceServer, DestroyingTheManagerClosesTheServer) {
+  QLocalSocket client;
+  Connect(client);
+  const std::string path = first->ServerPath();
+  first.reset();
+  EXPECT_TRUE(Dropped(client));
+  // A frame sent now reaches nobody; no callback runs on the freed manager.
+  client.write(TInstanceManager::Frame(kInstanceNotifyFrame, {}));
+  QTest::qWait(20);
+  EXPECT_EQ(notifications, 0);
+  QLocalSocket late;
+  late.connectToServer(QString::fromStdString(path));
+  EXPECT_FALSE(late.waitForConnected(200));
+}
+
+TEST(InstanceManager, StepWaitsOnlyWithWait750) {
+  for (const bool wait : {false, true}) {
+    const std::string folder = Scratch(wait ? "wait" : "nowait");
+    std::vector<int32_t> slept;
+    TStrArray params = {"file.txt"};
+    if (wait) params.push_back("-wait750");
+    TSingleInstanceStep step = RunSingleInstanceStep("ox", nullptr, params, folder, [&](int32_t ms) { slept.push_back(ms); });
+    EXPECT_FALSE(step.OtherInstance);
+    ASSERT_TRUE(step.Manager);
+    EXPECT_TRUE(step.Manager->IsListening());
+    EXPECT_FALSE(step.Manager->SetFirstInstanceToForeground);
+    EXPECT_TRUE(step.Manager->EnableNewInstanceNotifyProc);
+    EXPECT_EQ(slept, wait ? std::vector<int32_t>{750} : std::vector<int32_t>{});
+  }
+}
+
+// Two real processes of the test host.
+namespace {
+
+class THost {
+public:
+  THost(const std::string &folder, const std::string &id, const QStringList &params) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OMBRIX_INSTANCE_FOLDER", QString::fromStdString(folder));
+    env.insert("OMBRIX_INSTANCE_ID", QString::fromStdString(id));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Another test's configuration folder would make fontconfig start afresh
+    // in the host (and leak).
+    env.remove("XDG_CONFIG_HOME");
+    process.setProcessEnvironment(env);
+    process.setProgram(OMBRIX_INSTANCE_HOST);
+    process.setArguments(params);
+    process.start();
+  }
+  ~THost() {
+    if (process.state() != QProcess::NotRunning) {
+      process.closeWriteChannel();
+      if (!process.waitForFinished(5000)) process.kill();
+      process.waitForFinished(2000);
+    }
+  }
+  // The next output line, or "" after the time-out.
+  std::string Line(int ms = 10000) {
+    (void)QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, ms);
+    if (!process.canReadLine()) process.waitForReadyRead(50);
+    return process.canReadLine() ? process.readLine().trimmed().toStdString() : std::string();
+  }
+  int Finish() {
+    process.waitForFinished(10000);
+    return process.exitCode();
+  }
+  QProcess process;
+};
+
+std::string Hex(const std::string &text) { return QByteArray::fromStdString(text).toHex().toStdString(); }
+
+} // namespace
+
+TEST(InstanceProcesses, SecondHandsOverItsParamsAndEnds) {
+  const std::string folder = Scratch("processes");
+  THost first(folder, "O-x", {});
+  ASSERT_EQ(first.Line(), "FIRST");
+  {
+    THost second(folder, "ox", {"a b", "-x", QString::fromUtf8("\xC3\xBC")});
+    EXPECT_EQ(second.Line(), "SECOND");
+    EXPECT_EQ(second.Finish(), 3);
+  }
+  EXPECT_EQ(first.Line(), "NOTIFY");
+  EXPECT_EQ(first.Line(), "PARAMS 0 " + Hex("a b") + " " + Hex("-x") + " " + Hex("\xC3\xBC"));
+  EXPECT_EQ(first.Line(), "COUNT 2");
+  {
+    THost batch(folder, "ox", {"-batch", "f"});
+    EXPECT_EQ(batch.Finish(), 3);
+  }
+  EXPECT_EQ(first.Line(), "PARAMS 1 " + Hex("-batch") + " " + Hex("f"));
+  first.Line(); // its count
+  {
+    THost bare(folder, "ox", {});
+    EXPECT_EQ(bare.Finish(), 3);
+  }
+  // Only the notification: the next hand-over follows it directly.
+  EXPECT_EQ(first.Line(), "NOTIFY");
+  {
+    THost waiting(folder, "ox", {"-wait750"});
+    EXPECT_EQ(waiting.Line(), "WAITED 750");
+    EXPECT_EQ(waiting.Finish(), 3);
+  }
+  EXPECT_EQ(first.Line(), "NOTIFY");
+  EXPECT_EQ(first.Line(), "PARAMS 0 " + Hex("-wait750"));
+}
+
+TEST(InstanceProcesses, FirstSurvivesForeignClientsAndFreesTheNamesAtExit) {
+  const std::string folder = Scratch("foreign");
+  TInstanceManager names("ox", nullptr);
+  names.Folder = folder;
+  {
+    THost first(folder, "ox", {});
+    ASSERT_EQ(first.Line(), "FIRST");
+    for (const QByteArray &bytes : {QByteArray("GARBAGE!GARBAGE!"), Header(kInstanceParamsFrame, 0x80000000u)}) {
+      QLocalSocket foreign;
+      foreign.connectToServer(QString::fromStdString(names.ServerPath()));
+      ASSERT_TRUE(foreign.waitForConnected(2000));
+      foreign.write(bytes);
+      foreign.flush();
+      EXPECT_TRUE(Dropped(foreign));
+    }
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    THost second(folder, "ox", {"still here"});
+    EXPECT_EQ(second.Finish(), 3);
+    EXPECT_EQ(first.Line(), "NOTIFY");
+    EXPECT_EQ(first.Line(), "PARAMS 0 " + Hex("still here"));
+  }
+  // The first one has ended: the next start is first again.
+  THost next(folder, "ox", {});
+  EXPECT_EQ(next.Line(), "FIRST");
+}
