@@ -480,7 +480,6 @@ QImage ListImage(Tprog &prog) {
 TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
   const TStrArray files = MakeFiles(3);
   QImage bare, margined;
-  const std::string settings = config_ + "/margins.cfg";
   {
     auto prog = Start();
     prog->QPOpenFiles(files, {});
@@ -493,7 +492,8 @@ TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
     Change(*prog, eo::ImageMarginBottom, "40");
     Change(*prog, eo::ImageMarginLeft, "5");
     margined = ListImage(*prog);
-    ASSERT_TRUE(SO(*prog).SaveSettings(2, settings, false));
+    // The start settings file, as saving at exit writes it.
+    ASSERT_TRUE(SO(*prog).SaveSettings(1, SO(*prog).StartFileName(), false));
   }
   ASSERT_EQ(margined.width(), bare.width() + 5 + 15);
   ASSERT_EQ(margined.height(), bare.height() + 15 + 40);
@@ -505,9 +505,9 @@ TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
   for (int y = 0; y < margined.height(); ++y)
     for (int x = 0; x < 5; ++x) ASSERT_EQ(margined.pixel(x, y), background) << x << "," << y;
 
+  // A new window loads the start settings while it starts.
   auto restarted = Start();
   restarted->QPOpenFiles(files, {});
-  ASSERT_TRUE(SO(*restarted).LoadSettings(settings, false)); // applied through the program object
   EXPECT_EQ(Info(*restarted).ImageMarginBottom, 40);
   EXPECT_EQ(Info(*restarted).ImageMarginLeft, 5);
   EXPECT_EQ(ListImage(*restarted), margined);
