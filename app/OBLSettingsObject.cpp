@@ -1,4 +1,5 @@
 #include "app/OBLSettingsObject.h"
+#include "app/OBLSettingsWindow.h"
 
 #include "base/OBLBasicPaths.h"
 #include "base/OBLBasicNumbers.h"
@@ -106,8 +107,6 @@ private:
 } // namespace
 
 TSettingsObj::TSettingsObj(QObject *owner) : QObject(owner) {}
-
-TSettingsObj::~TSettingsObj() = default;
 
 void TSettingsObj::SetProgFileExtSettings(const std::string &ext) {
   progFileExtSettings_ = ext;
@@ -489,6 +488,7 @@ bool TSettingsObj::LoadSettings(const std::string &fileName, bool showResult) {
       for (auto &rec : customControls_)
         if (rec.TabIndex == kSaveSettingsTab) ReadCustomControl(ini, "settings", rec, true);
     }
+    if (window_) window_->PutValuesIntoControls();
     if (OnLoadSettings) OnLoadSettings(ini);
     PutCustomValuesIntoControls();
   }
@@ -586,6 +586,7 @@ TStrArray TSettingsObj::ListProfileNames(bool programFolder, bool userFolder) co
 void TSettingsObj::ResetSettings() {
   CodePage = 65001;
   CodePageWriteBOM = false;
+  if (window_) window_->PutValuesIntoControls();
   for (auto &rec : customControls_) {
     rec.ValueStr = rec.DefaultStr;
     rec.ValueInt = rec.DefaultInt;
@@ -837,8 +838,5 @@ std::string TSettingsObj::GetCustomTabMenuCaption(int32_t tab) const {
 void TSettingsObj::SetCustomTabMenuCaptionID(int32_t tab, int32_t textID) {
   if (tab >= 0 && size_t(tab) < customTabs_.size()) customTabs_[size_t(tab)].MenuCaptionID = textID;
 }
-
-// Pages and window: built with the settings window.
-void TSettingsObj::ShowSettingsWindow(int32_t) {}
 
 } // namespace ombrix

@@ -281,8 +281,13 @@ public:
   // 7000..7003 (-1 keeps the page).
   void ShowSettingsWindow(int32_t page);
   TSOWindow *SettingsWindow() const { return window_; }
+  // Switches the user-interface language (loads the texts only when it
+  // changes) and, when the window is open, its captions and the layout of
+  // its visible page.
+  void SetLanguage(int32_t languageId);
 
 private:
+  friend class TSOWindow; // forgets itself here when it closes
   // Null for an index outside the array or an unused slot.
   const TSOCustomControlRec *DeclaredControl(int32_t index) const;
   // Custom tab pages.

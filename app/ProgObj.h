@@ -251,7 +251,7 @@ public:
   // Registrations of persisted controls with the settings object.
   int32_t RegisterSettingsContainer(TSettingsContainerSpr *container);
   int32_t RegisterFileListView(ISettingsFileList *list, const std::string &section);
-  // The file list through an adapter the program object keeps.
+  // The program's file list view.
   int32_t RegisterFileListView(TFileListViewSpr *list, const std::string &section);
   int32_t RegisterCheckBox(QAbstractButton *box, const std::string &section, const std::string &key,
                            bool defaultValue);
@@ -309,6 +309,7 @@ public:
   void BuildProfilesMenu();
   // New item owned by menu: name, caption := name, tag; the settings handler when asked.
   QAction *CreateMenuItem(QMenu *menu, const std::string &name, int32_t tag, bool settingsHandler);
+  QAction *AddDivider(QMenu *menu, const std::string &name);
   void SettingsMenuClick(QAction *item);
   void InfoMenuClick(QAction *item);
   void LinkMenuClick(QAction *item);

@@ -2,6 +2,7 @@
 // switches; in batch mode the options go to the batch file list and output panel.
 #include "app/ProgObj.h"
 #include "base/OBLBasicPaths.h"
+#include "base/OBLBasicStrings.h"
 #include "filelist/core/FileListCore.h"
 #include "output/SaveSettingsContainer.h"
 
@@ -10,12 +11,6 @@
 namespace ombrix {
 
 namespace {
-
-std::string Trim(const std::string &text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 constexpr const char *kKeep = "<keep>";
 

@@ -87,11 +87,6 @@ std::string Lower(std::string text) {
 
 bool StartsWith(const std::string &text, std::string_view head) { return text.rfind(head, 0) == 0; }
 
-void ReplaceAll(std::string &text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 int32_t TagOf(const QAction *item) { return item ? item->data().toInt() : 0; }
 
 // Clicks on a donation label.
@@ -152,6 +147,14 @@ QAction *TOBTProgObj::CreateMenuItem(QMenu *menu, const std::string &name, int32
   return item;
 }
 
+// A divider shows no caption: some styles draw a separator's text as a heading.
+QAction *TOBTProgObj::AddDivider(QMenu *menu, const std::string &name) {
+  QAction *item = CreateMenuItem(menu, name, 0, false);
+  item->setSeparator(true);
+  item->setText(QString());
+  return item;
+}
+
 // --- Building --------------------------------------------------------------------------------------
 
 void TOBTProgObj::BuildMainMenu() {
@@ -168,7 +171,7 @@ void TOBTProgObj::BuildMainMenu() {
     if (settings->actions().isEmpty()) {
       // Entries since the last divider: a divider only follows something.
       int32_t count = 0;
-      const auto divider = [&](const std::string &name) { CreateMenuItem(settings, name, 0, false)->setSeparator(true); };
+      const auto divider = [&](const std::string &name) { AddDivider(settings, name); };
       for (int32_t tab = 0; tab < SO->CustomTabCount(); ++tab) {
         CreateMenuItem(settings, "m_settings_tab" + std::to_string(tab), tab, true);
         ++count;
@@ -227,7 +230,7 @@ void TOBTProgObj::BuildMainMenu() {
     }
     QAction *overview = CreateMenuItem(software, "m_software19", kInfoPageSoftware, false);
     connect(overview, &QAction::triggered, this, [this, overview] { InfoMenuClick(overview); });
-    CreateMenuItem(software, "m_software20", 0, false)->setSeparator(true);
+    AddDivider(software, "m_software20");
     for (const char *name : {"m_software21", "m_software22"}) {
       QAction *item = CreateMenuItem(software, name, 0, false);
       connect(item, &QAction::triggered, this, [this, item] { LinkMenuClick(item); });
@@ -245,7 +248,7 @@ void TOBTProgObj::BuildMainMenu() {
         connect(item, &QAction::triggered, this, [this, item] { InfoMenuClick(item); });
         if (i == 0) item->setShortcut(QKeySequence(Qt::Key_F1));
       } else if (i == 6) {
-        CreateMenuItem(info, name, 0, false)->setSeparator(true);
+        AddDivider(info, name);
       } else {
         QAction *item = CreateMenuItem(info, name, 0, false);
         connect(item, &QAction::triggered, this, [this, item] { LinkMenuClick(item); });
@@ -266,7 +269,7 @@ void TOBTProgObj::BuildProfilesMenu() {
     }
   const TStrArray names = SO->ListProfileNames(true, true);
   if (names.empty()) return;
-  CreateMenuItem(settings, "m_settings_profiles_divider", 0, false)->setSeparator(true);
+  AddDivider(settings, "m_settings_profiles_divider");
   for (size_t i = 0; i < names.size(); ++i) {
     QAction *item = CreateMenuItem(settings, "m_settings_profiles_" + std::to_string(i), 0, false);
     // The name itself goes with the item; the caption doubles "&" so that it shows.
@@ -377,8 +380,8 @@ std::string TOBTProgObj::NormalizeLink(std::string address, const std::string &s
   if (const size_t cut = address.find(" - "); cut != std::string::npos) address.resize(cut);
   if (Lower(address).find(Lower(PublisherDomain())) != std::string::npos && address.find('#') == std::string::npos)
     address += suffix;
-  ReplaceAll(address, ".de&", ".de/&");
-  ReplaceAll(address, ".com&", ".com/&");
+  address = StrReplaceAll(address, ".de&", ".de/&");
+  address = StrReplaceAll(address, ".com&", ".com/&");
   return address;
 }
 

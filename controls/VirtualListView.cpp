@@ -74,6 +74,8 @@ TVirtualListView::TVirtualListView(QWidget *parent) : QTreeView(parent) {
 }
 
 TVirtualListView::~TVirtualListView() {
+  // An open editor goes first, without committing.
+  cellEditor_->Close();
   model_->ClearViewSelection = nullptr;
 }
 
@@ -201,7 +203,7 @@ void TVirtualListView::keyPressEvent(QKeyEvent *event) {
 }
 
 void TVirtualListView::mousePressEvent(QMouseEvent *event) {
-  if (pendingCommit_) EditorExit();
+  cellEditor_->FlushPendingCommit();
   EndCellEdit();
   QTreeView::mousePressEvent(event);
   if (!model_->Checkboxes() || event->button() != Qt::LeftButton) return;

@@ -6,6 +6,7 @@
 // report and the highlight of empty cells of a selected row.
 //
 // Main thread only.
+#include "controls/InPlaceCellEditor.h"
 #include "controls/VirtualListViewModel.h"
 
 #include <QColor>
@@ -122,9 +123,9 @@ public:
   void BeginCellEdit(const TVirtualListViewCellInfo &cell);
   void EditorExit();
   void EndCellEdit();
-  bool IsEditing() const { return editing_; }
+  bool IsEditing() const { return cellEditor_->IsOpen(); }
   // The open editor (a QLineEdit or a QComboBox), null when not editing.
-  QWidget *Editor() const { return editor_; }
+  QWidget *Editor() const { return cellEditor_->Widget(); }
   const TVirtualListViewCellInfo &CurrentCell() const { return currentCell_; }
 
   TVirtualListViewCellChangeInitProc OnCellChangeInit;
@@ -139,7 +140,6 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dragMoveEvent(QDragMoveEvent *event) override;
@@ -153,9 +153,7 @@ private:
   void EditorEnter();
   void CellDone(const TVirtualListViewCellInfo &cell);
 
-  bool editing_ = false;
-  bool pendingCommit_ = false;
-  QWidget *editor_ = nullptr;
+  TInPlaceCellEditor *cellEditor_ = nullptr;
   TVirtualListViewCellInfo currentCell_;
 
   TVirtualListViewModel *model_ = nullptr;

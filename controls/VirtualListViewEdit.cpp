@@ -1,16 +1,9 @@
 // In-place cell editing of the virtual list view.
 #include "controls/VirtualListView.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFocusEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStyle>
-#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -31,13 +24,12 @@ int32_t ReadIndex(const std::string &text) {
 } // namespace
 
 void TVirtualListView::SetUpEditing() {
-  // Scrolling and dragging a header divider drop the edit without storing it.
-  auto drop = [this] {
-    if (editing_) EndCellEdit();
-  };
-  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, drop);
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, drop);
-  header()->viewport()->installEventFilter(this);
+  TInPlaceCellEditor::THandlers handlers;
+  handlers.Commit = [this] { EditorExit(); };
+  handlers.Cancel = [this] { EndCellEdit(); };
+  handlers.Enter = [this] { EditorEnter(); };
+  handlers.Tab = [this](bool backward) { EditorTab(backward); };
+  cellEditor_ = new TInPlaceCellEditor(this, std::move(handlers));
 }
 
 TVirtualListViewCellInfo TVirtualListView::GetCellInfo(int32_t position, int32_t listColumn) const {
@@ -101,25 +93,7 @@ TVirtualListViewCellInfo TVirtualListView::GetLastCellInfoOfRow(int32_t position
 }
 
 void TVirtualListView::ScrollColumnIntoView(int32_t listColumn) {
-  QScrollBar *bar = horizontalScrollBar();
-  const int32_t count = model_->ListColumnCount();
-  if (listColumn < 0 || listColumn >= count) return;
-  if (listColumn == 0) {
-    bar->setValue(0);
-    return;
-  }
-  if (listColumn == count - 1) {
-    bar->setValue(bar->maximum());
-    return;
-  }
-  const int p = std::max(0, bar->value());
-  const int left = header()->sectionPosition(listColumn);
-  const int right = left + header()->sectionSize(listColumn);
-  const int width = viewport()->width();
-  if (right > p + width)
-    bar->setValue(p + (right - width - p + 50));
-  else if (left <= p)
-    bar->setValue(p + (left - p));
+  ScrollColumnIntoViewForEditing(*this, listColumn, model_->ListColumnCount());
 }
 
 QRect TVirtualListView::GetCellRect(int32_t position, int32_t listColumn, bool scroll) {
@@ -163,45 +137,20 @@ void TVirtualListView::BeginCellEdit(const TVirtualListViewCellInfo &cell) {
       text = info.OptionMap.GetValue(value, value);
     }
   }
-  QWidget *editor = nullptr;
-  if (cell.EditType == vlvEditText) {
-    auto *edit = new QLineEdit(viewport());
-    edit->setText(QString::fromStdString(text));
-    edit->setAlignment(info.Alignment | Qt::AlignVCenter);
-    editor = edit;
-  } else {
-    auto *combo = new QComboBox(viewport());
-    combo->setMaxVisibleItems(16);
-    combo->setEditable(cell.EditType == vlvEditDropDown);
-    for (const auto &option : info.Options) combo->addItem(QString::fromStdString(option));
-    const QString shown = QString::fromStdString(text);
-    if (combo->isEditable())
-      combo->setEditText(shown);
-    else
-      combo->setCurrentIndex(combo->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    if (combo->lineEdit() != nullptr) combo->lineEdit()->installEventFilter(this);
-    editor = combo;
-  }
-  editor->setGeometry(GetCellRect(cell.ItemIndex, cell.ColumnIndex, true));
-  editor->installEventFilter(this);
-  editor_ = editor;
+  const TCellEditorKind kind = cell.EditType == vlvEditText       ? TCellEditorKind::Text
+                               : cell.EditType == vlvEditDropDown ? TCellEditorKind::DropDown
+                                                                  : TCellEditorKind::DropDownList;
+  const QRect rect = GetCellRect(cell.ItemIndex, cell.ColumnIndex, true);
+  cellEditor_->Open(kind, text, info.Alignment, info.Options, rect);
   currentCell_ = cell;
-  editing_ = true;
-  editor->show();
-  editor->setFocus(Qt::OtherFocusReason);
 }
 
 void TVirtualListView::EditorExit() {
-  pendingCommit_ = false;
-  if (!editing_) return;
+  if (!IsEditing()) return;
   const TVirtualListViewCellInfo cell = currentCell_;
-  std::string newValue = kNoValue;
+  std::string newValue = cellEditor_->Text();
   const std::string &oldValue = cell.Content;
   bool canChange = true;
-  if (auto *edit = qobject_cast<QLineEdit *>(editor_))
-    newValue = edit->text().toStdString();
-  else if (auto *combo = qobject_cast<QComboBox *>(editor_))
-    newValue = combo->currentText().toStdString();
   const TVirtualListViewColumnInfo *info = model_->ColumnInfoOfListColumn(cell.ColumnIndex);
   if (info != nullptr && cell.Format == vlvFormatShowOption && newValue != kNoValue) {
     if (cell.ColumnType == vlvColCustomInt) {
@@ -229,21 +178,9 @@ void TVirtualListView::EditorExit() {
 }
 
 void TVirtualListView::EndCellEdit() {
-  pendingCommit_ = false;
-  if (!editing_) return;
-  QWidget *editor = editor_;
-  editor_ = nullptr;
-  editing_ = false;
+  if (!IsEditing()) return;
   currentCell_ = TVirtualListViewCellInfo();
-  if (editor != nullptr) {
-    editor->removeEventFilter(this);
-    if (auto *combo = qobject_cast<QComboBox *>(editor); combo != nullptr && combo->lineEdit() != nullptr)
-      combo->lineEdit()->removeEventFilter(this);
-    const bool hadFocus = editor->isAncestorOf(QApplication::focusWidget()) || editor->hasFocus();
-    editor->hide();
-    editor->deleteLater();
-    if (hadFocus) setFocus(Qt::OtherFocusReason);
-  }
+  cellEditor_->Close();
   viewport()->update();
 }
 
@@ -253,87 +190,32 @@ void TVirtualListView::EditorEnter() {
   EndCellEdit();
   viewport()->update();
   if (!below.HasRow) return;
-  const int32_t after = std::min(below.ItemIndex + 1, model_->rowCount() - 1);
-  scrollTo(model_->index(after, std::max(0, below.ColumnIndex)));
+  ScrollEditRowIntoView(*this, below.ItemIndex, below.ColumnIndex);
   BeginCellEdit(GetCellInfo(below.ItemIndex, below.ColumnIndex));
 }
 
 void TVirtualListView::EditorTab(bool backward) {
-  TVirtualListViewCellInfo cell = currentCell_;
-  auto step = [&](const TVirtualListViewCellInfo &from) {
-    return backward ? GetPrevColumnCellInfo(from) : GetNextColumnCellInfo(from);
+  TCellWalk<TVirtualListViewCellInfo> walk;
+  walk.Step = [this](const TVirtualListViewCellInfo &from, bool back) {
+    return back ? GetPrevColumnCellInfo(from) : GetNextColumnCellInfo(from);
   };
-  do {
-    cell = step(cell);
-  } while (cell.HasRow && cell.ColumnIndex >= 0 && cell.EditType == vlvEditNone);
-  const bool rowEnded = !cell.HasRow || cell.ColumnIndex < 0;
-  const int32_t position = currentCell_.ItemIndex;
-  EditorExit();
-  EndCellEdit();
-  viewport()->update();
-  if (rowEnded) {
-    // The search goes on in at most one neighbouring row.
-    const int32_t next = backward ? position - 1 : position + 1;
-    if (next < 0 || next >= model_->rowCount()) return;
-    cell = backward ? GetLastCellInfoOfRow(next) : GetFirstCellInfoOfRow(next);
-    while (cell.HasRow && cell.ColumnIndex >= 0 && cell.EditType == vlvEditNone) cell = step(cell);
-    if (!cell.HasRow || cell.ColumnIndex < 0) return;
-  }
-  BeginCellEdit(cell);
-}
-
-bool TVirtualListView::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == header()->viewport()) {
-    if (editing_ && event->type() == QEvent::MouseButtonPress) {
-      // A press on a divider starts resizing the column.
-      const int x = static_cast<QMouseEvent *>(event)->position().toPoint().x();
-      const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, header());
-      if (header()->logicalIndexAt(x - grip) != header()->logicalIndexAt(x + grip)) EndCellEdit();
-      else if (pendingCommit_) EditorExit();
-    }
-    return QTreeView::eventFilter(watched, event);
-  }
-  const bool ours = editor_ != nullptr && (watched == editor_ || editor_->isAncestorOf(qobject_cast<QWidget *>(watched)));
-  if (!ours) return QTreeView::eventFilter(watched, event);
-  if (event->type() == QEvent::KeyPress) {
-    auto *key = static_cast<QKeyEvent *>(event);
-    switch (key->key()) {
-    case Qt::Key_Escape:
-      EndCellEdit();
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      EditorEnter();
-      return true;
-    case Qt::Key_Tab:
-      EditorTab(key->modifiers().testFlag(Qt::ShiftModifier));
-      return true;
-    case Qt::Key_Backtab:
-      EditorTab(true);
-      return true;
-    default:
-      break;
-    }
-  } else if (event->type() == QEvent::FocusOut) {
-    // Committed on leaving; the editor stays until a click or key ends it.
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    QWidget *now = QApplication::focusWidget();
-    if (reason != Qt::PopupFocusReason && !(now != nullptr && editor_->isAncestorOf(now)) && now != editor_) {
-      // The focus moves before the press that took it is delivered: a press
-      // on a header divider must still be able to drop the text, a click on
-      // the list commits it first (mousePressEvent).
-      pendingCommit_ = true;
-      QTimer::singleShot(0, this, [this] {
-        if (pendingCommit_) EditorExit();
-        pendingCommit_ = false;
-      });
-    }
-  }
-  return QTreeView::eventFilter(watched, event);
+  walk.IsCell = [](const TVirtualListViewCellInfo &cell) { return cell.HasRow && cell.ColumnIndex >= 0; };
+  walk.Editable = [](const TVirtualListViewCellInfo &cell) { return cell.EditType != vlvEditNone; };
+  walk.RowEnd = [this](int32_t position, bool back) {
+    return back ? GetLastCellInfoOfRow(position) : GetFirstCellInfoOfRow(position);
+  };
+  walk.RowCount = model_->rowCount();
+  const TVirtualListViewCellInfo from = currentCell_;
+  const TVirtualListViewCellInfo next = walk.Next(from, from.ItemIndex, backward, [this] {
+    EditorExit();
+    EndCellEdit();
+    viewport()->update();
+  });
+  if (next.HasRow) BeginCellEdit(next);
 }
 
 void TVirtualListView::mouseDoubleClickEvent(QMouseEvent *event) {
-  if (pendingCommit_) EditorExit();
+  cellEditor_->FlushPendingCommit();
   EndCellEdit();
   const QPoint pos = event->position().toPoint();
   const TVirtualListViewCellInfo cell = GetCellInfoAt(pos.x(), pos.y());

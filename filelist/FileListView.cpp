@@ -61,18 +61,21 @@ TFileListView::TFileListView(QWidget *parent) : QTreeView(parent), progress_(thi
   connect(head, &QHeaderView::sectionClicked, this, &TFileListView::ColClick);
   connect(model_.get(), &TFileListModel::HeaderApplied, this, &TFileListView::ApplyHeader);
   connect(model_.get(), &TFileListModel::RowCountApplied, this, &TFileListView::AfterRowCountChanged);
-  // Scrolling or dragging a column divider ends an edit without applying it.
+  // Scrolling or dragging a column divider ends an edit without applying it
+  // (the editor sees to the scroll bars and the dividers); so does a header
+  // click, which sorts the rows under the editor, and any column resize.
+  SetUpCellEditing();
   auto endEdit = [this] {
     if (IsEditingCell()) EndCellEdit();
   };
-  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, endEdit);
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, endEdit);
   connect(head, &QHeaderView::sectionPressed, this, endEdit);
   connect(head, &QHeaderView::sectionResized, this, endEdit);
   ApplyHeader();
 }
 
 TFileListView::~TFileListView() {
+  // An open editor goes first, without applying.
+  cellEditor_->Close();
   // The model goes before the core it reads; the item view notices its
   // model's destruction and falls back to an empty one.
   model_.reset();
@@ -210,9 +213,10 @@ void TFileListView::ShowSelectedProperties() { core_->ShowSelectedProperties(Sel
 // --- Cells -----------------------------------------------------------------------
 
 std::string TFileListView::GetCellText(int32_t row, int32_t column) const {
-  std::string text;
-  core_->GetCellText(row, column, text);
-  return text;
+  TFileListViewColumnType type = flvColNone;
+  int32_t subIndex = 0;
+  if (!core_->GetColumnTypeAt(column, type, subIndex)) return {};
+  return GetCellContent(row, type, subIndex);
 }
 
 int32_t TFileListView::RowAt(int y) const {
@@ -346,6 +350,7 @@ void TFileListView::keyPressEvent(QKeyEvent *event) {
 }
 
 void TFileListView::mousePressEvent(QMouseEvent *event) {
+  releaseAfterDoubleClick_ = false;
   QTreeView::mousePressEvent(event);
   // The check-box click, for any button, measured from the viewport's edge.
   const QPoint pos = event->position().toPoint();
@@ -363,12 +368,20 @@ void TFileListView::mousePressEvent(QMouseEvent *event) {
 void TFileListView::mouseReleaseEvent(QMouseEvent *event) {
   QTreeView::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton) return;
-  EndCellEdit();
+  if (releaseAfterDoubleClick_) {
+    releaseAfterDoubleClick_ = false;
+  } else {
+    // The editor lost the focus to this click: its text is applied first.
+    cellEditor_->FlushPendingCommit();
+    EndCellEdit();
+  }
   if (OnClick) OnClick(*this);
 }
 
 void TFileListView::mouseDoubleClickEvent(QMouseEvent *event) {
+  cellEditor_->FlushPendingCommit();
   EndCellEdit();
+  releaseAfterDoubleClick_ = event->button() == Qt::LeftButton;
   const QPoint pos = event->position().toPoint();
   const TFileListViewCellInfo cell = GetCellInfoAt(pos.x(), pos.y());
   const bool editing = cell.Exists() && cell.EditType != flvEditNone;

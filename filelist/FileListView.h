@@ -13,6 +13,8 @@
 
 #include "filelist/FileListDialogs.h"
 
+#include "controls/InPlaceCellEditor.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QList>
@@ -52,6 +54,15 @@ using TFileListViewCheckItemProc = std::function<void(TFileListView &sender, con
 using TFileListViewDblClickItemProc = std::function<void(TFileListView &sender, const QModelIndex &item,
                                                          int32_t index, int32_t id, const std::string &fileName)>;
 using TFileListViewNotify = std::function<void(TFileListView &sender)>;
+// Before an editor opens: value starts as the cell's editing text; the
+// handler may change it (kCellNoValue cancels), refuse, or ask for the value
+// to be applied without an editor.
+using TFileListViewCellChangeInitProc =
+    std::function<void(TFileListView &sender, const TFileListViewCellInfo &cell, int32_t index, int32_t id,
+                       std::string &value, bool &canChange, bool &showEditInput)>;
+using TFileListViewCellChangeProc =
+    std::function<void(TFileListView &sender, const TFileListViewCellInfo &cell, int32_t index, int32_t id,
+                       const std::string &oldContent, const std::string &newContent, bool &canChange)>;
 
 // A caller-defined popup item. Position 0: top of the menu; 1: bottom,
 // after a separator; other values: not shown.
@@ -203,10 +214,27 @@ public:
   // Moves the selected entries to the row at the point (viewport coordinates).
   void DragDropRearrange(const QObject *source, const QPoint &pos);
 
-  // --- In-place editing hooks (filled by the editing layer) --------------------
-  virtual bool IsEditingCell() const { return false; }
-  virtual void BeginCellEdit(const TFileListViewCellInfo &cell) { (void)cell; }
-  virtual void EndCellEdit() {}
+  // --- In-place editing (FileListCellEdit.cpp) ----------------------------------
+  // Rows are entry indices; columns are the view's columns.
+  virtual bool IsEditingCell() const { return cellEditor_->IsOpen(); }
+  virtual void BeginCellEdit(const TFileListViewCellInfo &cell);
+  // Closes the editor without applying its text.
+  virtual void EndCellEdit();
+  // Applies the editor's text; the editor stays open.
+  void CommitCellEdit();
+  bool SetCellValue(int32_t row, int32_t column, const std::string &value);
+  std::string GetCellContent(int32_t row, TFileListViewColumnType type, int32_t subIndex) const;
+  std::string GetOptionCaption(int32_t index, int32_t columnInfoIndex) const;
+  int32_t GetOptionIndex(const std::string &caption, int32_t columnInfoIndex) const;
+  // Viewport pixels.
+  QRect GetCellRect(int32_t row, int32_t column, bool scrollIntoView);
+  void ScrollToColumn(int32_t column);
+  // The open editor (a QLineEdit or a QComboBox), null when not editing.
+  QWidget *CellEditor() const { return cellEditor_->Widget(); }
+  const TFileListViewCellInfo &EditedCell() const { return editedCell_; }
+  TFileListViewCellChangeInitProc OnCellChangeInit;
+  TFileListViewCellChangeProc OnCellChange;
+  TFileListViewNotify OnCellChangeDone;
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -242,6 +270,10 @@ private:
   void Bind(TBoundComponent which, QObject *component);
   void RunBound(TBoundComponent which);
   void PopUpMenuClick(QAction *item);
+  void SetUpCellEditing();
+  void EditorEnter();
+  void EditorTab(bool backward);
+  bool IsOptionCell(const TFileListViewCellInfo &cell) const;
 
   TSysIconsImageList icons_;
   TFileListProgressAdapter progress_;
@@ -254,6 +286,11 @@ private:
   QMenu *statusMenu_ = nullptr;
   QMenu *otherStatusMenu_ = nullptr;
   std::array<TBinding, bcCount> bound_;
+  TInPlaceCellEditor *cellEditor_ = nullptr;
+  TFileListViewCellInfo editedCell_;
+  // The release that follows a double click must not close the editor the
+  // double click opened.
+  bool releaseAfterDoubleClick_ = false;
 };
 
 // The language-aware variant: group captions from the text table, and all

@@ -2,6 +2,7 @@
 // Helpers for the tests of widgets: screenshots to look at, events to settle.
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -19,6 +20,25 @@ inline std::string SaveScreenshot(QWidget &widget, const std::string &name) {
   QDir().mkpath(OMBRIX_SCREENSHOT_DIR);
   std::string path = std::string(OMBRIX_SCREENSHOT_DIR) + "/" + name + ".png";
   widget.grab().save(QString::fromStdString(path));
+  return path;
+}
+
+// The same, but taken from the screen over the widget and a second window
+// of its own (an open drop-down list, a popup menu), which a widget's own
+// grab leaves out. Without a screen to grab (offscreen), the widget's grab.
+inline std::string SaveScreenScreenshot(QWidget &widget, QWidget *popup, const std::string &name) {
+  widget.show();
+  (void)QTest::qWaitForWindowExposed(&widget, 2000);
+  QTest::qWait(50);
+  QDir().mkpath(OMBRIX_SCREENSHOT_DIR);
+  std::string path = std::string(OMBRIX_SCREENSHOT_DIR) + "/" + name + ".png";
+  QRect area(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+  if (popup != nullptr && popup->isVisible()) area |= QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+  QPixmap shot;
+  if (QScreen *screen = widget.screen(); screen != nullptr && QGuiApplication::platformName() == "xcb")
+    shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  if (shot.isNull()) shot = widget.grab();
+  shot.save(QString::fromStdString(path));
   return path;
 }
 

@@ -400,6 +400,19 @@ public:
   // The entry's records; null where it has no slot (or a code out of range).
   TFileListCellRecords CellRecords(int32_t index) const;
 
+  // --- In-place editing (FileListCellEditing.cpp) ------------------------------
+  // The text an editor starts with for an entry's value in a column type:
+  // mostly the caption-form cell text; a folder's size a blank, the date in
+  // the locale's short date and long time, volume and audio texts as stored,
+  // custom numbers raw, other information "?". Empty for an index outside the
+  // entries.
+  std::string GetCellEditingText(int32_t index, TFileListViewColumnType type, int32_t subIndex);
+  // Writes an edited value into a custom string or custom number column of
+  // an entry. Numbers: trimmed (bytes up to 32 at both ends), then a whole
+  // 32-bit decimal number. False, nothing changed, for any other type, a
+  // value that is no such number, or a value the entry has no place for.
+  bool SetCustomCellValue(int32_t index, TFileListViewColumnType type, int32_t subIndex, const std::string &value);
+
   // --- Sorting (FileListSort.cpp) ---------------------------------------------
   // Sorts every entry by the column; false (nothing moved, no refresh, no
   // event) with fewer than two entries, for a type without a key, or while a

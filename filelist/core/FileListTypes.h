@@ -115,7 +115,9 @@ enum TFileListViewFormatType : int32_t {
   flvFormatLeadingZeros4,
   flvFormatPercentFromInt,
 };
-enum TFileListViewEditType : int32_t { flvEditNone = 0 };
+// How a cell is edited in place: not at all, in a text edit, in a combo box
+// with free text, or in one that only offers its values.
+enum TFileListViewEditType : int32_t { flvEditNone = 0, flvEditText, flvEditDropDown, flvEditDropDownList };
 
 struct TFileListViewColumnInfo {
   int32_t ColumnID = 0;

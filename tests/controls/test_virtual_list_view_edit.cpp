@@ -109,6 +109,14 @@ TEST(VirtualListViewEdit, KeySequencesAndTheirEvents) {
        {"init 1/0 id101 n1", "done 1/0", "onchange", "init 0/4 id100 1"}, "0/4"},
       {"tab in the last cell", 2, 4, [](THost &h) { h.Key(Qt::Key_Tab); },
        {"init 2/4 id102 1", "done 2/4", "onchange"}, "none"},
+      {"shift tab in the first cell", 0, 0, [](THost &h) { h.Key(Qt::Key_Tab, Qt::ShiftModifier); },
+       {"init 0/0 id100 n0", "done 0/0", "onchange"}, "none"},
+      {"tab into a disabled row", 0, 4,
+       [](THost &h) {
+         const_cast<TVirtualListViewItem &>(h.View.Model().Item(1)).Enabled = false;
+         h.Key(Qt::Key_Tab);
+       },
+       {"init 0/4 id100 1", "done 0/4", "onchange"}, "none"},
       {"refused value", 0, 0, [](THost &h) { h.Accept = false; h.Type("q"); h.Key(Qt::Key_Return); },
        {"init 0/0 id100 n0", "change 0/0 n0->q", "init 1/0 id101 n1"}, "1/0"},
       {"4x2 refused by the cell", 0, 1, [](THost &h) { h.Type("4x2"); h.Key(Qt::Key_Escape); h.Open(0, 1); h.Type("4x2"); h.View.EditorExit(); },
@@ -272,7 +280,7 @@ TEST(VirtualListViewEdit, EditorOverTheCellScreenshot) {
     ASSERT_NE(combo, nullptr);
     combo->showPopup();
     QApplication::processEvents();
-    testutil::SaveScreenshot(h.View, "virtual_list_view_edit_dropdown");
+    testutil::SaveScreenScreenshot(h.View, combo->view()->window(), "virtual_list_view_edit_dropdown");
     combo->hidePopup();
   }
 }
