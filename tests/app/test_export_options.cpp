@@ -2,6 +2,7 @@
 // the defaults that depend on the machine, and how a value reaches the file
 // list's output settings, after a change and after a restart alike.
 #include "app/OBLSettingsObject.h"
+#include "app/OBLSettingsWindow.h"
 #include "app/Prog.h"
 #include "app/ProgExportOptionsData.h"
 #include "app/ProgObj.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -513,79 +515,71 @@ TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
   EXPECT_EQ(ListImage(*restarted), margined);
 }
 
-} // namespace
 
 // --- The pages in the settings window ------------------------------------------------------------
 
-// The export pages as the settings object builds them, in a host tab widget.
-struct ExportPages {
-  std::unique_ptr<QTabWidget> tabs = std::make_unique<QTabWidget>();
-  TSettingsObj &so;
-  explicit ExportPages(Tprog &prog) : so(SO(prog)) { tabs->resize(720, 420); }
-  ~ExportPages() {
-    so.ReleaseCustomControls();
-    tabs.reset();
-  }
-  QWidget *Page(int32_t tab) {
-    auto *page = new QWidget;
-    page->setObjectName("tab" + QString::number(tab));
-    tabs->addTab(page, QString::fromStdString(TextTable[so.CustomTabs()[size_t(tab)].CaptionID]));
-    so.BuildCustomTab(tab, page);
-    tabs->setCurrentWidget(page);
-    tabs->show();
-    so.ArrangeCustomTab(tab, page);
-    return page;
-  }
-  QWidget *Find(const char *prefix, int32_t id) const {
-    return tabs->findChild<QWidget *>(prefix + QString::number(id));
-  }
-};
-
-TEST_F(ExportOptions, ScreenshotHtmlAndPrintPages) {
+TEST_F(ExportOptions, SettingsWindowHtmlAndPrintPagesScreenshot) {
+  TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
   auto prog = Start();
-  const auto findRec = [&](int32_t id) -> const TSOCustomControlRec & { return Rec(*prog, id); };
-  {
-    ExportPages pages(*prog);
-    pages.Page(1);
-    for (const auto &[prefix, id] : std::vector<std::pair<const char *, int32_t>>{
-             {"fe", 18}, {"ed", 19}, {"ce", 20}, {"ed", 21}, {"ce", 23}, {"fe", 25}, {"ed", 26}}) {
-      SCOPED_TRACE(prefix + std::to_string(id));
-      QWidget *control = pages.Find(prefix, id);
-      auto *label = qobject_cast<QLabel *>(pages.Find("la", id));
-      ASSERT_NE(control, nullptr);
-      ASSERT_NE(label, nullptr);
-      EXPECT_EQ(control->width(), 185);
-      EXPECT_GE(label->x(), control->x() + control->width());
-      EXPECT_LT(std::abs(label->geometry().center().y() - control->geometry().center().y()), 3);
-      EXPECT_EQ(label->text().toStdString(), TextTable[findRec(id).CaptionID]);
-    }
-    // The second column starts 325 to the right of the first.
-    EXPECT_EQ(pages.Find("ed", 19)->x() - pages.Find("fe", 18)->x(), 325);
-    EXPECT_EQ(pages.Find("ed", 21)->x() - pages.Find("ce", 20)->x(), 325);
-    EXPECT_EQ(pages.Find("ed", 19)->y(), pages.Find("fe", 18)->y());
-    auto *formatted = qobject_cast<QRadioButton *>(pages.Find("rb", 16));
-    ASSERT_NE(formatted, nullptr);
-    EXPECT_TRUE(formatted->isChecked());
-    EXPECT_LT(pages.Find("rb", 14)->y(), pages.Find("rb", 15)->y());
-    testutil::SaveScreenshot(*pages.tabs, "export_options_html_page");
+  TSettingsObj &so = SO(*prog);
+  const auto find = [&](const char *prefix, int32_t id) -> QWidget * {
+    return so.SettingsWindow() ? so.SettingsWindow()->findChild<QWidget *>(prefix + QString::number(id)) : nullptr;
+  };
+  // Each captioned control is 185 wide with its caption right of it, on the same row.
+  const auto expectCaptionRight = [&](const char *prefix, int32_t id) {
+    SCOPED_TRACE(prefix + std::to_string(id));
+    QWidget *control = find(prefix, id);
+    auto *label = qobject_cast<QLabel *>(find("la", id));
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(control->width(), 185);
+    EXPECT_GE(label->x(), control->x() + control->width());
+    EXPECT_LT(std::abs(label->geometry().center().y() - control->geometry().center().y()), 3);
+    EXPECT_EQ(label->text().toStdString(), TextTable[Rec(*prog, id).CaptionID]);
+  };
+
+  so.ShowSettingsWindow(1);
+  ASSERT_NE(so.SettingsWindow(), nullptr);
+  EXPECT_EQ(so.SettingsWindow()->PageControl()->currentWidget()->objectName(), "tab1");
+  for (const auto &[prefix, id] : std::vector<std::pair<const char *, int32_t>>{
+           {"fe", 18}, {"ed", 19}, {"ce", 20}, {"ed", 21}, {"ce", 23}, {"fe", 25}, {"ed", 26}})
+    expectCaptionRight(prefix, id);
+  // The second column starts 325 to the right of the first.
+  EXPECT_EQ(find("ed", 19)->x() - find("fe", 18)->x(), 325);
+  EXPECT_EQ(find("ed", 21)->x() - find("ce", 20)->x(), 325);
+  EXPECT_EQ(find("ed", 19)->y(), find("fe", 18)->y());
+  auto *formatted = qobject_cast<QRadioButton *>(find("rb", 16));
+  ASSERT_NE(formatted, nullptr);
+  EXPECT_TRUE(formatted->isChecked());
+  EXPECT_LT(find("rb", 14)->y(), find("rb", 15)->y());
+  testutil::SaveScreenshot(*so.SettingsWindow(), "export_options_html_page");
+
+  // Typing into the window reaches the file list's output settings.
+  auto *fontSize = qobject_cast<QLineEdit *>(find("ed", 19));
+  ASSERT_NE(fontSize, nullptr);
+  fontSize->selectAll();
+  QTest::keyClicks(fontSize, "14pt");
+  EXPECT_EQ(Info(*prog).HTMLFontSize, "14pt");
+
+  so.ShowSettingsWindow(5);
+  EXPECT_EQ(so.SettingsWindow()->PageControl()->currentWidget()->objectName(), "tab5");
+  expectCaptionRight("fe", 56);
+  expectCaptionRight("ce", 58);
+  for (int32_t id : {57, 59, 61, 62, 63, 64}) {
+    expectCaptionRight("ed", id);
+    auto *edit = qobject_cast<QLineEdit *>(find("ed", id));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), Rec(*prog, id).ValueStr);
   }
-  {
-    ExportPages pages(*prog);
-    pages.Page(5);
-    for (int32_t id : {57, 59, 61, 62, 63, 64}) {
-      SCOPED_TRACE(id);
-      auto *edit = qobject_cast<QLineEdit *>(pages.Find("ed", id));
-      auto *label = qobject_cast<QLabel *>(pages.Find("la", id));
-      ASSERT_NE(edit, nullptr);
-      ASSERT_NE(label, nullptr);
-      EXPECT_GE(label->x(), edit->x() + edit->width());
-      EXPECT_EQ(edit->text().toStdString(), findRec(id).ValueStr);
-    }
-    EXPECT_EQ(pages.Find("ed", 62)->x() - pages.Find("ed", 61)->x(), 325);
-    EXPECT_EQ(pages.Find("ed", 64)->x() - pages.Find("ed", 63)->x(), 325);
-    EXPECT_GT(pages.Find("ed", 63)->y(), pages.Find("ed", 61)->y());
-    EXPECT_EQ(qobject_cast<QLineEdit *>(pages.Find("ed", 61))->text(), "2.0");
-    EXPECT_NE(pages.Find("cb", 66), nullptr);
-    testutil::SaveScreenshot(*pages.tabs, "export_options_print_page");
-  }
+  EXPECT_EQ(find("ed", 62)->x() - find("ed", 61)->x(), 325);
+  EXPECT_EQ(find("ed", 64)->x() - find("ed", 63)->x(), 325);
+  EXPECT_GT(find("ed", 63)->y(), find("ed", 61)->y());
+  EXPECT_EQ(qobject_cast<QLineEdit *>(find("ed", 61))->text(), "2.0");
+  EXPECT_NE(find("cb", 66), nullptr);
+  testutil::SaveScreenshot(*so.SettingsWindow(), "export_options_print_page");
+
+  so.SettingsWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+} // namespace
