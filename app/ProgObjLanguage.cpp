@@ -99,9 +99,8 @@ void TOBTProgObj::SetTitle() { ApplyProgramTitle(ProgramTitle(language_, progNam
 void TOBTProgObj::ApplyLanguageToMenus(int32_t languageId) {
   language_ = languageId;
   SO->SetContainersURLAppendix(GetLinkRef("w"), PublisherDomain());
-  // The settings object's language: the texts are loaded only on a change.
-  if (SO->Language != languageId || TextTable.IsEmpty()) LoadLanguage(languageId);
-  SO->Language = languageId;
+  // Loads the texts only on a change and relabels an open settings window.
+  SO->SetLanguage(languageId);
   SO->ApplyLanguageToRegisteredControls(languageId);
   SO->ProgURLRef = GetLinkRef("e");
   Info->SetLanguage(languageId);

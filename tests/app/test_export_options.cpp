@@ -2,6 +2,7 @@
 // the defaults that depend on the machine, and how a value reaches the file
 // list's output settings, after a change and after a restart alike.
 #include "app/OBLSettingsObject.h"
+#include "app/OBLSettingsWindow.h"
 #include "app/Prog.h"
 #include "app/ProgExportOptionsData.h"
 #include "app/ProgObj.h"
@@ -22,6 +23,11 @@
 #include "texts/SprResProgram.h"
 
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -272,8 +278,7 @@ TEST_F(ExportOptions, GermanNumbersGiveSemicolonAndCommaDefaultsAlsoAfterReset) 
 
   Change(*prog, eo::CSVSeparator, "|");
   Change(*prog, eo::PrintMarginTop, "3,5");
-  SO(*prog).ResetSettings();
-  prog->QPSettingsReset();
+  SO(*prog).ResetSettings(); // the window hears of it through the program object
   ExpectDeclaration(*prog, german);
   EXPECT_EQ(Info(*prog).CSVSeparator, ";");
   EXPECT_FLOAT_EQ(Info(*prog).PrintMarginTop, 2.0f);
@@ -480,7 +485,6 @@ QImage ListImage(Tprog &prog) {
 TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
   const TStrArray files = MakeFiles(3);
   QImage bare, margined;
-  const std::string settings = config_ + "/margins.cfg";
   {
     auto prog = Start();
     prog->QPOpenFiles(files, {});
@@ -493,7 +497,8 @@ TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
     Change(*prog, eo::ImageMarginBottom, "40");
     Change(*prog, eo::ImageMarginLeft, "5");
     margined = ListImage(*prog);
-    ASSERT_TRUE(SO(*prog).SaveSettings(2, settings, false));
+    // The start settings file, as saving at exit writes it.
+    ASSERT_TRUE(SO(*prog).SaveSettings(1, SO(*prog).StartFileName(), false));
   }
   ASSERT_EQ(margined.width(), bare.width() + 5 + 15);
   ASSERT_EQ(margined.height(), bare.height() + 15 + 40);
@@ -505,13 +510,79 @@ TEST_F(ExportOptions, ImageMarginsEachGoToTheirOwnSideAlsoAfterRestart) {
   for (int y = 0; y < margined.height(); ++y)
     for (int x = 0; x < 5; ++x) ASSERT_EQ(margined.pixel(x, y), background) << x << "," << y;
 
+  // A new window loads the start settings while it starts.
   auto restarted = Start();
   restarted->QPOpenFiles(files, {});
-  ASSERT_TRUE(SO(*restarted).LoadSettings(settings, false));
-  restarted->ApplySettingsToFileList();
   EXPECT_EQ(Info(*restarted).ImageMarginBottom, 40);
   EXPECT_EQ(Info(*restarted).ImageMarginLeft, 5);
   EXPECT_EQ(ListImage(*restarted), margined);
+}
+
+
+// --- The pages in the settings window ------------------------------------------------------------
+
+TEST_F(ExportOptions, SettingsWindowHtmlAndPrintPagesScreenshot) {
+  TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
+  auto prog = Start();
+  TSettingsObj &so = SO(*prog);
+  const auto find = [&](const char *prefix, int32_t id) -> QWidget * {
+    return so.SettingsWindow() ? so.SettingsWindow()->findChild<QWidget *>(prefix + QString::number(id)) : nullptr;
+  };
+  // Each captioned control is 185 wide with its caption right of it, on the same row.
+  const auto expectCaptionRight = [&](const char *prefix, int32_t id) {
+    SCOPED_TRACE(prefix + std::to_string(id));
+    QWidget *control = find(prefix, id);
+    auto *label = qobject_cast<QLabel *>(find("la", id));
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(control->width(), 185);
+    EXPECT_GE(label->x(), control->x() + control->width());
+    EXPECT_LT(std::abs(label->geometry().center().y() - control->geometry().center().y()), 3);
+    EXPECT_EQ(label->text().toStdString(), TextTable[Rec(*prog, id).CaptionID]);
+  };
+
+  so.ShowSettingsWindow(1);
+  ASSERT_NE(so.SettingsWindow(), nullptr);
+  EXPECT_EQ(so.SettingsWindow()->PageControl()->currentWidget()->objectName(), "tab1");
+  for (const auto &[prefix, id] : std::vector<std::pair<const char *, int32_t>>{
+           {"fe", 18}, {"ed", 19}, {"ce", 20}, {"ed", 21}, {"ce", 23}, {"fe", 25}, {"ed", 26}})
+    expectCaptionRight(prefix, id);
+  // The second column starts 325 to the right of the first.
+  EXPECT_EQ(find("ed", 19)->x() - find("fe", 18)->x(), 325);
+  EXPECT_EQ(find("ed", 21)->x() - find("ce", 20)->x(), 325);
+  EXPECT_EQ(find("ed", 19)->y(), find("fe", 18)->y());
+  auto *formatted = qobject_cast<QRadioButton *>(find("rb", 16));
+  ASSERT_NE(formatted, nullptr);
+  EXPECT_TRUE(formatted->isChecked());
+  EXPECT_LT(find("rb", 14)->y(), find("rb", 15)->y());
+  testutil::SaveScreenshot(*so.SettingsWindow(), "export_options_html_page");
+
+  // Typing into the window reaches the file list's output settings.
+  auto *fontSize = qobject_cast<QLineEdit *>(find("ed", 19));
+  ASSERT_NE(fontSize, nullptr);
+  fontSize->selectAll();
+  QTest::keyClicks(fontSize, "14pt");
+  EXPECT_EQ(Info(*prog).HTMLFontSize, "14pt");
+
+  so.ShowSettingsWindow(5);
+  EXPECT_EQ(so.SettingsWindow()->PageControl()->currentWidget()->objectName(), "tab5");
+  expectCaptionRight("fe", 56);
+  expectCaptionRight("ce", 58);
+  for (int32_t id : {57, 59, 61, 62, 63, 64}) {
+    expectCaptionRight("ed", id);
+    auto *edit = qobject_cast<QLineEdit *>(find("ed", id));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), Rec(*prog, id).ValueStr);
+  }
+  EXPECT_EQ(find("ed", 62)->x() - find("ed", 61)->x(), 325);
+  EXPECT_EQ(find("ed", 64)->x() - find("ed", 63)->x(), 325);
+  EXPECT_GT(find("ed", 63)->y(), find("ed", 61)->y());
+  EXPECT_EQ(qobject_cast<QLineEdit *>(find("ed", 61))->text(), "2.0");
+  EXPECT_NE(find("cb", 66), nullptr);
+  testutil::SaveScreenshot(*so.SettingsWindow(), "export_options_print_page");
+
+  so.SettingsWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -753,3 +753,29 @@ TEST(SettingsWindowOfTheProgram, ExportTabsScreenshot) {
   }
   LoadLanguage(0);
 }
+
+// A language chosen from the program's menu reaches a settings window that is open.
+TEST(SettingsWindowOfTheProgram, FollowsALanguageSwitchOfTheProgram) {
+  RegisterProgramTexts();
+  LoadLanguage(0);
+  TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
+  const std::string config = testutil::FreshFolder("sowindow_program_language");
+  testutil::ScratchXdgHome home(config + "/");
+  TRecordingProvider dialogs;
+  TScopedDialogProvider scope(dialogs);
+  {
+    Tprog prog(QStringList{});
+    TSettingsObj *so = prog.QP->SO;
+    so->ShowSettingsWindow(7002);
+    TSOWindow *window = so->SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Settings");
+    prog.QP->ChangeLanguage(1);
+    EXPECT_EQ(so->Language, 1);
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString(TextTable[11]));
+    EXPECT_NE(window->windowTitle(), "Settings");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  LoadLanguage(0);
+}
