@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace ombrix {
 
@@ -135,6 +138,27 @@ public:
   void SCCustomTabValueChange(int32_t controlId, const std::string &newValue, int32_t newValueInt);
   void QPSettingsCustomInputChange(int32_t controlId, const std::string &newValue, int32_t newValueInt);
 
+  // --- Storage formats, output commands and preview --------------------------
+  // The preview is rebuilt once per event-loop turn however often it is asked
+  // for; PreviewBuildCount counts the rebuilds.
+  bool CheckListBeforeOutput(bool showMessages);
+  void SaveListAsTXT();
+  void SaveListAsCSV();
+  void SaveListAsHTML();
+  void SaveListAsXLSX();
+  void SaveListAsODS();
+  void SaveListAsDIF();
+  // kind: 1 BMP, 2 JPG, 3 PNG, 4 GIF.
+  void SaveListAsImage(int32_t kind);
+  void PrintList();
+  void CreatePreviewImg(bool printLayout);
+  void CreatePreviewSpreadSheet();
+  // Seams for the print command and the opening of a written file; empty
+  // means the real printer, QPrintDialog and QDesktopServices.
+  std::function<std::unique_ptr<QPrinter>()> CreatePrinter;
+  std::function<bool(QPrinter &printer, const QString &title)> ExecPrintDialog;
+  std::function<void(const std::string &fileName)> OpenOutputFile;
+
 protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
@@ -152,6 +176,11 @@ private:
   std::unique_ptr<TFileListDialogs> dialogs_;
   bool splittersPlaced_ = false;
   QSize designedSize_;
+  // Storage formats and preview.
+  void BuildPreviewNow();
+  bool SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
+                    const std::function<bool(const std::string &fileName, std::string &error)> &write);
+  QTimer *previewTimer_ = nullptr;
 };
 
 } // namespace ombrix

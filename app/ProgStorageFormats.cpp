@@ -1,30 +1,79 @@
-// Storage formats, output commands and preview. The combo, the switch of the
-// preview control and the grid preview are in place; the text, image and
-// print outputs are a stand-in (the memo shows the content table as
-// tab-separated lines, the image box stays empty, the commands do nothing)
-// until the writers are wired in.
+// Storage formats, the save, clipboard and print commands, and the preview.
+// The format chosen in cb_storageformat decides what each command writes and
+// how the preview looks; the list's writers produce every byte.
+#include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
+#include "app/ProgObj.h"
 
+#include "base/OBLTextFiles.h"
+#include "base/OBLUnicode.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/ImageScrollBox.h"
+#include "controls/OBLDialogs.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
+#include "output/OBLFileListExportSpreadsheet.h"
+#include "output/OBLFileListExportText.h"
+#include "output/OBLFileListImage.h"
 #include "texts/SprResGlobal.h"
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QFont>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTableView>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace ombrix {
 
 namespace {
 
+// Text ids.
+constexpr int32_t tInformation = 1;
+constexpr int32_t tError = 7;
+constexpr int32_t tFileNotCreated = 148;
+constexpr int32_t tOK = 182;
+constexpr int32_t tYes = 183;
+constexpr int32_t tCancel = 190;
 constexpr int32_t tSave = 194;
 constexpr int32_t tPrint = 222;
+constexpr int32_t tFileList = 245;
+constexpr int32_t tPrintList = 898;
+constexpr int32_t tNoExport = 946;
+constexpr int32_t tAddEntries = 947;
+constexpr int32_t tChooseColumns = 948;
+constexpr int32_t tNotYetRead = 949;
+constexpr int32_t tNoFullExport = 950;
+constexpr int32_t tMissingInformation = 951;
+constexpr int32_t tSaveUnfinished = 953;
+
 constexpr int32_t kPrint = 9;
+
+// Options of the settings window.
+constexpr int32_t oFontTXT = 7, oFontSizeTXT = 8;
+constexpr int32_t oCodePageTXT = 10, oBOMTXT = 11;
+constexpr int32_t oFontHTML = 25, oFontSizeHTML = 26;
+constexpr int32_t oFontCSV = 34, oFontSizeCSV = 35;
+constexpr int32_t oCodePageCSV = 37, oBOMCSV = 38;
+constexpr int32_t kUTF8 = 65001;
+
+// The picture preview draws at most this many rows: a long list would give a
+// picture of hundreds of megabytes that nobody scrolls through.
+constexpr int32_t kPreviewImageRows = 1000;
+// Width of the row-number column of the preview grid.
+constexpr int kGridRowNumberWidth = 40;
 
 struct TStorageFormat {
   int32_t Id;
@@ -39,9 +88,43 @@ constexpr TStorageFormat kStorageFormats[] = {
     {3, "bmp", 976 - 897}, {9, "print", 984 - 897},
 };
 
+// Kinds of information still being read, in the order the question lists
+// them; the attribute reader gets no line.
+struct TReadingCategory {
+  TFileListReaderCategory Category;
+  int32_t TextId;
+};
+constexpr TReadingCategory kReadingCategories[] = {
+    {flrcAudio, 695}, {flrcVideo, 710},     {flrcImage, 567},  {flrcText, 548},
+    {flrcDocument, 561}, {flrcCheckSums, 340}, {flrcVolume, 914},
+};
+
+const std::string kCRLF = "\r\n";
+
 void ShowOnly(QWidget *control) {
   if (auto *stack = qobject_cast<QStackedLayout *>(control->parentWidget()->layout())) stack->setCurrentWidget(control);
 }
+
+// "File List" for the text file, "filelist" for everything else.
+std::string DefaultListName(bool forText) {
+  std::string name = TextTable[tFileList];
+  if (forText) return name;
+  std::erase(name, ' ');
+  return UTF8LowerCase(name);
+}
+
+// Up to and including the last "/".
+std::string FolderPart(const std::string &fileName) {
+  const size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+bool IsRegularFile(const std::string &fileName) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(fileName, ec);
+}
+
+void ShowError(const std::string &text) { ShowOKDialog(TextTable[tError], text, TextTable[tOK]); }
 
 } // namespace
 
@@ -57,12 +140,18 @@ void Tprog::ApplyStorageFormat(int32_t format) {
   else if (CurrentStorageFormat == kPrint && format != kPrint)
     bt_save->setText(QString::fromStdString(TextTable[tSave] + "..."));
   CurrentStorageFormat = format;
-  switch (format) {
-  case 0: case 1: case 2: case 8:
-    // One preview font for all text formats until their own font options exist.
-    memo_preview->setFont(QFont(QString::fromStdString(PreviewFontName), PreviewFontSize > 0 ? PreviewFontSize : -1));
+  auto memoFont = [this](int32_t nameOption, int32_t sizeOption) {
+    QFont font = memo_preview->font();
+    font.setFamily(QString::fromStdString(QP->GetCustomValueString(nameOption, PreviewFontName)));
+    const int32_t size = QP->GetCustomValueInt(sizeOption, PreviewFontSize);
+    if (size > 0) font.setPointSize(size);
+    memo_preview->setFont(font);
     ShowOnly(memo_preview);
-    break;
+  };
+  switch (format) {
+  case 0: case 8: memoFont(oFontTXT, oFontSizeTXT); break;
+  case 1: memoFont(oFontCSV, oFontSizeCSV); break;
+  case 2: memoFont(oFontHTML, oFontSizeHTML); break;
   case 3: case 4: case 5: case 9: ShowOnly(imagescrollbox_preview); break;
   case 6: case 7: ShowOnly(grid_preview); break;
   default: break;
@@ -74,44 +163,242 @@ void Tprog::cb_storageformatSelectionChange() {
   CreatePreview();
 }
 
-void Tprog::CreatePreview() {
-  if (!ProgramReady || !ShowPreview) return;
-  ++PreviewBuildCount;
+// --- Pre-output check and dispatch ---------------------------------------------------------------
+
+bool Tprog::CheckListBeforeOutput(bool showMessages) {
   const TFileListCore &core = lv_files->Core();
-  const TFileListCoreExportSource source(core);
-  switch (CurrentStorageFormat) {
-  case 3: case 4: case 5: case 9:
-    imagescrollbox_preview->ClearImage();
-    return;
-  case 6: case 7: {
-    TStrArray2D table;
-    if (core.ItemCount() > 0) GetExportTable(source, table, true, false, true, false);
-    TFileListViewExportColumnFormatInfoArray formats;
-    GetExportColumnFormatInfo(source, formats);
-    std::vector<int32_t> alignments;
-    for (const TFileListViewExportColumnFormatInfo &info : formats) alignments.push_back(info.Alignment);
-    grid_model->SetTable(std::move(table), std::move(alignments));
-    return;
-  }
-  default: break;
-  }
-  TStrArray2D table;
-  GetExportTable(source, table, true, true, true, false);
-  std::string text;
-  for (const TStrArray &row : table) {
-    for (size_t c = 0; c < row.size(); ++c) {
-      if (c > 0) text += '\t';
-      text += row[c];
-    }
-    text += '\n';
-  }
-  memo_preview->setPlainText(QString::fromStdString(text));
+  auto refuse = [showMessages](int32_t reason) {
+    if (showMessages) ShowError(TextTable[tNoExport] + kCRLF + kCRLF + TextTable[reason]);
+    return false;
+  };
+  if (core.ItemCount() == 0) return refuse(tAddEntries);
+  if (core.ExportColumns.empty()) return refuse(tChooseColumns);
+  if (core.IsReadingOutDone()) return true;
+  std::string text = TextTable[tNotYetRead] + " " + TextTable[tNoFullExport] + kCRLF + kCRLF +
+                     TextTable[tMissingInformation] + ": " + kCRLF;
+  if (TFileListReaderScheduler *readers = core.Services().Readers)
+    for (const TReadingCategory &reading : kReadingCategories)
+      if (readers->IsReaderRunning(reading.Category)) text += "- " + TextTable[reading.TextId] + kCRLF;
+  text += kCRLF + TextTable[tSaveUnfinished];
+  if (!showMessages) return false;
+  return AskYesNo(TextTable[tInformation], text, TextTable[tYes], TextTable[tCancel], false);
 }
 
-void Tprog::bt_saveClick() {}
+void Tprog::bt_saveClick() {
+  if (!CheckListBeforeOutput(true)) return;
+  switch (CurrentStorageFormat) {
+  case 0: SaveListAsTXT(); break;
+  case 1: SaveListAsCSV(); break;
+  case 2: SaveListAsHTML(); break;
+  case 3: SaveListAsImage(1); break;
+  case 4: SaveListAsImage(3); break;
+  case 5: SaveListAsImage(2); break;
+  case 6: SaveListAsXLSX(); break;
+  case 7: SaveListAsODS(); break;
+  case 8: SaveListAsDIF(); break;
+  case 9: PrintList(); break;
+  default: ShowString("FORMAT NOT IMPLEMENTED"); break;
+  }
+}
 
-void Tprog::bt_clipbrdClick() {}
+void Tprog::bt_clipbrdClick() {
+  if (!CheckListBeforeOutput(true)) return;
+  const TFileListCoreExportSource source(lv_files->Core());
+  std::string text;
+  switch (CurrentStorageFormat) {
+  case 0: GetListAsTXT(source, text); break;
+  case 1: GetListAsCSV(source, text); break;
+  case 2: GetListAsHTML(source, text); break;
+  case 8: GetListAsDIF(source, text); break;
+  case 6: case 7: GetListAsTabSeparatedText(source, text); break;
+  case 3: case 4: case 5: case 9: {
+    std::string error;
+    if (!CopyImageToClipboard(source, CurrentStorageFormat == kPrint, &error)) ShowError(error);
+    return;
+  }
+  default: ShowString("FORMAT NOT IMPLEMENTED"); return;
+  }
+  if (QClipboard *clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
+}
 
-void Tprog::m_printClick() {}
+void Tprog::m_printClick() {
+  if (CheckListBeforeOutput(true)) PrintList();
+}
+
+// --- Save commands -------------------------------------------------------------------------------
+
+// A failed write is reported, opens nothing and keeps the save folder, so
+// the user never takes an older file of that name for the new list.
+bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
+                         const std::function<bool(const std::string &fileName, std::string &error)> &write) {
+  const std::string file = ShowSaveFileDialog(defaultName, ext, InitialDirSave, askOverwrite, "", "");
+  if (file == kNoFile) return false;
+  std::string error;
+  if (!write(file, error)) {
+    std::string text = TextTable[tFileNotCreated] + kCRLF + kCRLF + file;
+    if (!error.empty()) text += kCRLF + kCRLF + error;
+    ShowError(text);
+    return false;
+  }
+  InitialDirSave = FolderPart(file);
+  if (cb_openfileaftercreation->isChecked() && IsRegularFile(file)) {
+    if (OpenOutputFile)
+      OpenOutputFile(file);
+    else
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+  }
+  return true;
+}
+
+void Tprog::SaveListAsTXT() {
+  SaveListWith(DefaultListName(true), "TXT", true, [this](const std::string &file, std::string &) {
+    std::string text;
+    GetListAsTXT(TFileListCoreExportSource(lv_files->Core()), text);
+    return WriteTextFile(text, file, QP->GetCustomValueInt(oCodePageTXT, kUTF8),
+                         QP->GetCustomValueBool(oBOMTXT, false), false);
+  });
+}
+
+void Tprog::SaveListAsCSV() {
+  SaveListWith(DefaultListName(false), "CSV", true, [this](const std::string &file, std::string &) {
+    std::string text;
+    GetListAsCSV(TFileListCoreExportSource(lv_files->Core()), text);
+    return WriteTextFile(text, file, QP->GetCustomValueInt(oCodePageCSV, kUTF8),
+                         QP->GetCustomValueBool(oBOMCSV, false), false);
+  });
+}
+
+void Tprog::SaveListAsHTML() {
+  SaveListWith(DefaultListName(false), "HTML", true, [this](const std::string &file, std::string &) {
+    std::string text;
+    GetListAsHTML(TFileListCoreExportSource(lv_files->Core()), text);
+    return WriteTextFile(text, file, kUTF8, false, false);
+  });
+}
+
+void Tprog::SaveListAsXLSX() {
+  SaveListWith(DefaultListName(false), "XLSX", true, [this](const std::string &file, std::string &error) {
+    return SaveAsXLSX(TFileListCoreExportSource(lv_files->Core()), file, &error);
+  });
+}
+
+void Tprog::SaveListAsODS() {
+  SaveListWith(DefaultListName(false), "ODS", true, [this](const std::string &file, std::string &error) {
+    return SaveAsODS(TFileListCoreExportSource(lv_files->Core()), file, &error);
+  });
+}
+
+void Tprog::SaveListAsDIF() {
+  SaveListWith(DefaultListName(false), "DIF", true, [this](const std::string &file, std::string &error) {
+    return SaveAsDIF(TFileListCoreExportSource(lv_files->Core()), file, &error);
+  });
+}
+
+// An existing picture is replaced without a question.
+void Tprog::SaveListAsImage(int32_t kind) {
+  const char *ext = kind == 1 ? "BMP" : kind == 2 ? "JPG" : kind == 3 ? "PNG" : kind == 4 ? "GIF" : nullptr;
+  if (!ext) return;
+  SaveListWith(DefaultListName(false), ext, false, [this, kind](const std::string &file, std::string &error) {
+    const TFileListCoreExportSource source(lv_files->Core());
+    switch (kind) {
+    case 1: return SaveAsBMP(source, file, &error);
+    case 2: return SaveAsJPG(source, file, &error);
+    case 3: return SaveAsPNG(source, file, &error);
+    default: return SaveAsGIF(source, file);
+    }
+  });
+}
+
+void Tprog::PrintList() {
+  std::unique_ptr<QPrinter> printer =
+      CreatePrinter ? CreatePrinter() : std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer) return;
+  const QString title = QString::fromStdString(TextTable[tPrintList]);
+  bool confirmed = false;
+  if (ExecPrintDialog) {
+    confirmed = ExecPrintDialog(*printer, title);
+  } else {
+    QPrintDialog dialog(printer.get(), this);
+    dialog.setWindowTitle(title);
+    confirmed = dialog.exec() == QDialog::Accepted;
+  }
+  if (!confirmed) return;
+  std::string error;
+  if (!Print(TFileListCoreExportSource(lv_files->Core()), std::move(printer), TextTable[tFileList], &error))
+    ShowError(error);
+}
+
+// --- Preview -------------------------------------------------------------------------------------
+
+// Every trigger only asks; the one rebuild runs when control is back in the
+// event loop, with the state of that moment.
+void Tprog::CreatePreview() {
+  if (!ProgramReady || !ShowPreview) return;
+  if (!previewTimer_) {
+    previewTimer_ = new QTimer(this);
+    previewTimer_->setSingleShot(true);
+    previewTimer_->setInterval(0);
+    connect(previewTimer_, &QTimer::timeout, this, [this] { BuildPreviewNow(); });
+  }
+  if (!previewTimer_->isActive()) previewTimer_->start();
+}
+
+void Tprog::BuildPreviewNow() {
+  if (!ProgramReady || !ShowPreview) return;
+  ++PreviewBuildCount;
+  const TFileListCoreExportSource source(lv_files->Core());
+  std::string text;
+  switch (CurrentStorageFormat) {
+  case 0: GetListAsTXT(source, text); break;
+  case 1: GetListAsCSV(source, text); break;
+  case 2: GetListAsHTML(source, text); break;
+  case 8: GetListAsDIF(source, text); break;
+  case 3: case 4: case 5: CreatePreviewImg(false); return;
+  case 9: CreatePreviewImg(true); return;
+  case 6: case 7: CreatePreviewSpreadSheet(); return;
+  default:
+    text = QP->Language() == 1 ? "Die Vorschau für dieses Format ist deaktiviert."
+                               : "The preview for this format is disabled.";
+    break;
+  }
+  // The memo keeps one line break per line.
+  QString shown = QString::fromStdString(text);
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  memo_preview->setPlainText(shown);
+}
+
+void Tprog::CreatePreviewImg(bool printLayout) {
+  const TFileListCoreExportSource source(lv_files->Core());
+  if (source.ItemCount() == 0) {
+    imagescrollbox_preview->ClearImage();
+    return;
+  }
+  TListPictureLimits limits;
+  limits.MaxRows = kPreviewImageRows;
+  std::unique_ptr<TImageAndPrintObj> engine =
+      CreateListImage(source, printLayout ? limPrintLayout : limImage, limits);
+  if (engine)
+    imagescrollbox_preview->SetBitmap(*engine);
+  else
+    imagescrollbox_preview->ClearImage();
+}
+
+void Tprog::CreatePreviewSpreadSheet() {
+  const TFileListCoreExportSource source(lv_files->Core());
+  TStrArray2D table;
+  if (source.ItemCount() > 0) GetExportTable(source, table, true, false, true, false);
+  if (table.empty()) {
+    grid_model->SetTable({}, {});
+    return;
+  }
+  TFileListViewExportColumnFormatInfoArray formats;
+  GetExportColumnFormatInfo(source, formats);
+  std::vector<int32_t> alignments;
+  alignments.reserve(formats.size());
+  for (const TFileListViewExportColumnFormatInfo &info : formats) alignments.push_back(info.Alignment);
+  grid_model->SetTable(std::move(table), std::move(alignments));
+  grid_preview->verticalHeader()->setMinimumWidth(kGridRowNumberWidth);
+  grid_preview->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
 
 } // namespace ombrix

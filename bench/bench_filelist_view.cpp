@@ -4,6 +4,8 @@
 // cost about what the small one does.
 #include "filelist/FileListView.h"
 
+#include "bench_gui_util.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,12 +23,8 @@ using namespace ombrix;
 namespace {
 
 QApplication &App() {
-  static int argc = 1;
-  static char name[] = "ombrix_bench";
-  static char *argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  EnsureGuiApplication();
+  return *static_cast<QApplication *>(QCoreApplication::instance());
 }
 
 // One file named count ways through links "0".."9" to its own folder.

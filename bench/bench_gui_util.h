@@ -1,7 +1,8 @@
 #pragma once
-// A GUI application for the benchmarks that draw text (they have no main of
-// their own); offscreen unless a platform is set.
-#include <QGuiApplication>
+// A GUI application for the benchmarks that draw text or build widgets (they
+// have no main of their own); offscreen unless a platform is set. One
+// QApplication serves both, as only one application object may exist.
+#include <QApplication>
 
 inline void EnsureGuiApplication() {
   static int argc = 1;
@@ -9,5 +10,5 @@ inline void EnsureGuiApplication() {
   static char *argv[] = {name, nullptr};
   if (QGuiApplication::instance()) return;
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication app(argc, argv);
+  static QApplication app(argc, argv);
 }

@@ -107,6 +107,8 @@ void Change(Tprog &prog, int32_t id, const std::string &text) {
     rec.ValueInt = number;
   }
   SO(prog).OnCustomControlChange(reportedId, reported, number);
+  // The preview is rebuilt when the event loop turns.
+  QApplication::processEvents();
 }
 
 // --- Declaration ---------------------------------------------------------------------------------
@@ -424,6 +426,7 @@ TEST_F(ExportOptions, EncodingHeadingsNotesAndUnknownIdsChangeNothing) {
   }
   const int32_t builds = prog->PreviewBuildCount;
   prog->QPSettingsCustomInputChange(99, "x", 1);
+  QApplication::processEvents();
   EXPECT_EQ(Snapshot(Info(*prog)), before);
   EXPECT_EQ(prog->PreviewBuildCount, builds + 1);
   // The stored choices are there for the save commands.

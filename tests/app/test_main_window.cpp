@@ -316,9 +316,11 @@ TEST_F(MainWindow, CollapsedPreviewBuildsNothingAndExpandingBuildsOnce) {
   prog->QPOpenFiles(MakeFiles(2), {});
   prog->cb_storageformat->SetSelectedStrId("html");
   prog->cb_storageformatSelectionChange();
+  QApplication::processEvents();
   EXPECT_EQ(prog->PreviewBuildCount, before);
   prog->sps_preview->SetOpen(true);
   EXPECT_TRUE(prog->ShowPreview);
+  QApplication::processEvents();
   EXPECT_EQ(prog->PreviewBuildCount, before + 1);
   EXPECT_TRUE(prog->memo_preview->toPlainText().contains("file1.txt"));
 }
@@ -345,6 +347,7 @@ TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable)
   EXPECT_TRUE(prog->memo_preview->isVisibleTo(prog.get()));
   prog->cb_storageformat->SetSelectedStrId("xlsx");
   prog->cb_storageformatSelectionChange();
+  QApplication::processEvents();
   EXPECT_TRUE(prog->grid_preview->isVisibleTo(prog.get()));
   EXPECT_FALSE(prog->memo_preview->isVisibleTo(prog.get()));
   const QAbstractItemModel *model = prog->grid_preview->model();

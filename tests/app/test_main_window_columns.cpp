@@ -120,7 +120,11 @@ std::string Written(const std::string &path, const std::string &bytes) {
   return path;
 }
 
-std::string Preview(Tprog &prog) { return prog.memo_preview->toPlainText().toStdString(); }
+// The preview as it stands once the event loop has turned (it is rebuilt then).
+std::string Preview(Tprog &prog) {
+  QApplication::processEvents();
+  return prog.memo_preview->toPlainText().toStdString();
+}
 
 } // namespace
 
@@ -391,6 +395,7 @@ TEST_F(MainWindowColumns, HeaderChangeReachesEveryOutputOnlyWhileTheTabIsOn) {
   EXPECT_NE(Preview(*prog).find("No."), std::string::npos) << Preview(*prog);
   prog->cb_storageformat->SetSelectedStrId("xlsx");
   prog->cb_storageformatSelectionChange();
+  QApplication::processEvents();
   EXPECT_EQ(prog->grid_model->index(0, 0).data().toString(), "No.");
 
   // Off: the edit keeps the text, the list does not hear of it...

@@ -1,0 +1,591 @@
+// The storage formats of the main window: the format switch, the pre-output
+// check, the save, clipboard and print commands, and the coalesced preview.
+#include "app/OBLSaveDialog.h"
+#include "app/Prog.h"
+#include "app/OBLSettingsObject.h"
+#include "app/ProgExportOptionsData.h"
+#include "app/ProgObj.h"
+#include "base/OBLTextFiles.h"
+#include "base/OBLUnicode.h"
+#include "controls/AdvancedMemo.h"
+#include "controls/ImageScrollBox.h"
+#include "controls/OBLDialogs.h"
+#include "controls/SprComboBoxSpr.h"
+#include "filelist/FileListView.h"
+#include "options/SettingsContainerSpr.h"
+#include "output/OBLFileListExportSource.h"
+#include "output/OBLFileListExportSpreadsheet.h"
+#include "output/OBLFileListExportText.h"
+#include "qt_test_util.h"
+#include "test_util.h"
+#include "texts/SprResGlobal.h"
+#include "texts/SprResProgram.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+using namespace ombrix;
+using testutil::FreshFolder;
+using testutil::ReadBytes;
+using testutil::WriteFile;
+
+namespace {
+
+// Answers every message box without a person and remembers what it showed.
+class TRecordingDialogs : public TDialogProvider {
+public:
+  struct TShown {
+    std::string Caption, Text;
+  };
+  std::vector<TShown> OKs, Questions;
+  int32_t Answer = mrYes;
+
+  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &) override {
+    OKs.push_back({caption, text});
+  }
+  int32_t QuestionDialogEx(const std::string &caption, const std::string &text, const std::string &,
+                           const std::string &, const std::string &, const std::string &, bool) override {
+    Questions.push_back({caption, text});
+    return Answer;
+  }
+  int32_t QuestionDialogStd(const std::string &caption, const std::string &text, const std::string &,
+                            const std::string &, const std::string &) override {
+    Questions.push_back({caption, text});
+    return Answer;
+  }
+  std::string InputDialog(const std::string &, const std::string &, const std::string &, const std::string &,
+                          const std::string &, const TStrArray &, int32_t, bool, const TStrArray &) override {
+    return kNotGiven;
+  }
+};
+
+// Reports chosen categories as still being read.
+class TFakeReaders : public TFileListReaderScheduler {
+public:
+  std::set<TFileListReaderCategory> Running;
+  void StartReader(TFileListReaderCategory, bool) override {}
+  bool IsReaderRunning(TFileListReaderCategory category) const override { return Running.count(category) > 0; }
+  void EntriesRemoved() override {}
+  void ListEmptied() override {}
+  void StopAndJoinAll() override {}
+};
+
+// Sets option index of the settings window (declaring empty ones up to it
+// where the window declares fewer).
+void SetOption(Tprog &prog, int32_t index, const std::string &value) {
+  std::vector<TSOCustomControlRec> &controls = prog.QP->SO->CustomControls();
+  while (controls.size() <= size_t(index)) controls.emplace_back();
+  controls[size_t(index)].ValueStr = value;
+  controls[size_t(index)].ValueInt = std::atoi(value.c_str());
+}
+
+struct TFormatCase {
+  const char *StrId;
+  int32_t Id;
+  const char *Ext;
+};
+// In the combo's order.
+const TFormatCase kFormats[] = {
+    {"txt", 0, "TXT"},  {"html", 2, "HTML"}, {"csv", 1, "CSV"}, {"xlsx", 6, "XLSX"}, {"ods", 7, "ODS"},
+    {"dif", 8, "DIF"},  {"png", 4, "PNG"},   {"jpg", 5, "JPG"}, {"bmp", 3, "BMP"},   {"print", 9, ""},
+};
+
+class StorageFormats : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    RegisterProgramTexts();
+    LoadLanguage(0);
+    (void)QFontDatabase::families();
+  }
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    setenv("XDG_CONFIG_HOME", FreshFolder("storage_config_" + name).c_str(), 1);
+    files_ = FreshFolder("storage_files_" + name) + "/";
+    out_ = FreshFolder("storage_out_" + name) + "/";
+    SetSaveFileDialogProvider([this](const TSaveFileDialogRequest &request) {
+      requests_.push_back(request);
+      return answer_;
+    });
+  }
+  void TearDown() override { SetSaveFileDialogProvider({}); }
+
+  std::unique_ptr<Tprog> Start() {
+    auto prog = std::make_unique<Tprog>();
+    prog->OpenOutputFile = [this](const std::string &file) { opened_.push_back(file); };
+    return prog;
+  }
+  TStrArray MakeFiles(int count) {
+    TStrArray paths;
+    for (int i = 0; i < count; ++i) {
+      paths.push_back(files_ + "file" + std::to_string(i) + ".txt");
+      WriteFile(paths.back(), std::string(static_cast<size_t>(i + 1), 'x'));
+    }
+    return paths;
+  }
+  static void Select(Tprog &prog, const std::string &strId) {
+    prog.cb_storageformat->SetSelectedStrId(strId);
+    prog.cb_storageformatSelectionChange();
+    QApplication::processEvents();
+  }
+
+  TRecordingDialogs dialogs_;
+  TScopedDialogProvider scoped_{dialogs_};
+  std::vector<TSaveFileDialogRequest> requests_;
+  std::string answer_;
+  TStrArray opened_;
+  std::string files_, out_;
+};
+
+} // namespace
+
+TEST_F(StorageFormats, ComboOrderIdsAndTheSaveCaption) {
+  auto prog = Start();
+  ASSERT_EQ(prog->cb_storageformat->count(), 10);
+  const char *captions[] = {"Text File (TXT)", "Web Page (HTML)", "Comma Separated Values (CSV)",
+                            "Excel Spreadsheet (XLSX)", "Open Document Spreadsheet (ODS)",
+                            "Data Interchange Format (DIF)", "Image (PNG)", "Image (JPG)", "Image (BMP)", "Print"};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(prog->cb_storageformat->Items()[i].StrId, kFormats[i].StrId);
+    EXPECT_EQ(prog->cb_storageformat->Items()[i].IntId, kFormats[i].Id);
+    EXPECT_EQ(prog->cb_storageformat->itemText(i).toStdString(), captions[i]);
+  }
+  // From one format to the next, the button's caption.
+  const std::pair<const char *, const char *> steps[] = {
+      {"png", "Save..."}, {"print", "Print..."}, {"png", "Save..."}, {"txt", "Save..."}, {"png", "Save..."},
+      {"print", "Print..."}, {"xlsx", "Save..."}};
+  for (const auto &[strId, caption] : steps) {
+    Select(*prog, strId);
+    EXPECT_EQ(prog->bt_save->text().toStdString(), caption) << strId;
+  }
+}
+
+TEST_F(StorageFormats, EmptyListOrNoColumnsRefusesWithTheErrorAndAsksForNoFile) {
+  auto prog = Start();
+  prog->bt_saveClick();
+  prog->bt_clipbrdClick();
+  prog->m_printClick();
+  ASSERT_EQ(dialogs_.OKs.size(), 3u);
+  for (const auto &shown : dialogs_.OKs) {
+    EXPECT_EQ(shown.Caption, "Error");
+    EXPECT_EQ(shown.Text, "With your current settings, no export is possible.\r\n\r\n"
+                          "Please add at least one file or one folder to the list.");
+  }
+  prog->QPOpenFiles(MakeFiles(1), {});
+  prog->lv_files->Core().ExportColumns.clear();
+  EXPECT_FALSE(prog->CheckListBeforeOutput(false));
+  EXPECT_EQ(dialogs_.OKs.size(), 3u);
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs_.OKs.size(), 4u);
+  EXPECT_EQ(dialogs_.OKs.back().Text, TextTable[946] + "\r\n\r\n" + TextTable[948]);
+  EXPECT_TRUE(requests_.empty());
+}
+
+TEST_F(StorageFormats, ReadingQuestionListsTheCategoriesAndCancelDoesNothing) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(2), {});
+  TFileListCore &core = prog->lv_files->Core();
+  TFakeReaders readers;
+  TFileListReaderScheduler *real = core.Services().Readers;
+  core.SetReaderScheduler(&readers);
+  // Every kind in the question's order; attributes get no line.
+  readers.Running = {flrcVolume, flrcCheckSums, flrcAudio, flrcAttributes, flrcImage};
+  EXPECT_FALSE(prog->CheckListBeforeOutput(false));
+  EXPECT_TRUE(dialogs_.Questions.empty());
+  dialogs_.Answer = mrCancel;
+  answer_ = out_ + "list.txt";
+  QGuiApplication::clipboard()->setText("before");
+  prog->bt_saveClick();
+  prog->bt_clipbrdClick();
+  int printers = 0;
+  prog->CreatePrinter = [&printers] {
+    ++printers;
+    return std::make_unique<QPrinter>();
+  };
+  prog->m_printClick();
+  ASSERT_EQ(dialogs_.Questions.size(), 3u);
+  EXPECT_EQ(dialogs_.Questions[0].Caption, "Information");
+  EXPECT_EQ(dialogs_.Questions[0].Text,
+            "There has not yet been read out all necessary information from the files. Therefore, a full export "
+            "is not possible at the moment.\r\n\r\nMissing Information: \r\n- Audio Information\r\n- Images\r\n"
+            "- Check Sums\r\n- Data Medium Information\r\n\r\nDo you want to save the unfinished list?");
+  EXPECT_TRUE(requests_.empty());
+  EXPECT_FALSE(std::filesystem::exists(answer_));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+  EXPECT_EQ(printers, 0);
+  // Yes goes on with what has been read.
+  readers.Running = {flrcAudio};
+  dialogs_.Answer = mrYes;
+  prog->bt_saveClick();
+  EXPECT_TRUE(std::filesystem::exists(answer_));
+  core.SetReaderScheduler(real);
+}
+
+TEST_F(StorageFormats, DefaultNamesExtensionsAndTheOverwriteQuestion) {
+  auto prog = Start();
+  prog->cb_openfileaftercreation->setChecked(false);
+  prog->QPOpenFiles(MakeFiles(2), {});
+  for (const TFormatCase &format : kFormats) {
+    if (format.Id == 9) continue;
+    SCOPED_TRACE(format.StrId);
+    Select(*prog, format.StrId);
+    const bool image = format.Id >= 3 && format.Id <= 5;
+    answer_ = out_ + "old." + format.StrId;
+    WriteFile(answer_, "old content");
+    requests_.clear();
+    dialogs_.Questions.clear();
+    dialogs_.Answer = mrNo;
+    prog->bt_saveClick();
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].DefaultName, format.Id == 0 ? "File List" : "filelist");
+    EXPECT_EQ(requests_[0].DefaultSuffix, UTF8LowerCase(format.Ext));
+    if (image) {
+      // Replaced without a question.
+      EXPECT_TRUE(dialogs_.Questions.empty());
+      EXPECT_NE(ReadBytes(answer_), "old content");
+    } else {
+      ASSERT_EQ(dialogs_.Questions.size(), 1u);
+      EXPECT_NE(dialogs_.Questions[0].Text.find(answer_), std::string::npos);
+      EXPECT_EQ(ReadBytes(answer_), "old content");
+      dialogs_.Answer = mrYes;
+      prog->bt_saveClick();
+      EXPECT_NE(ReadBytes(answer_), "old content");
+    }
+    EXPECT_EQ(prog->InitialDirSave, out_);
+  }
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(dialogs_.OKs.empty());
+}
+
+TEST_F(StorageFormats, TextFileIsUTF8WithoutBOMAndOpenedAfterCreation) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(2), {});
+  answer_ = out_ + "list.txt";
+  prog->bt_saveClick();
+  std::string expected;
+  GetListAsTXT(TFileListCoreExportSource(prog->lv_files->Core()), expected);
+  EXPECT_EQ(ReadBytes(answer_), expected);
+  EXPECT_NE(expected.find("file1.txt"), std::string::npos);
+  EXPECT_EQ(opened_, TStrArray{answer_});
+  // Cancelled: nothing written, nothing opened, the folder stays.
+  prog->InitialDirSave = "/somewhere/";
+  answer_.clear();
+  prog->bt_saveClick();
+  EXPECT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(prog->InitialDirSave, "/somewhere/");
+}
+
+TEST_F(StorageFormats, FailedSaveShowsTheErrorOpensNothingAndKeepsTheFolder) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(1), {});
+  prog->InitialDirSave = "/before/";
+  std::vector<std::string> targets;
+  for (const TFormatCase &format : kFormats)
+    if (format.Id != 9) targets.push_back(out_ + "afile/x." + format.StrId);
+  // No folder can be made below a file.
+  WriteFile(out_ + "afile", "a file");
+  // A folder this user may not write into; root writes everywhere.
+  const std::string readOnly = out_ + "readonly/";
+  std::filesystem::create_directories(readOnly);
+  if (geteuid() != 0) {
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    targets.push_back(readOnly + "list.txt");
+  }
+  // A folder where the picture should go (pictures are not asked about).
+  WriteFile(out_ + "taken.png/inside", "x");
+  targets.push_back(out_ + "taken.png");
+  for (const std::string &target : targets) {
+    SCOPED_TRACE(target);
+    const std::string ext = target.substr(target.rfind('.') + 1);
+    Select(*prog, ext == "txt" || ext == "csv" ? ext : std::string(ext));
+    answer_ = target;
+    dialogs_.OKs.clear();
+    dialogs_.Answer = mrYes;
+    prog->bt_saveClick();
+    ASSERT_EQ(dialogs_.OKs.size(), 1u);
+    EXPECT_EQ(dialogs_.OKs[0].Caption, "Error");
+    EXPECT_EQ(dialogs_.OKs[0].Text.rfind(TextTable[148] + "\r\n\r\n" + target, 0), 0u) << dialogs_.OKs[0].Text;
+    EXPECT_EQ(prog->InitialDirSave, "/before/");
+  }
+  EXPECT_TRUE(opened_.empty());
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+TEST_F(StorageFormats, ClipboardPerFormat) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  const TFileListCoreExportSource source(prog->lv_files->Core());
+  using Writer = void (*)(const TFileListExportSource &, std::string &);
+  const std::pair<const char *, Writer> texts[] = {
+      {"txt", GetListAsTXT},
+      {"csv", GetListAsCSV},
+      {"html", GetListAsHTML},
+      {"dif", GetListAsDIF},
+      {"xlsx", GetListAsTabSeparatedText},
+      {"ods", GetListAsTabSeparatedText},
+  };
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  for (const auto &[strId, writer] : texts) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    clipboard->clear();
+    prog->bt_clipbrdClick();
+    std::string expected;
+    writer(source, expected);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(clipboard->text().toStdString(), expected);
+  }
+  EXPECT_NE(clipboard->text().toStdString().find("file2.txt\t"), std::string::npos);
+  QSize imageSize;
+  for (const char *strId : {"png", "jpg", "bmp", "print"}) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    clipboard->setText("text");
+    prog->bt_clipbrdClick();
+    const QImage image = clipboard->image();
+    ASSERT_FALSE(image.isNull());
+    // The three images are the same picture; the printed page is another.
+    if (std::string(strId) == "print") {
+      EXPECT_NE(image.size(), imageSize);
+    } else if (imageSize.isValid()) {
+      EXPECT_EQ(image.size(), imageSize);
+    }
+    imageSize = image.size();
+  }
+  EXPECT_TRUE(dialogs_.OKs.empty());
+}
+
+TEST_F(StorageFormats, UnknownFormatIsNotImplemented) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(1), {});
+  prog->ApplyStorageFormat(12);
+  prog->bt_saveClick();
+  prog->bt_clipbrdClick();
+  ASSERT_EQ(dialogs_.OKs.size(), 2u);
+  for (const auto &shown : dialogs_.OKs) {
+    EXPECT_EQ(shown.Caption, "String");
+    EXPECT_EQ(shown.Text, "\"FORMAT NOT IMPLEMENTED\"");
+  }
+  EXPECT_TRUE(requests_.empty());
+  prog->CreatePreview();
+  QApplication::processEvents();
+  EXPECT_EQ(prog->memo_preview->toPlainText(), "The preview for this format is disabled.");
+}
+
+TEST_F(StorageFormats, PrintGoesThroughTheDialogOnTheInjectedPrinter) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(2), {});
+  const std::string pdf = out_ + "printed.pdf";
+  prog->CreatePrinter = [&pdf] {
+    auto printer = std::make_unique<QPrinter>();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    return printer;
+  };
+  QString title;
+  bool confirm = false;
+  prog->ExecPrintDialog = [&](QPrinter &, const QString &dialogTitle) {
+    title = dialogTitle;
+    return confirm;
+  };
+  prog->m_printClick();
+  EXPECT_EQ(title, "Print List");
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  // Print in any format from the menu; from the button only in the print format.
+  confirm = true;
+  prog->m_printClick();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(ReadBytes(pdf).rfind("%PDF", 0), 0u);
+  std::filesystem::remove(pdf);
+  Select(*prog, "print");
+  prog->bt_saveClick();
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_TRUE(requests_.empty());
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(StorageFormats, PreviewControlsAndFonts) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(2), {});
+  const QFont txtFont = prog->memo_preview->font();
+  Select(*prog, "dif");
+  EXPECT_TRUE(prog->memo_preview->isVisibleTo(prog.get()));
+  EXPECT_EQ(prog->memo_preview->font().family(), txtFont.family());
+  EXPECT_EQ(prog->memo_preview->font().pointSize(), txtFont.pointSize());
+  // The DIF preview is the DIF text (without the caption row the file has).
+  std::string dif;
+  GetListAsDIF(TFileListCoreExportSource(prog->lv_files->Core()), dif);
+  EXPECT_EQ(prog->memo_preview->toPlainText(), QString::fromStdString(dif).replace("\r\n", "\n"));
+  EXPECT_FALSE(prog->memo_preview->toPlainText().contains("\"Name\""));
+  for (const char *strId : {"png", "print"}) {
+    Select(*prog, strId);
+    EXPECT_TRUE(prog->imagescrollbox_preview->isVisibleTo(prog.get()));
+    EXPECT_FALSE(prog->imagescrollbox_preview->Bitmap().isNull()) << strId;
+  }
+}
+
+TEST_F(StorageFormats, GridOfTwoColumnsAndThreeEntries) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  TFileListCore &core = prog->lv_files->Core();
+  core.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+  Select(*prog, "ods");
+  const QAbstractItemModel *model = prog->grid_preview->model();
+  // Under the letter row: the caption row and three entries, numbered 1 to 4.
+  ASSERT_EQ(model->rowCount(), 4);
+  ASSERT_EQ(model->columnCount(), 2);
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "A");
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "B");
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(model->headerData(r, Qt::Vertical).toString(), QString::number(r + 1));
+  EXPECT_EQ(model->index(0, 0).data().toString(), "Name");
+  EXPECT_EQ(model->index(3, 0).data().toString(), "file2.txt");
+  // Size is right-aligned, the name left.
+  EXPECT_TRUE(model->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+  EXPECT_TRUE(model->index(1, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+  EXPECT_GE(prog->grid_preview->verticalHeader()->width(), 40);
+  // Past Z the letters go on with AA.
+  TContentTableModel wide;
+  wide.SetTable({TStrArray(28, "x")});
+  EXPECT_EQ(wide.headerData(25, Qt::Horizontal, Qt::DisplayRole).toString(), "Z");
+  EXPECT_EQ(wide.headerData(26, Qt::Horizontal, Qt::DisplayRole).toString(), "AA");
+  EXPECT_EQ(wide.headerData(27, Qt::Horizontal, Qt::DisplayRole).toString(), "AB");
+}
+
+TEST_F(StorageFormats, EmptyListGivesTheWritersTextAnEmptyPictureAndNoCells) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(2), {});
+  QApplication::processEvents();
+  prog->lv_files->RemoveAll();
+  for (const char *strId : {"txt", "csv", "html", "dif"}) {
+    Select(*prog, strId);
+    EXPECT_EQ(prog->memo_preview->toPlainText(), "") << strId;
+  }
+  Select(*prog, "png");
+  EXPECT_TRUE(prog->imagescrollbox_preview->PictureControl()->size().isEmpty());
+  Select(*prog, "xlsx");
+  EXPECT_EQ(prog->grid_preview->model()->rowCount(), 0);
+  EXPECT_EQ(prog->grid_preview->model()->columnCount(), 0);
+}
+
+TEST_F(StorageFormats, FiftyQuickChangesGiveOneRebuildWithTheLastState) {
+  auto prog = Start();
+  // The two requests of the start-up give one rebuild.
+  QApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount, 1);
+  prog->QPOpenFiles(MakeFiles(2), {});
+  QApplication::processEvents();
+  const int32_t before = prog->PreviewBuildCount;
+  TFileListViewExportFormatInfo &info = prog->lv_files->Core().ExportFormatInfo();
+  for (int i = 1; i <= 50; ++i) {
+    info.ColumnFormats[flvColName].Caption = "Caption " + std::to_string(i);
+    prog->CreatePreview();
+  }
+  EXPECT_EQ(prog->PreviewBuildCount, before);
+  QApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount, before + 1);
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains("Caption 50"));
+  EXPECT_FALSE(prog->memo_preview->toPlainText().contains("Caption 49"));
+  // Fifty keystrokes in the name column's caption edit of the options panel.
+  auto *caption = dynamic_cast<QLineEdit *>(prog->SC->Control(5).Control.data());
+  ASSERT_NE(caption, nullptr);
+  const int32_t beforeTyping = prog->PreviewBuildCount;
+  for (int i = 1; i <= 50; ++i) caption->setText(QString("Typed %1").arg(i));
+  QApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount, beforeTyping + 1);
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains("Typed 50"));
+  EXPECT_FALSE(prog->memo_preview->toPlainText().contains("Typed 49"));
+  // Fifty edits of an export option through its change handler.
+  for (int i = 1; i <= 50; ++i) {
+    const std::string separator = " |" + std::to_string(i) + "| ";
+    SetOption(*prog, eo::TXTVerticalSeparator, separator);
+    prog->QPSettingsCustomInputChange(eo::TXTVerticalSeparator, separator, 0);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount, before + 3);
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains(" |50| "));
+  EXPECT_FALSE(prog->memo_preview->toPlainText().contains(" |49| "));
+  // A language switch and the settings reset each ask more than once.
+  prog->QPLanguageChange(0);
+  prog->QPSettingsReset();
+  QApplication::processEvents();
+  EXPECT_EQ(prog->PreviewBuildCount, before + 4);
+}
+
+TEST_F(StorageFormats, TextAndCSVFollowTheirCodePageAndBOMOptions) {
+  auto prog = Start();
+  prog->cb_openfileaftercreation->setChecked(false);
+  // Letters Windows-1252 has and one it lacks.
+  const std::string name = files_ + "Grüße Жук.txt";
+  WriteFile(name, "x");
+  prog->QPOpenFiles({name}, {});
+  const TFileListCoreExportSource source(prog->lv_files->Core());
+  std::string txt, csv;
+  GetListAsTXT(source, txt);
+  GetListAsCSV(source, csv);
+  struct TCase {
+    const char *StrId;
+    int32_t CodePageOption, BOMOption;
+    const char *CodePage, *BOM;
+    const std::string &Text;
+    int32_t ExpectedCodePage;
+    bool ExpectedBOM;
+  };
+  const TCase cases[] = {
+      {"txt", 10, 11, "65001", "0", txt, 65001, false}, {"txt", 10, 11, "65001", "1", txt, 65001, true},
+      {"txt", 10, 11, "1252", "0", txt, 1252, false},   {"csv", 37, 38, "65001", "0", csv, 65001, false},
+      {"csv", 37, 38, "65001", "1", csv, 65001, true},  {"csv", 37, 38, "1252", "0", csv, 1252, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.StrId) + " " + c.CodePage + " " + c.BOM);
+    SetOption(*prog, c.CodePageOption, c.CodePage);
+    SetOption(*prog, c.BOMOption, c.BOM);
+    Select(*prog, c.StrId);
+    answer_ = out_ + "list_" + c.CodePage + "_" + c.BOM + "." + c.StrId;
+    prog->bt_saveClick();
+    const std::string bytes = ReadBytes(answer_);
+    EXPECT_EQ(bytes, EncodeText(c.Text, c.ExpectedCodePage, c.ExpectedBOM));
+    EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, c.ExpectedBOM);
+    if (c.ExpectedCodePage == 1252) {
+      EXPECT_NE(bytes.find("Gr\xFC\xDF"), std::string::npos);
+    }
+  }
+  // HTML stays UTF-8 without a mark whatever the text options say.
+  Select(*prog, "html");
+  answer_ = out_ + "list.html";
+  prog->bt_saveClick();
+  std::string html;
+  GetListAsHTML(source, html);
+  EXPECT_EQ(ReadBytes(answer_), html);
+}
+
+TEST_F(StorageFormats, PreviewFontsComeFromTheirOptions) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(1), {});
+  SetOption(*prog, 7, "Courier Ten");
+  SetOption(*prog, 8, "13");
+  SetOption(*prog, 25, "Serif Eleven");
+  SetOption(*prog, 26, "11");
+  SetOption(*prog, 34, "Sans Nine");
+  SetOption(*prog, 35, "9");
+  const std::pair<const char *, std::pair<const char *, int>> cases[] = {
+      {"txt", {"Courier Ten", 13}}, {"dif", {"Courier Ten", 13}}, {"html", {"Serif Eleven", 11}},
+      {"csv", {"Sans Nine", 9}}};
+  for (const auto &[strId, font] : cases) {
+    Select(*prog, strId);
+    EXPECT_EQ(prog->memo_preview->font().family().toStdString(), font.first) << strId;
+    EXPECT_EQ(prog->memo_preview->font().pointSize(), font.second) << strId;
+  }
+}
