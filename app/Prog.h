@@ -36,6 +36,7 @@ class TCollapsibleSplitterPanel;
 class TCollapsibleSplitterPanelSide;
 class TComboBoxSpr;
 class TFileListDialogs;
+class TFileListExportSource;
 class TFileListViewSpr;
 class TImageScrollBox;
 class TOBTProgObj;
@@ -178,6 +179,10 @@ private:
   QSize designedSize_;
   // Storage formats and preview.
   void BuildPreviewNow();
+  // TXT, CSV and HTML: the writer's text in the given code page.
+  using TListTextGetter = void (*)(const TFileListExportSource &, std::string &);
+  void SaveListAsText(const std::string &defaultName, const std::string &ext, TListTextGetter getList,
+                      int32_t codePage, bool writeBOM);
   bool SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
                     const std::function<bool(const std::string &fileName, std::string &error)> &write);
   QTimer *previewTimer_ = nullptr;

@@ -250,31 +250,26 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
   return true;
 }
 
-void Tprog::SaveListAsTXT() {
-  SaveListWith(DefaultListName(true), "TXT", true, [this](const std::string &file, std::string &) {
+void Tprog::SaveListAsText(const std::string &defaultName, const std::string &ext, TListTextGetter getList,
+                           int32_t codePage, bool writeBOM) {
+  SaveListWith(defaultName, ext, true, [&](const std::string &file, std::string &) {
     std::string text;
-    GetListAsTXT(TFileListCoreExportSource(lv_files->Core()), text);
-    return WriteTextFile(text, file, QP->GetCustomValueInt(oCodePageTXT, kUTF8),
-                         QP->GetCustomValueBool(oBOMTXT, false), false);
+    getList(TFileListCoreExportSource(lv_files->Core()), text);
+    return WriteTextFile(text, file, codePage, writeBOM, false);
   });
+}
+
+void Tprog::SaveListAsTXT() {
+  SaveListAsText(DefaultListName(true), "TXT", GetListAsTXT, QP->GetCustomValueInt(oCodePageTXT, kUTF8),
+                 QP->GetCustomValueBool(oBOMTXT, false));
 }
 
 void Tprog::SaveListAsCSV() {
-  SaveListWith(DefaultListName(false), "CSV", true, [this](const std::string &file, std::string &) {
-    std::string text;
-    GetListAsCSV(TFileListCoreExportSource(lv_files->Core()), text);
-    return WriteTextFile(text, file, QP->GetCustomValueInt(oCodePageCSV, kUTF8),
-                         QP->GetCustomValueBool(oBOMCSV, false), false);
-  });
+  SaveListAsText(DefaultListName(false), "CSV", GetListAsCSV, QP->GetCustomValueInt(oCodePageCSV, kUTF8),
+                 QP->GetCustomValueBool(oBOMCSV, false));
 }
 
-void Tprog::SaveListAsHTML() {
-  SaveListWith(DefaultListName(false), "HTML", true, [this](const std::string &file, std::string &) {
-    std::string text;
-    GetListAsHTML(TFileListCoreExportSource(lv_files->Core()), text);
-    return WriteTextFile(text, file, kUTF8, false, false);
-  });
-}
+void Tprog::SaveListAsHTML() { SaveListAsText(DefaultListName(false), "HTML", GetListAsHTML, kUTF8, false); }
 
 void Tprog::SaveListAsXLSX() {
   SaveListWith(DefaultListName(false), "XLSX", true, [this](const std::string &file, std::string &error) {

@@ -17,6 +17,7 @@
 #include "output/OBLFileListExportText.h"
 #include "output/OBLFileListImage.h"
 #include "platform/LocaleFormatSettings.h"
+#include "main_window_test.h"
 #include "qt_test_util.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
@@ -42,37 +43,19 @@ using testutil::WriteFile;
 
 namespace {
 
-class ExportOptions : public ::testing::Test {
+class ExportOptions : public testutil::TMainWindowTest {
 protected:
-  static void SetUpTestSuite() {
-    RegisterProgramTexts();
-    LoadLanguage(0);
-    (void)QFontDatabase::families();
-  }
   void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    config_ = FreshFolder("exportopts_config_" + name);
-    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-    files_ = FreshFolder("exportopts_files_" + name) + "/";
+    config_ = UseFreshConfigFolder("exportopts_config_");
+    files_ = testutil::TestFolder("exportopts_files_");
     SetFormatSettings(FormatSettingsFromLocale(QLocale::c()));
-  }
-  void TearDown() override {
-    SetFormatSettings(TFormatSettings());
-    LoadLanguage(0);
   }
   static void UseGermanNumbers() {
     SetFormatSettings(FormatSettingsFromLocale(QLocale(QLocale::German, QLocale::Germany)));
     ASSERT_EQ(GetNumberFormat().decimalSeparator, ",");
   }
   std::unique_ptr<Tprog> Start() { return std::make_unique<Tprog>(); }
-  TStrArray MakeFiles(int count) {
-    TStrArray paths;
-    for (int i = 0; i < count; ++i) {
-      paths.push_back(files_ + "entry" + std::to_string(i) + ".txt");
-      WriteFile(paths.back(), std::string(size_t(i + 1) * 100, 'x'));
-    }
-    return paths;
-  }
+  TStrArray MakeFiles(int count) { return MakeTextFiles(files_, "entry", count, 100); }
   std::string config_, files_;
 };
 

@@ -14,6 +14,7 @@
 #include "output/OBLFileListExportText.h"
 #include "output/OBLFileListImage.h"
 #include "output/output_test_util.h"
+#include "main_window_test.h"
 #include "qt_test_util.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
@@ -130,22 +131,19 @@ bool MakeFolder(const std::string &folder) {
   return painter.end();
 }
 
-class MainRoad : public ::testing::Test {
+class MainRoad : public testutil::TMainWindowTest {
 protected:
-  static void SetUpTestSuite() {
-    RegisterProgramTexts();
-    LoadLanguage(0);
-    (void)QFontDatabase::families();
-  }
   void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    setenv("XDG_CONFIG_HOME", testutil::FreshFolder("road_config_" + name).c_str(), 1);
-    out_ = testutil::FreshFolder("road_out_" + name) + "/";
+    UseFreshConfigFolder("road_config_");
+    out_ = testutil::TestFolder("road_out_");
     SetSaveFileDialogProvider([this](const TSaveFileDialogRequest &request) {
       return linkTarget_.empty() ? out_ + "list." + request.DefaultSuffix : linkTarget_;
     });
   }
-  void TearDown() override { SetSaveFileDialogProvider({}); }
+  void TearDown() override {
+    SetSaveFileDialogProvider({});
+    TMainWindowTest::TearDown();
+  }
   std::string out_, linkTarget_;
 };
 

@@ -11,6 +11,7 @@
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
+#include "main_window_test.h"
 #include "qt_test_util.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
@@ -40,28 +41,16 @@ using testutil::WriteFile;
 namespace {
 
 // Every window of these tests reads its settings from a folder of its own.
-class MainWindow : public ::testing::Test {
+class MainWindow : public testutil::TMainWindowTest {
 protected:
   static void SetUpTestSuite() {
-    RegisterProgramTexts();
-    LoadLanguage(0);
-    // Fontconfig reads its configuration once, under the real configuration
-    // folder: parsed again under an empty one it leaks.
-    (void)QFontDatabase::families();
+    TMainWindowTest::SetUpTestSuite();
     // A screen the window fits on, so that it is not maximised at start.
     TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
   }
   void SetUp() override {
-    config_ = FreshFolder(std::string("mainwin_config_") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-    files_ = FreshFolder(std::string("mainwin_files_") +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "/";
-  }
-  void TearDown() override {
-    SetFormatSettings(TFormatSettings());
-    LoadLanguage(0);
+    config_ = UseFreshConfigFolder("mainwin_config_");
+    files_ = testutil::TestFolder("mainwin_files_");
   }
   std::unique_ptr<Tprog> Start(const QStringList &parameters = {}) {
     return std::make_unique<Tprog>(parameters);
@@ -71,14 +60,7 @@ protected:
     QDir().mkpath(QFileInfo(QString::fromStdString(name)).absolutePath());
     WriteFile(name, text);
   }
-  TStrArray MakeFiles(int count) {
-    TStrArray paths;
-    for (int i = 0; i < count; ++i) {
-      paths.push_back(files_ + "file" + std::to_string(i) + ".txt");
-      WriteFile(paths.back(), std::string(static_cast<size_t>(i + 1), 'x'));
-    }
-    return paths;
-  }
+  TStrArray MakeFiles(int count) { return MakeTextFiles(files_, "file", count, 1); }
   std::string config_, files_;
 };
 

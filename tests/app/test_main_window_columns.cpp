@@ -16,6 +16,7 @@
 #include "filelist/core/FileListColumnRegistry.h"
 #include "options/SettingsContainerSpr.h"
 #include "platform/LocaleFormatSettings.h"
+#include "main_window_test.h"
 #include "qt_test_util.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
@@ -41,22 +42,11 @@ namespace {
 
 using Columns = TFileListViewColumnTypeIndexRecArr;
 
-class MainWindowColumns : public ::testing::Test {
+class MainWindowColumns : public testutil::TMainWindowTest {
 protected:
-  static void SetUpTestSuite() {
-    RegisterProgramTexts();
-    LoadLanguage(0);
-    (void)QFontDatabase::families();
-  }
   void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    config_ = FreshFolder("columns_config_" + name);
-    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-    files_ = FreshFolder("columns_files_" + name) + "/";
-  }
-  void TearDown() override {
-    SetFormatSettings(TFormatSettings());
-    LoadLanguage(0);
+    config_ = UseFreshConfigFolder("columns_config_");
+    files_ = testutil::TestFolder("columns_files_");
   }
   static std::unique_ptr<Tprog> Start() { return std::make_unique<Tprog>(); }
   std::string config_, files_;

@@ -16,6 +16,7 @@
 #include "output/OBLFileListExportSource.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
+#include "main_window_test.h"
 #include "qt_test_util.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
@@ -104,38 +105,28 @@ const TFormatCase kFormats[] = {
     {"dif", 8, "DIF"},  {"png", 4, "PNG"},   {"jpg", 5, "JPG"}, {"bmp", 3, "BMP"},   {"print", 9, ""},
 };
 
-class StorageFormats : public ::testing::Test {
+class StorageFormats : public testutil::TMainWindowTest {
 protected:
-  static void SetUpTestSuite() {
-    RegisterProgramTexts();
-    LoadLanguage(0);
-    (void)QFontDatabase::families();
-  }
   void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    setenv("XDG_CONFIG_HOME", FreshFolder("storage_config_" + name).c_str(), 1);
-    files_ = FreshFolder("storage_files_" + name) + "/";
-    out_ = FreshFolder("storage_out_" + name) + "/";
+    UseFreshConfigFolder("storage_config_");
+    files_ = testutil::TestFolder("storage_files_");
+    out_ = testutil::TestFolder("storage_out_");
     SetSaveFileDialogProvider([this](const TSaveFileDialogRequest &request) {
       requests_.push_back(request);
       return answer_;
     });
   }
-  void TearDown() override { SetSaveFileDialogProvider({}); }
+  void TearDown() override {
+    SetSaveFileDialogProvider({});
+    TMainWindowTest::TearDown();
+  }
 
   std::unique_ptr<Tprog> Start() {
     auto prog = std::make_unique<Tprog>();
     prog->OpenOutputFile = [this](const std::string &file) { opened_.push_back(file); };
     return prog;
   }
-  TStrArray MakeFiles(int count) {
-    TStrArray paths;
-    for (int i = 0; i < count; ++i) {
-      paths.push_back(files_ + "file" + std::to_string(i) + ".txt");
-      WriteFile(paths.back(), std::string(static_cast<size_t>(i + 1), 'x'));
-    }
-    return paths;
-  }
+  TStrArray MakeFiles(int count) { return MakeTextFiles(files_, "file", count, 1); }
   static void Select(Tprog &prog, const std::string &strId) {
     prog.cb_storageformat->SetSelectedStrId(strId);
     prog.cb_storageformatSelectionChange();
