@@ -18,6 +18,7 @@
 #include "output/OBLFileListExportText.h"
 #include "main_window_test.h"
 #include "qt_test_util.h"
+#include "recording_dialogs.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
@@ -46,33 +47,6 @@ using testutil::WriteFile;
 
 namespace {
 
-// Answers every message box without a person and remembers what it showed.
-class TRecordingDialogs : public TDialogProvider {
-public:
-  struct TShown {
-    std::string Caption, Text;
-  };
-  std::vector<TShown> OKs, Questions;
-  int32_t Answer = mrYes;
-
-  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &) override {
-    OKs.push_back({caption, text});
-  }
-  int32_t QuestionDialogEx(const std::string &caption, const std::string &text, const std::string &,
-                           const std::string &, const std::string &, const std::string &, bool) override {
-    Questions.push_back({caption, text});
-    return Answer;
-  }
-  int32_t QuestionDialogStd(const std::string &caption, const std::string &text, const std::string &,
-                            const std::string &, const std::string &) override {
-    Questions.push_back({caption, text});
-    return Answer;
-  }
-  std::string InputDialog(const std::string &, const std::string &, const std::string &, const std::string &,
-                          const std::string &, const TStrArray &, int32_t, bool, const TStrArray &) override {
-    return kNotGiven;
-  }
-};
 
 // Reports chosen categories as still being read.
 class TFakeReaders : public TFileListReaderScheduler {
@@ -109,6 +83,7 @@ class StorageFormats : public testutil::TMainWindowTest {
 protected:
   void SetUp() override {
     UseFreshConfigFolder("storage_config_");
+    dialogs_.Answer = mrYes;
     files_ = testutil::TestFolder("storage_files_");
     out_ = testutil::TestFolder("storage_out_");
     SetSaveFileDialogProvider([this](const TSaveFileDialogRequest &request) {
@@ -133,7 +108,7 @@ protected:
     QApplication::processEvents();
   }
 
-  TRecordingDialogs dialogs_;
+  testutil::TRecordingDialogs dialogs_;
   TScopedDialogProvider scoped_{dialogs_};
   std::vector<TSaveFileDialogRequest> requests_;
   std::string answer_;
@@ -169,8 +144,8 @@ TEST_F(StorageFormats, EmptyListOrNoColumnsRefusesWithTheErrorAndAsksForNoFile) 
   prog->bt_saveClick();
   prog->bt_clipbrdClick();
   prog->m_printClick();
-  ASSERT_EQ(dialogs_.OKs.size(), 3u);
-  for (const auto &shown : dialogs_.OKs) {
+  ASSERT_EQ(dialogs_.Messages.size(), 3u);
+  for (const auto &shown : dialogs_.Messages) {
     EXPECT_EQ(shown.Caption, "Error");
     EXPECT_EQ(shown.Text, "With your current settings, no export is possible.\r\n\r\n"
                           "Please add at least one file or one folder to the list.");
@@ -178,10 +153,10 @@ TEST_F(StorageFormats, EmptyListOrNoColumnsRefusesWithTheErrorAndAsksForNoFile) 
   prog->QPOpenFiles(MakeFiles(1), {});
   prog->lv_files->Core().ExportColumns.clear();
   EXPECT_FALSE(prog->CheckListBeforeOutput(false));
-  EXPECT_EQ(dialogs_.OKs.size(), 3u);
+  EXPECT_EQ(dialogs_.Messages.size(), 3u);
   prog->bt_saveClick();
-  ASSERT_EQ(dialogs_.OKs.size(), 4u);
-  EXPECT_EQ(dialogs_.OKs.back().Text, TextTable[946] + "\r\n\r\n" + TextTable[948]);
+  ASSERT_EQ(dialogs_.Messages.size(), 4u);
+  EXPECT_EQ(dialogs_.Messages.back().Text, TextTable[946] + "\r\n\r\n" + TextTable[948]);
   EXPECT_TRUE(requests_.empty());
 }
 
@@ -258,7 +233,7 @@ TEST_F(StorageFormats, DefaultNamesExtensionsAndTheOverwriteQuestion) {
     EXPECT_EQ(prog->InitialDirSave, out_);
   }
   EXPECT_TRUE(opened_.empty());
-  EXPECT_TRUE(dialogs_.OKs.empty());
+  EXPECT_TRUE(dialogs_.Messages.empty());
 }
 
 TEST_F(StorageFormats, TextFileIsUTF8WithoutBOMAndOpenedAfterCreation) {
@@ -303,12 +278,12 @@ TEST_F(StorageFormats, FailedSaveShowsTheErrorOpensNothingAndKeepsTheFolder) {
     const std::string ext = target.substr(target.rfind('.') + 1);
     Select(*prog, ext == "txt" || ext == "csv" ? ext : std::string(ext));
     answer_ = target;
-    dialogs_.OKs.clear();
+    dialogs_.Messages.clear();
     dialogs_.Answer = mrYes;
     prog->bt_saveClick();
-    ASSERT_EQ(dialogs_.OKs.size(), 1u);
-    EXPECT_EQ(dialogs_.OKs[0].Caption, "Error");
-    EXPECT_EQ(dialogs_.OKs[0].Text.rfind(TextTable[148] + "\r\n\r\n" + target, 0), 0u) << dialogs_.OKs[0].Text;
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
+    EXPECT_EQ(dialogs_.Messages[0].Text.rfind(TextTable[148] + "\r\n\r\n" + target, 0), 0u) << dialogs_.Messages[0].Text;
     EXPECT_EQ(prog->InitialDirSave, "/before/");
   }
   EXPECT_TRUE(opened_.empty());
@@ -356,7 +331,7 @@ TEST_F(StorageFormats, ClipboardPerFormat) {
     }
     imageSize = image.size();
   }
-  EXPECT_TRUE(dialogs_.OKs.empty());
+  EXPECT_TRUE(dialogs_.Messages.empty());
 }
 
 TEST_F(StorageFormats, UnknownFormatIsNotImplemented) {
@@ -365,8 +340,8 @@ TEST_F(StorageFormats, UnknownFormatIsNotImplemented) {
   prog->ApplyStorageFormat(12);
   prog->bt_saveClick();
   prog->bt_clipbrdClick();
-  ASSERT_EQ(dialogs_.OKs.size(), 2u);
-  for (const auto &shown : dialogs_.OKs) {
+  ASSERT_EQ(dialogs_.Messages.size(), 2u);
+  for (const auto &shown : dialogs_.Messages) {
     EXPECT_EQ(shown.Caption, "String");
     EXPECT_EQ(shown.Text, "\"FORMAT NOT IMPLEMENTED\"");
   }

@@ -6,6 +6,7 @@
 #include "platform/OBLSystemIntegration.h"
 #include "platform/xdg_test_util.h"
 #include "qt_test_util.h"
+#include "recording_dialogs.h"
 #include "texts/SprResGlobal.h"
 
 #include <gtest/gtest.h>
@@ -26,32 +27,7 @@ namespace {
 
 const std::string kNul(1, '\0');
 
-struct TAnsweringProvider : TDialogProvider {
-  struct Message {
-    std::string Caption, Text;
-  };
-  std::vector<Message> Messages;
-  std::vector<Message> Questions;
-  int32_t Answer = mrNo;
-
-  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &) override {
-    Messages.push_back({caption, text});
-  }
-  int32_t QuestionDialogEx(const std::string &caption, const std::string &text, const std::string &,
-                           const std::string &, const std::string &, const std::string &, bool) override {
-    Questions.push_back({caption, text});
-    return Answer;
-  }
-  int32_t QuestionDialogStd(const std::string &caption, const std::string &text, const std::string &,
-                            const std::string &, const std::string &) override {
-    Questions.push_back({caption, text});
-    return Answer;
-  }
-  std::string InputDialog(const std::string &, const std::string &, const std::string &, const std::string &,
-                          const std::string &, const TStrArray &, int32_t, bool, const TStrArray &) override {
-    return kNotGiven;
-  }
-};
+using TAnsweringProvider = testutil::TRecordingDialogs;
 
 class SystemIntegrationDialogs : public ::testing::Test {
 protected:
