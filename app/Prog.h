@@ -143,6 +143,8 @@ public:
   // The preview is rebuilt once per event-loop turn however often it is asked
   // for; PreviewBuildCount counts the rebuilds.
   bool CheckListBeforeOutput(bool showMessages);
+  // A writer of the list as text.
+  using TListTextGetter = void (*)(const TFileListExportSource &, std::string &);
   void SaveListAsTXT();
   void SaveListAsCSV();
   void SaveListAsHTML();
@@ -180,7 +182,6 @@ private:
   // Storage formats and preview.
   void BuildPreviewNow();
   // TXT, CSV and HTML: the writer's text in the given code page.
-  using TListTextGetter = void (*)(const TFileListExportSource &, std::string &);
   void SaveListAsText(const std::string &defaultName, const std::string &ext, TListTextGetter getList,
                       int32_t codePage, bool writeBOM);
   bool SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,

@@ -40,6 +40,17 @@ namespace ombrix {
 
 namespace {
 
+// The writer of a text format's list; none for the other formats.
+Tprog::TListTextGetter ListTextGetterOf(int32_t format) {
+  switch (format) {
+  case 0: return GetListAsTXT;
+  case 1: return GetListAsCSV;
+  case 2: return GetListAsHTML;
+  case 8: return GetListAsDIF;
+  default: return nullptr;
+  }
+}
+
 // Text ids.
 constexpr int32_t tInformation = 1;
 constexpr int32_t tError = 7;
@@ -205,11 +216,8 @@ void Tprog::bt_clipbrdClick() {
   if (!CheckListBeforeOutput(true)) return;
   const TFileListCoreExportSource source(lv_files->Core());
   std::string text;
-  switch (CurrentStorageFormat) {
-  case 0: GetListAsTXT(source, text); break;
-  case 1: GetListAsCSV(source, text); break;
-  case 2: GetListAsHTML(source, text); break;
-  case 8: GetListAsDIF(source, text); break;
+  if (const TListTextGetter getList = ListTextGetterOf(CurrentStorageFormat)) getList(source, text);
+  else switch (CurrentStorageFormat) {
   case 6: case 7: GetListAsTabSeparatedText(source, text); break;
   case 3: case 4: case 5: case 9: {
     std::string error;
@@ -343,11 +351,8 @@ void Tprog::BuildPreviewNow() {
   ++PreviewBuildCount;
   const TFileListCoreExportSource source(lv_files->Core());
   std::string text;
-  switch (CurrentStorageFormat) {
-  case 0: GetListAsTXT(source, text); break;
-  case 1: GetListAsCSV(source, text); break;
-  case 2: GetListAsHTML(source, text); break;
-  case 8: GetListAsDIF(source, text); break;
+  if (const TListTextGetter getList = ListTextGetterOf(CurrentStorageFormat)) getList(source, text);
+  else switch (CurrentStorageFormat) {
   case 3: case 4: case 5: CreatePreviewImg(false); return;
   case 9: CreatePreviewImg(true); return;
   case 6: case 7: CreatePreviewSpreadSheet(); return;
