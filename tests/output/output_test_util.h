@@ -86,4 +86,26 @@ def read_grid(path, errors='strict'):
     return rows
 )";
 
+// Reads the CSV text with Python's csv module and compares its rows with the
+// grid; gives "same\n", or "differs" and the rows read. padRows fills each
+// row read with empty cells up to the widest wanted row (LibreOffice's CSV
+// export drops the empty cells at the end of a row).
+inline std::string CSVReadsAsGrid(const std::string &folder, const std::string &csv, const ombrix::TStrArray2D &want,
+                                  bool padRows = false, const std::string &delimiter = ",",
+                                  const std::string &quote = "\"") {
+  testutil::WriteBytes(folder + "got.csv", csv);
+  testutil::WriteBytes(folder + "want.txt", GridFile(want));
+  return RunPython(folder, std::string(kGridReader) + R"(
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=sys.argv[3], quotechar=sys.argv[4]))
+want = read_grid(sys.argv[2])
+if sys.argv[5] == '1':
+    width = max(len(r) for r in want)
+    rows = [r + [''] * (width - len(r)) for r in rows]
+print('same' if rows == want else 'differs %r' % rows)
+)",
+                   folder + "got.csv " + folder + "want.txt " + Quote(delimiter) + " " + Quote(quote) +
+                       (padRows ? " 1" : " 0"));
+}
+
 } // namespace outtest
