@@ -4,7 +4,6 @@
 
 #include "base/OBLBasicTypes.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace outtest {
@@ -16,9 +15,7 @@ namespace outtest {
     if (!(available)) OMBRIX_ORACLE_MISSING(what << " not installed");                                     \
   } while (0)
 
-inline bool HavePythonModule(const std::string &module) {
-  return std::system(("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1").c_str()) == 0;
-}
+using testutil::HavePythonModule;
 
 inline std::string Quote(const std::string &text) {
   std::string out = "'";
@@ -36,7 +33,7 @@ inline std::string Quote(const std::string &text) {
 inline std::string RunPython(const std::string &folder, const std::string &script, const std::string &args) {
   const std::string path = folder + "oracle.py";
   testutil::WriteBytes(path, script);
-  return testutil::RunCommand("/usr/bin/python3 " + Quote(path) + " " + args + " 2>&1");
+  return testutil::RunCommand(testutil::kPython + " " + Quote(path) + " " + args + " 2>&1");
 }
 
 // LibreOffice's own conversion of a file to CSV (UTF-8, comma, quote), in
