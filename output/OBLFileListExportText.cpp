@@ -57,6 +57,16 @@ void FinishWidths(TColumnWidths &widths, const TFileListViewExportFormatInfo &in
   widths.Total = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
+// The widths over the rows of all the groups.
+TColumnWidths GroupedWidths(const TFileListViewExportFormatInfo &info,
+                            const TFileListViewExportColumnFormatInfoArray &formats,
+                            const TFileListViewExportGroupArray &groups) {
+  TColumnWidths widths = StartWidths(info, formats);
+  for (const auto &group : groups) WidenBy(widths, group.Rows);
+  FinishWidths(widths, info);
+  return widths;
+}
+
 // Aligned text lines: the fill text of each column is prepared once.
 class TTXTLineWriter {
 public:
@@ -168,9 +178,7 @@ void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
   GetExportColumnFormatInfo(list, formats);
   TFileListViewExportGroupArray groups;
   GetExportGroups(list, groups, false);
-  TColumnWidths widths = StartWidths(info, formats);
-  for (const auto &group : groups) WidenBy(widths, group.Rows);
-  FinishWidths(widths, info);
+  const TColumnWidths widths = GroupedWidths(info, formats, groups);
   const TTXTLineWriter lines(info, formats, widths);
   const std::string separatorLine =
       info.TXTSeparatorLines ? TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total) : std::string();
@@ -424,9 +432,7 @@ void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
   GetExportColumnFormatInfo(list, formats);
   TFileListViewExportGroupArray groups;
   GetExportGroups(list, groups, false);
-  TColumnWidths widths = StartWidths(info, formats);
-  for (const auto &group : groups) WidenBy(widths, group.Rows);
-  FinishWidths(widths, info);
+  const TColumnWidths widths = GroupedWidths(info, formats, groups);
   const THTMLRowWriter rows(list, formats);
 
   std::string captionRow = "<tr>";

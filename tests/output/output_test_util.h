@@ -4,7 +4,6 @@
 
 #include "base/OBLBasicTypes.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace outtest {
@@ -16,9 +15,7 @@ namespace outtest {
     if (!(available)) OMBRIX_ORACLE_MISSING(what << " not installed");                                     \
   } while (0)
 
-inline bool HavePythonModule(const std::string &module) {
-  return std::system(("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1").c_str()) == 0;
-}
+using testutil::HavePythonModule;
 
 inline std::string Quote(const std::string &text) {
   std::string out = "'";
@@ -36,7 +33,7 @@ inline std::string Quote(const std::string &text) {
 inline std::string RunPython(const std::string &folder, const std::string &script, const std::string &args) {
   const std::string path = folder + "oracle.py";
   testutil::WriteBytes(path, script);
-  return testutil::RunCommand("/usr/bin/python3 " + Quote(path) + " " + args + " 2>&1");
+  return testutil::RunCommand(testutil::kPython + " " + Quote(path) + " " + args + " 2>&1");
 }
 
 // LibreOffice's own conversion of a file to CSV (UTF-8, comma, quote), in
@@ -85,5 +82,27 @@ def read_grid(path, errors='strict'):
             rows.append(['' if c == '-' else bytes.fromhex(c).decode('utf-8', errors) for c in line.split(' ')])
     return rows
 )";
+
+// Reads the CSV text with Python's csv module and compares its rows with the
+// grid; gives "same\n", or "differs" and the rows read. padRows fills each
+// row read with empty cells up to the widest wanted row (LibreOffice's CSV
+// export drops the empty cells at the end of a row).
+inline std::string CSVReadsAsGrid(const std::string &folder, const std::string &csv, const ombrix::TStrArray2D &want,
+                                  bool padRows = false, const std::string &delimiter = ",",
+                                  const std::string &quote = "\"") {
+  testutil::WriteBytes(folder + "got.csv", csv);
+  testutil::WriteBytes(folder + "want.txt", GridFile(want));
+  return RunPython(folder, std::string(kGridReader) + R"(
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=sys.argv[3], quotechar=sys.argv[4]))
+want = read_grid(sys.argv[2])
+if sys.argv[5] == '1':
+    width = max(len(r) for r in want)
+    rows = [r + [''] * (width - len(r)) for r in rows]
+print('same' if rows == want else 'differs %r' % rows)
+)",
+                   folder + "got.csv " + folder + "want.txt " + Quote(delimiter) + " " + Quote(quote) +
+                       (padRows ? " 1" : " 0"));
+}
 
 } // namespace outtest

@@ -92,25 +92,5 @@ TEST(DocDIF, OfficeReadsTheSameCells) {
   ASSERT_TRUE(dif.SaveToFile(folder + "list.dif"));
   const std::string csv = outtest::OfficeToCSV(folder, folder + "list.dif", "DIF:76"); // 76: read as UTF-8
   ASSERT_FALSE(csv.empty()) << "no conversion";
-  testutil::WriteBytes(folder + "got.csv", csv);
-  std::string want;
-  for (const TStrArray &row : table) {
-    for (const std::string &cell : row) {
-      for (unsigned char c : cell) {
-        want += "0123456789abcdef"[c >> 4];
-        want += "0123456789abcdef"[c & 15];
-      }
-      want += " ";
-    }
-    want += "\n";
-  }
-  testutil::WriteBytes(folder + "want.txt", want);
-  const std::string out = outtest::RunPython(folder, R"(
-import csv, sys
-rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))
-want = [[bytes.fromhex(c).decode('utf-8') for c in l.split(' ')[:-1]]
-        for l in open(sys.argv[2]).read().split('\n') if l]
-print('same' if rows == want else 'differs %r %r' % (rows, want))
-)", folder + "got.csv " + folder + "want.txt");
-  EXPECT_EQ(out, "same\n");
+  EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, table), "same\n");
 }

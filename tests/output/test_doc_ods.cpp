@@ -326,15 +326,7 @@ TEST(DocODSReaders, OfficeShowsTheSameGrid) {
   ASSERT_TRUE(doc.SaveToFile(folder + "list.ods")) << doc.LastError();
   const std::string csv = outtest::OfficeToCSV(folder, folder + "list.ods");
   ASSERT_FALSE(csv.empty()) << "no conversion";
-  testutil::WriteBytes(folder + "got.csv", csv);
-  testutil::WriteBytes(folder + "want.txt", GridFile(fixture.shown));
-  const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
-import csv, sys
-rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))
-want = read_grid(sys.argv[2])
-print('same' if rows == want else 'differs %r' % rows)
-)", folder + "got.csv " + folder + "want.txt");
-  EXPECT_EQ(out, "same\n");
+  EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, fixture.shown), "same\n");
 }
 
 TEST(DocODS, FailureLeavesNoFileBehind) {

@@ -35,10 +35,10 @@ void MakeList(TFakeFileList &list) {
 }
 
 // The table as the sheet shows it: link cells by their labels.
-std::string ShownGridFile(const TFakeFileList &list) {
+TStrArray2D ShownGrid(const TFakeFileList &list) {
   TStrArray2D table;
   GetExportTable(list, table, true, false, true, false);
-  return outtest::GridFile(table);
+  return table;
 }
 
 } // namespace
@@ -159,7 +159,7 @@ TEST(ExportSpreadsheetReaders, SheetsNamesFreezingAndLinks) {
     }
     ASSERT_TRUE(SaveAsXLSX(list, folder + "list.xlsx"));
     ASSERT_TRUE(SaveAsODS(list, folder + "list.ods"));
-    testutil::WriteBytes(folder + "want.txt", ShownGridFile(list));
+    testutil::WriteBytes(folder + "want.txt", GridFile(ShownGrid(list)));
     std::string urls;
     for (const auto &item : list.items) urls += FileURLFromPath(item.FullPath()) + "\n";
     testutil::WriteBytes(folder + "urls.txt", urls);
@@ -217,20 +217,10 @@ TEST(ExportSpreadsheetReaders, OfficeReadsTheSameGridFromODSAndDIF) {
   list.format.LinkSpreadsheet = false;
   ASSERT_TRUE(SaveAsODS(list, folder + "list.ods"));
   ASSERT_TRUE(SaveAsDIF(list, folder + "other.dif"));
-  testutil::WriteBytes(folder + "want.txt", ShownGridFile(list));
+  const TStrArray2D want = ShownGrid(list);
   for (auto [file, filter] : {std::pair{"list.ods", ""}, {"other.dif", "DIF:76"}}) {
     const std::string csv = outtest::OfficeToCSV(folder, folder + file, filter);
     ASSERT_FALSE(csv.empty()) << "no conversion of " << file;
-    testutil::WriteBytes(folder + "got.csv", csv);
-    const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
-import csv, sys
-rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))
-want = read_grid(sys.argv[2])
-# The CSV export drops the empty cells at the end of a row.
-width = max(len(r) for r in want)
-rows = [r + [''] * (width - len(r)) for r in rows]
-print('same' if rows == want else 'differs %r' % rows)
-)", folder + "got.csv " + folder + "want.txt");
-    EXPECT_EQ(out, "same\n") << file;
+    EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, want, true), "same\n") << file;
   }
 }

@@ -351,11 +351,11 @@ void MakeHostileList(TFakeFileList &list) {
   list.AddDocument({"", "say \"hi\"", 1, true});
 }
 
-// The content table with captions, one line per row, cells in hex.
-std::string GridFile(const TFakeFileList &list) {
+// The content table with captions.
+TStrArray2D Grid(const TFakeFileList &list) {
   TStrArray2D table;
   GetExportTable(list, table, true, false, true, false);
-  return outtest::GridFile(table);
+  return table;
 }
 
 } // namespace
@@ -365,21 +365,13 @@ TEST(ExportTextReaders, PythonCsvReadsTheTableBack) {
   TFakeFileList list;
   MakeHostileList(list);
   list.items.pop_back(); // Python decodes the file as UTF-8
-  testutil::WriteBytes(folder + "want.txt", GridFile(list));
+  const TStrArray2D want = Grid(list);
   for (auto [separator, quote] : {std::pair{";", "\""}, {",", "'"}, {"%tab%", "\""}}) {
     list.format.CSVSeparator = separator;
     list.format.CSVQuote = quote;
-    testutil::WriteBytes(folder + "list.csv", Text(list, etsCSV));
     const std::string delimiter = std::string(separator) == "%tab%" ? "\t" : separator;
-    const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
-import csv, sys
-rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=sys.argv[3], quotechar=sys.argv[4]))
-want = read_grid(sys.argv[2])
-print('same' if rows == want else 'differs %r' % rows)
-)",
-                                               folder + "list.csv " + folder + "want.txt " +
-                                                   outtest::Quote(delimiter) + " " + outtest::Quote(quote));
-    EXPECT_EQ(out, "same\n") << separator;
+    EXPECT_EQ(outtest::CSVReadsAsGrid(folder, Text(list, etsCSV), want, false, delimiter, quote), "same\n")
+        << separator;
   }
 }
 
@@ -391,19 +383,11 @@ TEST(ExportTextReaders, OfficeReadsTheSameGridFromCSV) {
   list.items.pop_back();
   list.format.CSVQuoteOnlyIfNecessary = false; // quoted cells are text to the import, "=1+1" too
   testutil::WriteBytes(folder + "list.csv", Text(list, etsCSV));
-  testutil::WriteBytes(folder + "want.txt", GridFile(list));
   // Separator ";" (59), quote '"' (34), UTF-8 (76), from line 1; quoted fields as text.
   const std::string csv =
       outtest::OfficeToCSV(folder, folder + "list.csv", "CSV:59,34,76,1,,0,true,false,true");
   ASSERT_FALSE(csv.empty()) << "no conversion";
-  testutil::WriteBytes(folder + "got.csv", csv);
-  const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
-import csv, sys
-rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))
-want = read_grid(sys.argv[2])
-print('same' if rows == want else 'differs %r' % rows)
-)", folder + "got.csv " + folder + "want.txt");
-  EXPECT_EQ(out, "same\n");
+  EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, Grid(list)), "same\n");
 }
 
 TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
@@ -421,7 +405,7 @@ TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
       list.texts.FileList = "</title><script>t</script>";
       list.format.ShowColumnHeaders = false;
       // The cells of every entry row, in any order (groups sort them).
-      testutil::WriteBytes(folder + "want.txt", GridFile(list));
+      testutil::WriteBytes(folder + "want.txt", GridFile(Grid(list)));
       if (grouped) {
         list.groupOn = true;
         list.groupColumns = {flvColDocumentTitle};
