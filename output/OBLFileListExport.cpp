@@ -5,7 +5,7 @@
 #include "base/OBLPathDisplay.h"
 #include "filelist/core/FileListColumnRegistry.h"
 #include "output/OBLFileListExportGroups.h"
-#include "output/OBLFileURL.h"
+#include "base/OBLFileURL.h"
 #include "readers/OBLAudioInfo.h"
 #include "readers/OBLTextInfo.h"
 

@@ -1,5 +1,7 @@
 #include "platform/DesktopServices.h"
 
+#include "base/OBLFileURL.h"
+
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,11 +13,6 @@
 namespace ombrix {
 
 namespace {
-
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~' || c == '/';
-}
 
 bool DBusShowItemProperties(const QString &url) {
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -30,20 +27,7 @@ bool DBusShowItemProperties(const QString &url) {
 
 } // namespace
 
-QByteArray FileUrlFromPath(std::string_view path) {
-  static const char hex[] = "0123456789ABCDEF";
-  QByteArray url("file://");
-  for (unsigned char c : path) {
-    if (IsUnreserved(c)) {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
-}
+QByteArray FileUrlFromPath(std::string_view path) { return QByteArray::fromStdString(FileURLFromPath(path)); }
 
 std::unique_ptr<QMimeData> FilesToMimeData(const TStrArray &paths, int32_t dropEffect) {
   QByteArray uriList, gnome(dropEffect == 2 ? "cut" : "copy"), plain;

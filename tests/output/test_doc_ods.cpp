@@ -1,7 +1,7 @@
 // The ODS writer: its parts as exact XML, single cells by type, and whole
 // files as zipfile, xmllint, odfpy and LibreOffice read them.
 #include "output/OBLDocODSMinimal.h"
-#include "output/OBLFileURL.h"
+#include "base/OBLFileURL.h"
 #include "output_test_util.h"
 
 #include <gtest/gtest.h>

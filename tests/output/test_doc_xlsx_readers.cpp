@@ -1,7 +1,7 @@
 // Whole XLSX files as users' software reads them: Python's zipfile, xmllint,
 // openpyxl and LibreOffice.
 #include "output/OBLDocXLSXMinimal.h"
-#include "output/OBLFileURL.h"
+#include "base/OBLFileURL.h"
 #include "output_test_util.h"
 
 #include <gtest/gtest.h>

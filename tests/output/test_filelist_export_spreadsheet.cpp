@@ -6,7 +6,7 @@
 #include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
-#include "output/OBLFileURL.h"
+#include "base/OBLFileURL.h"
 #include "output_test_util.h"
 
 #include <gtest/gtest.h>

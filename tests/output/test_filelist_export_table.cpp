@@ -11,7 +11,7 @@
 #include "filelist/core/FileListCore.h"
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
 #include "output/OBLFileListExport.h"
-#include "output/OBLFileURL.h"
+#include "base/OBLFileURL.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "fake_file_list.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportText.h"
-#include "output/OBLFileURL.h"
+#include "base/OBLFileURL.h"
 #include "output_test_util.h"
 
 #include <gtest/gtest.h>

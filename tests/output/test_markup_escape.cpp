@@ -1,6 +1,6 @@
 // The shared escaper and the file URL, with Python's XML parser and urllib as
 // the readers that must get the original text back.
-#include "output/OBLFileURL.h"
+#include "base/OBLFileURL.h"
 #include "output/OBLMarkupEscape.h"
 #include "output_test_util.h"
 

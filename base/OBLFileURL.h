@@ -1,6 +1,6 @@
 #pragma once
-// Link targets for files: the HTML, XLSX and ODS writers point at a listed
-// file with the URL made here.
+// The file URL of a path: the link target of the list writers and what the
+// desktop gets for dragged or opened files.
 #include <string>
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "output/OBLFileURL.h"
+#include "base/OBLFileURL.h"
 
 namespace ombrix {
 
