@@ -4,6 +4,7 @@
 #include "app/OBLSaveDialog.h"
 #include "controls/OBLDialogs.h"
 #include "qt_test_util.h"
+#include "recording_dialogs.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
@@ -24,35 +25,6 @@ using testutil::TestFolder;
 using testutil::WriteFile;
 
 namespace {
-
-// Answers every question with `answer` and records what was shown.
-class ScriptedDialogs : public TDialogProvider {
-public:
-  int32_t answer = mrNo;
-  std::vector<std::string> questions, questionCaptions, buttons, messages, messageCaptions;
-  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &) override {
-    messageCaptions.push_back(caption);
-    messages.push_back(text);
-  }
-  int32_t QuestionDialogEx(const std::string &caption, const std::string &text, const std::string &yes,
-                           const std::string &no, const std::string &, const std::string &, bool) override {
-    questionCaptions.push_back("own:" + caption);
-    questions.push_back(text);
-    buttons.push_back(yes + "/" + no);
-    return answer;
-  }
-  int32_t QuestionDialogStd(const std::string &caption, const std::string &text, const std::string &yes,
-                            const std::string &no, const std::string &) override {
-    questionCaptions.push_back(caption);
-    questions.push_back(text);
-    buttons.push_back(yes + "/" + no);
-    return answer;
-  }
-  std::string InputDialog(const std::string &, const std::string &, const std::string &, const std::string &,
-                          const std::string &, const TStrArray &, int32_t, bool, const TStrArray &) override {
-    return kNotGiven;
-  }
-};
 
 class SaveDialog : public ::testing::Test {
 protected:
@@ -135,7 +107,7 @@ TEST_F(SaveDialog, RequestCarriesTitleFilterNameSuffixAndFolderAsGiven) {
 }
 
 TEST_F(SaveDialog, OverwriteQuestionAndItsAnswers) {
-  ScriptedDialogs dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   const std::string existing = folder_ + "old.txt";
   const std::string missing = folder_ + "new.txt";
@@ -159,71 +131,72 @@ TEST_F(SaveDialog, OverwriteQuestionAndItsAnswers) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs.questions.clear();
-    dialogs.answer = c.answer;
+    dialogs.Questions.clear();
+    dialogs.Answer = c.answer;
     Answer(c.chosen);
     const std::string result = ShowSaveFileDialog("old", "TXT", folder_, c.askOverwrite, "", "");
     EXPECT_EQ(result, c.want);
-    EXPECT_EQ(dialogs.questions.size(), c.questions);
+    EXPECT_EQ(dialogs.Questions.size(), c.questions);
     EXPECT_EQ(ReadBytes(existing), "old content");
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
   // Nothing chosen is one NUL character, never the empty text.
   ASSERT_EQ(kNoFile.size(), 1u);
   EXPECT_EQ(kNoFile[0], '\0');
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Messages.empty());
 }
 
 TEST_F(SaveDialog, QuestionWordsAndDeletionOnRequest) {
-  ScriptedDialogs dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   const std::string file = folder_ + "list.csv";
   WriteFile(file, "a;b");
 
-  dialogs.answer = mrYes;
+  dialogs.Answer = mrYes;
   EXPECT_TRUE(ConfirmOverwrite(file, false));
   EXPECT_TRUE(std::filesystem::exists(file));
-  ASSERT_EQ(dialogs.questions.size(), 1u);
-  EXPECT_EQ(dialogs.questionCaptions[0], "Confirmation"); // the platform's question, not our own window
-  EXPECT_EQ(dialogs.questions[0],
+  ASSERT_EQ(dialogs.Questions.size(), 1u);
+  EXPECT_EQ(dialogs.Questions[0].Caption, "Confirmation");
+  EXPECT_FALSE(dialogs.Questions[0].Own); // the platform's question, not our own window
+  EXPECT_EQ(dialogs.Questions[0].Text,
             "This file already exists:\r\n\r\n" + file + "\r\n\r\nShould the file be overwritten?");
-  EXPECT_EQ(dialogs.buttons[0], "Yes/No");
+  EXPECT_EQ(dialogs.Questions[0].Buttons, "Yes/No");
 
-  dialogs.answer = mrNo;
+  dialogs.Answer = mrNo;
   EXPECT_FALSE(ConfirmOverwrite(file, true));
   EXPECT_TRUE(std::filesystem::exists(file));
 
-  dialogs.answer = mrYes;
+  dialogs.Answer = mrYes;
   EXPECT_TRUE(ConfirmOverwrite(file, true));
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(ConfirmOverwrite(file, true)); // gone: no question any more
-  EXPECT_EQ(dialogs.questions.size(), 3u);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.Questions.size(), 3u);
+  EXPECT_TRUE(dialogs.Messages.empty());
 }
 
 TEST_F(SaveDialog, DeletionThatFailsShowsTheErrorOnce) {
-  ScriptedDialogs dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   const std::string file = folder_ + "plain.txt";
   WriteFile(file, "x");
   EXPECT_TRUE(DeleteFileWithCheck(file));
   EXPECT_TRUE(DeleteFileWithCheck(folder_ + "never-there.txt"));
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Messages.empty());
 
   // A folder with content under the chosen name cannot be removed as a file.
   const std::string blocked = folder_ + "blocked.txt";
   WriteFile(blocked + "/inside", "y");
   EXPECT_FALSE(DeleteFileWithCheck(blocked));
   EXPECT_TRUE(std::filesystem::exists(blocked + "/inside"));
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messageCaptions[0], "Error");
-  EXPECT_EQ(dialogs.messages[0], "This file could not be deleted:\r\n\r\n" + blocked +
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Caption, "Error");
+  EXPECT_EQ(dialogs.Messages[0].Text, "This file could not be deleted:\r\n\r\n" + blocked +
                                      "\r\n\r\nPossibly, the file is blocked by another application.");
 
   // The same through the question with deletion: the caller writes nothing.
-  dialogs.answer = mrYes;
+  dialogs.Answer = mrYes;
   EXPECT_FALSE(ConfirmOverwrite(blocked, true));
-  EXPECT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.Messages.size(), 2u);
 }
 
 // Runs `step` on the save dialog once it is open (polling, since exec blocks).
@@ -246,7 +219,7 @@ private:
 };
 
 TEST_F(SaveDialog, RealDialogTakesATypedNameAndAppendsTheSuffix) {
-  ScriptedDialogs dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   QStringList filters;
   QString title, suffix, directory, preset;
@@ -276,11 +249,11 @@ TEST_F(SaveDialog, RealDialogTakesATypedNameAndAppendsTheSuffix) {
   EXPECT_FALSE(confirmsOverwrite);
   EXPECT_FALSE(native);
   EXPECT_TRUE(detail);
-  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_TRUE(dialogs.Questions.empty());
 }
 
 TEST_F(SaveDialog, RealDialogRefusesAMissingFolderAndCancelGivesNoFile) {
-  ScriptedDialogs dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   bool stayedOpen = false;
   QString directory;
@@ -298,8 +271,8 @@ TEST_F(SaveDialog, RealDialogRefusesAMissingFolderAndCancelGivesNoFile) {
   EXPECT_EQ(ShowSaveFileDialog("List", "TXT", "", true, "", ""), kNoFile);
   EXPECT_EQ(directory, QDir::currentPath());
   EXPECT_TRUE(stayedOpen);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0], "Directory not found.\r\n\r\n" + folder_ + "no-such-folder");
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text, "Directory not found.\r\n\r\n" + folder_ + "no-such-folder");
   EXPECT_FALSE(std::filesystem::exists(folder_ + "no-such-folder"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/OBLSettingsObject.h"
 #include "controls/OBLDialogs.h"
 #include "controls/SplitterPanel.h"
+#include "recording_dialogs.h"
 #include "texts/SprResGlobal.h"
 
 #include <QCheckBox>
@@ -32,20 +33,6 @@ std::string ReadAll(const std::string &path) {
 }
 
 void WriteAll(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
-
-class RecordingDialogs : public TDialogProvider {
-public:
-  std::vector<std::string> texts;
-  void ShowOKDialog(const std::string &, const std::string &text, const std::string &) override { texts.push_back(text); }
-  int32_t QuestionDialogEx(const std::string &, const std::string &, const std::string &, const std::string &,
-                           const std::string &, const std::string &, bool) override { return mrNo; }
-  int32_t QuestionDialogStd(const std::string &, const std::string &, const std::string &, const std::string &,
-                            const std::string &) override { return mrNo; }
-  std::string InputDialog(const std::string &, const std::string &, const std::string &, const std::string &,
-                          const std::string &, const TStrArray &, int32_t, bool, const TStrArray &) override {
-    return kNotGiven;
-  }
-};
 
 struct Fixture {
   std::string dir;
@@ -185,16 +172,16 @@ TEST(SettingsObject, SplittersQueuedUntilShown) {
 TEST(SettingsObject, UnwritablePathGivesFalseAndText148) {
   Fixture f("unwritable");
   WriteAll(f.dir + "plain", "x");
-  RecordingDialogs dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   EXPECT_FALSE(f.so.SaveSettings(2, f.dir + "plain/start.oxs", true));
-  ASSERT_EQ(dialogs.texts.size(), 1u);
-  EXPECT_EQ(dialogs.texts[0], TextTable[148]);
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text, TextTable[148]);
   EXPECT_FALSE(f.so.SaveSettings(5, "start.oxs", false));
   // Something is there afterwards, but the save failed all the same.
   QDir().mkpath(QString::fromStdString(f.dir + "busy.oxs/inner"));
   EXPECT_FALSE(f.so.SaveSettings(2, f.dir + "busy.oxs", true));
-  EXPECT_EQ(dialogs.texts.back(), TextTable[148]);
+  EXPECT_EQ(dialogs.LastText(), TextTable[148]);
 }
 
 TEST(SettingsObject, ReadOnlyFolderFailsVisiblyAndKeepsOldFile) {
@@ -203,7 +190,7 @@ TEST(SettingsObject, ReadOnlyFolderFailsVisiblyAndKeepsOldFile) {
   WriteAll(file, "[main]\nold=1\n");
   QFile::setPermissions(QString::fromStdString(f.dir + "prog"), QFile::ReadOwner | QFile::ExeOwner);
   QFile::setPermissions(QString::fromStdString(file), QFile::ReadOwner);
-  RecordingDialogs dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   f.so.SaveNoDefaultValues = false;
   const bool ok = f.so.SaveSettings(0, "start.oxs", true);
@@ -211,10 +198,10 @@ TEST(SettingsObject, ReadOnlyFolderFailsVisiblyAndKeepsOldFile) {
                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   if (ok) GTEST_SKIP() << "running with rights that ignore folder permissions";
   EXPECT_EQ(ReadAll(file), "[main]\nold=1\n");
-  ASSERT_EQ(dialogs.texts.size(), 1u);
-  EXPECT_EQ(dialogs.texts[0], TextTable[148]);
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text, TextTable[148]);
   EXPECT_FALSE(f.so.LoadSettings("nothing", true));
-  EXPECT_EQ(dialogs.texts.back(), TextTable[149]);
+  EXPECT_EQ(dialogs.LastText(), TextTable[149]);
 }
 
 TEST(SettingsObject, MainWindowSetReadByPythonConfigparser) {

@@ -15,6 +15,7 @@
 #include "platform/OBLSystemIntegration.h"
 #include "platform/xdg_test_util.h"
 #include "qt_test_util.h"
+#include "recording_dialogs.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
@@ -28,7 +29,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include <deque>
 #include <filesystem>
 
 using namespace ombrix;
@@ -36,39 +36,6 @@ using namespace ombrix;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TRecordingProvider : TDialogProvider {
-  struct Message {
-    std::string Caption, Text;
-  };
-  std::vector<Message> Messages;
-  std::vector<TStrArray> InputItems;
-  std::vector<std::string> InputCaptions;
-  std::deque<std::string> Answers; // kNotGiven when empty
-
-  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &) override {
-    Messages.push_back({caption, text});
-  }
-  int32_t QuestionDialogEx(const std::string &, const std::string &, const std::string &, const std::string &,
-                           const std::string &, const std::string &, bool) override {
-    return mrNo;
-  }
-  int32_t QuestionDialogStd(const std::string &, const std::string &, const std::string &, const std::string &,
-                            const std::string &) override {
-    return mrNo;
-  }
-  std::string InputDialog(const std::string &caption, const std::string &, const std::string &,
-                          const std::string &, const std::string &, const TStrArray &items, int32_t, bool,
-                          const TStrArray &) override {
-    InputCaptions.push_back(caption);
-    InputItems.push_back(items);
-    if (Answers.empty()) return kNotGiven;
-    std::string answer = Answers.front();
-    Answers.pop_front();
-    return answer;
-  }
-  std::string LastText() const { return Messages.empty() ? std::string() : Messages.back().Text; }
-};
 
 bool Exists(const std::string &path) {
   std::error_code ec;
@@ -125,7 +92,7 @@ protected:
   std::unique_ptr<testutil::ScratchXdgHome> home_;
   std::unique_ptr<TSettingsObj> so_;
   QCheckBox addFiles_;
-  TRecordingProvider dialogs_;
+  testutil::TRecordingDialogs dialogs_;
   TDialogProvider *previous_ = nullptr;
   int profilesChanges_ = 0;
 };
@@ -385,7 +352,7 @@ TEST_F(SettingsWindow, ProfileNamesStayInsideTheSettingsFolder) {
   addFiles_.setChecked(false);
   // "start" is the start file's base name: it overwrites the start file.
   testutil::WriteFile(UserFolder() + "start.oxs", "[main]\nadd_files=1\n");
-  dialogs_.Answers = {"start"};
+  dialogs_.InputAnswers = {"start"};
   Click("bt_save_save_profile");
   EXPECT_NE(testutil::ReadBytes(UserFolder() + "start.oxs").find("add_files=0"), std::string::npos);
   EXPECT_EQ(dialogs_.LastText(), TextTable[175]);
@@ -394,7 +361,7 @@ TEST_F(SettingsWindow, ProfileNamesStayInsideTheSettingsFolder) {
   const std::string refused = TextTable[143] + "\r\n" + IllegalFileNameCharsText(" ");
   for (const char *name : {"../x", "a/b", "..", ".", "c:d", "e|f"}) {
     dialogs_.Messages.clear();
-    dialogs_.Answers = {name};
+    dialogs_.InputAnswers = {name};
     Click("bt_save_save_profile");
     ASSERT_EQ(dialogs_.Messages.size(), 1u) << name;
     EXPECT_EQ(dialogs_.Messages[0].Caption, "Note") << name;
@@ -405,7 +372,7 @@ TEST_F(SettingsWindow, ProfileNamesStayInsideTheSettingsFolder) {
   EXPECT_FALSE(Exists(UserFolder() + "a"));
   // Cancelled or empty: nothing.
   dialogs_.Messages.clear();
-  dialogs_.Answers = {""};
+  dialogs_.InputAnswers = {""};
   Click("bt_save_save_profile");
   Click("bt_save_save_profile"); // no answer: cancelled
   EXPECT_TRUE(dialogs_.Messages.empty());
@@ -414,7 +381,7 @@ TEST_F(SettingsWindow, ProfileNamesStayInsideTheSettingsFolder) {
     files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1u); // start.oxs only
 
-  dialogs_.Answers = {"work"};
+  dialogs_.InputAnswers = {"work"};
   Click("bt_save_save_profile");
   EXPECT_TRUE(Exists(UserFolder() + "work.oxs"));
   EXPECT_EQ(profilesChanges_, 2);
@@ -431,7 +398,7 @@ TEST_F(SettingsWindow, LoadProfileOffersTheNamesOrSaysThereAreNone) {
   testutil::WriteFile(UserFolder() + "beta.oxs", "[main]\nadd_files=0\n");
   testutil::WriteFile(program_ + "alpha.oxs", "[main]\nadd_files=1\n");
   testutil::WriteFile(program_ + "start.oxs", "");
-  dialogs_.Answers = {"beta"};
+  dialogs_.InputAnswers = {"beta"};
   Click("bt_save_load_profile");
   ASSERT_EQ(dialogs_.InputItems.size(), 1u);
   EXPECT_EQ(dialogs_.InputItems[0], (TStrArray{"alpha", "beta"}));
@@ -732,7 +699,7 @@ TEST(SettingsWindowOfTheProgram, ExportTabsScreenshot) {
   TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
   const std::string config = testutil::FreshFolder("sowindow_program_config");
   testutil::ScratchXdgHome home(config + "/");
-  TRecordingProvider dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   {
     Tprog prog(QStringList{});
@@ -761,7 +728,7 @@ TEST(SettingsWindowOfTheProgram, FollowsALanguageSwitchOfTheProgram) {
   TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
   const std::string config = testutil::FreshFolder("sowindow_program_language");
   testutil::ScratchXdgHome home(config + "/");
-  TRecordingProvider dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   {
     Tprog prog(QStringList{});

@@ -74,6 +74,15 @@ protected:
                         "MimeType=text/plain;\n");
     testutil::WriteFile(MimeAppsList(), "[Default Applications]\ntext/plain=other.desktop\n");
   }
+  // Three extensions: "oxs" with no program, "txt" with the other program,
+  // "filelist" with ours.
+  void NoneOtherAndOurs(TKeyValueArrayObj &pairs) {
+    InstallOtherTextEditor();
+    ASSERT_TRUE(SetFileAssociation("filelist", "Ombrix File List", program_, "%1", "", false));
+    pairs.Add("oxs", "Settings");
+    pairs.Add("txt", "Text Files");
+    pairs.Add("filelist", "File Lists");
+  }
   std::string MimeAppsList() const { return home_->ConfigHome() + "/mimeapps.list"; }
 
   std::string root_;
@@ -235,12 +244,8 @@ TEST(FileAssociationState, TwoLinesWithABoldColouredStatus) {
 
 TEST_F(SystemIntegrationDialogs, RowsShowOursNoneAndOtherWithTheirButtons) {
   REQUIRE_TOOL("update-mime-database");
-  InstallOtherTextEditor();
-  ASSERT_TRUE(SetFileAssociation("filelist", "Ombrix File List", program_, "%1", "", false));
   TKeyValueArrayObj pairs;
-  pairs.Add("oxs", "Settings");
-  pairs.Add("txt", "Text Files");
-  pairs.Add("filelist", "File Lists");
+  ASSERT_NO_FATAL_FAILURE(NoneOtherAndOurs(pairs));
   TSystemIntegrationFileAssociationsDialog dialog("Ombrix", program_, pairs);
   EXPECT_EQ(dialog.windowTitle(), "File Associations");
   const auto &rows = dialog.Records();
@@ -374,12 +379,8 @@ TEST_F(SystemIntegrationDialogs, AutostartDialogScreenshot) {
 
 TEST_F(SystemIntegrationDialogs, FileAssociationsDialogScreenshot) {
   REQUIRE_TOOL("update-mime-database");
-  InstallOtherTextEditor();
-  ASSERT_TRUE(SetFileAssociation("filelist", "Ombrix File List", program_, "%1", "", false));
   TKeyValueArrayObj pairs;
-  pairs.Add("oxs", "Settings");
-  pairs.Add("txt", "Text Files");
-  pairs.Add("filelist", "File Lists");
+  ASSERT_NO_FATAL_FAILURE(NoneOtherAndOurs(pairs));
   TSystemIntegrationFileAssociationsDialog dialog("Ombrix", program_, pairs);
   testutil::SaveScreenshot(dialog, "system_integration_file_associations");
   EXPECT_GE(dialog.width(), 400);
