@@ -257,7 +257,6 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName) {
   Clear();
   sectionBudget_ = maxSectionTextTotal;
   objectStreamBudget_ = maxObjectStreamBytes;
-  objectStreamTextBudget_ = 0; // set once the file size is known
   objectCountBudget_ = maxStreamObjects;
   TFileReader reader;
   if (!reader.Open(fileName)) return false;
