@@ -377,6 +377,8 @@ struct TVideoInfo::TMP4Walk {
   uint32_t fragmentTrack = 0;
   uint32_t fragmentDefault = 0;
   bool fragmentHasDefault = false;
+  // Entries of a track run, read in pieces; one buffer serves every run.
+  std::vector<uint8_t> runEntries;
 };
 
 void TVideoInfo::WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int depth, TMP4Walk &walk) {
@@ -498,7 +500,8 @@ void TVideoInfo::ReadTrackRun(TFileReader &f, const TChunkInfo &box, TMP4Walk &w
   if (flags & 0x100) {
     const int64_t left = box.EndPos - f.Position();
     samples = std::min<uint64_t>(count, left > 0 ? uint64_t(left) / uint64_t(entryBytes) : 0);
-    std::vector<uint8_t> entries(4096 * size_t(entryBytes));
+    std::vector<uint8_t> &entries = walk.runEntries;
+    entries.resize(static_cast<size_t>(std::min<uint64_t>(samples, 4096)) * size_t(entryBytes));
     for (uint64_t done = 0; done < samples;) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(4096, samples - done));
       if (!f.ReadExact(entries.data(), n * size_t(entryBytes))) return;
