@@ -74,17 +74,6 @@ void Md4Blocks(uint32_t *state, const uint8_t *data, size_t blocks) {
   WipeScratch(x);
 }
 
-void Md5Blocks(uint32_t *state, const uint8_t *data, size_t blocks);
-
-} // namespace
-
-void THashMD4::TransformBlock(const uint8_t *data, size_t, size_t index) { Md4Blocks(State.data(), data + index, 1); }
-void THashMD4::TransformBlocks(const uint8_t *data, size_t blocks) { Md4Blocks(State.data(), data, blocks); }
-void THashMD5::TransformBlock(const uint8_t *data, size_t, size_t index) { Md5Blocks(State.data(), data + index, 1); }
-void THashMD5::TransformBlocks(const uint8_t *data, size_t blocks) { Md5Blocks(State.data(), data, blocks); }
-
-namespace {
-
 void Md5Blocks(uint32_t *state, const uint8_t *data, size_t blocks) {
   uint32_t x[16];
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
@@ -142,5 +131,10 @@ void Md5Blocks(uint32_t *state, const uint8_t *data, size_t blocks) {
 }
 
 } // namespace
+
+void THashMD4::TransformBlock(const uint8_t *data, size_t, size_t index) { Md4Blocks(State.data(), data + index, 1); }
+void THashMD4::TransformBlocks(const uint8_t *data, size_t blocks) { Md4Blocks(State.data(), data, blocks); }
+void THashMD5::TransformBlock(const uint8_t *data, size_t, size_t index) { Md5Blocks(State.data(), data + index, 1); }
+void THashMD5::TransformBlocks(const uint8_t *data, size_t blocks) { Md5Blocks(State.data(), data, blocks); }
 
 } // namespace ombrix

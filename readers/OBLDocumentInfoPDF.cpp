@@ -85,20 +85,24 @@ std::vector<std::string_view> SplitLines(std::string_view s) {
   return out;
 }
 
-// The page rule on text in memory: "/Page" not followed by a letter, with
-// "/Type" at the end of the (up to) 8 trimmed bytes in front of it.
-int32_t CountPageMarks(std::string_view text) {
-  constexpr size_t before = 8, key = 5;
-  int32_t count = 0;
-  for (size_t i = text.find("/Page"); i != std::string_view::npos; i = text.find("/Page", i + 1)) {
-    if (i + key < text.size()) {
-      char next = text[i + key];
-      if ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z')) continue;
-    }
-    size_t from = i >= before ? i - before : 0;
-    const std::string front = Trim(text.substr(from, i - from));
-    if (front.size() >= key && front.compare(front.size() - key, key, "/Type") == 0) ++count;
+// The page rule: "/Page" at i not followed by a letter, with "/Type" at the
+// end of the (up to) 8 trimmed bytes in front of it.
+constexpr size_t kPageMarkBefore = 8, kPageMarkKey = 5;
+bool IsPageMarkAt(std::string_view text, size_t i) {
+  if (i + kPageMarkKey < text.size()) {
+    char next = text[i + kPageMarkKey];
+    if ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z')) return false;
   }
+  size_t from = i >= kPageMarkBefore ? i - kPageMarkBefore : 0;
+  const std::string front = Trim(text.substr(from, i - from));
+  return front.size() >= kPageMarkKey && front.compare(front.size() - kPageMarkKey, kPageMarkKey, "/Type") == 0;
+}
+
+// The page rule on text in memory.
+int32_t CountPageMarks(std::string_view text) {
+  int32_t count = 0;
+  for (size_t i = text.find("/Page"); i != std::string_view::npos; i = text.find("/Page", i + 1))
+    if (IsPageMarkAt(text, i)) ++count;
   return count;
 }
 
@@ -253,7 +257,6 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName) {
   Clear();
   sectionBudget_ = maxSectionTextTotal;
   objectStreamBudget_ = maxObjectStreamBytes;
-  objectStreamTextBudget_ = 0; // set once the file size is known
   objectCountBudget_ = maxStreamObjects;
   TFileReader reader;
   if (!reader.Open(fileName)) return false;
@@ -283,7 +286,7 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName) {
 // Streams through the file: a "/Page" not followed by a letter counts when
 // the (up to) 8 bytes in front of it, trimmed, end in "/Type".
 void TDocumentInfoPDF::CountPages(TFileReader &reader) {
-  constexpr size_t before = 8, key = 5;
+  constexpr size_t before = kPageMarkBefore, key = kPageMarkKey;
   pageCount_ = 0;
   if (!reader.Seek(0)) return;
   std::string buf;
@@ -296,15 +299,8 @@ void TDocumentInfoPDF::CountPages(TFileReader &reader) {
     // A start is decided once the byte after the key is in the buffer, or at the end.
     size_t decidable = buf.size() >= key ? buf.size() - key + (atEnd ? 1 : 0) : 0;
     for (size_t i = buf.find("/Page", scanFrom); i != std::string::npos && i < decidable;
-         i = buf.find("/Page", i + 1)) {
-      if (i + key < buf.size()) {
-        char next = buf[i + key];
-        if ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z')) continue;
-      }
-      size_t from = i >= before ? i - before : 0;
-      const std::string front = Trim(std::string_view(buf).substr(from, i - from));
-      if (front.size() >= key && front.substr(front.size() - key) == "/Type") ++pageCount_;
-    }
+         i = buf.find("/Page", i + 1))
+      if (IsPageMarkAt(buf, i)) ++pageCount_;
     if (atEnd) break;
     scanFrom = std::max(scanFrom, decidable);
     size_t keep = scanFrom >= before ? scanFrom - before : 0;

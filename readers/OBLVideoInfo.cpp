@@ -325,6 +325,29 @@ constexpr size_t kMaxTracks = 4096;
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > kAllOnes64 - b ? kAllOnes64 : a + b; }
 uint64_t SaturatingMul(uint64_t a, uint64_t b) { return b != 0 && a > kAllOnes64 / b ? kAllOnes64 : a * b; }
 
+// A duration of a full box: 64 bits in version 1, 32 bits otherwise. All ones
+// at either width means the writer did not know it.
+bool ReadVersionedDuration(TFileReader &f, uint8_t version, uint64_t &dur, bool &known) {
+  if (version == 1) {
+    if (!f.ReadU64BE(dur)) return false;
+    known = dur != kAllOnes64;
+    return true;
+  }
+  uint32_t d32 = 0;
+  if (!f.ReadU32BE(d32)) return false;
+  dur = d32;
+  known = d32 != kAllOnes32;
+  return true;
+}
+
+// The timescale and duration of a movie or media header ("mvhd", "mdhd"),
+// which differ only in what follows them.
+bool ReadHeaderTimes(TFileReader &f, const TChunkInfo &box, uint32_t &ts, uint64_t &dur, bool &known) {
+  uint8_t version = 0;
+  return f.Seek(box.DataPos) && f.ReadU8(version) && f.Skip(3) && f.Skip(version == 1 ? 16 : 8) &&
+         f.ReadU32BE(ts) && ReadVersionedDuration(f, version, dur, known);
+}
+
 // One track of a movie, as far as fragments need it.
 struct Mp4Track {
   uint32_t timescale = 0;        // media header
@@ -354,6 +377,8 @@ struct TVideoInfo::TMP4Walk {
   uint32_t fragmentTrack = 0;
   uint32_t fragmentDefault = 0;
   bool fragmentHasDefault = false;
+  // Entries of a track run, read in pieces; one buffer serves every run.
+  std::vector<uint8_t> runEntries;
 };
 
 void TVideoInfo::WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int depth, TMP4Walk &walk) {
@@ -367,18 +392,10 @@ void TVideoInfo::WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int dept
     if (!f.Seek(pos) || !ReadBoxHeader(f, parent.EndPos, box) || box.Size == 0) break;
     const std::string &name = box.Name;
     if (name == "mvhd") {
-      uint8_t version = 0;
       uint32_t ts = 0;
       uint64_t dur = 0;
-      bool okRead = f.Seek(box.DataPos) && f.ReadU8(version) && f.Skip(3);
-      if (okRead && version == 1) {
-        okRead = f.Skip(16) && f.ReadU32BE(ts) && f.ReadU64BE(dur);
-      } else if (okRead) {
-        uint32_t d32 = 0;
-        okRead = f.Skip(8) && f.ReadU32BE(ts) && f.ReadU32BE(d32);
-        dur = d32;
-      }
-      if (okRead) {
+      bool known = false;
+      if (ReadHeaderTimes(f, box, ts, dur, known)) {
         walk.timescale = ts;
         if (ts != 0 && dur != 0) SetDuration(static_cast<double>(dur) / ts);
         uint8_t matrix[36];
@@ -410,21 +427,14 @@ void TVideoInfo::WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int dept
         if (walk.video && matrix[13] != 0) walk.rotated = true;
       }
     } else if (name == "mdhd") {
-      uint8_t version = 0;
       uint32_t ts = 0;
       uint64_t dur = 0;
-      bool okRead = f.Seek(box.DataPos) && f.ReadU8(version) && f.Skip(3);
-      if (okRead && version == 1) {
-        okRead = f.Skip(16) && f.ReadU32BE(ts) && f.ReadU64BE(dur);
-      } else if (okRead) {
-        uint32_t d32 = 0;
-        okRead = f.Skip(8) && f.ReadU32BE(ts) && f.ReadU32BE(d32);
-        dur = d32 == kAllOnes32 ? kAllOnes64 : d32;
-      }
-      if (okRead && (walk.tracks.count(walk.trackId) || walk.tracks.size() < kMaxTracks)) {
+      bool known = false;
+      if (ReadHeaderTimes(f, box, ts, dur, known) &&
+          (walk.tracks.count(walk.trackId) || walk.tracks.size() < kMaxTracks)) {
         Mp4Track &t = walk.tracks[walk.trackId];
         t.timescale = ts;
-        t.mediaDuration = dur == kAllOnes64 ? 0 : dur; // all ones: not known
+        t.mediaDuration = known ? dur : 0;
       }
     } else if (name == "mdia" || name == "minf" || name == "stbl") {
       WalkMP4Level(f, box, depth + 1, walk);
@@ -437,16 +447,10 @@ void TVideoInfo::WalkMP4Level(TFileReader &f, const TChunkInfo &parent, int dept
     } else if (name == "mehd") {
       uint8_t version = 0;
       uint64_t dur = 0;
-      bool okRead = f.Seek(box.DataPos) && f.ReadU8(version) && f.Skip(3);
-      if (okRead && version == 1) {
-        okRead = f.ReadU64BE(dur);
-      } else if (okRead) {
-        uint32_t d32 = 0;
-        okRead = f.ReadU32BE(d32);
-        dur = d32 == kAllOnes32 ? kAllOnes64 : d32;
-      }
-      // All ones means the writer did not know the duration.
-      if (okRead && dur != kAllOnes64) walk.movieFragmentDuration = dur;
+      bool known = false;
+      if (f.Seek(box.DataPos) && f.ReadU8(version) && f.Skip(3) && ReadVersionedDuration(f, version, dur, known) &&
+          known)
+        walk.movieFragmentDuration = dur;
     } else if (name == "trex") {
       uint32_t id = 0, description = 0, defaultDuration = 0;
       if (f.Seek(box.DataPos) && f.Skip(4) && f.ReadU32BE(id) && f.ReadU32BE(description) &&
@@ -496,7 +500,8 @@ void TVideoInfo::ReadTrackRun(TFileReader &f, const TChunkInfo &box, TMP4Walk &w
   if (flags & 0x100) {
     const int64_t left = box.EndPos - f.Position();
     samples = std::min<uint64_t>(count, left > 0 ? uint64_t(left) / uint64_t(entryBytes) : 0);
-    std::vector<uint8_t> entries(4096 * size_t(entryBytes));
+    std::vector<uint8_t> &entries = walk.runEntries;
+    entries.resize(static_cast<size_t>(std::min<uint64_t>(samples, 4096)) * size_t(entryBytes));
     for (uint64_t done = 0; done < samples;) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(4096, samples - done));
       if (!f.ReadExact(entries.data(), n * size_t(entryBytes))) return;

@@ -74,6 +74,15 @@ void ExpectValidDesktopFile(const std::string &path) {
   EXPECT_EQ(problems, "") << path;
 }
 
+void WriteExecutable(const std::string &path, const std::string &text) {
+  testutil::WriteFile(path, text);
+  ::chmod(path.c_str(), 0755);
+}
+
+// Another program's desktop entry, for text/plain, whose program is missing.
+const std::string kOtherEntryText = "[Desktop Entry]\nType=Application\nName=Other\nExec=\"/opt/other app/run\" %F\n"
+                                    "MimeType=text/plain;\n";
+
 // A program that writes its argv (one per line, argv[0] first) to the file
 // named by $OMBRIX_ARGV_OUT. Its folder's name holds the characters a command
 // line must protect. GLib refuses a program path holding "%" (it looks for
@@ -81,10 +90,9 @@ void ExpectValidDesktopFile(const std::string &path) {
 std::string MakeArgvScript(const std::string &root) {
   const std::string folder = root + "odd dir \"q' $HOME `id` \\ ;end";
   const std::string script = folder + "/write argv.sh";
-  testutil::WriteFile(script, "#!/bin/sh\n"
-                              "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OMBRIX_ARGV_OUT.tmp\"\n"
-                              "mv \"$OMBRIX_ARGV_OUT.tmp\" \"$OMBRIX_ARGV_OUT\"\n");
-  ::chmod(script.c_str(), 0755);
+  WriteExecutable(script, "#!/bin/sh\n"
+                          "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OMBRIX_ARGV_OUT.tmp\"\n"
+                          "mv \"$OMBRIX_ARGV_OUT.tmp\" \"$OMBRIX_ARGV_OUT\"\n");
   return script;
 }
 
@@ -306,14 +314,11 @@ TEST_F(SystemIntegration, UnknownExtensionGetsOurOwnTypeSeenByXdgMime) {
   REQUIRE_TOOL("gio");
   REQUIRE_TOOL("desktop-file-validate");
   const std::string program = root_ + "my programs/ombrix";
-  testutil::WriteFile(program, "#!/bin/sh\n");
-  ::chmod(program.c_str(), 0755);
+  WriteExecutable(program, "#!/bin/sh\n");
   // Another program's default for another type, which must survive byte for byte.
   const std::string mimeapps = Home().ConfigHome() + "/mimeapps.list";
   const std::string other = Home().DataHome() + "/applications/other.desktop";
-  const std::string otherText = "[Desktop Entry]\nType=Application\nName=Other\nExec=\"/opt/other app/run\" %F\n"
-                                "MimeType=text/plain;\n";
-  testutil::WriteFile(other, otherText);
+  testutil::WriteFile(other, kOtherEntryText);
   testutil::WriteFile(mimeapps, "[Default Applications]\ntext/plain=other.desktop\n");
   const std::string sample = root_ + "x.oxs";
   testutil::WriteFile(sample, "[main]\nlang=en\n");
@@ -342,7 +347,7 @@ TEST_F(SystemIntegration, UnknownExtensionGetsOurOwnTypeSeenByXdgMime) {
   EXPECT_NE(::access(ours.c_str(), F_OK), 0); // it claimed nothing else
   EXPECT_NE(Trimmed(RunTool("xdg-mime", {"query", "filetype", sample}, gnome).Output), "application/x-ombrix-oxs");
   EXPECT_EQ(testutil::ReadBytes(mimeapps), "[Default Applications]\ntext/plain=other.desktop\n");
-  EXPECT_EQ(testutil::ReadBytes(other), otherText);
+  EXPECT_EQ(testutil::ReadBytes(other), kOtherEntryText);
   EXPECT_FALSE(DeleteFileAssociation("oxs", true)); // unknown extension now
 }
 
@@ -350,15 +355,12 @@ TEST_F(SystemIntegration, TakingOverAnotherProgramsTypeAndGivingItBack) {
   REQUIRE_TOOL("xdg-mime");
   REQUIRE_TOOL("desktop-file-validate");
   const std::string program = root_ + "ombrix";
-  testutil::WriteFile(program, "#!/bin/sh\n");
-  ::chmod(program.c_str(), 0755);
+  WriteExecutable(program, "#!/bin/sh\n");
   const std::string mimeapps = Home().ConfigHome() + "/mimeapps.list";
   const std::string other = Home().DataHome() + "/applications/other.desktop";
-  const std::string otherText = "[Desktop Entry]\nType=Application\nName=Other\nExec=\"/opt/other app/run\" %F\n"
-                                "MimeType=text/plain;\n";
   const std::string listText = "# mine\n[Added Associations]\ntext/plain=other.desktop;\n\n"
                                "[Default Applications]\ntext/plain=other.desktop\nimage/png=viewer.desktop;\n";
-  testutil::WriteFile(other, otherText);
+  testutil::WriteFile(other, kOtherEntryText);
   testutil::WriteFile(mimeapps, listText);
 
   // xdg-mime passes over entries whose program is missing, as /opt/other app/run is.
@@ -372,7 +374,7 @@ TEST_F(SystemIntegration, TakingOverAnotherProgramsTypeAndGivingItBack) {
 
   ASSERT_TRUE(DeleteFileAssociation("txt", true));
   EXPECT_EQ(testutil::ReadBytes(mimeapps), listText);
-  EXPECT_EQ(testutil::ReadBytes(other), otherText);
+  EXPECT_EQ(testutil::ReadBytes(other), kOtherEntryText);
   EXPECT_EQ(GetFileAssociationProgram("txt"), "/opt/other app/run");
 }
 

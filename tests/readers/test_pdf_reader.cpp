@@ -35,6 +35,14 @@ std::string Deflate(const std::string &raw) {
   out.resize(size);
   return out;
 }
+
+// One row of a cross-reference stream with the widths /W [1 4 2].
+void AppendXRefRow(std::string &rows, int type, uint32_t field2, int field3) {
+  rows += char(type);
+  for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
+  rows += char(field3 >> 8);
+  rows += char(field3 & 0xFF);
+}
 } // namespace
 
 TEST(PdfReader, HandMadeStructures) {
@@ -263,12 +271,7 @@ std::string ObjectStreamPDF(const PackedPDF &p) {
        data + "\nendstream\nendobj\n";
   const size_t xrefAt = s.size();
   std::string rows;
-  auto row = [&](int type, uint32_t field2, int field3) {
-    rows += char(type);
-    for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
-    rows += char(field3 >> 8);
-    rows += char(field3 & 0xFF);
-  };
+  auto row = [&](int type, uint32_t field2, int field3) { AppendXRefRow(rows, type, field2, field3); };
   row(0, 0, 65535);
   row(1, uint32_t(streamAt), 0);
   row(1, uint32_t(xrefAt), 0);
@@ -341,12 +344,7 @@ TEST(PdfReader, ManyObjectStreamsAtOneOffsetReadABoundedAmount) {
   const size_t xrefAt = s.size();
   const int n = 4000;
   std::string rows;
-  auto row = [&](int type, uint32_t field2, int field3) {
-    rows += char(type);
-    for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
-    rows += char(field3 >> 8);
-    rows += char(field3 & 0xFF);
-  };
+  auto row = [&](int type, uint32_t field2, int field3) { AppendXRefRow(rows, type, field2, field3); };
   row(0, 0, 65535);
   for (int i = 1; i <= n; ++i) row(2, uint32_t(n + i), 0); // objects 1..n in streams n+1..2n
   for (int i = 1; i <= n; ++i) row(1, 9, 0);               // every stream at offset 9
