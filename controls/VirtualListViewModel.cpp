@@ -106,6 +106,14 @@ void TVirtualListViewModel::ApplyCells(TVirtualListViewItem &item, const TStrArr
     std::copy(intCells.begin(), intCells.end(), item.IntCells.begin());
 }
 
+void TVirtualListViewModel::NotifyAdded(int32_t index) {
+  RefreshItemCount();
+  TIntArray added;
+  SetIntArraySingle(added, index);
+  if (OnAddingDone) OnAddingDone(*this, added);
+  Changed();
+}
+
 int32_t TVirtualListViewModel::AddItemData(int32_t id, const TStrArray &strCells, const TIntArray &intCells,
                                            bool atTop) {
   const bool wasUpdating = updating_;
@@ -113,13 +121,7 @@ int32_t TVirtualListViewModel::AddItemData(int32_t id, const TStrArray &strCells
   const int32_t index = NewItem(id, atTop);
   updating_ = wasUpdating;
   ApplyCells(items_[static_cast<size_t>(index)], strCells, intCells);
-  if (!updating_) {
-    RefreshItemCount();
-    TIntArray added;
-    SetIntArraySingle(added, index);
-    if (OnAddingDone) OnAddingDone(*this, added);
-    Changed();
-  }
+  if (!updating_) NotifyAdded(index);
   return index;
 }
 
@@ -130,13 +132,7 @@ int32_t TVirtualListViewModel::AddItem(int32_t id, int32_t data, const TStrArray
   const int32_t index = AddItemData(id, strCells, intCells, atTop);
   updating_ = wasUpdating;
   items_[static_cast<size_t>(index)].Data = data;
-  if (!updating_) {
-    RefreshItemCount();
-    TIntArray added;
-    SetIntArraySingle(added, index);
-    if (OnAddingDone) OnAddingDone(*this, added);
-    Changed();
-  }
+  if (!updating_) NotifyAdded(index);
   return index;
 }
 
