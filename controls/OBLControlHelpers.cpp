@@ -128,4 +128,13 @@ void SetCheckedWithoutEvents(QWidget *control, bool checked) {
   button->setChecked(checked);
 }
 
+QLabel *NewHeadingLabel(const std::string &text, QWidget *parent) {
+  auto *label = new QLabel(QString::fromStdString(text), parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  label->setWordWrap(true);
+  return label;
+}
+
 } // namespace ombrix

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QMenu;
 class QWidget;
 
@@ -46,6 +47,9 @@ int32_t GetMaxHeight(const TControlArray &controls);
 int32_t GetMinTop(const TControlArray &controls);
 // Tops such that all are centred on the tallest, from the smallest top.
 void CenterControlsVertically(const TControlArray &controls);
+
+// A bold, word-wrapped caption over a group of controls on a dialog.
+QLabel *NewHeadingLabel(const std::string &text, QWidget *parent);
 
 // Checks or unchecks a check box or radio button with its signals blocked;
 // any other widget is left alone.

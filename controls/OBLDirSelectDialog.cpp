@@ -77,11 +77,7 @@ bool TDirSelectDialog::Execute() {
 }
 
 QLabel *TDirSelectDialog::AddHeading(const std::string &text, bool first) {
-  auto *label = new QLabel(Q(text), optionsColumn_);
-  QFont bold = label->font();
-  bold.setBold(true);
-  label->setFont(bold);
-  label->setWordWrap(true);
+  QLabel *label = NewHeadingLabel(text, optionsColumn_);
   auto *layout = static_cast<QVBoxLayout *>(optionsColumn_->layout());
   if (!first) layout->addSpacing(15 - layout->spacing());
   layout->addWidget(label);

@@ -2,6 +2,7 @@
 
 #include "controls/FontListBox.h"
 #include "controls/OBLControlArranger.h"
+#include "controls/OBLControlHelpers.h"
 #include "texts/SprResGlobal.h"
 
 #include <QApplication>
@@ -111,12 +112,7 @@ void TFontSelectDialog::BuildForm() {
   auto addLabel = [&](const std::string &caption) {
     if (!firstLabel) column->addSpacing(15);
     firstLabel = false;
-    auto *label = new QLabel(Q(caption), filterColumn_);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setWordWrap(true);
-    addControl(label);
+    addControl(NewHeadingLabel(caption, filterColumn_));
   };
   auto addCheckBox = [&](const std::string &caption, const char *name) {
     auto *box = new QCheckBox(Q(caption), filterColumn_);
