@@ -3,10 +3,12 @@
 // widths from captions, lining up a row, checking without signals.
 #include "base/OBLColors.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -14,6 +16,9 @@ class QMenu;
 class QWidget;
 
 namespace ombrix {
+
+// UTF-8 text as a QString.
+inline QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // Widgets, not owned; null entries are skipped everywhere.
 using TControlArray = std::vector<QWidget *>;

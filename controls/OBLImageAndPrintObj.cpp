@@ -3,6 +3,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
+#include "controls/OBLControlHelpers.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kBitmapDotsPerMeter = 3780;      // 96 dpi
 constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
-
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
