@@ -1,5 +1,6 @@
 #include "controls/OBLFontSelectDialog.h"
 
+#include "base/OBLBasicStrings.h"
 #include "controls/FontListBox.h"
 #include "controls/OBLControlArranger.h"
 #include "controls/OBLControlHelpers.h"
@@ -25,12 +26,6 @@ constexpr int kColumnWidth = 200;
 constexpr int kButtonMinWidth = 75;
 constexpr int32_t kListFontSize = 16;
 const std::string kNameToken = "%name%";
-
-std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 } // namespace
 
@@ -201,7 +196,7 @@ void TFontSelectDialog::ListData(std::string &fontName, std::string &textFont, s
   const TFMFontRec font = fontManager_->GetVisibleFont(index);
   fontName = font.Name;
   fontStyles = font.FontStyles;
-  textFont = ReplaceAll(exampleEdit_->text().toStdString(), kNameToken, font.Name);
+  textFont = StrReplaceAll(exampleEdit_->text().toStdString(), kNameToken, font.Name);
   textSubTitle = font.Name;
 }
 
