@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class QColor;
 class QLabel;
 class QMenu;
 class QWidget;
@@ -19,6 +20,10 @@ namespace ombrix {
 
 // UTF-8 text as a QString.
 inline QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A TColor (red in the low byte) and the same colour as a QColor.
+TColor QColorToTColor(const QColor &color);
+QColor TColorToQColor(TColor color);
 
 // Widgets, not owned; null entries are skipped everywhere.
 using TControlArray = std::vector<QWidget *>;

@@ -32,16 +32,6 @@ int32_t ClampToInt32(int64_t value) {
 
 } // namespace
 
-TColor QColorToTColor(const QColor &color) {
-  return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
-         (static_cast<TColor>(color.blue()) << 16);
-}
-
-QColor TColorToQColor(TColor color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
 // ---- construction --------------------------------------------------------
 
 TImageAndPrintObj::TImageAndPrintObj(TIPOOutputMode mode) : mode_(mode) {

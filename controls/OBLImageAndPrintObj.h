@@ -263,7 +263,4 @@ private:
   TIPOTableRecArr tables_;
 };
 
-TColor QColorToTColor(const QColor &color);
-QColor TColorToQColor(TColor color);
-
 } // namespace ombrix

@@ -5,6 +5,7 @@
 #include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLDosDateTime.h"
+#include "controls/OBLControlHelpers.h"
 
 #include <QColor>
 
@@ -15,10 +16,6 @@ namespace ombrix {
 
 namespace {
 
-QColor ToQColor(TColor color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
 
 // "0.00" of value / 100, exactly: the cell is an integer count of hundredths.
 std::string HundredthsText(int64_t value, const std::string &decimalSeparator) {
@@ -554,7 +551,7 @@ QVariant TVirtualListViewModel::data(const QModelIndex &index, int role) const {
   }
   case Qt::ForegroundRole:
     if (defaultDraw_) return {};
-    return ToQColor(CellFontColor(row, column));
+    return TColorToQColor(CellFontColor(row, column));
   default:
     return {};
   }
