@@ -140,7 +140,7 @@ QColor TColorToQColor(TColor color) {
 }
 
 QLabel *NewHeadingLabel(const std::string &text, QWidget *parent) {
-  auto *label = new QLabel(QString::fromStdString(text), parent);
+  auto *label = new QLabel(ToQ(text), parent);
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);
