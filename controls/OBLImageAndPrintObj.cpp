@@ -656,14 +656,7 @@ void TImageAndPrintObj::DrawHeader() {
   const int32_t blockHeight = GetTextBlockHeight(lines, 0);
   y_ -= blockHeight;
   const int32_t top = y_;
-  const std::pair<const std::string *, int32_t> texts[] = {
-      {&HeaderTextLeft, taLeftJustify}, {&HeaderTextCenter, taCenter}, {&HeaderTextRight, taRightJustify}};
-  for (const auto &[text, align] : texts) {
-    if (text->empty()) continue;
-    y_ = top;
-    AddText(ReplacePageNumber(*text), align, false);
-  }
-  y_ = top;
+  DrawAlignedTexts(HeaderTextLeft, HeaderTextCenter, HeaderTextRight, top, true);
 
   if (!HeaderGraphicFile.empty()) {
     TStrArray files;
@@ -698,6 +691,21 @@ void TImageAndPrintObj::DrawHeader() {
   inHeaderFooter_ = false;
 }
 
+void TImageAndPrintObj::DrawAlignedTexts(const std::string &left, const std::string &center,
+                                         const std::string &right, int32_t top, bool multiLine) {
+  const std::pair<const std::string *, int32_t> texts[] = {
+      {&left, taLeftJustify}, {&center, taCenter}, {&right, taRightJustify}};
+  for (const auto &[text, align] : texts) {
+    if (text->empty()) continue;
+    y_ = top;
+    if (multiLine)
+      AddText(ReplacePageNumber(*text), align, false);
+    else
+      AddTextLine(ReplacePageNumber(*text), align, false);
+  }
+  y_ = top;
+}
+
 void TImageAndPrintObj::DrawFooter() {
   if (!Footer) return;
   inHeaderFooter_ = true;
@@ -706,15 +714,7 @@ void TImageAndPrintObj::DrawFooter() {
   y_ += MeasureToPixels(0.5, false);
   if (FooterLine) DrawHorizontalLine();
   y_ += MeasureToPixels(0.2, false);
-  const int32_t top = y_;
-  const std::pair<const std::string *, int32_t> texts[] = {
-      {&FooterTextLeft, taLeftJustify}, {&FooterTextCenter, taCenter}, {&FooterTextRight, taRightJustify}};
-  for (const auto &[text, align] : texts) {
-    if (text->empty()) continue;
-    y_ = top;
-    AddTextLine(ReplacePageNumber(*text), align, false);
-  }
-  y_ = top;
+  DrawAlignedTexts(FooterTextLeft, FooterTextCenter, FooterTextRight, y_, false);
   footerDone_ = true;
   inHeaderFooter_ = false;
 }
