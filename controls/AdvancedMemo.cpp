@@ -1,5 +1,7 @@
 #include "controls/AdvancedMemo.h"
 
+#include "controls/OBLControlHelpers.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,10 +15,6 @@
 #include <cmath>
 
 namespace ombrix {
-
-namespace {
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-} // namespace
 
 TAdvancedMemo::TAdvancedMemo(QWidget *parent) : QPlainTextEdit(parent) {}
 

@@ -1,6 +1,7 @@
 #include "controls/DirTreeView.h"
 
 #include "base/OBLFileAndDirFuncs.h"
+#include "controls/OBLControlHelpers.h"
 
 #include <QDir>
 #include <QFileIconProvider>
@@ -15,7 +16,6 @@ namespace ombrix {
 
 namespace {
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
 std::string WithDelimiter(std::string path) {
@@ -23,11 +23,11 @@ std::string WithDelimiter(std::string path) {
   return path;
 }
 
-bool IsFolder(const std::string &path) { return !path.empty() && QFileInfo(Q(path)).isDir(); }
+bool IsFolder(const std::string &path) { return !path.empty() && QFileInfo(ToQ(path)).isDir(); }
 
 // Full path without resolving links, so the walk follows the names as typed.
 std::string FullPath(const std::string &path) {
-  return S(QDir::cleanPath(QFileInfo(Q(path)).absoluteFilePath()));
+  return S(QDir::cleanPath(QFileInfo(ToQ(path)).absoluteFilePath()));
 }
 
 // Kernel and memory file systems that hold no user folders.
@@ -44,7 +44,7 @@ bool IsPseudoFileSystem(const QByteArray &type) {
 
 QIcon DefaultDirTreeIcon(const std::string &path) {
   static QFileIconProvider provider;
-  return provider.icon(QFileInfo(Q(path)));
+  return provider.icon(QFileInfo(ToQ(path)));
 }
 
 TDirTreeView::TDirTreeView(QWidget *parent) : QTreeWidget(parent), iconSource_(DefaultDirTreeIcon) {
@@ -60,7 +60,7 @@ TDirTreeView::TDirTreeView(QWidget *parent) : QTreeWidget(parent), iconSource_(D
   if (!profilePath_.empty()) {
     std::string trimmed = profilePath_;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    profileName_ = S(QFileInfo(Q(trimmed)).fileName());
+    profileName_ = S(QFileInfo(ToQ(trimmed)).fileName());
   }
   connect(this, &QTreeWidget::itemExpanded, this, &TDirTreeView::NodeExpanded);
   connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -75,7 +75,7 @@ void TDirTreeView::SetMultiSelect(bool value) {
 QTreeWidgetItem *TDirTreeView::AddNode(QTreeWidgetItem *parent, const std::string &caption, bool hasChildren,
                                        const std::string &iconPath) {
   auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-  node->setText(0, Q(caption));
+  node->setText(0, ToQ(caption));
   node->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
                                             : QTreeWidgetItem::DontShowIndicatorWhenChildless);
   if (showFileIcons_ && iconSource_) node->setIcon(0, iconSource_(iconPath));
@@ -199,12 +199,12 @@ void TDirTreeView::SetPath(const std::string &givenPath) {
   QStringList parts;
   QTreeWidgetItem *first = nullptr;
   if (root_.empty()) {
-    parts = Q(path).split('/');
+    parts = ToQ(path).split('/');
     if (parts.front().isEmpty()) parts.front() = "/";
     if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
     first = topLevelItem(0);
   } else {
-    const QString relative = QDir(Q(root_)).relativeFilePath(Q(path));
+    const QString relative = QDir(ToQ(root_)).relativeFilePath(ToQ(path));
     if (relative == ".." || relative.startsWith("../")) return;
     QTreeWidgetItem *top = topLevelItem(0);
     if (!top) return;

@@ -1,6 +1,7 @@
 #include "controls/EditWithButton.h"
 
 #include "base/OBLBasicStrings.h"
+#include "controls/OBLControlHelpers.h"
 #include "controls/OBLFontSelectDialog.h"
 
 #include <QColorDialog>
@@ -13,8 +14,6 @@ namespace ombrix {
 
 namespace {
 
-QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-TColor FromQColor(const QColor &c) { return TColor(c.red()) | TColor(c.green()) << 8 | TColor(c.blue()) << 16; }
 
 bool IsHexDigit(QChar c) {
   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -77,8 +76,8 @@ void TColorEdit::SetColor(TColor color) {
   edit_->setText(QString::fromStdString(text));
   takeTypedText_ = true;
   QPalette palette = edit_->palette();
-  palette.setColor(QPalette::Base, ToQColor(color_));
-  palette.setColor(QPalette::Text, ToQColor(ContrastTextColor(color_)));
+  palette.setColor(QPalette::Base, TColorToQColor(color_));
+  palette.setColor(QPalette::Text, TColorToQColor(ContrastTextColor(color_)));
   edit_->setPalette(palette);
 }
 
@@ -96,9 +95,9 @@ void TColorEdit::EditChange() {
 }
 
 void TColorEdit::ButtonClick() {
-  QColorDialog dialog(ToQColor(color_), this);
+  QColorDialog dialog(TColorToQColor(color_), this);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (dialog.exec() == QDialog::Accepted) SetColor(FromQColor(dialog.selectedColor()));
+  if (dialog.exec() == QDialog::Accepted) SetColor(QColorToTColor(dialog.selectedColor()));
 }
 
 bool TColorEdit::eventFilter(QObject *watched, QEvent *event) {

@@ -1,6 +1,7 @@
 #include "controls/FontListBox.h"
 
 #include "base/OBLBasicSplit.h"
+#include "controls/OBLControlHelpers.h"
 #include "controls/OBLFontManager.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@ constexpr TColor kWhite = 16777215;
 constexpr int kTextIndent = 8;
 constexpr int kInitialPageStep = 3;
 
-QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // "default" is the platform's name for its default font.
 QFont MakeFont(const std::string &name, int32_t size, int32_t styles) {
@@ -221,7 +221,7 @@ void TFontListBox::paintEvent(QPaintEvent *) {
   if (lastPageCount_ == 0 && subTitleHeight_ > 0 && count_ > 0) EstimateLastPage(h);
 
   QPixmap pixmap(std::max(1, w), std::max(1, h));
-  pixmap.fill(ToQColor(backgroundColor_));
+  pixmap.fill(TColorToQColor(backgroundColor_));
   QPainter painter(&pixmap);
 
   // The data values keep what OnData last returned during this painting.
@@ -243,9 +243,9 @@ void TFontListBox::paintEvent(QPaintEvent *) {
     styles = 0;
     const int32_t itemHeight = item.Height > 0 ? item.Height : h - y;
     if (item.Selected)
-      painter.fillRect(QRect(0, y, w, itemHeight - 1), ToQColor(selectionColor_));
+      painter.fillRect(QRect(0, y, w, itemHeight - 1), TColorToQColor(selectionColor_));
     else
-      painter.fillRect(QRect(0, y, w, itemHeight), ToQColor(backgroundColor_));
+      painter.fillRect(QRect(0, y, w, itemHeight), TColorToQColor(backgroundColor_));
     y += spacingBetweenItems_;
     if (OwnerData) {
       if (OnData) OnData(this, fontName, textFont, textSubTitle, styles, i);
@@ -253,7 +253,7 @@ void TFontListBox::paintEvent(QPaintEvent *) {
     }
     if (showFont_) {
       painter.setFont(MakeFont(fontName, fontSize_, styles));
-      painter.setPen(ToQColor(fontColor_));
+      painter.setPen(TColorToQColor(fontColor_));
       const int32_t g = painter.fontMetrics().height();
       const TStrArray lines = LinesOf(textFont);
       drawLines(lines, y, g);
@@ -262,7 +262,7 @@ void TFontListBox::paintEvent(QPaintEvent *) {
     if (showFont_ && showSubTitle_) y += spacingInItems_;
     if (showSubTitle_) {
       painter.setFont(MakeFont(subTitleFont_, subTitleFontSize_, 0));
-      painter.setPen(ToQColor(subTitleFontColor_));
+      painter.setPen(TColorToQColor(subTitleFontColor_));
       const int32_t g = painter.fontMetrics().height();
       const TStrArray lines = LinesOf(textSubTitle);
       drawLines(lines, y, g);

@@ -1,6 +1,7 @@
 #include "controls/ImageScrollBox.h"
 
 #include "base/OBLBasicNumbers.h"
+#include "controls/OBLControlHelpers.h"
 #include "controls/OBLImageAndPrintObj.h"
 
 #include <QMouseEvent>

@@ -2,6 +2,7 @@
 
 #include "base/OBLBasicStrings.h"
 #include "base/OBLColors.h"
+#include "controls/OBLControlHelpers.h"
 #include "controls/OBLTextMeasurerQt.h"
 
 #include <QEvent>
@@ -15,10 +16,6 @@
 #include <algorithm>
 
 namespace ombrix {
-
-namespace {
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-} // namespace
 
 TMultiLineButton::TMultiLineButton(bool radio, QWidget *parent) : QAbstractButton(parent), radio_(radio) {
   setCheckable(true);

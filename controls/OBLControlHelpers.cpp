@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
@@ -126,6 +127,25 @@ void SetCheckedWithoutEvents(QWidget *control, bool checked) {
   auto *button = static_cast<QAbstractButton *>(control);
   const QSignalBlocker blocker(button);
   button->setChecked(checked);
+}
+
+TColor QColorToTColor(const QColor &color) {
+  return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
+         (static_cast<TColor>(color.blue()) << 16);
+}
+
+QColor TColorToQColor(TColor color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+QLabel *NewHeadingLabel(const std::string &text, QWidget *parent) {
+  auto *label = new QLabel(ToQ(text), parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  label->setWordWrap(true);
+  return label;
 }
 
 } // namespace ombrix

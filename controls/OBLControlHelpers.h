@@ -3,16 +3,27 @@
 // widths from captions, lining up a row, checking without signals.
 #include "base/OBLColors.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class QColor;
+class QLabel;
 class QMenu;
 class QWidget;
 
 namespace ombrix {
+
+// UTF-8 text as a QString.
+inline QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A TColor (red in the low byte) and the same colour as a QColor.
+TColor QColorToTColor(const QColor &color);
+QColor TColorToQColor(TColor color);
 
 // Widgets, not owned; null entries are skipped everywhere.
 using TControlArray = std::vector<QWidget *>;
@@ -46,6 +57,9 @@ int32_t GetMaxHeight(const TControlArray &controls);
 int32_t GetMinTop(const TControlArray &controls);
 // Tops such that all are centred on the tallest, from the smallest top.
 void CenterControlsVertically(const TControlArray &controls);
+
+// A bold, word-wrapped caption over a group of controls on a dialog.
+QLabel *NewHeadingLabel(const std::string &text, QWidget *parent);
 
 // Checks or unchecks a check box or radio button with its signals blocked;
 // any other widget is left alone.

@@ -3,6 +3,7 @@
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
 #include "controls/AdvancedMemo.h"
+#include "controls/OBLControlHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,8 +44,6 @@ constexpr int kMemoHeight = 140;
 constexpr int kQuestionWrapColumn = 80;
 const char *const kIconOk = ":/controls/icon_ok_small.png";
 const char *const kIconCancel = ":/controls/icon_cancel_small.png";
-
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // A dialog placed by hand. Escape gives the result of the button marked as
 // cancel button (nothing when there is none); a close by the window manager

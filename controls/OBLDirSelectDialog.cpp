@@ -24,7 +24,6 @@ namespace ombrix {
 
 namespace {
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
 
 // Width of the options column; the Filter button widens the form by as much.
@@ -77,11 +76,7 @@ bool TDirSelectDialog::Execute() {
 }
 
 QLabel *TDirSelectDialog::AddHeading(const std::string &text, bool first) {
-  auto *label = new QLabel(Q(text), optionsColumn_);
-  QFont bold = label->font();
-  bold.setBold(true);
-  label->setFont(bold);
-  label->setWordWrap(true);
+  QLabel *label = NewHeadingLabel(text, optionsColumn_);
   auto *layout = static_cast<QVBoxLayout *>(optionsColumn_->layout());
   if (!first) layout->addSpacing(15 - layout->spacing());
   layout->addWidget(label);
@@ -104,7 +99,7 @@ void TDirSelectDialog::BuildForm() {
   auto *topLayout = new QVBoxLayout(topPanel);
   topLayout->setContentsMargins(10, 10, 10, 0);
   topLayout->setSpacing(6);
-  pathEdit_ = new QLineEdit(Q(selectedDir_), topPanel);
+  pathEdit_ = new QLineEdit(ToQ(selectedDir_), topPanel);
   topLayout->addWidget(pathEdit_);
   searchSubDirsTop_ = new TCheckBoxML(StrSearchSubDirs, topPanel);
   searchSubDirsTop_->setChecked(SearchSubDirs);
@@ -132,7 +127,7 @@ void TDirSelectDialog::BuildForm() {
   column->setContentsMargins(10, 0, 10, 0);
   column->setSpacing(5);
   AddHeading(StrName, true);
-  nameEdit_ = new QLineEdit(Q(FilterNameStr), optionsColumn_);
+  nameEdit_ = new QLineEdit(ToQ(FilterNameStr), optionsColumn_);
   column->addWidget(nameEdit_);
   matchCase_ = new TCheckBoxML(StrMatchCase, optionsColumn_);
   matchCase_->setChecked(FilterNameMatchCase);
@@ -148,8 +143,8 @@ void TDirSelectDialog::BuildForm() {
     column->addWidget(extensionGrid_);
   } else {
     AddHeading(StrExtension, false);
-    extensionEdit_ = new QLineEdit(Q(FilterExtensionCurrent), optionsColumn_);
-    extensionEdit_->setToolTip(Q(StrFilterDesMultiCommaSemicolon));
+    extensionEdit_ = new QLineEdit(ToQ(FilterExtensionCurrent), optionsColumn_);
+    extensionEdit_->setToolTip(ToQ(StrFilterDesMultiCommaSemicolon));
     column->addWidget(extensionEdit_);
   }
   AddHeading(StrOptionen, false);
@@ -217,17 +212,17 @@ void TDirSelectDialog::FormShown() {
   AttachPathHandlers(false);
   tree_->FillRoot();
   tree_->SetPath(selectedDir_);
-  pathEdit_->setText(Q(selectedDir_));
+  pathEdit_->setText(ToQ(selectedDir_));
   selectedDirs_ = {selectedDir_};
   AttachPathHandlers(true);
 
-  form_->setWindowTitle(Q(StrCaption));
+  form_->setWindowTitle(ToQ(StrCaption));
   searchSubDirsTop_->SetCaption(StrSearchSubDirs);
   searchSubDirsOption_->SetCaption(StrSearchSubDirs);
   hidden_->SetCaption(StrIncludeHiddenFilesAndFolders);
-  okButton_->setText(Q(StrOk));
-  cancelButton_->setText(Q(StrCancel));
-  filterButton_->setText(Q(StrFilter + "..."));
+  okButton_->setText(ToQ(StrOk));
+  cancelButton_->setText(ToQ(StrCancel));
+  filterButton_->setText(ToQ(StrFilter + "..."));
   TControlArranger arranger;
   arranger.AutoWidth(okButton_);
   arranger.AutoWidth(cancelButton_);
@@ -290,7 +285,7 @@ void TDirSelectDialog::TreeSelectionChanged() {
   const std::string value = MultiSelect ? Implode(tree_->Paths(), std::string(1, MultiSelectSeparator)) : tree_->Path();
   if (S(pathEdit_->text()) == value || pathEdit_->hasFocus()) return;
   pathHandlersOn_ = false;
-  pathEdit_->setText(Q(value));
+  pathEdit_->setText(ToQ(value));
   pathHandlersOn_ = true;
   selectedDir_ = tree_->Path();
   selectedDirs_ = MultiSelect ? tree_->Paths() : TStrArray{tree_->Path()};

@@ -1,7 +1,9 @@
 #include "controls/OBLFontSelectDialog.h"
 
+#include "base/OBLBasicStrings.h"
 #include "controls/FontListBox.h"
 #include "controls/OBLControlArranger.h"
+#include "controls/OBLControlHelpers.h"
 #include "texts/SprResGlobal.h"
 
 #include <QApplication>
@@ -24,14 +26,6 @@ constexpr int kColumnWidth = 200;
 constexpr int kButtonMinWidth = 75;
 constexpr int32_t kListFontSize = 16;
 const std::string kNameToken = "%name%";
-
-QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 } // namespace
 
@@ -72,7 +66,7 @@ void TFontSelectDialog::BuildForm() {
   // Top: the font name edit, whose text is the result.
   auto *top = new QVBoxLayout;
   top->setContentsMargins(10, 10, 10, 3);
-  fontNameEdit_ = new QLineEdit(Q(InitialFont), form);
+  fontNameEdit_ = new QLineEdit(ToQ(InitialFont), form);
   fontNameEdit_->setObjectName("FontNameEdit");
   top->addWidget(fontNameEdit_);
   outer->addLayout(top);
@@ -111,15 +105,10 @@ void TFontSelectDialog::BuildForm() {
   auto addLabel = [&](const std::string &caption) {
     if (!firstLabel) column->addSpacing(15);
     firstLabel = false;
-    auto *label = new QLabel(Q(caption), filterColumn_);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setWordWrap(true);
-    addControl(label);
+    addControl(NewHeadingLabel(caption, filterColumn_));
   };
   auto addCheckBox = [&](const std::string &caption, const char *name) {
-    auto *box = new QCheckBox(Q(caption), filterColumn_);
+    auto *box = new QCheckBox(ToQ(caption), filterColumn_);
     box->setObjectName(name);
     box->setChecked(true);
     QObject::connect(box, &QCheckBox::toggled, form, [this] { CheckBoxChange(); });
@@ -127,13 +116,13 @@ void TFontSelectDialog::BuildForm() {
     return box;
   };
   addLabel(StrExampleText);
-  exampleEdit_ = new QLineEdit(Q(kNameToken), filterColumn_);
+  exampleEdit_ = new QLineEdit(ToQ(kNameToken), filterColumn_);
   exampleEdit_->setObjectName("ExampleEdit");
   addControl(exampleEdit_);
   addLabel(StrFilter);
-  filterEdit_ = new QLineEdit(Q(FilterNameStr), filterColumn_);
+  filterEdit_ = new QLineEdit(ToQ(FilterNameStr), filterColumn_);
   filterEdit_->setObjectName("FilterEdit");
-  filterEdit_->setToolTip(Q(StrFilterDesMultiCommaSemicolon));
+  filterEdit_->setToolTip(ToQ(StrFilterDesMultiCommaSemicolon));
   addControl(filterEdit_);
   addLabel(StrType);
   serif_ = addCheckBox(StrSerif, "Serif");
@@ -185,10 +174,10 @@ void TFontSelectDialog::BuildForm() {
 }
 
 void TFontSelectDialog::FormShow() {
-  form_->setWindowTitle(Q(StrCaption));
-  okButton_->setText(Q(StrOk));
-  cancelButton_->setText(Q(StrCancel));
-  advancedButton_->setText(Q(StrAdvanced + "..."));
+  form_->setWindowTitle(ToQ(StrCaption));
+  okButton_->setText(ToQ(StrOk));
+  cancelButton_->setText(ToQ(StrCancel));
+  advancedButton_->setText(ToQ(StrAdvanced + "..."));
   TControlArranger arranger;
   arranger.AutoWidth(okButton_);
   arranger.AutoWidth(cancelButton_);
@@ -207,12 +196,12 @@ void TFontSelectDialog::ListData(std::string &fontName, std::string &textFont, s
   const TFMFontRec font = fontManager_->GetVisibleFont(index);
   fontName = font.Name;
   fontStyles = font.FontStyles;
-  textFont = ReplaceAll(exampleEdit_->text().toStdString(), kNameToken, font.Name);
+  textFont = StrReplaceAll(exampleEdit_->text().toStdString(), kNameToken, font.Name);
   textSubTitle = font.Name;
 }
 
 void TFontSelectDialog::ListSelectFont(const std::string &fontName) {
-  if (!fontNameEdit_->hasFocus()) fontNameEdit_->setText(Q(fontName));
+  if (!fontNameEdit_->hasFocus()) fontNameEdit_->setText(ToQ(fontName));
 }
 
 void TFontSelectDialog::CheckBoxChange() {

@@ -3,6 +3,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
+#include "controls/OBLControlHelpers.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -25,23 +26,11 @@ namespace {
 constexpr int kBitmapDotsPerMeter = 3780;      // 96 dpi
 constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
 
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
-
-TColor QColorToTColor(const QColor &color) {
-  return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
-         (static_cast<TColor>(color.blue()) << 16);
-}
-
-QColor TColorToQColor(TColor color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
 
 // ---- construction --------------------------------------------------------
 
@@ -667,14 +656,7 @@ void TImageAndPrintObj::DrawHeader() {
   const int32_t blockHeight = GetTextBlockHeight(lines, 0);
   y_ -= blockHeight;
   const int32_t top = y_;
-  const std::pair<const std::string *, int32_t> texts[] = {
-      {&HeaderTextLeft, taLeftJustify}, {&HeaderTextCenter, taCenter}, {&HeaderTextRight, taRightJustify}};
-  for (const auto &[text, align] : texts) {
-    if (text->empty()) continue;
-    y_ = top;
-    AddText(ReplacePageNumber(*text), align, false);
-  }
-  y_ = top;
+  DrawAlignedTexts(HeaderTextLeft, HeaderTextCenter, HeaderTextRight, top, true);
 
   if (!HeaderGraphicFile.empty()) {
     TStrArray files;
@@ -709,6 +691,21 @@ void TImageAndPrintObj::DrawHeader() {
   inHeaderFooter_ = false;
 }
 
+void TImageAndPrintObj::DrawAlignedTexts(const std::string &left, const std::string &center,
+                                         const std::string &right, int32_t top, bool multiLine) {
+  const std::pair<const std::string *, int32_t> texts[] = {
+      {&left, taLeftJustify}, {&center, taCenter}, {&right, taRightJustify}};
+  for (const auto &[text, align] : texts) {
+    if (text->empty()) continue;
+    y_ = top;
+    if (multiLine)
+      AddText(ReplacePageNumber(*text), align, false);
+    else
+      AddTextLine(ReplacePageNumber(*text), align, false);
+  }
+  y_ = top;
+}
+
 void TImageAndPrintObj::DrawFooter() {
   if (!Footer) return;
   inHeaderFooter_ = true;
@@ -717,15 +714,7 @@ void TImageAndPrintObj::DrawFooter() {
   y_ += MeasureToPixels(0.5, false);
   if (FooterLine) DrawHorizontalLine();
   y_ += MeasureToPixels(0.2, false);
-  const int32_t top = y_;
-  const std::pair<const std::string *, int32_t> texts[] = {
-      {&FooterTextLeft, taLeftJustify}, {&FooterTextCenter, taCenter}, {&FooterTextRight, taRightJustify}};
-  for (const auto &[text, align] : texts) {
-    if (text->empty()) continue;
-    y_ = top;
-    AddTextLine(ReplacePageNumber(*text), align, false);
-  }
-  y_ = top;
+  DrawAlignedTexts(FooterTextLeft, FooterTextCenter, FooterTextRight, y_, false);
   footerDone_ = true;
   inHeaderFooter_ = false;
 }

@@ -200,6 +200,10 @@ public:
   const TIPOTableRecArr &Tables() const { return tables_; }
 
 private:
+  // The three page-numbered texts of a header or footer, each from top with its
+  // alignment (AddText when multiLine, else AddTextLine); Y ends at top.
+  void DrawAlignedTexts(const std::string &left, const std::string &center, const std::string &right, int32_t top,
+                        bool multiLine);
   struct Measure {
     double value = 0;
     int32_t pixels = 0;
@@ -262,8 +266,5 @@ private:
   int32_t lastGraphicWidth_ = 0, lastGraphicHeight_ = 0;
   TIPOTableRecArr tables_;
 };
-
-TColor QColorToTColor(const QColor &color);
-QColor TColorToQColor(TColor color);
 
 } // namespace ombrix

@@ -1,5 +1,6 @@
 #include "controls/OBLProgressDialogs.h"
 
+#include "controls/OBLControlHelpers.h"
 #include "controls/RawPanel.h"
 
 #include <QApplication>
@@ -42,8 +43,6 @@ const char *const kLosslessNotePlural =
     "If you click \"Yes\", the file will be stored without the affected characters. If you want to select "
     "another encoding, please click on \"No\" (for this file only) or \"Cancel\" (for all files). All characters "
     "contained in the file can be stored, for example, with the encoding UTF-8.";
-
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 uint32_t SteadyTicks() {
   static QElapsedTimer timer;

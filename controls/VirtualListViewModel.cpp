@@ -5,6 +5,7 @@
 #include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLDosDateTime.h"
+#include "controls/OBLControlHelpers.h"
 
 #include <QColor>
 
@@ -15,10 +16,6 @@ namespace ombrix {
 
 namespace {
 
-QColor ToQColor(TColor color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
 
 // "0.00" of value / 100, exactly: the cell is an integer count of hundredths.
 std::string HundredthsText(int64_t value, const std::string &decimalSeparator) {
@@ -106,6 +103,14 @@ void TVirtualListViewModel::ApplyCells(TVirtualListViewItem &item, const TStrArr
     std::copy(intCells.begin(), intCells.end(), item.IntCells.begin());
 }
 
+void TVirtualListViewModel::NotifyAdded(int32_t index) {
+  RefreshItemCount();
+  TIntArray added;
+  SetIntArraySingle(added, index);
+  if (OnAddingDone) OnAddingDone(*this, added);
+  Changed();
+}
+
 int32_t TVirtualListViewModel::AddItemData(int32_t id, const TStrArray &strCells, const TIntArray &intCells,
                                            bool atTop) {
   const bool wasUpdating = updating_;
@@ -113,13 +118,7 @@ int32_t TVirtualListViewModel::AddItemData(int32_t id, const TStrArray &strCells
   const int32_t index = NewItem(id, atTop);
   updating_ = wasUpdating;
   ApplyCells(items_[static_cast<size_t>(index)], strCells, intCells);
-  if (!updating_) {
-    RefreshItemCount();
-    TIntArray added;
-    SetIntArraySingle(added, index);
-    if (OnAddingDone) OnAddingDone(*this, added);
-    Changed();
-  }
+  if (!updating_) NotifyAdded(index);
   return index;
 }
 
@@ -130,13 +129,7 @@ int32_t TVirtualListViewModel::AddItem(int32_t id, int32_t data, const TStrArray
   const int32_t index = AddItemData(id, strCells, intCells, atTop);
   updating_ = wasUpdating;
   items_[static_cast<size_t>(index)].Data = data;
-  if (!updating_) {
-    RefreshItemCount();
-    TIntArray added;
-    SetIntArraySingle(added, index);
-    if (OnAddingDone) OnAddingDone(*this, added);
-    Changed();
-  }
+  if (!updating_) NotifyAdded(index);
   return index;
 }
 
@@ -558,7 +551,7 @@ QVariant TVirtualListViewModel::data(const QModelIndex &index, int role) const {
   }
   case Qt::ForegroundRole:
     if (defaultDraw_) return {};
-    return ToQColor(CellFontColor(row, column));
+    return TColorToQColor(CellFontColor(row, column));
   default:
     return {};
   }

@@ -275,6 +275,8 @@ public:
 
 private:
   void Changed();
+  // Outside an update bracket: recounts, reports the one added row, signals a change.
+  void NotifyAdded(int32_t index);
   void InsertItem(TVirtualListViewItem &&item, bool atTop, int32_t &index);
   void ApplyCells(TVirtualListViewItem &item, const TStrArray &strCells, const TIntArray &intCells) const;
   std::string FormatIntCell(const TVirtualListViewColumnInfo &info, int64_t value) const;

@@ -2,6 +2,7 @@
 
 #include "base/OBLBasicStrings.h"
 #include "controls/MultiLineButtons.h"
+#include "controls/OBLControlHelpers.h"
 #include "controls/OBLDialogs.h"
 #include "controls/OptionsPanel.h"
 #include "controls/RawPanel.h"
@@ -57,11 +58,7 @@ TFileFilterOptionsDialog::TFileFilterOptionsDialog() = default;
 TFileFilterOptionsDialog::~TFileFilterOptionsDialog() { delete form_; }
 
 QLabel *TFileFilterOptionsDialog::AddHeading(QVBoxLayout *page, const std::string &text, bool first) {
-  auto *label = new QLabel(Q(text), page->parentWidget());
-  QFont bold = label->font();
-  bold.setBold(true);
-  label->setFont(bold);
-  label->setWordWrap(true);
+  QLabel *label = NewHeadingLabel(text, page->parentWidget());
   page->addWidget(Spaced(label, first ? 10 : 15));
   return label;
 }

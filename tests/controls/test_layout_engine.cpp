@@ -1,4 +1,5 @@
 // The layout engine on bitmaps: measures, text lines, growth, tables, saving.
+#include "controls/OBLControlHelpers.h"
 #include "controls/OBLImageAndPrintObj.h"
 #include "layout_test_util.h"
 
