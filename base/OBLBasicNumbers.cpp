@@ -69,21 +69,29 @@ void SetNumberFormat(const TNumberFormat &format) { gNumberFormat = format; }
 
 const TNumberFormat &GetNumberFormat() { return gNumberFormat; }
 
-bool TryStrToInt(std::string_view text, int32_t &value) {
+bool TryStrToInt64(std::string_view text, int64_t &value) {
   value = 0;
   size_t p = 0;
   while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
   bool negative = false;
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
   if (p >= text.size()) return false;
-  int64_t v = 0;
+  uint64_t magnitude = 0;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   for (; p < text.size(); ++p) {
     if (!IsDigit(text[p])) return false;
-    v = v * 10 + (text[p] - '0');
-    if (v > int64_t{INT32_MAX} + 1) return false;
+    const auto digit = static_cast<uint64_t>(text[p] - '0');
+    if (magnitude > (limit - digit) / 10) return false;
+    magnitude = magnitude * 10 + digit;
   }
-  if (negative) v = -v;
-  if (v > INT32_MAX || v < INT32_MIN) return false;
+  value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+bool TryStrToInt(std::string_view text, int32_t &value) {
+  value = 0;
+  int64_t v = 0;
+  if (!TryStrToInt64(text, v) || v > INT32_MAX || v < INT32_MIN) return false;
   value = static_cast<int32_t>(v);
   return true;
 }

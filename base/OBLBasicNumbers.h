@@ -25,6 +25,8 @@ const TNumberFormat &GetNumberFormat();
 // Optional leading blanks or tabs, optional sign, decimal digits, nothing after,
 // within the 32-bit range. No other bases.
 bool TryStrToInt(std::string_view text, int32_t &value);
+// The same grammar over the 64-bit range.
+bool TryStrToInt64(std::string_view text, int64_t &value);
 bool IsIntegerText(std::string_view text);
 int32_t StrToIntDef(std::string_view text, int32_t defaultValue);
 

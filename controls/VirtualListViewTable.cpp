@@ -8,27 +8,6 @@ namespace ombrix {
 
 namespace {
 
-// The grammar of TryStrToInt (leading blanks or tabs, optional sign, digits)
-// over the 64-bit range: integer cells are 64-bit and are written in full.
-bool TryStrToInt64(std::string_view text, int64_t &value) {
-  value = 0;
-  size_t p = 0;
-  while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  if (p >= text.size()) return false;
-  uint64_t magnitude = 0;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  for (; p < text.size(); ++p) {
-    if (text[p] < '0' || text[p] > '9') return false;
-    const uint64_t digit = static_cast<uint64_t>(text[p] - '0');
-    if (magnitude > (limit - digit) / 10) return false;
-    magnitude = magnitude * 10 + digit;
-  }
-  value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-  return true;
-}
-
 int32_t PrefixWidth(bool withIds, bool withChecked) {
   return (withIds ? 2 : 0) + (withChecked ? 1 : 0);
 }

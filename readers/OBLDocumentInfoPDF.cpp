@@ -35,9 +35,9 @@ constexpr size_t maxStreamObjects = 1u << 22; // all object streams together
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Integer text (optional leading blanks, optional sign, digits) in 64 bits:
-// the basic unit's TryStrToInt stops at 32 bits, and offsets need more.
-bool TryStrToInt64(std::string_view s, int64_t &value) {
+// Integer text (optional leading blanks, optional sign, at most 18 digits):
+// offsets need more than 32 bits, and no PDF number needs more than 18 digits.
+bool TryPdfInteger(std::string_view s, int64_t &value) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
@@ -323,7 +323,7 @@ bool TDocumentInfoPDF::ReadStartXRef(TFileReader &reader, int64_t &offset) {
   size_t eof = tail.find("%%EOF", sx + 9);
   if (eof == std::string::npos) return false;
   const std::string number = Trim(std::string_view(tail).substr(sx + 9, eof - sx - 9));
-  return !number.empty() && TryStrToInt64(number, offset);
+  return !number.empty() && TryPdfInteger(number, offset);
 }
 
 std::string TDocumentInfoPDF::ReadSectionText(TFileReader &reader, int64_t offset) {
@@ -402,7 +402,7 @@ int64_t TDocumentInfoPDF::ReadXRefTable(std::string_view text) {
     size_t blank = line.find(' ');
     if (line.size() < 15) {
       int64_t first = 0;
-      if (blank != std::string_view::npos && TryStrToInt64(line.substr(0, blank), first)) current = first;
+      if (blank != std::string_view::npos && TryPdfInteger(line.substr(0, blank), first)) current = first;
       continue;
     }
     if (blank == std::string_view::npos) continue;
@@ -412,7 +412,7 @@ int64_t TDocumentInfoPDF::ReadXRefTable(std::string_view text) {
                                                                    : line.substr(blank + 1, blank2 - blank - 1));
     const std::string kind = blank2 == std::string_view::npos ? std::string() : Trim(line.substr(blank2 + 1));
     int64_t o = 0, g = 0;
-    if (TryStrToInt64(off, o) && TryStrToInt64(gen, g)) {
+    if (TryPdfInteger(off, o) && TryPdfInteger(gen, g)) {
       AddXRefEntry(current, o, g, kind == "f");
       ++current;
     }
@@ -615,7 +615,7 @@ TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
       Explode(items, " ", rest);
       for (const std::string &item : items) {
         int64_t v = 0;
-        if (TryStrToInt64(item, v) && v >= std::numeric_limits<int32_t>::min() &&
+        if (TryPdfInteger(item, v) && v >= std::numeric_limits<int32_t>::min() &&
             v <= std::numeric_limits<int32_t>::max())
           arr.push_back(static_cast<int32_t>(v));
       }
