@@ -72,7 +72,22 @@ std::string ConvertDialogFilter(const std::string &filter) {
 namespace {
 
 // The folder dialog and the filter options dialog show the same search and
-// filter choices of the list and hand them back alike.
+// filter choices of the list, with the same texts, and hand them back alike.
+template <class TDialog> void PutFilterTexts(const TFileListViewStrRes &texts, TDialog &dialog) {
+  dialog.StrOk = texts.Ok;
+  dialog.StrCancel = texts.Cancel;
+  dialog.StrName = texts.Name;
+  dialog.StrInterpretAsRegex = texts.InterpretAsRegex;
+  dialog.StrExtension = texts.Extension;
+  dialog.StrFilterDesMultiCommaSemicolon = texts.FilterDesMultiCommaSemicolon;
+  dialog.StrOptionen = texts.Options;
+  dialog.StrSearchSubDirs = texts.SearchSubDirs;
+  dialog.StrIncludeHiddenFilesAndFolders = texts.IncludeHiddenFilesAndFolders;
+  dialog.StrFormat = texts.Format;
+  dialog.StrMatchCase = texts.MatchCase;
+  dialog.StrOnlyTextFiles = texts.OnlyTextFiles;
+}
+
 template <class TDialog> void PutFilterChoices(const TFileListCore &list, TDialog &dialog) {
   const TFileExtensionFilterObj &extensions = list.FileExtensionFilter();
   const TFileNameFilterObj &names = list.FileNameFilter();
@@ -105,19 +120,8 @@ TFileListDialogFactory &TFileListDialogs::Factory() { return factory_ ? *factory
 void TFileListDialogs::ShowAddFolderDialog(bool fileSearch) {
   const TFileListViewStrRes &texts = list_.Texts();
   TDirSelectDialog dialog(fileSearch);
-  dialog.StrOk = texts.Ok;
-  dialog.StrCancel = texts.Cancel;
-  dialog.StrName = texts.Name;
-  dialog.StrInterpretAsRegex = texts.InterpretAsRegex;
-  dialog.StrExtension = texts.Extension;
-  dialog.StrFilterDesMultiCommaSemicolon = texts.FilterDesMultiCommaSemicolon;
-  dialog.StrOptionen = texts.Options;
-  dialog.StrSearchSubDirs = texts.SearchSubDirs;
-  dialog.StrIncludeHiddenFilesAndFolders = texts.IncludeHiddenFilesAndFolders;
-  dialog.StrFormat = texts.Format;
-  dialog.StrMatchCase = texts.MatchCase;
+  PutFilterTexts(texts, dialog);
   dialog.StrFilter = texts.Filter;
-  dialog.StrOnlyTextFiles = texts.OnlyTextFiles;
 
   dialog.InitialDir() = list_.InitialDir;
   PutFilterChoices(list_, dialog);
@@ -195,20 +199,9 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
   const TFileListViewStrRes &texts = list_.Texts();
   TFileFilterOptionsDialog dialog;
   dialog.StrCaption = texts.Filter;
-  dialog.StrName = texts.Name;
-  dialog.StrInterpretAsRegex = texts.InterpretAsRegex;
-  dialog.StrExtension = texts.Extension;
-  dialog.StrFilterDesMultiCommaSemicolon = texts.FilterDesMultiCommaSemicolon;
-  dialog.StrOptionen = texts.Options;
-  dialog.StrSearchSubDirs = texts.SearchSubDirs;
-  dialog.StrIncludeHiddenFilesAndFolders = texts.IncludeHiddenFilesAndFolders;
+  PutFilterTexts(texts, dialog);
   dialog.StrApplyFilterOnlyForFolderSearch = texts.ApplyFilterOnlyForFolderSearch;
   dialog.StrApplyFilterAlsoForSingleFiles = texts.ApplyFilterAlsoForSingleFiles;
-  dialog.StrOk = texts.Ok;
-  dialog.StrCancel = texts.Cancel;
-  dialog.StrFormat = texts.Format;
-  dialog.StrMatchCase = texts.MatchCase;
-  dialog.StrOnlyTextFiles = texts.OnlyTextFiles;
   dialog.StrUpdateFileListAfterFilterChange = texts.UpdateFileListAfterFilterChange;
   dialog.StrAlways = texts.Always;
   dialog.StrAsk = texts.Ask;
