@@ -1,5 +1,6 @@
 #include "filelist/FileListDialogs.h"
 
+#include "base/OBLBasicPaths.h"
 #include "base/OBLBasicSplit.h"
 #include "controls/OBLDialogs.h"
 #include "controls/OBLDirSelectDialog.h"
@@ -20,8 +21,6 @@ namespace {
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 std::string S(const QString &text) { return text.toStdString(); }
-
-bool FolderExists(const std::string &path) { return !path.empty() && QFileInfo(Q(path)).isDir(); }
 
 QFileDialog::Options DialogOptions() { return QFileDialog::DontUseNativeDialog; }
 
@@ -70,14 +69,11 @@ std::string ConvertDialogFilter(const std::string &filter) {
   return Implode(entries, ";;");
 }
 
-TFileListDialogs::TFileListDialogs(TFileListCore &list, TFileListDialogFactory *factory)
-    : list_(list), factory_(factory) {}
+namespace {
 
-TFileListDialogFactory &TFileListDialogs::Factory() { return factory_ ? *factory_ : qtFactory_; }
-
-void TFileListDialogs::ShowAddFolderDialog(bool fileSearch) {
-  const TFileListViewStrRes &texts = list_.Texts();
-  TDirSelectDialog dialog(fileSearch);
+// The folder dialog and the filter options dialog show the same search and
+// filter choices of the list, with the same texts, and hand them back alike.
+template <class TDialog> void PutFilterTexts(const TFileListViewStrRes &texts, TDialog &dialog) {
   dialog.StrOk = texts.Ok;
   dialog.StrCancel = texts.Cancel;
   dialog.StrName = texts.Name;
@@ -89,21 +85,46 @@ void TFileListDialogs::ShowAddFolderDialog(bool fileSearch) {
   dialog.StrIncludeHiddenFilesAndFolders = texts.IncludeHiddenFilesAndFolders;
   dialog.StrFormat = texts.Format;
   dialog.StrMatchCase = texts.MatchCase;
-  dialog.StrFilter = texts.Filter;
   dialog.StrOnlyTextFiles = texts.OnlyTextFiles;
+}
 
-  const TFileExtensionFilterObj &extensions = list_.FileExtensionFilter();
-  const TFileNameFilterObj &names = list_.FileNameFilter();
-  dialog.InitialDir() = list_.InitialDir;
-  dialog.SearchSubDirs = list_.SearchSubDirectories;
-  dialog.AddHiddenFiles = list_.AddHiddenFiles;
-  dialog.AddOnlyTextFiles = list_.AddOnlyTextFiles;
-  dialog.ShowOptionOnlyTextFiles = list_.ShowFilterOptOnlyTextFiles;
+template <class TDialog> void PutFilterChoices(const TFileListCore &list, TDialog &dialog) {
+  const TFileExtensionFilterObj &extensions = list.FileExtensionFilter();
+  const TFileNameFilterObj &names = list.FileNameFilter();
+  dialog.SearchSubDirs = list.SearchSubDirectories;
+  dialog.AddHiddenFiles = list.AddHiddenFiles;
+  dialog.AddOnlyTextFiles = list.AddOnlyTextFiles;
+  dialog.ShowOptionOnlyTextFiles = list.ShowFilterOptOnlyTextFiles;
   dialog.FilterExtensionCurrent = Implode(extensions.CurrentExtensions(), ",");
   dialog.FilterExtensionGeneral = Implode(extensions.GeneralExtensions(), ",");
   dialog.FilterNameStr = names.FilterStr;
   dialog.FilterNameIsRegEx = names.FilterStrIsRegex;
   dialog.FilterNameMatchCase = names.FilterStrMatchCase;
+}
+
+template <class TDialog> void TakeFilterChoices(const TDialog &dialog, TFileListCore &list) {
+  list.SearchSubDirectories = dialog.SearchSubDirs;
+  list.AddHiddenFiles = dialog.AddHiddenFiles;
+  list.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+  list.FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
+  list.FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+}
+
+} // namespace
+
+TFileListDialogs::TFileListDialogs(TFileListCore &list, TFileListDialogFactory *factory)
+    : list_(list), factory_(factory) {}
+
+TFileListDialogFactory &TFileListDialogs::Factory() { return factory_ ? *factory_ : qtFactory_; }
+
+void TFileListDialogs::ShowAddFolderDialog(bool fileSearch) {
+  const TFileListViewStrRes &texts = list_.Texts();
+  TDirSelectDialog dialog(fileSearch);
+  PutFilterTexts(texts, dialog);
+  dialog.StrFilter = texts.Filter;
+
+  dialog.InitialDir() = list_.InitialDir;
+  PutFilterChoices(list_, dialog);
   dialog.MultiSelect = true;
   dialog.BiDiMode = BiDiMode;
   if (TreeIcons)
@@ -119,11 +140,7 @@ void TFileListDialogs::ShowAddFolderDialog(bool fileSearch) {
 
   // The choices hold even when the folder turns out to be missing.
   list_.InitialDir = dialog.SelectedDir();
-  list_.SearchSubDirectories = dialog.SearchSubDirs;
-  list_.AddHiddenFiles = dialog.AddHiddenFiles;
-  list_.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
-  list_.FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
-  list_.FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+  TakeFilterChoices(dialog, list_);
 
   if (!FolderExists(dialog.SelectedDir())) {
     ShowOKDialog(texts.Error, texts.DirectoryNotFound, texts.Ok);
@@ -182,20 +199,9 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
   const TFileListViewStrRes &texts = list_.Texts();
   TFileFilterOptionsDialog dialog;
   dialog.StrCaption = texts.Filter;
-  dialog.StrName = texts.Name;
-  dialog.StrInterpretAsRegex = texts.InterpretAsRegex;
-  dialog.StrExtension = texts.Extension;
-  dialog.StrFilterDesMultiCommaSemicolon = texts.FilterDesMultiCommaSemicolon;
-  dialog.StrOptionen = texts.Options;
-  dialog.StrSearchSubDirs = texts.SearchSubDirs;
-  dialog.StrIncludeHiddenFilesAndFolders = texts.IncludeHiddenFilesAndFolders;
+  PutFilterTexts(texts, dialog);
   dialog.StrApplyFilterOnlyForFolderSearch = texts.ApplyFilterOnlyForFolderSearch;
   dialog.StrApplyFilterAlsoForSingleFiles = texts.ApplyFilterAlsoForSingleFiles;
-  dialog.StrOk = texts.Ok;
-  dialog.StrCancel = texts.Cancel;
-  dialog.StrFormat = texts.Format;
-  dialog.StrMatchCase = texts.MatchCase;
-  dialog.StrOnlyTextFiles = texts.OnlyTextFiles;
   dialog.StrUpdateFileListAfterFilterChange = texts.UpdateFileListAfterFilterChange;
   dialog.StrAlways = texts.Always;
   dialog.StrAsk = texts.Ask;
@@ -204,29 +210,15 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
   dialog.StrUpdateN = texts.Update;
   dialog.StrApplicationApply = texts.Application;
 
-  const TFileExtensionFilterObj &extensions = list_.FileExtensionFilter();
-  const TFileNameFilterObj &names = list_.FileNameFilter();
-  dialog.SearchSubDirs = list_.SearchSubDirectories;
-  dialog.AddHiddenFiles = list_.AddHiddenFiles;
-  dialog.AddOnlyTextFiles = list_.AddOnlyTextFiles;
+  PutFilterChoices(list_, dialog);
   dialog.ApplyFilterForSingleFiles = list_.ApplyFilterForSingleFiles;
   dialog.UpdateFileListAfterFilterChange = list_.UpdateFileListAfterFilterChange;
-  dialog.FilterExtensionCurrent = Implode(extensions.CurrentExtensions(), ",");
-  dialog.FilterExtensionGeneral = Implode(extensions.GeneralExtensions(), ",");
-  dialog.FilterNameStr = names.FilterStr;
-  dialog.FilterNameIsRegEx = names.FilterStrIsRegex;
-  dialog.FilterNameMatchCase = names.FilterStrMatchCase;
-  dialog.ShowOptionOnlyTextFiles = list_.ShowFilterOptOnlyTextFiles;
   dialog.BidiMode = BiDiMode;
 
   if (Factory().RunFilterOptionsDialog(dialog) != mrOk) return;
-  list_.SearchSubDirectories = dialog.SearchSubDirs;
-  list_.AddHiddenFiles = dialog.AddHiddenFiles;
-  list_.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+  TakeFilterChoices(dialog, list_);
   list_.ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
   list_.UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
-  list_.FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
-  list_.FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
   switch (list_.UpdateFileListAfterFilterChange) {
   case anaOptAlways:
     if (list_.AnyItemFailsFilter()) list_.RemoveNotMatchingFilter();

@@ -6,6 +6,19 @@
 
 namespace ombrix {
 
+namespace {
+
+// Cells and their header share the column's alignment.
+QVariant AlignmentOf(const TFileListViewHeaderColumn &column) {
+  switch (column.Alignment) {
+  case taRightJustify: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  case taCenter: return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+  default: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+}
+
+} // namespace
+
 TFileListModel::TFileListModel(TFileListCore &core, TSysIconsImageList *icons, QObject *parent)
     : QAbstractTableModel(parent), core_(core), icons_(icons), header_(core.ViewColumns()), rows_(core.RowCount()) {
   core_.SetNotifier(this);
@@ -47,11 +60,7 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
     if (column == 0 && core_.Checkboxes) return core_.Item(entry).Checked ? Qt::Checked : Qt::Unchecked;
     return {};
   case Qt::TextAlignmentRole:
-    return header_[static_cast<size_t>(column)].Alignment == taRightJustify
-               ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter)
-           : header_[static_cast<size_t>(column)].Alignment == taCenter
-               ? QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter)
-               : QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return AlignmentOf(header_[static_cast<size_t>(column)]);
   case EntryIndexRole:
     return entry;
   default:
@@ -63,10 +72,7 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
   if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(header_.size())) return {};
   const TFileListViewHeaderColumn &column = header_[static_cast<size_t>(section)];
   if (role == Qt::DisplayRole) return QString::fromStdString(column.Caption);
-  if (role == Qt::TextAlignmentRole)
-    return column.Alignment == taRightJustify ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter)
-           : column.Alignment == taCenter     ? QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter)
-                                              : QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  if (role == Qt::TextAlignmentRole) return AlignmentOf(column);
   return {};
 }
 

@@ -208,7 +208,7 @@ void PrepareReaderLibraries() {
       text.AnalyseText("warm-up\r\n");
       TDocumentInfo document;
       document.LoadFromFile("");
-      for (int32_t id : {5003, 2001, 2002, 7001, 7002, 7003, 7004, 7005}) GetStringChecksum("", id, 16);
+      for (int32_t id : kCheckSumAlgorithmOfSlot) GetStringChecksum("", id, 16);
       GetVolumeLabel("/");
     } catch (...) {
       // Nothing to prepare then; the readers still work, only later.

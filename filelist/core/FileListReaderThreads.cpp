@@ -1,7 +1,9 @@
 // Reader threads: starts, thread bodies, hand-overs and the end of a run.
 #include "filelist/core/FileListReaderThreads.h"
 
+#include "checksums/OBLChecksums.h"
 #include "checksums/OBLMultiChecksum.h"
+#include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListCore.h"
 
 #include <QMetaObject>
@@ -55,21 +57,12 @@ int32_t ToInt32(size_t n) {
                                                                        : static_cast<int32_t>(n);
 }
 
-int32_t CheckSumAlgorithmOfColumn(TFileListViewColumnType type, int32_t &slot) {
-  switch (type) {
-  case flvColCheckSumMD5: slot = 0; return 5003;
-  case flvColCheckSumCRC32: slot = 1; return 2001;
-  case flvColCheckSumCRC32B: slot = 2; return 2002;
-  case flvColCheckSumSHA1: slot = 3; return 7001;
-  case flvColCheckSumSHA2_224: slot = 4; return 7002;
-  case flvColCheckSumSHA2_256: slot = 5; return 7003;
-  case flvColCheckSumSHA2_384: slot = 6; return 7004;
-  case flvColCheckSumSHA2_512: slot = 7; return 7005;
-  default: return 0;
-  }
-}
-
 } // namespace
+
+const std::array<int32_t, kCheckSumSlotCount> kCheckSumAlgorithmOfSlot = {
+    ChecksumAlgorithmId::MD5,      ChecksumAlgorithmId::CRC32_BZIP2_Reversed, ChecksumAlgorithmId::CRC32_PKZIP,
+    ChecksumAlgorithmId::SHA1,     ChecksumAlgorithmId::SHA2_224,             ChecksumAlgorithmId::SHA2_256,
+    ChecksumAlgorithmId::SHA2_384, ChecksumAlgorithmId::SHA2_512};
 
 // --- Runs and their results --------------------------------------------------------
 
@@ -332,9 +325,8 @@ TFileListCheckSumAlgorithms WantedCheckSumAlgorithms(const TFileListCore &core) 
   TFileListCheckSumAlgorithms wanted;
   for (int32_t index : core.VisibleColumns()) {
     if (index < 0 || static_cast<size_t>(index) >= core.ColumnInfos().size()) continue;
-    int32_t slot = 0;
-    const int32_t id = CheckSumAlgorithmOfColumn(core.ColumnInfos()[static_cast<size_t>(index)].ColumnType, slot);
-    if (id != 0) wanted.emplace_back(id, slot);
+    const int32_t slot = CheckSumSlotOfColumnType(core.ColumnInfos()[static_cast<size_t>(index)].ColumnType);
+    if (slot >= 0) wanted.emplace_back(kCheckSumAlgorithmOfSlot[static_cast<size_t>(slot)], slot);
   }
   return wanted;
 }

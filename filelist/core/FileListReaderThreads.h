@@ -22,6 +22,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,10 @@ struct TFileListReaderHooks {
   // Default: a queued call to the scheduler object (its thread's event loop).
   TFileListPostTarget *Post = nullptr;
 };
+
+// The checksum service's algorithm id of each checksum slot (see
+// TFileListViewCheckSumInfo).
+extern const std::array<int32_t, kCheckSumSlotCount> kCheckSumAlgorithmOfSlot;
 
 // (algorithm id, checksum slot) per visible checksum column, in visible order.
 using TFileListCheckSumAlgorithms = std::vector<std::pair<int32_t, int32_t>>;

@@ -1,12 +1,11 @@
 #include "filelist/core/FileListSettings.h"
 
+#include "base/OBLBasicPaths.h"
+#include "base/OBLBasicSplit.h"
 #include "base/OBLConfig.h"
 #include "filelist/core/FileListColumnOrder.h"
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListCore.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -16,26 +15,12 @@ namespace ombrix {
 
 namespace {
 
-std::vector<std::string> SplitBar(const std::string &text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
-
 bool ParseInt(std::string_view text, int32_t &value) {
   if (text.empty()) return false;
   const char *end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end;
 }
-
-bool FolderExists(const std::string &path) { return QFileInfo(QString::fromStdString(path)).isDir(); }
 
 } // namespace
 
@@ -103,19 +88,26 @@ void TFileListCore::LoadSettings(const TConfigSaver &ini, const std::string &sec
     AddOnlyTextFiles =
         ini.ReadBool(section, "onlytextfiles", builtInDefaults ? AddOnlyTextFilesDefault : AddOnlyTextFiles);
 
+  // Entries "key=number" between bars: the column the key names and the number.
+  auto columnEntry = [this](std::string_view entry, int32_t &index, int32_t &value) {
+    const size_t eq = entry.find('=');
+    int32_t subIndex = 0;
+    TFileListViewColumnType type = flvColNone;
+    if (eq == std::string_view::npos || !ParseInt(entry.substr(eq + 1), value)) return false;
+    if (!KeyToColumnType(entry.substr(0, eq), type, subIndex)) return false;
+    index = FindColumnInfo(type, subIndex, false);
+    return index >= 0;
+  };
   bool columnsApplied = false;
   std::string columns;
   if (AllowColumnCustomization && ini.TryReadString(section, "columns", columns) && !columns.empty()) {
     TFileListViewColumnVisInfoArray order;
     std::set<int32_t> named;
-    for (const std::string &entry : SplitBar(columns)) {
-      const size_t eq = entry.find('=');
-      int32_t value = 0, subIndex = 0;
-      TFileListViewColumnType type = flvColNone;
-      if (eq == std::string::npos || !ParseInt(std::string_view(entry).substr(eq + 1), value)) continue;
-      if (!KeyToColumnType(std::string_view(entry).substr(0, eq), type, subIndex)) continue;
-      const int32_t index = FindColumnInfo(type, subIndex, false);
-      if (index < 0 || !columnInfos_[static_cast<size_t>(index)].DefaultColumn) continue;
+    TStrArray entries;
+    Explode(entries, "|", columns);
+    for (const std::string &entry : entries) {
+      int32_t index = -1, value = 0;
+      if (!columnEntry(entry, index, value) || !columnInfos_[static_cast<size_t>(index)].DefaultColumn) continue;
       // A key that stands twice is taken once.
       if (!named.insert(index).second) continue;
       order.push_back({index, value == 1});
@@ -130,14 +122,11 @@ void TFileListCore::LoadSettings(const TConfigSaver &ini, const std::string &sec
   bool widthsApplied = false;
   std::string widths;
   if (ini.TryReadString(section, "columnwidths", widths) && !widths.empty()) {
-    for (const std::string &entry : SplitBar(widths)) {
-      const size_t eq = entry.find('=');
-      int32_t value = 0, subIndex = 0;
-      TFileListViewColumnType type = flvColNone;
-      if (eq == std::string::npos || !ParseInt(std::string_view(entry).substr(eq + 1), value)) continue;
-      if (!KeyToColumnType(std::string_view(entry).substr(0, eq), type, subIndex)) continue;
-      const int32_t index = FindColumnInfo(type, subIndex, false);
-      if (index < 0) continue;
+    TStrArray entries;
+    Explode(entries, "|", widths);
+    for (const std::string &entry : entries) {
+      int32_t index = -1, value = 0;
+      if (!columnEntry(entry, index, value)) continue;
       // A damaged file must not give a negative or absurd width.
       columnInfos_[static_cast<size_t>(index)].Width = std::clamp(value, 0, kMaxStoredColumnWidth);
       widthsApplied = true;

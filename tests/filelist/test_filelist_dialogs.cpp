@@ -461,11 +461,9 @@ TEST(FileListDialogs, ExportReplacesWithoutAQuestion) {
 }
 
 TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
-  const std::string root = "/tmp/ombrix_flow_export_" + std::to_string(::getpid());
-  fs::remove_all(root);
+  const std::string root = testutil::OpenScratchFolder("flow_export");
   fs::create_directories(root + "/locked");
   testutil::Touch(root + "/locked/old.filelist", "old content");
-  ::chmod(root.c_str(), 0755);
   ::chmod((root + "/locked").c_str(), 0555);
   ::chmod((root + "/locked/old.filelist").c_str(), 0666);
   const int code = testutil::RunAsNobody([&] {

@@ -333,17 +333,28 @@ TEST(FileListAdding, BloomFilterGrowsAndStillFindsDuplicates) {
   EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
 }
 
+namespace {
+
+// Adds count entries with the paths pathOf(i) gives, each to the filter as it comes.
+template <class TPathOf>
+void AddEntries(std::vector<TFileListViewItem> &entries, TFileListDuplicateFilter &filter, int count, TPathOf pathOf) {
+  entries.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    entries.emplace_back();
+    entries.back().SetFullPath(pathOf(i));
+    filter.Add(i, entries);
+  }
+}
+
+} // namespace
+
 // 300,000 re-added paths: the comparisons stay one per path.
 TEST(FileListDuplicates, ThreeHundredThousandDuplicatesCostOneComparisonEach) {
   std::vector<TFileListViewItem> entries;
   TFileListDuplicateFilter filter;
   constexpr int kCount = 300000;
-  entries.reserve(kCount);
-  for (int i = 0; i < kCount; ++i) {
-    entries.emplace_back();
-    entries.back().SetFullPath("/data/folder" + std::to_string(i % 997) + "/file" + std::to_string(i));
-    filter.Add(i, entries);
-  }
+  AddEntries(entries, filter, kCount,
+             [](int i) { return "/data/folder" + std::to_string(i % 997) + "/file" + std::to_string(i); });
   // Adding compares only where two paths share a 32-bit hash.
   const uint64_t added = filter.Comparisons();
   EXPECT_LE(added, static_cast<uint64_t>(kCount / 1000));
@@ -389,12 +400,8 @@ TEST(FileListDuplicates, ManyCopiesOfOnePathStayLinear) {
   std::vector<TFileListViewItem> entries;
   TFileListDuplicateFilter filter;
   constexpr int kCount = 40000;
-  entries.reserve(kCount);
-  for (int i = 0; i < kCount; ++i) {
-    entries.emplace_back();
-    entries.back().SetFullPath(i % 4 == 0 ? "/data/distinct" + std::to_string(i) : std::string("/data/same"));
-    filter.Add(i, entries);
-  }
+  AddEntries(entries, filter, kCount,
+             [](int i) { return i % 4 == 0 ? "/data/distinct" + std::to_string(i) : std::string("/data/same"); });
   // One comparison per add, and at most as many again for the index's regrowth.
   EXPECT_LE(filter.Comparisons(), static_cast<uint64_t>(kCount) * 2);
   EXPECT_LE(filter.Probes(), static_cast<uint64_t>(kCount) * 4);

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -363,6 +364,7 @@ TEST(FileListReadersReal, DestroyingTheListDuringALargeChecksumReturnsSoon) {
   h->core->AddFilesAndFolders({path}, {}, true);
   ASSERT_TRUE(h->threads->IsReaderRunning(flrcCheckSums));
   // Hashing 20 GB takes minutes; the stop is polled between blocks.
+  const auto start = std::chrono::steady_clock::now();
   h->core.reset();
-  SUCCEED();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
