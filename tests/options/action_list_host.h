@@ -3,6 +3,7 @@
 // of action_host.h, a per-user settings folder in the scratch folder and
 // message boxes answered from a queue.
 #include "action_host.h"
+#include "app/recording_dialogs.h"
 #include "controls/OBLDialogs.h"
 #include "options/SettingsContainerActionListDialogsSpr.h"
 #include "options/SettingsContainerActionListEditor.h"
@@ -22,17 +23,9 @@ namespace testhost {
 
 // Records every message and question; questions take the next queued answer
 // (Cancel when the queue is empty).
-struct TScriptedDialogs : TDialogProvider {
-  struct TShown {
-    std::string Caption, Text;
-  };
-  std::vector<TShown> Messages;
-  std::vector<TShown> Questions;
+struct TScriptedDialogs : testutil::TRecordingDialogs {
   std::deque<int32_t> Answers;
 
-  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &) override {
-    Messages.push_back({caption, text});
-  }
   int32_t QuestionDialogEx(const std::string &caption, const std::string &text, const std::string &,
                            const std::string &, const std::string &, const std::string &, bool) override {
     return Next(caption, text);
@@ -40,10 +33,6 @@ struct TScriptedDialogs : TDialogProvider {
   int32_t QuestionDialogStd(const std::string &caption, const std::string &text, const std::string &,
                             const std::string &, const std::string &) override {
     return Next(caption, text);
-  }
-  std::string InputDialog(const std::string &, const std::string &, const std::string &, const std::string &,
-                          const std::string &, const TStrArray &, int32_t, bool, const TStrArray &) override {
-    return kNotGiven;
   }
   int32_t Next(const std::string &caption, const std::string &text) {
     Questions.push_back({caption, text});
