@@ -50,6 +50,21 @@ inline std::string Lines(const std::vector<std::string> &lines) {
   return text;
 }
 
+// The user selects exactly these rows of an action table.
+inline void SelectRows(TVirtualListView &table, const std::vector<int> &rows) {
+  table.clearSelection();
+  for (int row : rows)
+    table.selectionModel()->select(table.model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// Cells of every row of an action table, in order.
+inline std::vector<TStrArray> TableRows(TVirtualListView &table) {
+  std::vector<TStrArray> rows;
+  for (const auto &item : table.Model().Items()) rows.push_back(item.StrCells);
+  return rows;
+}
+
 class TActionListHost {
 public:
   // controls: how many action-list controls; folders: their list folders
@@ -98,11 +113,7 @@ public:
   TVirtualListView &Table(int32_t control = 0) { return *W(control).ListTable; }
   TIDComboBox &Combo(int32_t control = 0) { return *W(control).ListCombo; }
   // Cells of every row, in order.
-  std::vector<TStrArray> Rows(int32_t control = 0) {
-    std::vector<TStrArray> rows;
-    for (const auto &item : Table(control).Model().Items()) rows.push_back(item.StrCells);
-    return rows;
-  }
+  std::vector<TStrArray> Rows(int32_t control = 0) { return TableRows(Table(control)); }
   // The user picks a list in the control's choice.
   void Pick(const std::string &strId, int32_t control = 0) {
     TIDComboBox &combo = Combo(control);
