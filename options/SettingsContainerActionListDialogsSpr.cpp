@@ -47,6 +47,15 @@ QLabel *BoldLabel(const char *caption, QWidget *parent) {
   return label;
 }
 
+// Stacks the controls of a hidden row of a section, one below the other.
+void PlaceRow(QWidget *section, QWidget *row, std::initializer_list<QWidget *> controls) {
+  auto *layout = new QVBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 4);
+  for (QWidget *control : controls) layout->addWidget(control);
+  section->layout()->addWidget(row);
+  row->hide();
+}
+
 // Splits at the escaped escape, turns the plain escape into the break in
 // each part and joins with the plain escape again.
 std::string UnescapeOne(const std::string &value, const std::string &escape, const char *lineBreak) {
@@ -188,17 +197,11 @@ TSettingsContainerActionListDialogActionConfigContainer::MakeScopeRow(QWidget *s
                                                                        const char *all, const char *selected) {
   TScopeRow row;
   row.row = new QWidget(section);
-  auto *l = new QVBoxLayout(row.row);
-  l->setContentsMargins(0, 0, 0, 4);
   row.caption = BoldLabel(caption, row.row);
   row.edit = new TAdvancedEdit(row.row);
   row.all = new TCheckBoxML(all, row.row);
   row.selected = new TCheckBoxML(selected, row.row);
-  for (QWidget *w : {static_cast<QWidget *>(row.caption), static_cast<QWidget *>(row.edit),
-                     static_cast<QWidget *>(row.all), static_cast<QWidget *>(row.selected)})
-    l->addWidget(w);
-  section->layout()->addWidget(row.row);
-  row.row->hide();
+  PlaceRow(section, row.row, {row.caption, row.edit, row.all, row.selected});
   return row;
 }
 
@@ -206,8 +209,6 @@ TSettingsContainerActionListDialogActionConfigContainer::TParamRow
 TSettingsContainerActionListDialogActionConfigContainer::MakeParamRow(QWidget *section, const char *caption) {
   TParamRow row;
   row.row = new QWidget(section);
-  auto *l = new QVBoxLayout(row.row);
-  l->setContentsMargins(0, 0, 0, 4);
   row.caption = BoldLabel(caption, row.row);
   row.memo = new TAdvancedMemo(row.row);
   row.memo->setMinimumHeight(80);
@@ -217,11 +218,7 @@ TSettingsContainerActionListDialogActionConfigContainer::MakeParamRow(QWidget *s
   row.edit = new TAdvancedEdit(row.row);
   row.choices = new TIDComboBox(row.row);
   row.choices->SetEditableStyle(false);
-  for (QWidget *w : {static_cast<QWidget *>(row.caption), static_cast<QWidget *>(row.memo),
-                     static_cast<QWidget *>(row.edit), static_cast<QWidget *>(row.choices)})
-    l->addWidget(w);
-  section->layout()->addWidget(row.row);
-  row.row->hide();
+  PlaceRow(section, row.row, {row.caption, row.memo, row.edit, row.choices});
   return row;
 }
 

@@ -45,13 +45,6 @@ QString Q(const std::string &text) { return QString::fromStdString(text); }
 const std::string &T(int32_t id) { return TextTable[id]; }
 const std::string kCRLF = "\r\n";
 
-// The option names of the menus, by option letter ordinal.
-const char *const kOptionNames[3] = {"-c (case)", "-r (regex)", "-a (match all)"};
-
-std::string WithOption(int32_t textId, int32_t ordinal) {
-  return StrReplaceAll(T(textId), "<X>", kOptionNames[ordinal]);
-}
-
 void Note(int32_t captionId, const std::string &text) { ShowOKDialog(T(captionId), text, T(182)); }
 
 bool ClipboardHasText() {
@@ -60,6 +53,12 @@ bool ClipboardHasText() {
 }
 
 } // namespace
+
+std::string ActionListOptionText(int32_t textId, int32_t ordinal) {
+  // The option names of the menus, by option letter ordinal.
+  static const char *const kOptionNames[3] = {"-c (case)", "-r (regex)", "-a (match all)"};
+  return StrReplaceAll(T(textId), "<X>", kOptionNames[ordinal]);
+}
 
 std::string ActionListFolderPath(const std::string &folderName) {
   const std::string base = GetUserConfigFolder(kActionListProgramName);
@@ -619,8 +618,8 @@ void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t language) {
   for (const auto &[tag, textId] : popupTexts)
     if (QAction *action = PopupAction(tag)) action->setText(Q(T(textId)));
   for (int32_t i = 0; i < 3; ++i) {
-    if (QAction *action = PopupAction(cmdAddOptionC + i)) action->setText(Q(WithOption(689, i)));
-    if (QAction *action = PopupAction(cmdRemoveOptionC + i)) action->setText(Q(WithOption(690, i)));
+    if (QAction *action = PopupAction(cmdAddOptionC + i)) action->setText(Q(ActionListOptionText(689, i)));
+    if (QAction *action = PopupAction(cmdRemoveOptionC + i)) action->setText(Q(ActionListOptionText(690, i)));
   }
   if (actionList_ == nullptr) return;
   if (dialogMode_ == 0) {

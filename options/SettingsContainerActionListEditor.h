@@ -34,6 +34,9 @@ constexpr const char *kActionListProgramName = "Ombrix";
 // The folder of the list files: below the per-user settings folder (the
 // program's own folder is read-only once installed), with a trailing "/".
 std::string ActionListFolderPath(const std::string &folderName);
+// Text textId of the current language with its "<X>" replaced by the name of
+// the option with letter ordinal 0..2 (-c, -r, -a), for the option menu items.
+std::string ActionListOptionText(int32_t textId, int32_t ordinal);
 
 using TSettingsContainerActionListDialogsSprActionListChangeNotification =
     std::function<void(QWidget *sender, int32_t controlIndex, bool nameChanged)>;

@@ -35,7 +35,6 @@ namespace {
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 const std::string &T(int32_t id) { return TextTable[id]; }
 const std::string kCRLF = "\r\n";
-const char *const kOptionNames[3] = {"-c (case)", "-r (regex)", "-a (match all)"};
 
 // A list id names a file below the list folder: no absolute path, no step
 // out of the folder, so that a settings file cannot point reads or writes
@@ -536,10 +535,10 @@ void TSettingsContainerSpr::ActionListSetLanguage() {
       case 12: caption = T(688); break;
       case 14:
       case 15:
-      case 16: caption = StrReplaceAll(T(689), "<X>", kOptionNames[tag - 14]); break;
+      case 16: caption = ActionListOptionText(689, tag - 14); break;
       case 17:
       case 18:
-      case 19: caption = StrReplaceAll(T(690), "<X>", kOptionNames[tag - 17]); break;
+      case 19: caption = ActionListOptionText(690, tag - 17); break;
       case 4: caption = T(53); break;
       case 5: caption = T(56); break;
       case 6: caption = T(51); break;

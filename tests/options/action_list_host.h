@@ -3,6 +3,7 @@
 // of action_host.h, a per-user settings folder in the scratch folder and
 // message boxes answered from a queue.
 #include "action_host.h"
+#include "app/recording_dialogs.h"
 #include "controls/OBLDialogs.h"
 #include "options/SettingsContainerActionListDialogsSpr.h"
 #include "options/SettingsContainerActionListEditor.h"
@@ -22,17 +23,9 @@ namespace testhost {
 
 // Records every message and question; questions take the next queued answer
 // (Cancel when the queue is empty).
-struct TScriptedDialogs : TDialogProvider {
-  struct TShown {
-    std::string Caption, Text;
-  };
-  std::vector<TShown> Messages;
-  std::vector<TShown> Questions;
+struct TScriptedDialogs : testutil::TRecordingDialogs {
   std::deque<int32_t> Answers;
 
-  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &) override {
-    Messages.push_back({caption, text});
-  }
   int32_t QuestionDialogEx(const std::string &caption, const std::string &text, const std::string &,
                            const std::string &, const std::string &, const std::string &, bool) override {
     return Next(caption, text);
@@ -40,10 +33,6 @@ struct TScriptedDialogs : TDialogProvider {
   int32_t QuestionDialogStd(const std::string &caption, const std::string &text, const std::string &,
                             const std::string &, const std::string &) override {
     return Next(caption, text);
-  }
-  std::string InputDialog(const std::string &, const std::string &, const std::string &, const std::string &,
-                          const std::string &, const TStrArray &, int32_t, bool, const TStrArray &) override {
-    return kNotGiven;
   }
   int32_t Next(const std::string &caption, const std::string &text) {
     Questions.push_back({caption, text});
@@ -59,6 +48,21 @@ inline std::string Lines(const std::vector<std::string> &lines) {
   std::string text;
   for (const auto &line : lines) text += line + "\r\n";
   return text;
+}
+
+// The user selects exactly these rows of an action table.
+inline void SelectRows(TVirtualListView &table, const std::vector<int> &rows) {
+  table.clearSelection();
+  for (int row : rows)
+    table.selectionModel()->select(table.model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// Cells of every row of an action table, in order.
+inline std::vector<TStrArray> TableRows(TVirtualListView &table) {
+  std::vector<TStrArray> rows;
+  for (const auto &item : table.Model().Items()) rows.push_back(item.StrCells);
+  return rows;
 }
 
 class TActionListHost {
@@ -109,11 +113,7 @@ public:
   TVirtualListView &Table(int32_t control = 0) { return *W(control).ListTable; }
   TIDComboBox &Combo(int32_t control = 0) { return *W(control).ListCombo; }
   // Cells of every row, in order.
-  std::vector<TStrArray> Rows(int32_t control = 0) {
-    std::vector<TStrArray> rows;
-    for (const auto &item : Table(control).Model().Items()) rows.push_back(item.StrCells);
-    return rows;
-  }
+  std::vector<TStrArray> Rows(int32_t control = 0) { return TableRows(Table(control)); }
   // The user picks a list in the control's choice.
   void Pick(const std::string &strId, int32_t control = 0) {
     TIDComboBox &combo = Combo(control);

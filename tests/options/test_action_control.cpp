@@ -18,6 +18,7 @@
 
 using namespace ombrix;
 using testhost::Lines;
+using testhost::SelectRows;
 using testhost::TActionListHost;
 
 namespace {
@@ -34,13 +35,6 @@ QAction *PopupItem(TActionListHost &h, int32_t tag) {
 }
 
 bool Visible(TActionListHost &h, int32_t tag) { return PopupItem(h, tag)->isVisible(); }
-
-void SelectRows(TVirtualListView &table, const std::vector<int> &rows) {
-  table.clearSelection();
-  for (int row : rows)
-    table.selectionModel()->select(table.model()->index(row, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
 
 } // namespace
 

@@ -21,6 +21,7 @@
 
 using namespace ombrix;
 using testhost::Lines;
+using testhost::SelectRows;
 using testhost::TActionListHost;
 using TEditor = TSettingsContainerActionListEditorSpr;
 
@@ -38,18 +39,7 @@ struct TEditorHost : TActionListHost {
   }
 };
 
-void SelectRows(TVirtualListView &table, std::initializer_list<int> rows) {
-  table.clearSelection();
-  for (int row : rows)
-    table.selectionModel()->select(table.model()->index(row, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
-std::vector<TStrArray> RowsOf(TEditor &e) {
-  std::vector<TStrArray> rows;
-  for (const auto &item : e.Table()->Model().Items()) rows.push_back(item.StrCells);
-  return rows;
-}
+std::vector<TStrArray> RowsOf(TEditor &e) { return testhost::TableRows(*e.Table()); }
 
 } // namespace
 

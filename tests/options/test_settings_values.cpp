@@ -1,5 +1,6 @@
 // Values, change events, INI storage, the language switch and the two
 // windows of the options panel.
+#include "app/recording_dialogs.h"
 #include "base/OBLDocINI.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/EditWithButton.h"
@@ -153,39 +154,19 @@ TEST(SettingsValues, ItemListOrderTexts) {
   EXPECT_EQ(order, TIntArray{1});
 }
 
-namespace {
-struct TRecordingDialogs : TDialogProvider {
-  std::vector<std::string> texts;
-  void ShowOKDialog(const std::string &, const std::string &text, const std::string &) override {
-    texts.push_back(text);
-  }
-  int32_t QuestionDialogEx(const std::string &, const std::string &, const std::string &, const std::string &,
-                           const std::string &, const std::string &, bool) override {
-    return 0;
-  }
-  int32_t QuestionDialogStd(const std::string &, const std::string &, const std::string &, const std::string &,
-                            const std::string &) override {
-    return 0;
-  }
-  std::string InputDialog(const std::string &, const std::string &, const std::string &, const std::string &,
-                          const std::string &, const TStrArray &, int32_t, bool, const TStrArray &) override {
-    return kNotGiven;
-  }
-};
-} // namespace
-
 TEST(SettingsValues, GeneralItemListOnlyActiveIsNotImplemented) {
   TSettingsContainer sc;
   const int32_t tab = sc.AddTab("T", "t", -1, true, false, scTabTypeCheckBox, scTabContentDefault, 2, false, false,
                                 false);
   const int32_t list = sc.AddItemList(tab, "l", false, -1, false);
   sc.AddListEntryEx(tab, list, 0, "x", -1, "X");
-  TRecordingDialogs dialogs;
+  testutil::TRecordingDialogs dialogs;
   TScopedDialogProvider scope(dialogs);
   TIntArray order{9};
   sc.ReadOrderAsIntIDs(order, list, true);
   EXPECT_TRUE(order.empty());
-  EXPECT_EQ(dialogs.texts, std::vector<std::string>{"ReadOrderAsIntIDs - General - not implemented"});
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text, "ReadOrderAsIntIDs - General - not implemented");
 }
 
 TEST(SettingsValues, TheExampleSectionByteForByte) {
