@@ -3,7 +3,7 @@
 // of action_host.h, a per-user settings folder in the scratch folder and
 // message boxes answered from a queue.
 #include "action_host.h"
-#include "app/recording_dialogs.h"
+#include "recording_dialogs.h"
 #include "controls/OBLDialogs.h"
 #include "options/SettingsContainerActionListDialogsSpr.h"
 #include "options/SettingsContainerActionListEditor.h"
@@ -35,7 +35,7 @@ struct TScriptedDialogs : testutil::TRecordingDialogs {
     return Next(caption, text);
   }
   int32_t Next(const std::string &caption, const std::string &text) {
-    Questions.push_back({caption, text});
+    Questions.push_back({caption, text, "", false});
     if (Answers.empty()) return mrCancel;
     const int32_t answer = Answers.front();
     Answers.pop_front();

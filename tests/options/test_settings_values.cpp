@@ -1,6 +1,6 @@
 // Values, change events, INI storage, the language switch and the two
 // windows of the options panel.
-#include "app/recording_dialogs.h"
+#include "recording_dialogs.h"
 #include "base/OBLDocINI.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/EditWithButton.h"
