@@ -93,3 +93,10 @@ inline bool OnCI() {
       GTEST_SKIP() << message;                                                                               \
     }                                                                                                        \
   } while (0)
+
+// Skips the test when an outside tool is missing; under CI the install script
+// must have provided it (tools/reference-tools.txt names its package).
+#define OMBRIX_REQUIRE_TOOL(tool)                                                                            \
+  do {                                                                                                       \
+    if (!::testutil::HaveTool(tool)) OMBRIX_ORACLE_MISSING(tool << " is not installed");                     \
+  } while (0)

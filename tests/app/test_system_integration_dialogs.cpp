@@ -243,7 +243,7 @@ TEST(FileAssociationState, TwoLinesWithABoldColouredStatus) {
 }
 
 TEST_F(SystemIntegrationDialogs, RowsShowOursNoneAndOtherWithTheirButtons) {
-  REQUIRE_TOOL("update-mime-database");
+  OMBRIX_REQUIRE_TOOL("update-mime-database");
   TKeyValueArrayObj pairs;
   ASSERT_NO_FATAL_FAILURE(NoneOtherAndOurs(pairs));
   TSystemIntegrationFileAssociationsDialog dialog("Ombrix", program_, pairs);
@@ -275,7 +275,7 @@ TEST_F(SystemIntegrationDialogs, RowsShowOursNoneAndOtherWithTheirButtons) {
 }
 
 TEST_F(SystemIntegrationDialogs, AssociateAndRemoveSwapTheButtons) {
-  REQUIRE_TOOL("update-mime-database");
+  OMBRIX_REQUIRE_TOOL("update-mime-database");
   TAnsweringProvider fake;
   TScopedDialogProvider scope(fake);
   TKeyValueArrayObj pairs;
@@ -378,7 +378,7 @@ TEST_F(SystemIntegrationDialogs, AutostartDialogScreenshot) {
 }
 
 TEST_F(SystemIntegrationDialogs, FileAssociationsDialogScreenshot) {
-  REQUIRE_TOOL("update-mime-database");
+  OMBRIX_REQUIRE_TOOL("update-mime-database");
   TKeyValueArrayObj pairs;
   ASSERT_NO_FATAL_FAILURE(NoneOtherAndOurs(pairs));
   TSystemIntegrationFileAssociationsDialog dialog("Ombrix", program_, pairs);

@@ -41,8 +41,3 @@ inline int RightmostInk(const QImage &image, QRect rect, QRgb background) {
   do {                                                                                                           \
     if (!layouttest::HavePinnedFont()) OMBRIX_ORACLE_MISSING("font DejaVu Sans missing (fonts-dejavu-core)");   \
   } while (0)
-
-#define LAYOUT_REQUIRE_TOOL(tool)                                                                                \
-  do {                                                                                                           \
-    if (!testutil::HaveTool(tool)) OMBRIX_ORACLE_MISSING(tool " missing");                                       \
-  } while (0)

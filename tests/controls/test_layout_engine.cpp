@@ -280,7 +280,7 @@ TEST(LayoutEngine, ReplacePageNumberIsCaseSensitive) {
 
 TEST(LayoutEngine, SavesReadBackWithIdentify) {
   LAYOUT_REQUIRE_FONT();
-  LAYOUT_REQUIRE_TOOL("identify");
+  OMBRIX_REQUIRE_TOOL("identify");
   const std::string dir = testutil::TestFolder("layout_");
   auto obj = PinnedBitmap(10, 10, 0xEEEEEE);
   obj->AutoSize = true;

@@ -63,7 +63,7 @@ TEST(LayoutPrinter, ConstructorTakesThePageSizeAndStartsTheJob) {
 
 TEST(LayoutPrinter, PageBreakKeepsALineThatEndsAtTheBottomMargin) {
   LAYOUT_REQUIRE_FONT();
-  LAYOUT_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
   const std::string dir = testutil::TestFolder("print_");
   struct Case {
     int startY;  // Y before the line; a line break leaves it 20 lower
@@ -90,7 +90,7 @@ TEST(LayoutPrinter, PageBreakKeepsALineThatEndsAtTheBottomMargin) {
 
 TEST(LayoutPrinter, LongTableGoesOnOverThreePagesWithoutRepeatedHeader) {
   LAYOUT_REQUIRE_FONT();
-  LAYOUT_REQUIRE_TOOL("pdftotext");
+  OMBRIX_REQUIRE_TOOL("pdftotext");
   const std::string pdf = testutil::TestFolder("print_") + "table.pdf";
   auto obj = PdfPrinter(pdf, 300);
   const int perPage = (obj->Height() - obj->MarginTopPixels() - obj->MarginBottomPixels()) / obj->TextHeight();
@@ -117,7 +117,7 @@ TEST(LayoutPrinter, LongTableGoesOnOverThreePagesWithoutRepeatedHeader) {
 
 TEST(LayoutPrinter, HeaderAndFooterCarryThePageNumber) {
   LAYOUT_REQUIRE_FONT();
-  LAYOUT_REQUIRE_TOOL("pdftotext");
+  OMBRIX_REQUIRE_TOOL("pdftotext");
   const std::string pdf = testutil::TestFolder("print_") + "header.pdf";
   auto obj = PdfPrinter(pdf, 300);
   obj->Header = true;
@@ -141,7 +141,7 @@ TEST(LayoutPrinter, HeaderAndFooterCarryThePageNumber) {
 
 TEST(LayoutPrinter, TwoRightAlignedHeaderGraphicsEndAtTheRightMargin) {
   LAYOUT_REQUIRE_FONT();
-  LAYOUT_REQUIRE_TOOL("pdftoppm");
+  OMBRIX_REQUIRE_TOOL("pdftoppm");
   const std::string dir = testutil::TestFolder("print_");
   QImage red(40, 20, QImage::Format_RGB32), blue(20, 20, QImage::Format_RGB32);
   red.fill(Qt::red);
@@ -196,7 +196,7 @@ TEST(LayoutPrinter, TwoRightAlignedHeaderGraphicsEndAtTheRightMargin) {
 }
 
 TEST(LayoutPrinter, DestructorEndsTheJobWhenFinishWasNotCalled) {
-  LAYOUT_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
   const std::string pdf = testutil::TestFolder("print_") + "quiet.pdf";
   {
     auto obj = PdfPrinter(pdf, 300);

@@ -41,11 +41,6 @@ bool HaveFonts() {
     if (!HaveFonts()) OMBRIX_ORACLE_MISSING("fonts DejaVu Sans and DejaVu Sans Mono missing (fonts-dejavu-core)"); \
   } while (0)
 
-#define REQUIRE_TOOL(tool)                                                                                      \
-  do {                                                                                                          \
-    if (!testutil::HaveTool(tool)) OMBRIX_ORACLE_MISSING(tool " missing (imagemagick / poppler-utils)");        \
-  } while (0)
-
 // A list of rows files with name, size, type and path columns, pinned fonts,
 // a heading and the summary.
 void FillList(TFakeFileList &list, int rows) {
@@ -180,7 +175,7 @@ void SaveForLooking(const QImage &image, const std::string &name) {
 
 TEST(ListImage, SavedPicturesAreMarginsPlusTheMeasuredTable) {
   REQUIRE_FONTS();
-  REQUIRE_TOOL("identify");
+  OMBRIX_REQUIRE_TOOL("identify");
   TFakeFileList list;
   FillList(list, 30);
   list.format.ImageBackgroundColor = 0x336699;  // R 0x99, G 0x66, B 0x33
@@ -495,9 +490,9 @@ TEST(ListImage, SaversReportFailedWrites) {
 // without a caption row on the next page, the summary at the end.
 TEST(ListPrint, PdfPagesHoldHeadingRowsAndSummary) {
   REQUIRE_FONTS();
-  REQUIRE_TOOL("pdfinfo");
-  REQUIRE_TOOL("pdftotext");
-  REQUIRE_TOOL("pdffonts");
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("pdftotext");
+  OMBRIX_REQUIRE_TOOL("pdffonts");
   TFakeFileList list;
   FillList(list, 120);
   const std::string dir = testutil::TestFolder("print_");
@@ -553,7 +548,7 @@ TEST(ListPrint, PdfPagesHoldHeadingRowsAndSummary) {
 // with its group summaries.
 TEST(ListPrint, GroupedCaptionRowsInsideOrOnTop) {
   REQUIRE_FONTS();
-  REQUIRE_TOOL("pdftotext");
+  OMBRIX_REQUIRE_TOOL("pdftotext");
   const std::string dir = testutil::TestFolder("print_");
   struct Case {
     bool groupHeaders;

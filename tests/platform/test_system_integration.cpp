@@ -200,8 +200,8 @@ TEST_F(SystemIntegration, AutostartRefusesBadNamesAndAllUsersWithoutRoot) {
 }
 
 TEST_F(SystemIntegration, AutostartEntryLaunchesTheProgramWithTray) {
-  REQUIRE_TOOL("gio");
-  REQUIRE_TOOL("desktop-file-validate");
+  OMBRIX_REQUIRE_TOOL("gio");
+  OMBRIX_REQUIRE_TOOL("desktop-file-validate");
   const std::string script = MakeArgvScript(root_);
   ASSERT_TRUE(SetAutostartValue("Ombrix", script, "-tray", false, false));
   const std::string entry = Home().ConfigHome() + "/autostart/Ombrix.desktop";
@@ -268,7 +268,7 @@ TEST_F(SystemIntegration, KindsWithoutLinuxFormWriteNothing) {
 }
 
 TEST_F(SystemIntegration, ShortcutCreateExistsDelete) {
-  REQUIRE_TOOL("desktop-file-validate");
+  OMBRIX_REQUIRE_TOOL("desktop-file-validate");
   const std::string target = root_ + "bin dir/prog";
   testutil::WriteFile(target, "#!/bin/sh\n");
   const std::string folder = root_ + "links";
@@ -309,10 +309,10 @@ TEST_F(SystemIntegration, ShortcutCreateExistsDelete) {
 // ---- file associations -------------------------------------------------------
 
 TEST_F(SystemIntegration, UnknownExtensionGetsOurOwnTypeSeenByXdgMime) {
-  REQUIRE_TOOL("update-mime-database");
-  REQUIRE_TOOL("xdg-mime");
-  REQUIRE_TOOL("gio");
-  REQUIRE_TOOL("desktop-file-validate");
+  OMBRIX_REQUIRE_TOOL("update-mime-database");
+  OMBRIX_REQUIRE_TOOL("xdg-mime");
+  OMBRIX_REQUIRE_TOOL("gio");
+  OMBRIX_REQUIRE_TOOL("desktop-file-validate");
   const std::string program = root_ + "my programs/ombrix";
   WriteExecutable(program, "#!/bin/sh\n");
   // Another program's default for another type, which must survive byte for byte.
@@ -352,8 +352,8 @@ TEST_F(SystemIntegration, UnknownExtensionGetsOurOwnTypeSeenByXdgMime) {
 }
 
 TEST_F(SystemIntegration, TakingOverAnotherProgramsTypeAndGivingItBack) {
-  REQUIRE_TOOL("xdg-mime");
-  REQUIRE_TOOL("desktop-file-validate");
+  OMBRIX_REQUIRE_TOOL("xdg-mime");
+  OMBRIX_REQUIRE_TOOL("desktop-file-validate");
   const std::string program = root_ + "ombrix";
   WriteExecutable(program, "#!/bin/sh\n");
   const std::string mimeapps = Home().ConfigHome() + "/mimeapps.list";
@@ -379,8 +379,8 @@ TEST_F(SystemIntegration, TakingOverAnotherProgramsTypeAndGivingItBack) {
 }
 
 TEST_F(SystemIntegration, AssociatedProgramOpensAFileWithBlanksAsOneArgument) {
-  REQUIRE_TOOL("update-mime-database");
-  REQUIRE_TOOL("gio");
+  OMBRIX_REQUIRE_TOOL("update-mime-database");
+  OMBRIX_REQUIRE_TOOL("gio");
   const std::string script = MakeArgvScript(root_);
   ASSERT_TRUE(SetFileAssociation("oxs", "Ombrix Settings", script, "%1", "", false));
   const std::string file = root_ + "my lists/100% done; list.oxs";
@@ -391,7 +391,7 @@ TEST_F(SystemIntegration, AssociatedProgramOpensAFileWithBlanksAsOneArgument) {
 }
 
 TEST_F(SystemIntegration, SeveralExtensionsShareOurEntry) {
-  REQUIRE_TOOL("update-mime-database");
+  OMBRIX_REQUIRE_TOOL("update-mime-database");
   const std::string program = root_ + "ombrix";
   ASSERT_TRUE(SetFileAssociation("oxs", "Ombrix Settings", program, "%1", "", false));
   ASSERT_TRUE(SetFileAssociation("filelist", "Ombrix File List", program, "%1", root_ + "icon.png", false));

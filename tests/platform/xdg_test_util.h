@@ -66,11 +66,4 @@ private:
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// Skips the test when the tool is missing, except under CI=true, where the
-// install script must have provided it.
-#define REQUIRE_TOOL(tool)                                                                         \
-  do {                                                                                             \
-    if (!testutil::HaveTool(tool)) OMBRIX_ORACLE_MISSING(tool << " is not installed");              \
-  } while (0)
-
 } // namespace testutil

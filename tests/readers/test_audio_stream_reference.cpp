@@ -4,7 +4,7 @@
 // file whose comment block spans three pages and an Opus file whose comment
 // header spans pages because of a cover picture. Skips when a tool is missing.
 #include "audio_test_util.h"
-#include "reference_tool.h"
+#include "test_util.h"
 #include "readers/OBLAudioInfo.h"
 #include "readers/OBLAudioInfoFLAC.h"
 #include "readers/OBLAudioInfoVORBIS.h"
@@ -169,9 +169,9 @@ TEST(AudioStreamReference, WavPackAgainstWvunpack) {
 // takes it (the Vorbis reader knows no FLAC), with the values metaflac
 // shows for the native twin.
 TEST(AudioStreamReference, OggFlacNamedOgaAndOgg) {
-  OMBRIX_REQUIRE_TOOL("flac", "flac");
-  OMBRIX_REQUIRE_TOOL("metaflac", "flac");
-  OMBRIX_REQUIRE_TOOL("sox", "sox");
+  OMBRIX_REQUIRE_TOOL("flac");
+  OMBRIX_REQUIRE_TOOL("metaflac");
+  OMBRIX_REQUIRE_TOOL("sox");
   const std::string sine = TmpPath("sine.wav"), native = TmpPath("twin.flac"), oga = TmpPath("Artist - Song.oga");
   ASSERT_TRUE(RunQuiet("sox -n -r 22050 -c 2 -b 16 '" + sine + "' synth 2.5 sine 300 vol 0.1"));
   const std::string tags = " -T TITLE=Oga\\ title -T ARTIST=Oga\\ artist -T TRACKNUMBER=4 -T DATE=2019 ";
@@ -207,7 +207,7 @@ TEST(AudioStreamReference, OggFlacNamedOgaAndOgg) {
 // A real FLAC file whose stream info claims 2^32 + 4410 samples (the 36-bit
 // field that long recordings need): metaflac and the reader agree.
 TEST(AudioStreamReference, FlacSampleCountBeyond32Bits) {
-  OMBRIX_REQUIRE_TOOL("metaflac", "flac");
+  OMBRIX_REQUIRE_TOOL("metaflac");
   std::string bytes = ReadBytes(Fixture("flac_native_tags.flac"));
   ASSERT_GT(bytes.size(), 42u);
   ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
@@ -226,8 +226,8 @@ TEST(AudioStreamReference, FlacSampleCountBeyond32Bits) {
 // WMA as ffmpeg writes it (wmav1, wmav2): duration from the file properties
 // within 1 % of ffprobe's, and the track from WM/TrackNumber.
 TEST(AudioStreamReference, WmaFromFfmpeg) {
-  OMBRIX_REQUIRE_TOOL("ffmpeg", "ffmpeg");
-  OMBRIX_REQUIRE_TOOL("ffprobe", "ffmpeg");
+  OMBRIX_REQUIRE_TOOL("ffmpeg");
+  OMBRIX_REQUIRE_TOOL("ffprobe");
   const std::string sine = TmpPath("sine.wav");
   ASSERT_TRUE(RunQuiet("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=7.3 -ac 2 '" +
                        sine + "'"));

@@ -1,7 +1,7 @@
 // WavPack and Monkey's Audio readers: hand-built headers for the exact
 // layouts, and fixtures made by wavpack and by build_ape_fixtures.py.
 #include "audio_test_util.h"
-#include "reference_tool.h"
+#include "test_util.h"
 #include "readers/OBLAudioInfoMONKEY.h"
 #include "readers/OBLAudioInfoWAVPACK.h"
 
@@ -213,7 +213,7 @@ TEST(AudioMonkey, HeadersOfBothLayouts) {
 // writes 3,99 where printf is asked for 3.99. The version text keeps its
 // full stop.
 TEST(AudioMonkey, VersionTextIgnoresTheCLocale) {
-  OMBRIX_REQUIRE_TOOL("localedef", "libc-bin");
+  OMBRIX_REQUIRE_TOOL("localedef");
   const std::string dir = TmpPath("locales");
   std::filesystem::create_directories(dir);
   if (std::system(("localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1").c_str()) != 0)

@@ -3,7 +3,6 @@
 // cross-reference stream, object streams, linearized), a hand-made incremental
 // update, and the PDFs that Debian packages install as documentation.
 #include "readers/OBLDocumentInfoPDF.h"
-#include "reference_tool.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +75,7 @@ void CompareWithPdfInfo(const std::string &path) {
 } // namespace
 
 TEST(PdfReference, FixturesFromRealProducers) {
-  OMBRIX_REQUIRE_TOOL("pdfinfo", "poppler-utils");
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
   for (const char *name : {"libreoffice.pdf", "gs.pdf", "gs14.pdf", "gs-qpdf.pdf", "gs-linear.pdf", "gs-incremental.pdf",
                            "gs-objstm.pdf", "info-strings.pdf", "xref-stream-pred12.pdf", "xref-stream-plain.pdf"})
     CompareWithPdfInfo(std::string(OMBRIX_FIXTURES_DIR) + "/pdf/" + name);
@@ -85,8 +84,8 @@ TEST(PdfReference, FixturesFromRealProducers) {
 // qpdf packs the Info dictionary, the catalog and the pages of real files
 // into compressed object streams.
 TEST(PdfReference, ObjectStreamsWrittenByQpdf) {
-  OMBRIX_REQUIRE_TOOL("pdfinfo", "poppler-utils");
-  OMBRIX_REQUIRE_TOOL("qpdf", "qpdf");
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("qpdf");
   const std::string dir = testutil::TestFolder("pdf");
   int made = 0;
   for (const char *name : {"libreoffice.pdf", "gs.pdf", "gs14.pdf", "gs-incremental.pdf", "info-strings.pdf"}) {
@@ -106,7 +105,7 @@ TEST(PdfReference, ObjectStreamsWrittenByQpdf) {
 // unpacked into the scratch folder: the page count must equal pdfinfo's, and
 // the fields the reader found must agree.
 TEST(PdfReference, InstalledDocumentation) {
-  OMBRIX_REQUIRE_TOOL("pdfinfo", "poppler-utils");
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
   const std::string dir = testutil::TestFolder("pdf");
   std::vector<std::string> pdfs;
   std::error_code ec;

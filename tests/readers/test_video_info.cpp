@@ -1,5 +1,5 @@
 #include "readers/OBLVideoInfo.h"
-#include "reference_tool.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -591,8 +591,8 @@ Probe FfprobeVideo(const std::string &path) {
 // base, with the first fragment inside the movie box): each named by its
 // extension and once more with an extension no reader owns.
 TEST(VideoInfo, IsoMediaFilesAgreeWithFfprobe) {
-  OMBRIX_REQUIRE_TOOL("ffmpeg", "ffmpeg");
-  OMBRIX_REQUIRE_TOOL("ffprobe", "ffmpeg");
+  OMBRIX_REQUIRE_TOOL("ffmpeg");
+  OMBRIX_REQUIRE_TOOL("ffprobe");
   const std::string dir = testutil::TestFolder("video");
   const std::string video = "-f lavfi -i testsrc=size=176x144:rate=25:duration=4.2 ";
   const std::string audio = "-f lavfi -i sine=frequency=440:duration=3.5 ";
