@@ -7,11 +7,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace testutil {
+
+// Runs body in a child process as user nobody (root ignores permissions);
+// returns its exit code, or -1 when that cannot be done.
+inline int RunAsNobody(const std::function<int()> &body) {
+  if (::geteuid() != 0) return body();
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // An empty folder below the test program's scratch folder (no trailing "/").
 inline std::string FreshFolder(const std::string &name) {

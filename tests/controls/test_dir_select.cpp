@@ -85,21 +85,10 @@ std::string Folder(const std::string &name) {
   return path;
 }
 
-// Runs body in a child process as user nobody (root reads every folder).
-int RunAsNobody(const std::function<int()> &body) {
-  if (::geteuid() != 0) return body();
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 } // namespace
+
+using testutil::RunAsNobody;
 
 // --- Check-box option grid ---------------------------------------------------
 

@@ -148,21 +148,6 @@ struct CoreHost {
 
 inline void Touch(const std::string &path, const std::string &bytes = "") { WriteFile(path, bytes); }
 
-// Runs body in a child process as user nobody (root ignores permissions);
-// returns its exit code, or -1 when that cannot be done.
-inline int RunAsNobody(const std::function<int()> &body) {
-  if (::geteuid() != 0) return body();
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A scratch folder outside the build tree that user nobody can enter.
 inline std::string OpenScratchFolder(const std::string &name) {
   std::string dir = "/tmp/ombrix_core_" + name + "_" + std::to_string(::getpid());
