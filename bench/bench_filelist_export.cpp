@@ -77,7 +77,7 @@ void BM_ExportContentTable(benchmark::State &state) {
   state.counters["table_heap_MiB"] = double(tableHeap) / (1 << 20);
   state.counters["peak_rss_MiB"] = double(benchtree::PeakRssKiB(RUSAGE_SELF)) / 1024;
 }
-BENCHMARK(BM_ExportContentTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExportContentTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 
 // The text writers over a prepared content table (TXT 0, CSV 1, HTML 3):
 // MB/s of text written, peak memory of the process.
@@ -137,6 +137,6 @@ void BM_ExportPythonCsvReference(benchmark::State &state) {
   }
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ExportPythonCsvReference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ExportPythonCsvReference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 
 } // namespace

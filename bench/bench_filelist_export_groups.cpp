@@ -63,7 +63,7 @@ void Group(benchmark::State &state, TFileListViewColumnType by) {
 }
 
 void BM_ExportGroupsByNameUnique(benchmark::State &state) { Group(state, flvColName); }
-BENCHMARK(BM_ExportGroupsByNameUnique)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ExportGroupsByNameUnique)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 
 void BM_ExportGroupsByTypeSeven(benchmark::State &state) { Group(state, flvColType); }
 BENCHMARK(BM_ExportGroupsByTypeSeven)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -91,6 +91,6 @@ void BM_ExportGroupsSortFReference(benchmark::State &state) {
   state.counters["peak_rss_MiB"] = double(peakKiB) / 1024;
   std::filesystem::remove(file);
 }
-BENCHMARK(BM_ExportGroupsSortFReference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ExportGroupsSortFReference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 
 } // namespace

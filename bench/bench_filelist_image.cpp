@@ -3,6 +3,8 @@
 // table, measuring, drawing), and the PNG encoding of the drawn picture.
 // Reference in the same run: the same writer encoding a blank picture of the
 // same size. Goal: layout and drawing take at most twice the reference.
+// The encoding against netpbm's pnmtopng on the same pixels: file size and
+// time.
 #include "../tests/output/fake_file_list.h"
 #include "bench_gui_util.h"
 #include "bench_tree_util.h"
@@ -14,6 +16,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -85,7 +89,43 @@ void BM_ListImageEncodePNG(benchmark::State &state) {
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_ListImageEncodePNG)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListImageEncodePNG)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// Reference: netpbm's pnmtopng on the same pixels, from a PPM file (which it
+// reads at disk speed) to a PNG; it picks grey or a palette itself when the
+// pixels allow.
+void BM_ListImagePnmtopngReference(benchmark::State &state) {
+  EnsureGuiApplication();
+  auto engine = CreateListImage(List(), limImage);
+  if (!engine) {
+    state.SkipWithError("picture refused");
+    return;
+  }
+  const std::string ppm = OutputPath("list.ppm"), png = OutputPath("netpbm.png");
+  {
+    const QImage image = engine->GetBitmap().convertToFormat(QImage::Format_RGB888);
+    FILE *f = std::fopen(ppm.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (f) {
+      std::fprintf(f, "P6\n%d %d\n255\n", image.width(), image.height());
+      for (int y = 0; y < image.height() && ok; ++y)
+        ok = std::fwrite(image.constScanLine(y), 3, size_t(image.width()), f) == size_t(image.width());
+      ok = std::fclose(f) == 0 && ok;
+    }
+    if (!ok) {
+      state.SkipWithError("cannot write the PPM file");
+      return;
+    }
+  }
+  const std::string command = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("pnmtopng failed (netpbm installed?)");
+  std::error_code ec;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(png, ec));
+  std::filesystem::remove(ppm, ec);
+  std::filesystem::remove(png, ec);
+}
+BENCHMARK(BM_ListImagePnmtopngReference)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // Reference: a blank picture of the list's size through the same writer.
 void BM_ListImageBlankPNGReference(benchmark::State &state) {

@@ -1,19 +1,24 @@
 // XLSX of 100,000 x 10 inline strings: our writer against libxlsxwriter in
 // constant-memory mode (bench/xlsxwriter_reference.c), both deflating at
 // zlib level 6, in the same run. Each save runs in a child process so that
-// its peak memory can be read (peak_rss_MB; ours includes the table it is
-// given, which the reference generates cell by cell).
+// its peak memory can be read (peak_rss_MB; for ours also beyond_start_MiB,
+// what the save added to the pages the child inherited). Ours takes its rows
+// from a row source that makes each row's cells when it is written, as the
+// reference makes them cell by cell.
 //
 // ODS of the same table against LibreOffice's own conversion of that table
 // from CSV (soffice --headless --convert-to ods, start-up included), in the
 // same run.
+#include "../tests/output/fake_file_list.h"
 #include "output/OBLDocODSMinimal.h"
 #include "output/OBLDocXLSXMinimal.h"
+#include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLZipPackageWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +26,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 using namespace ombrix;
@@ -49,12 +56,44 @@ TStrArray2D MakeTable() {
   return table;
 }
 
+// The cells of the table, made per row as the reference makes them per cell.
+void FillRow(size_t r, TStrArray &cells, TBooleanArray &) {
+  char text[64];
+  for (int c = 0; c < kColumns; ++c) {
+    std::snprintf(text, sizeof text, "entry %d field %d.txt", static_cast<int>(r), c);
+    cells[static_cast<size_t>(c)] = text;
+  }
+}
+
+// Resident set values of this process from /proc, KiB.
+int64_t StatusKiB(const char *field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
+  return -1;
+}
+
+// What a child's run added to the memory it started with (its peak beyond
+// the pages it inherited), MiB; -1 when not known.
+double *BeyondStartMiB() {
+  static double *shared = static_cast<double *>(
+      mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  return shared;
+}
+
 // Runs fn in a child; gives its wall time in seconds and peak RSS in MB.
 template <typename Fn> bool RunInChild(Fn fn, double &seconds, double &peakMB) {
+  *BeyondStartMiB() = -1;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) return false;
-  if (pid == 0) _exit(fn() ? 0 : 1);
+  if (pid == 0) {
+    const int64_t startKiB = StatusKiB("VmRSS:");
+    const bool ok = fn();
+    *BeyondStartMiB() = static_cast<double>(StatusKiB("VmHWM:") - startKiB) / 1024.0;
+    _exit(ok ? 0 : 1);
+  }
   int status = 0;
   struct rusage usage {};
   if (wait4(pid, &status, 0, &usage) != pid) return false;
@@ -67,6 +106,7 @@ void Report(benchmark::State &state, double seconds, double peakMB) {
   state.SetIterationTime(seconds);
   state.counters["cells_per_s"] = benchmark::Counter(static_cast<double>(kRows) * kColumns / seconds);
   state.counters["peak_rss_MB"] = peakMB;
+  if (*BeyondStartMiB() >= 0) state.counters["beyond_start_MiB"] = *BeyondStartMiB();
 }
 
 void BM_XlsxOurs(benchmark::State &state) {
@@ -76,7 +116,7 @@ void BM_XlsxOurs(benchmark::State &state) {
         [] {
           TDocXLSXMinimal doc;
           doc.SheetName = "File List";
-          doc.SetData(MakeTable());
+          doc.SetRowSource(kRows, kColumns, FillRow);
           return doc.SaveToFile(OutPath("ombrix_bench_ours.xlsx"));
         },
         seconds, peak);
@@ -84,7 +124,7 @@ void BM_XlsxOurs(benchmark::State &state) {
     Report(state, seconds, peak);
   }
 }
-BENCHMARK(BM_XlsxOurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XlsxOurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_XlsxLibxlsxwriter(benchmark::State &state) {
 #ifdef OMBRIX_XLSXWRITER_REFERENCE
@@ -108,7 +148,7 @@ void BM_XlsxLibxlsxwriter(benchmark::State &state) {
   for (auto _ : state) state.SkipWithError("libxlsxwriter-dev not installed");
 #endif
 }
-BENCHMARK(BM_XlsxLibxlsxwriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XlsxLibxlsxwriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The building of the sheet text alone, without deflating and writing.
 void BM_XlsxSheetTextOnly(benchmark::State &state) {
@@ -132,7 +172,7 @@ void BM_OdsOurs(benchmark::State &state) {
           doc.SheetName = "File List";
           doc.DynamicColumnWidth = true;
           for (int c = 0; c < kColumns; ++c) doc.ColumnSpecifications.AddColumn(csDataStr, csWidthDynamic, 0, csAlignLeft);
-          doc.SetData(MakeTable());
+          doc.SetRowSource(kRows, kColumns, FillRow);
           return doc.SaveToFile(OutPath("ombrix_bench_ours.ods"));
         },
         seconds, peak);
@@ -140,7 +180,46 @@ void BM_OdsOurs(benchmark::State &state) {
     Report(state, seconds, peak);
   }
 }
-BENCHMARK(BM_OdsOurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OdsOurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The program's road: a list of 100,000 entries saved through SaveAsXLSX and
+// SaveAsODS with 10 columns. beyond_start_MiB is the memory beyond the list.
+const outtest::TFakeFileList &List() {
+  static const std::unique_ptr<outtest::TFakeFileList> list = [] {
+    auto made = std::make_unique<outtest::TFakeFileList>();
+    made->items.reserve(kRows);
+    for (int r = 0; r < kRows; ++r) {
+      TFileListViewItem &e = made->Add("/home/user/Music/Artist " + std::to_string(r % 997) + "/Album " +
+                                           std::to_string(r % 9973) + "/Track title " + std::to_string(r) + ".mp3",
+                                       int64_t(r) * 7919 % 90000000);
+      e.DateModified = 45000.0 + r * 0.013;
+      e.DateCreated = 44000.0 + r * 0.029;
+      e.DateAccessed = 45100.0 + r * 0.007;
+    }
+    made->format.DateFormatModified = "yyyy-mm-dd hh:nn:ss";
+    made->SetColumns({flvColName, flvColExt, flvColSize, flvColType, flvColDateModified, flvColDateCreated,
+                      flvColDateAccessed, flvColPath, flvColFolder, flvColPathLength});
+    return made;
+  }();
+  return *list;
+}
+
+void SaveListInChild(benchmark::State &state, bool (*save)(const TFileListExportSource &, const std::string &,
+                                                           std::string *), const char *file) {
+  const outtest::TFakeFileList &list = List();
+  for (auto _ : state) {
+    double seconds = 0, peak = 0;
+    const bool ok = RunInChild([&] { return save(list, OutPath(file), nullptr); }, seconds, peak);
+    if (!ok) state.SkipWithError("the save failed");
+    Report(state, seconds, peak);
+  }
+}
+
+void BM_XlsxOursFromList(benchmark::State &state) { SaveListInChild(state, SaveAsXLSX, "ombrix_bench_list.xlsx"); }
+BENCHMARK(BM_XlsxOursFromList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_OdsOursFromList(benchmark::State &state) { SaveListInChild(state, SaveAsODS, "ombrix_bench_list.ods"); }
+BENCHMARK(BM_OdsOursFromList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_OdsLibreOfficeFromCSV(benchmark::State &state) {
   const std::string folder = OutPath("ombrix_bench_ods_office");
@@ -175,6 +254,6 @@ void BM_OdsLibreOfficeFromCSV(benchmark::State &state) {
   }
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_OdsLibreOfficeFromCSV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OdsLibreOfficeFromCSV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace

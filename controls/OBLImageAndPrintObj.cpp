@@ -5,6 +5,7 @@
 #include "base/OBLBasicStrings.h"
 #include "controls/OBLControlHelpers.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +30,104 @@ constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
 
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The colours of a picture, up to 256 of them, in an open-addressed table
+// (a list picture has a few dozen: text shades on the background).
+class TPaletteTable {
+public:
+  TPaletteTable() { std::fill(std::begin(index_), std::end(index_), int16_t{-1}); }
+  // The colour's palette index; -1 when a 257th colour would be needed.
+  int Find(QRgb colour) {
+    size_t slot = ((colour * 2654435761u) >> 23) & (kSlots - 1);
+    for (;;) {
+      if (index_[slot] < 0) {
+        if (colours_.size() == 256) return -1;
+        key_[slot] = colour;
+        index_[slot] = static_cast<int16_t>(colours_.size());
+        colours_.push_back(colour);
+        return index_[slot];
+      }
+      if (key_[slot] == colour) return index_[slot];
+      slot = (slot + 1) & (kSlots - 1);
+    }
+  }
+  const QList<QRgb> &Colours() const { return colours_; }
+
+private:
+  static constexpr size_t kSlots = 512;
+  QRgb key_[kSlots] = {};
+  int16_t index_[kSlots] = {};
+  QList<QRgb> colours_;
+};
+
+// Hands an image writer's bytes to the file and keeps the system's reason of
+// a failed write, which the file device reports only as an empty text for
+// some writers (errno is read right after the failed call).
+class TReasonKeepingDevice : public QIODevice {
+public:
+  explicit TReasonKeepingDevice(QIODevice &target) : target_(target) { open(QIODevice::WriteOnly); }
+  int Reason() const { return reason_; }
+
+protected:
+  qint64 readData(char *, qint64) override { return -1; }
+  qint64 writeData(const char *data, qint64 length) override {
+    errno = 0;
+    const qint64 written = target_.write(data, length);
+    if (written != length && reason_ == 0) reason_ = errno != 0 ? errno : EIO;
+    return written;
+  }
+
+private:
+  QIODevice &target_;
+  int reason_ = 0;
+};
+
+// The picture in the fewest bytes per pixel that keep every pixel: 8-bit
+// grey when every pixel is grey, 8-bit indexed with at most 256 colours,
+// else as it is (an RGB32 view gives 24-bit RGB).
+QImage CompactPicture(const QImage &view) {
+  const int width = view.width(), height = view.height();
+  if (view.format() != QImage::Format_RGB32 || width <= 0 || height <= 0) return view;
+  bool grey = true;
+  bool indexed = true;
+  TPaletteTable palette;
+  for (int y = 0; y < height && (grey || indexed); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(view.constScanLine(y));
+    QRgb last = ~line[0];
+    for (int x = 0; x < width; ++x) {
+      const QRgb p = line[x] | 0xFF000000u;
+      if (p == last) continue;
+      last = p;
+      if (grey && (qRed(p) != qBlue(p) || qGreen(p) != qBlue(p))) grey = false;
+      if (indexed && palette.Find(p) < 0) indexed = false;
+      if (!grey && !indexed) return view;
+    }
+  }
+  QImage out(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
+  if (out.isNull()) return view;
+  out.setDotsPerMeterX(view.dotsPerMeterX());
+  out.setDotsPerMeterY(view.dotsPerMeterY());
+  if (!grey) out.setColorTable(palette.Colours());
+  for (int y = 0; y < height; ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(view.constScanLine(y));
+    uchar *to = out.scanLine(y);
+    if (grey) {
+      for (int x = 0; x < width; ++x) to[x] = static_cast<uchar>(qBlue(line[x]));
+      continue;
+    }
+    QRgb last = ~line[0];
+    uchar index = 0;
+    for (int x = 0; x < width; ++x) {
+      const QRgb p = line[x] | 0xFF000000u;
+      if (p != last) {
+        last = p;
+        index = static_cast<uchar>(palette.Find(p));
+      }
+      to[x] = index;
+    }
+  }
+  return out;
 }
 
 } // namespace
@@ -284,10 +384,29 @@ bool TImageAndPrintObj::Save(const std::string &fileName, const char *format, in
     lastError_ = file.errorString().toStdString();
     return false;
   }
-  QImageWriter writer(&file, format);
+  TReasonKeepingDevice device(file);
+  // A PNG is encoded in memory and then written: Qt's PNG writer loses its
+  // row buffer when the device fails under it, and the encoded picture is a
+  // fraction of the drawn one.
+  const bool png = std::strcmp(format, "png") == 0;
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  if (png) buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(png ? static_cast<QIODevice *>(&buffer) : &device, format);
   if (quality >= 0) writer.setQuality(quality);
-  if (!writer.write(view)) {
-    lastError_ = writer.errorString().toStdString();
+  const bool written = writer.write(png ? CompactPicture(view) : view) &&
+                       (!png || device.write(encoded) == encoded.size());
+  if (!written) {
+    // A failed write of the file (a full disk) has the system's reason; the
+    // writer itself knows only "Unknown error".
+    lastError_ = device.Reason() != 0 ? std::strerror(device.Reason()) : writer.errorString().toStdString();
+    file.cancelWriting();
+    return false;
+  }
+  // The last buffered bytes, with the same reason kept.
+  errno = 0;
+  if (!file.flush()) {
+    lastError_ = std::strerror(errno != 0 ? errno : EIO);
     file.cancelWriting();
     return false;
   }

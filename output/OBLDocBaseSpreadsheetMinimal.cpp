@@ -4,8 +4,10 @@
 #include "base/OBLUnicode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace ombrix {
 
@@ -18,7 +20,41 @@ void TDocBaseSpreadsheetMinimal::SetData(const TStrArray2D &table) {
 void TDocBaseSpreadsheetMinimal::SetData(TStrArray2D &&table) {
   data_ = std::move(table);
   linkMask_.clear();
+  fill_ = nullptr;
   AddRows({});
+}
+
+void TDocBaseSpreadsheetMinimal::SetRowSource(size_t rowCount, size_t columnCount, TRowFiller fill) {
+  data_.clear();
+  linkMask_.clear();
+  fill_ = std::move(fill);
+  sourceRows_ = fill_ ? rowCount : 0;
+  sourceColumns_ = fill_ ? columnCount : 0;
+}
+
+void TDocBaseSpreadsheetMinimal::ForEachRow(
+    const std::function<void(size_t, const TStrArray &, const TBooleanArray &)> &visit) const {
+  static const TBooleanArray kNoLinks;
+  if (!fill_) {
+    for (size_t r = 0; r < data_.size(); ++r) visit(r, data_[r], r < linkMask_.size() ? linkMask_[r] : kNoLinks);
+    return;
+  }
+  // One row at a time, in buffers that keep their capacity.
+  TStrArray cells;
+  TBooleanArray links;
+  for (size_t r = 0; r < sourceRows_; ++r) {
+    cells.resize(sourceColumns_);
+    links.clear();
+    fill_(r, cells, links);
+    cells.resize(sourceColumns_);
+    visit(r, cells, links);
+  }
+}
+
+void TDocBaseSpreadsheetMinimal::MeasureCell(size_t column, const std::string &cell, std::vector<size_t> &longest) const {
+  if (column >= longest.size()) return;
+  const bool tagged = CreateLinks && cell.find('<') != std::string::npos && cell.find('>') != std::string::npos;
+  longest[column] = std::max(longest[column], tagged ? UTF8Length(StripTags(cell)) : UTF8Length(cell));
 }
 
 void TDocBaseSpreadsheetMinimal::AddRows(const TStrArray2D &table) {
@@ -27,6 +63,7 @@ void TDocBaseSpreadsheetMinimal::AddRows(const TStrArray2D &table) {
 }
 
 int32_t TDocBaseSpreadsheetMinimal::ColumnCount() const {
+  if (fill_) return sourceRows_ == 0 ? 0 : static_cast<int32_t>(std::min<size_t>(sourceColumns_, INT32_MAX));
   return data_.empty() ? 0 : static_cast<int32_t>(data_.front().size());
 }
 
@@ -51,19 +88,23 @@ void TDocBaseSpreadsheetMinimal::ResolveColumnWidth(int32_t column, TCSWidthType
 }
 
 int32_t TDocBaseSpreadsheetMinimal::DynamicWidthBase(int32_t column) const {
-  if (CreateLinks) return GetMaxColumnTextLength(data_, column);
-  size_t longest = 0;
-  for (const TStrArray &row : data_)
-    if (column >= 0 && static_cast<size_t>(column) < row.size())
-      longest = std::max(longest, UTF8Length(row[static_cast<size_t>(column)]));
-  return static_cast<int32_t>(std::min<size_t>(longest, INT32_MAX));
+  if (column < 0) return 0;
+  std::vector<size_t> longest(static_cast<size_t>(column) + 1, 0);
+  ForEachRow([&](size_t, const TStrArray &cells, const TBooleanArray &) {
+    if (static_cast<size_t>(column) < cells.size())
+      MeasureCell(static_cast<size_t>(column), cells[static_cast<size_t>(column)], longest);
+  });
+  return static_cast<int32_t>(std::min<size_t>(longest.back(), INT32_MAX));
 }
 
 bool TDocBaseSpreadsheetMinimal::GetLinkCell(size_t row, size_t column, TLinkCellParts &parts) const {
-  if (!CreateLinks || row >= linkMask_.size() || column >= linkMask_[row].size() || !linkMask_[row][column])
-    return false;
+  if (row >= linkMask_.size() || column >= linkMask_[row].size() || !linkMask_[row][column]) return false;
   if (row >= data_.size() || column >= data_[row].size()) return false;
-  return SplitLinkCell(data_[row][column], parts);
+  return GetLinkCell(data_[row][column], true, parts);
+}
+
+bool TDocBaseSpreadsheetMinimal::GetLinkCell(const std::string &cell, bool marked, TLinkCellParts &parts) const {
+  return CreateLinks && marked && SplitLinkCell(cell, parts);
 }
 
 int32_t TDocBaseSpreadsheetMinimal::GetMaxColumnTextLength(const TStrArray2D &table, int32_t column) {
@@ -119,6 +160,32 @@ bool TDocBaseSpreadsheetMinimal::SplitLinkCell(std::string_view text, TLinkCellP
   parts.URL = text.substr(urlStart, close - urlStart);
   parts.Label = text.substr(labelStart, end - labelStart);
   parts.Rest = text.substr(end + kEnd.size());
+  return true;
+}
+
+bool TSheetRowsFile::Open() {
+  file_.reset(std::tmpfile());
+  if (!file_) error_ = std::string("Cannot create a temporary file: ") + std::strerror(errno);
+  return file_ != nullptr;
+}
+
+bool TSheetRowsFile::Spill(std::string &text) {
+  if (!file_) return false;
+  if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size()) {
+    error_ = std::string("Cannot write the temporary file: ") + std::strerror(errno ? errno : EIO);
+    return false;
+  }
+  text.clear();
+  return true;
+}
+
+bool TSheetRowsFile::Finish(std::string &rest) {
+  if (!Spill(rest)) return false;
+  if (std::fflush(file_.get()) != 0) {
+    error_ = std::string("Cannot write the temporary file: ") + std::strerror(errno);
+    return false;
+  }
+  rest = std::string();
   return true;
 }
 

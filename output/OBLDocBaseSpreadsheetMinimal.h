@@ -6,6 +6,9 @@
 #include "output/OBLColumnSpecificationObj.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,6 +50,12 @@ public:
   // widest row.
   void AddRows(const TStrArray2D &table);
   const TStrArray2D &Data() const { return data_; }
+  // Rows made one at a time while the document is written, in place of a
+  // held table: rowCount rows of columnCount cells; fill gives row r's cells
+  // (exactly columnCount) and their link marks (as SetLinkMask's rows).
+  // Empties the table and the link mask.
+  using TRowFiller = std::function<void(size_t row, TStrArray &cells, TBooleanArray &links)>;
+  void SetRowSource(size_t rowCount, size_t columnCount, TRowFiller fill);
   // Cells of the table that the list wrapped as links, row by row (non-zero
   // marks a link). Only such cells become hyperlinks; a tag or title that
   // holds anchor markup stays text. Missing rows or cells count as unmarked.
@@ -66,6 +75,8 @@ public:
   // The cell is a link: CreateLinks is on, the mask marks it and it splits
   // into link parts.
   bool GetLinkCell(size_t row, size_t column, TLinkCellParts &parts) const;
+  // The same for a cell at hand and its link mark.
+  bool GetLinkCell(const std::string &cell, bool marked, TLinkCellParts &parts) const;
 
   // Characters of the longest cell of the column; a cell holding both "<"
   // and ">" is measured after StripTags.
@@ -83,8 +94,36 @@ public:
   static bool SplitLinkCell(std::string_view text, TLinkCellParts &parts);
 
 protected:
+  // Every row in order with its link marks (empty where the mask has none),
+  // from the table or the row source.
+  void ForEachRow(const std::function<void(size_t row, const TStrArray &cells, const TBooleanArray &links)> &visit) const;
+  size_t RowCount() const { return fill_ ? sourceRows_ : data_.size(); }
+  // Adds a cell to the running dynamic-width bases of its column (the same
+  // measure as DynamicWidthBase).
+  void MeasureCell(size_t column, const std::string &cell, std::vector<size_t> &longest) const;
+
   TStrArray2D data_;
   TBooleanArray2D linkMask_;
+  TRowFiller fill_;
+  size_t sourceRows_ = 0, sourceColumns_ = 0;
+};
+
+// A temporary file (gone when closed) that takes a sheet's rows as they are
+// written, so that the package reads them from there.
+class TSheetRowsFile {
+public:
+  // False, with Error set, when no temporary file can be made.
+  bool Open();
+  // Writes the text and empties it; false, with Error set, when writing fails.
+  bool Spill(std::string &text);
+  // Spills the rest and flushes.
+  bool Finish(std::string &rest);
+  std::FILE *File() const { return file_.get(); }
+  const std::string &Error() const { return error_; }
+
+private:
+  std::unique_ptr<std::FILE, int (*)(std::FILE *)> file_{nullptr, &std::fclose};
+  std::string error_;
 };
 
 // Resizes every row to the widest one; rows that grow get empty cells.

@@ -25,8 +25,12 @@ void AppendInt(std::string &out, int64_t value) {
 }
 
 // Paragraph text: white space collapses inside <text:p>, so tabs, line
-// breaks and runs of blanks get their own elements.
-void AppendParagraphText(std::string &out, std::string_view text) {
+// breaks and runs of blanks get their own elements. A line break is written
+// as lineBreak: a new paragraph where the text fills the cell alone (as
+// office programs write it, and as paragraph readers join lines), an
+// element inside a link.
+void AppendParagraphText(std::string &out, std::string_view text,
+                         std::string_view lineBreak = "<text:line-break/>") {
   std::string escaped = EscapeMarkupText(text);
   bool blankBefore = true; // a leading blank would be dropped too
   for (size_t i = 0; i < escaped.size(); ++i) {
@@ -50,7 +54,7 @@ void AppendParagraphText(std::string &out, std::string_view text) {
       out += "<text:tab/>";
     } else if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < escaped.size() && escaped[i + 1] == '\n') ++i;
-      out += "<text:line-break/>";
+      out += lineBreak;
       blankBefore = true;
     } else {
       out.push_back(c);
@@ -133,40 +137,61 @@ void TDocODSMinimal::GetSettingsXML(std::string &text) const {
 }
 
 void TDocODSMinimal::GetContentXML(std::string &text) const {
-  size_t estimate = 2048;
-  for (const TStrArray &row : data_) {
-    estimate += 40;
-    for (const std::string &cell : row) estimate += cell.size() + 80;
-  }
+  std::string head, tail;
   text.clear();
-  text.reserve(estimate);
-  text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-          "<office:document-content office:version=\"1.2\" "
-          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-          "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" ";
-  if (CreateLinks) text += std::string("xmlns:xlink=\"") + kNsXLink + "\" ";
-  text += std::string("xmlns:fo=\"") + kNsXSLFO + "\">";
+  WriteContent(head, text, tail, nullptr);
+  text.insert(0, head);
+  text += tail;
+}
 
+bool TDocODSMinimal::WriteContent(std::string &head, std::string &rows, std::string &tail,
+                                  const std::function<bool(std::string &)> &spill) const {
+  constexpr size_t kSpillBytes = size_t{1} << 20;
   const int32_t columnCount = ColumnCount();
+  const bool styled =
+      DynamicColumnWidth || ColumnSpecifications.HasCustomWidths() || ColumnSpecifications.HasCustomAlignments();
+  TCSDataTypeArr types;
+  GetColumnDataTypes(types);
+  std::vector<size_t> longest(styled ? static_cast<size_t>(columnCount) : 0, 0);
+  bool spilled = true;
+  ForEachRow([&](size_t, const TStrArray &cells, const TBooleanArray &links) {
+    if (!spilled) return;
+    rows += "<table:table-row>";
+    for (size_t c = 0; c < cells.size() && c < types.size(); ++c) {
+      AppendCell(rows, cells[c], c < links.size() && links[c], types[c]);
+      MeasureCell(c, cells[c], longest);
+    }
+    rows += "</table:table-row>";
+    if (spill && rows.size() >= kSpillBytes) spilled = spill(rows);
+  });
+  if (!spilled) return false;
+
+  head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<office:document-content office:version=\"1.2\" "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" ";
+  if (CreateLinks) head += std::string("xmlns:xlink=\"") + kNsXLink + "\" ";
+  head += std::string("xmlns:fo=\"") + kNsXSLFO + "\">";
+
   std::string columns;
-  if (DynamicColumnWidth || ColumnSpecifications.HasCustomWidths() || ColumnSpecifications.HasCustomAlignments()) {
-    text += "<office:automatic-styles>";
+  if (styled) {
+    head += "<office:automatic-styles>";
     for (int32_t i = 1; i <= columnCount; ++i) {
-      text += "<style:style style:name=\"col";
-      AppendInt(text, i);
-      text += "\" style:family=\"table-column\"><style:table-column-properties";
+      head += "<style:style style:name=\"col";
+      AppendInt(head, i);
+      head += "\" style:family=\"table-column\"><style:table-column-properties";
       TCSWidthType widthType = csWidthDefault;
       double width = 0;
       ResolveColumnWidth(i - 1, widthType, width);
       if (widthType == csWidthDynamic)
-        width = std::max(2.5, DynamicWidthBase(i - 1) * 0.2);
+        width = std::max(2.5, static_cast<double>(std::min<size_t>(longest[static_cast<size_t>(i - 1)], INT32_MAX)) * 0.2);
       if (widthType == csWidthDynamic || widthType == csWidthFixed) {
-        text += " style:column-width=\"" + WidthText(width) + "cm\"";
-        if (widthType == csWidthDynamic) text += " style:use-optimal-column-width=\"true\"";
+        head += " style:column-width=\"" + WidthText(width) + "cm\"";
+        if (widthType == csWidthDynamic) head += " style:use-optimal-column-width=\"true\"";
       }
-      text += "/></style:style>";
+      head += "/></style:style>";
       columns += "<table:table-column table:style-name=\"col";
       AppendInt(columns, i);
       columns += "\"";
@@ -174,7 +199,7 @@ void TDocODSMinimal::GetContentXML(std::string &text) const {
       columns += "/>";
     }
     if (ColumnSpecifications.HasCustomAlignments())
-      text += "<style:style style:name=\"cellalleft\" style:family=\"table-cell\">"
+      head += "<style:style style:name=\"cellalleft\" style:family=\"table-cell\">"
               "<style:paragraph-properties fo:text-align=\"start\"/></style:style>"
               "<style:style style:name=\"cellalcenter\" style:family=\"table-cell\">"
               "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
@@ -182,27 +207,20 @@ void TDocODSMinimal::GetContentXML(std::string &text) const {
               "<style:paragraph-properties fo:text-align=\"end\"/></style:style>"
               "<style:style style:name=\"cellaljustify\" style:family=\"table-cell\">"
               "<style:paragraph-properties fo:text-align=\"justify\"/></style:style>";
-    text += "</office:automatic-styles>";
+    head += "</office:automatic-styles>";
   }
 
-  text += "<office:body><office:spreadsheet><table:table table:name=\"";
-  AppendMarkupAttribute(text, SheetName);
-  text += "\">";
-  text += columns;
-  TCSDataTypeArr types;
-  GetColumnDataTypes(types);
-  for (size_t r = 0; r < data_.size(); ++r) {
-    text += "<table:table-row>";
-    for (size_t c = 0; c < data_[r].size() && c < types.size(); ++c) AppendCell(text, r, c, types[c]);
-    text += "</table:table-row>";
-  }
-  text += "</table:table></office:spreadsheet></office:body></office:document-content>";
+  head += "<office:body><office:spreadsheet><table:table table:name=\"";
+  AppendMarkupAttribute(head, SheetName);
+  head += "\">";
+  head += columns;
+  tail = "</table:table></office:spreadsheet></office:body></office:document-content>";
+  return true;
 }
 
-void TDocODSMinimal::AppendCell(std::string &out, size_t row, size_t column, TCSDataType dataType) const {
-  const std::string &cell = data_[row][column];
+void TDocODSMinimal::AppendCell(std::string &out, const std::string &cell, bool marked, TCSDataType dataType) const {
   TLinkCellParts link;
-  if (GetLinkCell(row, column, link)) {
+  if (GetLinkCell(cell, marked, link)) {
     std::replace(link.URL.begin(), link.URL.end(), '\\', '/');
     out += "<table:table-cell office:value-type=\"string\"><text:p>";
     AppendParagraphText(out, link.Before);
@@ -259,6 +277,14 @@ void TDocODSMinimal::AppendCell(std::string &out, size_t row, size_t column, TCS
   else
     out += "office:value=\"";
   AppendMarkupAttribute(out, value);
+  // Readers that take a cell's paragraph rather than its value (odfpy,
+  // pandas) see the text only through <text:p>, as office programs write it.
+  if (type[0] == 's' && !value.empty()) {
+    out += "\"><text:p>";
+    AppendParagraphText(out, value, "</text:p><text:p>");
+    out += "</text:p></table:table-cell>";
+    return;
+  }
   out += "\"/>";
 }
 
@@ -267,9 +293,15 @@ bool TDocODSMinimal::SaveToFile(const std::string &fileName) {
   TZipPackageWriter package;
   package.SetFirstEntryStored(true);
   package.AddPart("mimetype", kMimeType);
+  TSheetRowsFile rowsFile;
+  std::string head, rows, tail;
+  if (!rowsFile.Open() || !WriteContent(head, rows, tail, [&](std::string &text) { return rowsFile.Spill(text); }) ||
+      !rowsFile.Finish(rows)) {
+    lastError_ = rowsFile.Error();
+    return false;
+  }
+  package.AddPart("content.xml", std::move(head), rowsFile.File(), std::move(tail));
   std::string part;
-  GetContentXML(part);
-  package.AddPart("content.xml", std::move(part));
   GetManifestXML(part);
   package.AddPart("META-INF/manifest.xml", std::move(part));
   if (NeedsSettings()) {

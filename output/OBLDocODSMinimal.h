@@ -29,7 +29,12 @@ public:
   static std::string WidthText(double centimetres);
 
 private:
-  void AppendCell(std::string &out, size_t row, size_t column, TCSDataType dataType) const;
+  // The rows into rows, handed to spill whenever they pass a MiB (when spill
+  // is given; false from it stops); then the text before and after them,
+  // which needs the longest cells. False when spill failed.
+  bool WriteContent(std::string &head, std::string &rows, std::string &tail,
+                    const std::function<bool(std::string &)> &spill) const;
+  void AppendCell(std::string &out, const std::string &cell, bool marked, TCSDataType dataType) const;
 
   std::string lastError_;
 };

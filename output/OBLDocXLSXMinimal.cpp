@@ -167,74 +167,29 @@ void TDocXLSXMinimal::GetStylesXML(std::string &text) const {
 }
 
 bool TDocXLSXMinimal::GetSheetXML(std::string &text) {
-  hyperlinks_.clear();
+  std::string head, tail;
   text.clear();
+  if (!WriteSheet(head, text, tail, nullptr)) {
+    text.clear();
+    return false;
+  }
+  text.insert(0, head);
+  text += tail;
+  return true;
+}
+
+bool TDocXLSXMinimal::WriteSheet(std::string &head, std::string &rows, std::string &tail,
+                                 const std::function<bool(std::string &)> &spill) {
+  constexpr size_t kSpillBytes = size_t{1} << 20;
+  hyperlinks_.clear();
   const int32_t columnCount = ColumnCount();
   if (columnCount > kMaxSpreadsheetColumns) return false;
   const int32_t frozenColumns = std::max(0, FreezePositionHorizontal);
   const int32_t frozenRows = std::max(0, FreezePositionVertical);
   const bool frozen = frozenColumns > 0 || frozenRows > 0;
   if (frozen && frozenColumns + 1 > kMaxSpreadsheetColumns) return false;
-
-  // Room for the usual short cell, so that big tables grow the text rarely.
-  size_t estimate = 1024;
-  for (const TStrArray &row : data_) {
-    estimate += 32;
-    for (const std::string &cell : row) estimate += cell.size() + 48;
-  }
-  text.reserve(estimate);
-
-  text += "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-  text += std::string("<worksheet xmlns=\"") + kNsSpreadsheetML + "\" xmlns:r=\"" + kNsOfficeDocRels + "\">";
-
-  if (frozen || Zoom > 0) {
-    text += "<sheetViews><sheetView tabSelected=\"1\" zoomScale=\"";
-    AppendInt(text, Zoom);
-    text += "\" zoomScaleNormal=\"";
-    AppendInt(text, Zoom);
-    text += "\" workbookViewId=\"0\">";
-    if (frozen) {
-      text += "<pane xSplit=\"";
-      AppendInt(text, frozenColumns);
-      text += "\" ySplit=\"";
-      AppendInt(text, frozenRows);
-      text += "\" topLeftCell=\"" + SpreadsheetCellName(frozenColumns + 1, frozenRows + 1) +
-              "\" activePane=\"bottomRight\" state=\"frozen\"/>";
-    }
-    text += "</sheetView></sheetViews>";
-  }
-
   const bool longForm = DynamicColumnWidth || ColumnSpecifications.HasCustomWidths() ||
                         ColumnSpecifications.HasCustomAlignments();
-  // An empty <cols> is against the schema, so a table without columns has none.
-  if (longForm && columnCount > 0) {
-    text += "<cols>";
-    for (int32_t i = 1; i <= columnCount; ++i) {
-      text += "<col min=\"";
-      AppendInt(text, i);
-      text += "\" max=\"";
-      AppendInt(text, i);
-      text += "\"";
-      TCSWidthType widthType = csWidthDefault;
-      double width = 0;
-      ResolveColumnWidth(i - 1, widthType, width);
-      if (widthType != csWidthDefault) {
-        double w = 0;
-        if (widthType == csWidthDynamic)
-          w = std::max(12.0, std::trunc(DynamicWidthBase(i - 1) * 1.1));
-        else if (widthType == csWidthFixed)
-          w = std::trunc(width * 5);
-        // Excel's widest column is 255 characters.
-        if (!(w >= 0)) w = 0;
-        w = std::min(w, 255.0);
-        text += " width=\"";
-        AppendInt(text, static_cast<int64_t>(w));
-        text += "\" customWidth=\"1\"";
-      }
-      text += "/>";
-    }
-    text += "</cols>";
-  }
 
   TCSDataTypeArr types;
   TCSAlignmentArr alignments;
@@ -242,48 +197,103 @@ bool TDocXLSXMinimal::GetSheetXML(std::string &text) {
   GetColumnAlignments(alignments);
   std::vector<std::string> letters(static_cast<size_t>(columnCount));
   for (int32_t i = 0; i < columnCount; ++i) letters[static_cast<size_t>(i)] = SpreadsheetColumnName(i + 1);
+  std::vector<size_t> longest(longForm ? static_cast<size_t>(columnCount) : 0, 0);
 
-  text += "<sheetData>";
+  rows += "<sheetData>";
   std::string rowNumber;
-  for (size_t r = 0; r < data_.size(); ++r) {
+  bool spilled = true;
+  ForEachRow([&](size_t r, const TStrArray &row, const TBooleanArray &links) {
+    if (!spilled) return;
     rowNumber = std::to_string(r + 1);
-    const TStrArray &row = data_[r];
     if (longForm) {
-      text += "<row r=\"" + rowNumber + "\" spans=\"1:";
-      AppendInt(text, static_cast<int64_t>(row.size()));
-      text += "\">";
+      rows += "<row r=\"" + rowNumber + "\" spans=\"1:";
+      AppendInt(rows, static_cast<int64_t>(row.size()));
+      rows += "\">";
     } else {
-      text += "<row>";
+      rows += "<row>";
     }
-    for (size_t c = 0; c < row.size() && c < letters.size(); ++c)
-      AppendCell(text, r, c, letters[c], rowNumber, types[c], alignments[c]);
-    text += "</row>";
-  }
-  text += "</sheetData>";
+    for (size_t c = 0; c < row.size() && c < letters.size(); ++c) {
+      AppendCell(rows, row[c], c < links.size() && links[c], letters[c], rowNumber, types[c], alignments[c]);
+      MeasureCell(c, row[c], longest);
+    }
+    rows += "</row>";
+    if (spill && rows.size() >= kSpillBytes) spilled = spill(rows);
+  });
+  if (!spilled) return false;
+  rows += "</sheetData>";
 
-  if (CreateLinks && !hyperlinks_.empty()) {
-    text += "<hyperlinks>";
-    for (size_t n = 0; n < hyperlinks_.size(); ++n) {
-      text += "<hyperlink ref=\"" + hyperlinks_[n].first + "\" r:id=\"rId";
-      AppendInt(text, static_cast<int64_t>(n) + 1);
-      text += "\"/>";
+  head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+  head += std::string("<worksheet xmlns=\"") + kNsSpreadsheetML + "\" xmlns:r=\"" + kNsOfficeDocRels + "\">";
+  if (frozen || Zoom > 0) {
+    head += "<sheetViews><sheetView tabSelected=\"1\" zoomScale=\"";
+    AppendInt(head, Zoom);
+    head += "\" zoomScaleNormal=\"";
+    AppendInt(head, Zoom);
+    head += "\" workbookViewId=\"0\">";
+    if (frozen) {
+      head += "<pane xSplit=\"";
+      AppendInt(head, frozenColumns);
+      head += "\" ySplit=\"";
+      AppendInt(head, frozenRows);
+      head += "\" topLeftCell=\"" + SpreadsheetCellName(frozenColumns + 1, frozenRows + 1) +
+              "\" activePane=\"bottomRight\" state=\"frozen\"/>";
     }
-    text += "</hyperlinks>";
+    head += "</sheetView></sheetViews>";
   }
-  text += "</worksheet>";
+  // An empty <cols> is against the schema, so a table without columns has none.
+  if (longForm && columnCount > 0) {
+    head += "<cols>";
+    for (int32_t i = 1; i <= columnCount; ++i) {
+      head += "<col min=\"";
+      AppendInt(head, i);
+      head += "\" max=\"";
+      AppendInt(head, i);
+      head += "\"";
+      TCSWidthType widthType = csWidthDefault;
+      double width = 0;
+      ResolveColumnWidth(i - 1, widthType, width);
+      if (widthType != csWidthDefault) {
+        double w = 0;
+        if (widthType == csWidthDynamic)
+          w = std::max(12.0, std::trunc(static_cast<double>(std::min<size_t>(longest[static_cast<size_t>(i - 1)], INT32_MAX)) * 1.1));
+        else if (widthType == csWidthFixed)
+          w = std::trunc(width * 5);
+        // Excel's widest column is 255 characters.
+        if (!(w >= 0)) w = 0;
+        w = std::min(w, 255.0);
+        head += " width=\"";
+        AppendInt(head, static_cast<int64_t>(w));
+        head += "\" customWidth=\"1\"";
+      }
+      head += "/>";
+    }
+    head += "</cols>";
+  }
+
+  tail.clear();
+  if (CreateLinks && !hyperlinks_.empty()) {
+    tail += "<hyperlinks>";
+    for (size_t n = 0; n < hyperlinks_.size(); ++n) {
+      tail += "<hyperlink ref=\"" + hyperlinks_[n].first + "\" r:id=\"rId";
+      AppendInt(tail, static_cast<int64_t>(n) + 1);
+      tail += "\"/>";
+    }
+    tail += "</hyperlinks>";
+  }
+  tail += "</worksheet>";
   return true;
 }
 
-void TDocXLSXMinimal::AppendCell(std::string &out, size_t row, size_t column, const std::string &columnLetters,
-                                 const std::string &rowNumber, TCSDataType dataType, TCSAlignment alignment) {
-  const std::string &cell = data_[row][column];
+void TDocXLSXMinimal::AppendCell(std::string &out, const std::string &cell, bool marked,
+                                 const std::string &columnLetters, const std::string &rowNumber, TCSDataType dataType,
+                                 TCSAlignment alignment) {
   std::string_view value = cell;
   std::string mapped;
   const char *type = "inlineStr";
   const char *style = nullptr;
 
   TLinkCellParts link;
-  if (GetLinkCell(row, column, link)) {
+  if (GetLinkCell(cell, marked, link)) {
     mapped = link.Before + link.Label + link.Rest;
     value = mapped;
     hyperlinks_.push_back({columnLetters + rowNumber, std::move(link.URL)});
@@ -347,12 +357,22 @@ void TDocXLSXMinimal::AppendCell(std::string &out, size_t row, size_t column, co
 
 bool TDocXLSXMinimal::SaveToFile(const std::string &fileName) {
   lastError_.clear();
-  std::string sheet;
-  if (!GetSheetXML(sheet)) {
-    lastError_ = ColumnCount() > kMaxSpreadsheetColumns
+  TSheetRowsFile rowsFile;
+  std::string head, rows, tail;
+  if (!rowsFile.Open()) {
+    lastError_ = rowsFile.Error();
+    return false;
+  }
+  if (!WriteSheet(head, rows, tail, [&](std::string &text) { return rowsFile.Spill(text); })) {
+    lastError_ = !rowsFile.Error().empty() ? rowsFile.Error()
+                 : ColumnCount() > kMaxSpreadsheetColumns
                      ? "The table has " + std::to_string(ColumnCount()) + " columns; a sheet holds at most " +
                            std::to_string(kMaxSpreadsheetColumns) + "."
                      : "The frozen columns reach beyond the last column of a sheet.";
+    return false;
+  }
+  if (!rowsFile.Finish(rows)) {
+    lastError_ = rowsFile.Error();
     return false;
   }
   TZipPackageWriter package;
@@ -373,7 +393,7 @@ bool TDocXLSXMinimal::SaveToFile(const std::string &fileName) {
     GetStylesXML(part);
     package.AddPart("xl/styles.xml", std::move(part));
   }
-  package.AddPart("xl/worksheets/sheet1.xml", std::move(sheet));
+  package.AddPart("xl/worksheets/sheet1.xml", std::move(head), rowsFile.File(), std::move(tail));
   if (CreateLinks && !hyperlinks_.empty()) {
     GetSheetRelsXML(part);
     package.AddPart("xl/worksheets/_rels/sheet1.xml.rels", std::move(part));

@@ -50,7 +50,13 @@ public:
   void GetSheetRelsXML(std::string &text) const;
 
 private:
-  void AppendCell(std::string &out, size_t row, size_t column, const std::string &columnLetters,
+  // The rows into rows, handed to spill whenever they pass a MiB (when spill
+  // is given; false from it stops); then the text before and after them,
+  // which needs the longest cells and the links. False for a table beyond
+  // the sheet's columns (nothing written) or when spill failed.
+  bool WriteSheet(std::string &head, std::string &rows, std::string &tail,
+                  const std::function<bool(std::string &)> &spill);
+  void AppendCell(std::string &out, const std::string &cell, bool marked, const std::string &columnLetters,
                   const std::string &rowNumber, TCSDataType dataType, TCSAlignment alignment);
 
   TStrStrArray hyperlinks_;

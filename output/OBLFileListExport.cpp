@@ -10,6 +10,7 @@
 #include "readers/OBLTextInfo.h"
 
 #include <cmath>
+#include <memory>
 
 namespace ombrix {
 
@@ -399,6 +400,71 @@ bool ExportLinksMade(const TFileListExportSource &list, bool withLinks) {
   return withLinks && list.ExportFormatInfo().LinkSpreadsheet;
 }
 
+namespace {
+
+// The cells of the plain table, each made when asked for.
+struct TPlainTableCells {
+  std::shared_ptr<const TFileListExportCellTexts> Texts;
+  TStrArray Captions;  // empty without a caption row
+  std::string Summary; // empty without a summary row
+  std::vector<TFileListViewColumnType> Types;
+  TBooleanArray LinkColumns;
+  size_t First = 0, Entries = 0;
+
+  size_t RowCount() const { return First + Entries + (Summary.empty() ? 0 : 1); }
+  std::string Cell(size_t row, size_t column) const {
+    if (row < First) return Captions[column];
+    if (row - First >= Entries) return column == 0 ? Summary : std::string();
+    return Texts->CellText(static_cast<int32_t>(row - First), Types[column], LinkColumns[column] != 0);
+  }
+  uint8_t Mark(size_t row, size_t column) const {
+    return row >= First && row - First < Entries ? LinkColumns[column] : 0;
+  }
+};
+
+TPlainTableCells PlainTableCells(const TFileListExportSource &list, bool withHeader, bool withSummary,
+                                 bool withLinks) {
+  TPlainTableCells cells;
+  const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
+  const bool links = ExportLinksMade(list, withLinks);
+  if (withSummary) cells.Summary = GetExportSummary(list);
+  if (withHeader && list.ExportFormatInfo().ShowColumnHeaders) {
+    TFileListViewExportColumnFormatInfoArray formats;
+    GetExportColumnFormatInfo(list, formats);
+    for (size_t c = 0; c < columns.size(); ++c) cells.Captions.push_back(formats[c].Caption);
+    cells.First = 1;
+  }
+  for (const TFileListViewColumnTypeIndexRec &column : columns) {
+    cells.Types.push_back(column.ColumnType);
+    cells.LinkColumns.push_back(links && column.ColumnType == flvColName ? 1 : 0);
+  }
+  cells.Entries = static_cast<size_t>(list.ItemCount());
+  cells.Texts = std::make_shared<const TFileListExportCellTexts>(list);
+  return cells;
+}
+
+} // namespace
+
+bool GetExportTableRows(const TFileListExportSource &list, bool withHeader, bool withSummary, bool withLinks,
+                        size_t &rowCount, size_t &columnCount, TExportRowFiller &fill) {
+  if (list.GroupingInForce()) return false;
+  auto cells = std::make_shared<const TPlainTableCells>(PlainTableCells(list, withHeader, withSummary, withLinks));
+  rowCount = cells->RowCount();
+  columnCount = cells->Types.size();
+  // One row at a time, all its columns: the entry's data is read while it is
+  // at hand.
+  fill = [cells](size_t row, TStrArray &texts, TBooleanArray &marks) {
+    const size_t n = cells->Types.size();
+    texts.resize(n);
+    marks.resize(n);
+    for (size_t c = 0; c < n; ++c) {
+      texts[c] = cells->Cell(row, c);
+      marks[c] = cells->Mark(row, c);
+    }
+  };
+  return true;
+}
+
 void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool withHeader, bool withSummary,
                     bool withGroupColumnHeaders, bool withLinks, TBooleanArray2D *linkMask) {
   table.clear();
@@ -409,35 +475,18 @@ void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool 
     FlattenExportGroups(list, table, groups, withGroupColumnHeaders, linkMask, withLinks);
     return;
   }
-  const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
-  const size_t columnCount = columns.size();
-  const bool links = ExportLinksMade(list, withLinks);
-  const std::string summary = withSummary ? GetExportSummary(list) : std::string();
-  const bool header = withHeader && list.ExportFormatInfo().ShowColumnHeaders;
-  const bool summaryRow = !summary.empty();
-  const size_t entries = static_cast<size_t>(list.ItemCount());
-  const size_t first = header ? 1 : 0;
-  table.assign(entries + first + (summaryRow ? 1 : 0), TStrArray(columnCount));
-  if (header) {
-    TFileListViewExportColumnFormatInfoArray formats;
-    GetExportColumnFormatInfo(list, formats);
-    for (size_t c = 0; c < columnCount; ++c) table[0][c] = formats[c].Caption;
-  }
-  // One pass per column over all entries.
-  const TFileListExportCellTexts texts(list);
-  for (size_t c = 0; c < columnCount; ++c) {
-    const TFileListViewColumnType type = columns[c].ColumnType;
-    const bool linkColumn = links && type == flvColName;
-    for (size_t i = 0; i < entries; ++i)
-      table[first + i][c] = texts.CellText(static_cast<int32_t>(i), type, linkColumn);
-  }
-  if (summaryRow && columnCount > 0) table.back()[0] = summary;
+  const TPlainTableCells cells = PlainTableCells(list, withHeader, withSummary, withLinks);
+  const size_t rows = cells.RowCount(), columns = cells.Types.size();
+  // A whole table is filled one column at a time: cells of one kind made in
+  // a run keep the allocator's and the formatter's work alike (measured
+  // faster than row by row for a held table).
+  table.assign(rows, TStrArray(columns));
+  for (size_t c = 0; c < columns; ++c)
+    for (size_t r = 0; r < rows; ++r) table[r][c] = cells.Cell(r, c);
   if (linkMask) {
-    linkMask->assign(table.size(), TBooleanArray(columnCount, 0));
-    if (links)
-      for (size_t c = 0; c < columnCount; ++c)
-        if (columns[c].ColumnType == flvColName)
-          for (size_t i = 0; i < entries; ++i) (*linkMask)[first + i][c] = 1;
+    linkMask->assign(rows, TBooleanArray(columns, 0));
+    for (size_t r = 0; r < rows; ++r)
+      for (size_t c = 0; c < columns; ++c) (*linkMask)[r][c] = cells.Mark(r, c);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -100,5 +101,13 @@ bool ExportLinksMade(const TFileListExportSource &list, bool withLinks);
 // only) — the spreadsheet writers' SetLinkMask takes it.
 void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool withHeader, bool withSummary,
                     bool withGroupColumnHeaders, bool withLinks, TBooleanArray2D *linkMask = nullptr);
+
+// The rows of the plain table of GetExportTable, made one at a time by fill
+// (row r's cells and link marks), for writers that do not hold the table.
+// False, with nothing set, when grouping is in force. The filler reads the
+// list: it is used while the list stays as it is.
+using TExportRowFiller = std::function<void(size_t row, TStrArray &cells, TBooleanArray &links)>;
+bool GetExportTableRows(const TFileListExportSource &list, bool withHeader, bool withSummary, bool withLinks,
+                        size_t &rowCount, size_t &columnCount, TExportRowFiller &fill);
 
 } // namespace ombrix

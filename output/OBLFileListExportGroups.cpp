@@ -150,6 +150,8 @@ std::string ExportGroupKey(const TFileListExportCellTexts &texts, int32_t entry,
 
 void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroupArray &groups, bool withLinks) {
   groups.clear();
+  groups.AllRows.clear();
+  groups.AllEntryIndices.clear();
   const TFileListExportCellTexts texts(list);
   const int32_t count = list.ItemCount();
   const TFileListViewColumnTypeArr &groupColumns = list.ExportGroupColumns();
@@ -229,8 +231,6 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
     // Each distinct key is needed once more, as the caption.
     TFileListViewExportGroup &group = groups.emplace_back();
     group.Caption = std::move(keys[static_cast<size_t>(firstEntryOfKey[static_cast<size_t>(id)])]);
-    group.Rows.reserve(static_cast<size_t>(entriesOfKey[static_cast<size_t>(id)]));
-    group.EntryIndices.reserve(static_cast<size_t>(entriesOfKey[static_cast<size_t>(id)]));
   }
   TStrArray().swap(keys);
 
@@ -249,21 +249,30 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
       entriesByGroup[static_cast<size_t>(next[g]++)] = i;
     }
   }
+  // The rows of all groups lie one after the other in one array, in this
+  // order; each group views its stretch (no arrays of its own).
   const bool links = ExportLinksMade(list, withLinks);
   const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
   const std::span<const TFileListViewItem> items = list.Items();
+  groups.AllRows.resize(static_cast<size_t>(count));
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     TFileListViewExportGroup &g = groups[gi];
     for (int32_t k = groupStart[gi]; k < groupStart[gi + 1]; ++k) {
       const int32_t i = entriesByGroup[static_cast<size_t>(k)];
       AddEntry(list, items[static_cast<size_t>(i)], g.FileCount, g.TotalSize, g.TotalLines, g.TotalCharacters,
                g.TotalWords, g.TotalDuration);
-      TStrArray &row = g.Rows.emplace_back();
+      TStrArray &row = groups.AllRows[static_cast<size_t>(k)];
       row.reserve(columns.size());
       for (const TFileListViewColumnTypeIndexRec &column : columns)
         row.push_back(texts.CellText(i, column.ColumnType, links));
-      g.EntryIndices.push_back(i);
     }
+  }
+  groups.AllEntryIndices = std::move(entriesByGroup);
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    const auto first = static_cast<size_t>(groupStart[gi]);
+    const auto n = static_cast<size_t>(groupStart[gi + 1]) - first;
+    groups[gi].Rows = std::span<const TStrArray>(groups.AllRows).subspan(first, n);
+    groups[gi].EntryIndices = std::span<const int32_t>(groups.AllEntryIndices).subspan(first, n);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "output/OBLFileListExportSource.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,11 @@ namespace ombrix {
 struct TFileListViewExportGroup {
   // The group key.
   std::string Caption;
-  // One row per entry, in list order, one cell per export column.
-  TStrArray2D Rows;
-  // List position of the entry of each row.
-  TIntArray EntryIndices;
+  // One row per entry, in list order, one cell per export column (a view
+  // into the rows of the group array that holds the group).
+  std::span<const TStrArray> Rows;
+  // List position of the entry of each row (a view as well).
+  std::span<const int32_t> EntryIndices;
   int64_t FileCount = 0;
   int64_t TotalSize = 0;
   // Audio plus video durations, seconds.
@@ -31,7 +33,20 @@ struct TFileListViewExportGroup {
   int64_t TotalWords = 0;
   int64_t TotalCharacters = 0;
 };
-using TFileListViewExportGroupArray = std::vector<TFileListViewExportGroup>;
+// The groups, and the rows and entry positions of all groups one group after
+// the other, which the groups view: one array for all rows rather than small
+// arrays per group. Moving keeps the views valid; copying would not, so
+// there is none.
+struct TFileListViewExportGroupArray : std::vector<TFileListViewExportGroup> {
+  TFileListViewExportGroupArray() = default;
+  TFileListViewExportGroupArray(const TFileListViewExportGroupArray &) = delete;
+  TFileListViewExportGroupArray &operator=(const TFileListViewExportGroupArray &) = delete;
+  TFileListViewExportGroupArray(TFileListViewExportGroupArray &&) = default;
+  TFileListViewExportGroupArray &operator=(TFileListViewExportGroupArray &&) = default;
+
+  TStrArray2D AllRows;
+  TIntArray AllEntryIndices;
+};
 
 // Between the values of a group key.
 inline constexpr const char *kExportGroupKeySeparator = " > ";

@@ -19,6 +19,14 @@ void FillSpreadsheet(const TFileListExportSource &list, TDocBaseSpreadsheetMinim
   doc.CreateLinks = info.LinkSpreadsheet;
   doc.SheetName = kSpreadsheetSheetName;
   if (info.ShowColumnHeaders && info.FreezeColumnHeaders) doc.FreezePositionVertical = 1;
+  // A plain list streams its rows into the writer; a grouped one is built
+  // as a table first.
+  size_t rows = 0, columns = 0;
+  TExportRowFiller fill;
+  if (GetExportTableRows(list, true, false, true, rows, columns, fill)) {
+    doc.SetRowSource(rows, columns, std::move(fill));
+    return;
+  }
   TStrArray2D table;
   TBooleanArray2D mask;
   GetExportTable(list, table, true, false, true, true, &mask);

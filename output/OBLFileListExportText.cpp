@@ -34,7 +34,7 @@ struct TColumnWidths {
   int32_t Total = 0;
 };
 
-void WidenBy(TColumnWidths &widths, const TStrArray2D &rows) {
+void WidenBy(TColumnWidths &widths, std::span<const TStrArray> rows) {
   for (const TStrArray &row : rows)
     for (size_t c = 0; c < row.size() && c < widths.Widths.size(); ++c)
       widths.Widths[c] = std::max(widths.Widths[c], Length(row[c]));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -54,14 +55,93 @@ struct TZipGuard {
   }
 };
 
+// A part read in turn from its head text, its body file and its tail text.
+struct TPieceSource {
+  std::string_view head, tail;
+  std::FILE *body = nullptr;
+  uint64_t bodySize = 0;
+  uint64_t pos = 0;
+  zip_error_t error;
+};
+
+zip_int64_t PieceSourceCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto *s = static_cast<TPieceSource *>(state);
+  const uint64_t total = s->head.size() + s->bodySize + s->tail.size();
+  switch (command) {
+  case ZIP_SOURCE_OPEN:
+    s->pos = 0;
+    if (std::fseek(s->body, 0, SEEK_SET) != 0) {
+      zip_error_set(&s->error, ZIP_ER_SEEK, errno);
+      return -1;
+    }
+    return 0;
+  case ZIP_SOURCE_READ: {
+    auto *out = static_cast<char *>(data);
+    zip_uint64_t done = 0;
+    while (done < length && s->pos < total) {
+      const uint64_t left = length - done;
+      size_t n = 0;
+      if (s->pos < s->head.size()) {
+        n = static_cast<size_t>(std::min<uint64_t>(left, s->head.size() - s->pos));
+        std::memcpy(out + done, s->head.data() + s->pos, n);
+      } else if (s->pos < s->head.size() + s->bodySize) {
+        const uint64_t want = std::min<uint64_t>(left, s->head.size() + s->bodySize - s->pos);
+        n = std::fread(out + done, 1, static_cast<size_t>(want), s->body);
+        if (n == 0) {
+          // The file ended before its size: it changed under us.
+          zip_error_set(&s->error, ZIP_ER_READ, std::ferror(s->body) ? EIO : 0);
+          return -1;
+        }
+      } else {
+        const uint64_t at = s->pos - s->head.size() - s->bodySize;
+        n = static_cast<size_t>(std::min<uint64_t>(left, s->tail.size() - at));
+        std::memcpy(out + done, s->tail.data() + at, n);
+      }
+      done += n;
+      s->pos += n;
+    }
+    return static_cast<zip_int64_t>(done);
+  }
+  case ZIP_SOURCE_CLOSE: return 0;
+  case ZIP_SOURCE_STAT: {
+    auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &s->error);
+    if (!st) return -1;
+    zip_stat_init(st);
+    st->size = total;
+    st->valid |= ZIP_STAT_SIZE;
+    return sizeof(zip_stat_t);
+  }
+  case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, length);
+  case ZIP_SOURCE_FREE:
+    zip_error_fini(&s->error);
+    delete s;
+    return 0;
+  case ZIP_SOURCE_SUPPORTS:
+    return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                          ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+  default: zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+  }
+}
+
 } // namespace
 
 void TZipPackageWriter::AddPart(std::string name, std::string data) {
-  parts_.push_back({std::move(name), std::move(data)});
+  parts_.push_back({std::move(name), std::move(data), nullptr, {}});
+}
+
+void TZipPackageWriter::AddPart(std::string name, std::string head, std::FILE *body, std::string tail) {
+  parts_.push_back({std::move(name), std::move(head), body, std::move(tail)});
 }
 
 bool TZipPackageWriter::BuildArchive(std::string &bytes) {
   bytes.clear();
+  return Pack([&bytes](const char *data, size_t size) {
+    bytes.append(data, size);
+    return true;
+  });
+}
+
+bool TZipPackageWriter::CheckParts() {
   lastError_.clear();
   if (parts_.empty()) {
     lastError_ = "The package has no parts.";
@@ -80,6 +160,11 @@ bool TZipPackageWriter::BuildArchive(std::string &bytes) {
       return false;
     }
   }
+  return true;
+}
+
+bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &sink) {
+  if (!CheckParts()) return false;
 
   TZipGuard guard;
   zip_error_t error;
@@ -101,7 +186,23 @@ bool TZipPackageWriter::BuildArchive(std::string &bytes) {
   };
   for (size_t i = 0; i < parts_.size(); ++i) {
     const TPart &part = parts_[i];
-    zip_source_t *source = zip_source_buffer(guard.archive, part.Data.data(), part.Data.size(), 0);
+    zip_source_t *source = nullptr;
+    if (part.Body) {
+      struct stat bodyStat {};
+      if (::fstat(::fileno(part.Body), &bodyStat) != 0 || std::fflush(part.Body) != 0) {
+        lastError_ = "Cannot read the temporary file of " + part.Name + ": " + ErrnoText(errno);
+        return false;
+      }
+      auto *state = new TPieceSource{part.Data, part.Tail, part.Body, static_cast<uint64_t>(bodyStat.st_size), 0, {}};
+      zip_error_init(&state->error);
+      source = zip_source_function(guard.archive, PieceSourceCallback, state);
+      if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
+      }
+    } else {
+      source = zip_source_buffer(guard.archive, part.Data.data(), part.Data.size(), 0);
+    }
     if (!source) return fail("Cannot add " + part.Name);
     const zip_int64_t index = zip_file_add(guard.archive, part.Name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
@@ -123,11 +224,20 @@ bool TZipPackageWriter::BuildArchive(std::string &bytes) {
     lastError_ = "Cannot read the packed archive back from memory.";
     return false;
   }
-  bytes.resize(static_cast<size_t>(st.size));
-  const zip_int64_t got = zip_source_read(guard.buffer, bytes.data(), st.size);
+  // In pieces: the archive is not held a second time.
+  std::string piece(1 << 20, '\0');
+  zip_uint64_t handed = 0;
+  while (handed < st.size) {
+    const zip_int64_t got = zip_source_read(guard.buffer, piece.data(), std::min<zip_uint64_t>(piece.size(), st.size - handed));
+    if (got <= 0) break;
+    if (!sink(piece.data(), static_cast<size_t>(got))) {
+      zip_source_close(guard.buffer);
+      return false;
+    }
+    handed += static_cast<zip_uint64_t>(got);
+  }
   zip_source_close(guard.buffer);
-  if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
-    bytes.clear();
+  if (handed != st.size) {
     lastError_ = "Cannot read the packed archive back from memory.";
     return false;
   }
@@ -136,8 +246,7 @@ bool TZipPackageWriter::BuildArchive(std::string &bytes) {
 
 bool TZipPackageWriter::SaveToFile(const std::string &fileName) {
   namespace fs = std::filesystem;
-  std::string bytes;
-  if (!BuildArchive(bytes)) return false;
+  if (!CheckParts()) return false;
   if (fileName.empty()) {
     lastError_ = "No file name.";
     return false;
@@ -177,7 +286,17 @@ bool TZipPackageWriter::SaveToFile(const std::string &fileName) {
     lastError_ = "Cannot create a file in the folder of " + target + ": " + ErrnoText(openError);
     return false;
   }
-  int writeError = WriteAllBytes(fd, bytes.data(), bytes.size());
+  int writeError = 0;
+  const bool packed = Pack([&](const char *data, size_t size) {
+    writeError = WriteAllBytes(fd, data, size);
+    return writeError == 0;
+  });
+  if (!packed && !writeError) {
+    // A packing error: LastError says which.
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
   if (!writeError && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) writeError = errno;
   if (!writeError && ::fsync(fd) != 0) writeError = errno;
   if (::close(fd) != 0 && !writeError) writeError = errno;

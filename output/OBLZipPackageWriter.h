@@ -1,6 +1,8 @@
 #pragma once
 // Writes a zip package (XLSX, ODS) from parts held in memory. This is the
 // only place of the list output that talks to libzip.
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,10 @@ public:
   // Parts become entries in the order they are added, named as given ("/"
   // between folders, UTF-8).
   void AddPart(std::string name, std::string data);
+  // A part whose middle is the content of an open file (read from its start
+  // when the archive is packed, not owned), between two texts: a sheet whose
+  // rows were written to a temporary file as they were made.
+  void AddPart(std::string name, std::string head, std::FILE *body, std::string tail);
   // The first part is stored uncompressed (the "mimetype" of ODS); all other
   // parts are deflated.
   void SetFirstEntryStored(bool value) { firstEntryStored_ = value; }
@@ -38,8 +44,14 @@ public:
 private:
   struct TPart {
     std::string Name;
-    std::string Data;
+    std::string Data; // the part, or the text before Body
+    std::FILE *Body = nullptr;
+    std::string Tail;
   };
+  bool CheckParts();
+  // Packs the parts and hands the archive's bytes to sink in pieces; false
+  // with LastError on a packing error, or as soon as sink gives false.
+  bool Pack(const std::function<bool(const char *, size_t)> &sink);
   std::vector<TPart> parts_;
   bool firstEntryStored_ = false;
   std::string lastError_;

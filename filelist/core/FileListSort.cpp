@@ -70,7 +70,23 @@ void AppendLowerCaseKey(std::string &out, std::string_view text) {
   const size_t start = out.size();
   out.resize(start + text.size());
   char *to = out.data() + start;
-  for (const char c : text) {
+  const char *from = text.data();
+  size_t left = text.size();
+  // Eight bytes at a time: a byte of 0x80 or more stops; 0x20 is added to
+  // each byte from 'A' to 'Z' (bytes below 0x80 plus at most 0x3F cannot
+  // carry into the next byte).
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  for (; left >= 8; left -= 8, from += 8, to += 8) {
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    if (word & kHigh) break;
+    const uint64_t atLeastA = word + (0x80 - 'A') * kOnes;
+    const uint64_t aboveZ = word + (0x80 - 'Z' - 1) * kOnes;
+    word |= ((atLeastA & ~aboveZ) & kHigh) >> 2;
+    std::memcpy(to, &word, 8);
+  }
+  for (; left > 0; --left) {
+    const char c = *from++;
     if (static_cast<unsigned char>(c) >= 0x80) {
       out.resize(start);
       out += UTF8LowerCase(text);
@@ -420,22 +436,39 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
 }
 
 void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
-  // In place, cycle by cycle: each entry is moved once through one
-  // temporary, and no second array of entries is allocated.
+  // In place, cycle by cycle: each entry moves once, through one temporary
+  // per cycle, and no second array of entries is allocated. The cycles are
+  // walked first over the small index array (each cycle's positions, then
+  // -1), so that the moves can fetch the scattered entries well ahead
+  // instead of each read waiting for the previous one.
   const size_t n = order.size();
-  std::vector<uint8_t> placed(n, 0);
-  for (size_t start = 0; start < n; ++start) {
-    if (placed[start] || static_cast<size_t>(order[start]) == start) continue;
+  std::vector<int32_t> walk;
+  walk.reserve(n + n / 8 + 16);
+  {
+    std::vector<uint8_t> placed(n, 0);
+    for (size_t start = 0; start < n; ++start) {
+      if (placed[start] || static_cast<size_t>(order[start]) == start) continue;
+      size_t k = start;
+      do {
+        placed[k] = 1;
+        walk.push_back(static_cast<int32_t>(k));
+        k = static_cast<size_t>(order[k]);
+      } while (k != start);
+      walk.push_back(-1);
+    }
+  }
+  constexpr size_t kAhead = 16;
+  for (size_t w = 0; w < walk.size(); ++w) {
+    const auto start = static_cast<size_t>(walk[w]);
     TFileListViewItem held = std::move(entries_[start]);
     size_t k = start;
-    for (;;) {
-      const auto from = static_cast<size_t>(order[k]);
-      placed[k] = 1;
-      if (from == start) break;
-      // The cycle's next entries, a few steps ahead of the chain.
-      size_t ahead = from;
-      for (int step = 0; step < 4; ++step) ahead = static_cast<size_t>(order[ahead]);
-      __builtin_prefetch(&entries_[ahead]);
+    for (++w; walk[w] >= 0; ++w) {
+      if (w + kAhead < walk.size() && walk[w + kAhead] >= 0) {
+        const char *ahead = reinterpret_cast<const char *>(&entries_[static_cast<size_t>(walk[w + kAhead])]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + sizeof(TFileListViewItem) - 1, 1);
+      }
+      const auto from = static_cast<size_t>(walk[w]);
       entries_[k] = std::move(entries_[from]);
       k = from;
     }

@@ -190,6 +190,28 @@ TEST(FileListSortKeys, TextKeysCompareAsUnsignedBytesPrefixFirst) {
   EXPECT_EQ(lowered, "a\xff\xc3z");
 }
 
+// Every ASCII byte at every position of keys longer and shorter than a
+// machine word, lowered eight bytes at a time or one by one: only A-Z change;
+// a non-ASCII byte after the first word still lowers the whole key.
+TEST(FileListSortKeys, LowerCaseKeysChangeExactlyTheCapitalsAtAnyPosition) {
+  for (size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+    for (int byte = 1; byte < 0x80; ++byte) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'q');
+        text[at] = static_cast<char>(byte);
+        std::string want = text;
+        if (byte >= 'A' && byte <= 'Z') want[at] = static_cast<char>(byte + 32);
+        std::string lowered = "x";
+        AppendLowerCaseKey(lowered, text);
+        ASSERT_EQ(lowered, "x" + want) << "byte " << byte << " at " << at << " of " << length;
+      }
+    }
+  }
+  std::string lowered;
+  AppendLowerCaseKey(lowered, "ABCDEFGHIJ\xC3\x84KL");
+  EXPECT_EQ(lowered, "abcdefghij\xC3\xA4kl");
+}
+
 TEST(FileListSort, NamesAndSizesAgreeWithCoreutilsSort) {
   if (!HaveTool("sort") || !HaveTool("tr") || !HaveTool("cut")) {
     if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") FAIL() << "coreutils missing";

@@ -32,8 +32,12 @@ std::string RowOf(const TDocODSMinimal &doc) {
   return content.substr(start + 17, end - start - 17);
 }
 
-std::string StringCell(const std::string &escaped) {
-  return "<table:table-cell office:value-type=\"string\" office:string-value=\"" + escaped + "\"/>";
+// A text cell: the value, and the paragraph (the value unless given) for a
+// text that is not empty.
+std::string StringCell(const std::string &escaped, const std::string &paragraph = "\x01") {
+  const std::string start = "<table:table-cell office:value-type=\"string\" office:string-value=\"" + escaped;
+  if (escaped.empty()) return start + "\"/>";
+  return start + "\"><text:p>" + (paragraph == "\x01" ? escaped : paragraph) + "</text:p></table:table-cell>";
 }
 
 } // namespace
@@ -171,8 +175,9 @@ TEST(DocODS, CellTable) {
   } cases[] = {
       {csDataStr, "", StringCell("")},
       {csDataStr, "R&D <1> \"q\" 'a'", StringCell("R&amp;D &lt;1&gt; &quot;q&quot; &apos;a&apos;")},
-      {csDataStr, "a\r\nb\tc", StringCell("a&#13;&#10;b&#9;c")},
+      {csDataStr, "a\r\nb\tc", StringCell("a&#13;&#10;b&#9;c", "a</text:p><text:p>b<text:tab/>c")},
       {csDataStr, "x\x01y\xFF", StringCell("x y ")},
+      {csDataStr, "  two  blanks", StringCell("  two  blanks", "<text:s text:c=\"2\"/>two <text:s text:c=\"1\"/>blanks")},
       {csDataStr, "=1+1", StringCell("=1+1")},
       {csDataFormula, "=1+1", StringCell("=1+1")},
       {csDataDynamic, "42", "<table:table-cell office:value-type=\"float\" office:value=\"42\"/>"},
@@ -327,6 +332,42 @@ TEST(DocODSReaders, OfficeShowsTheSameGrid) {
   const std::string csv = outtest::OfficeToCSV(folder, folder + "list.ods");
   ASSERT_FALSE(csv.empty()) << "no conversion";
   EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, fixture.shown), "same\n");
+}
+
+// Readers that take a cell's paragraphs, not its value, read every text cell
+// back (link labels, blanks, tabs, line breaks, non-ASCII, a number-like
+// text): odfpy's paragraph text, and pandas' odf engine, which joins the
+// paragraphs of a cell without a separator and drops tabs.
+TEST(DocODSReaders, ParagraphReadersReadEveryCell) {
+  OUTPUT_REQUIRE(outtest::HavePythonModule("pandas") && outtest::HavePythonModule("odf"),
+                 "python3-pandas and python3-odf");
+  const std::string folder = testutil::TestFolder("odspandas");
+  TODSFixture fixture;
+  fixture.table.push_back({"  lead", "a\r\nb  c", "x\ty"});
+  fixture.shown.push_back({"  lead", "a\nb  c", "x\ty"});
+  TDocODSMinimal doc;
+  fixture.Fill(doc);
+  ASSERT_TRUE(doc.SaveToFile(folder + "list.ods")) << doc.LastError();
+  testutil::WriteBytes(folder + "want.txt", GridFile(fixture.shown));
+  const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
+import sys, pandas
+from odf.opendocument import load
+from odf import table, text, teletype
+want = read_grid(sys.argv[2])
+problems = []
+doc = load(sys.argv[1])
+rows = [['\n'.join(teletype.extractText(p) for p in cell.getElementsByType(text.P))
+         for cell in row.getElementsByType(table.TableCell)]
+        for row in doc.spreadsheet.getElementsByType(table.TableRow)]
+if rows != want: problems.append('odfpy %r' % rows)
+frame = pandas.read_excel(sys.argv[1], engine='odf', header=None, dtype=str, keep_default_na=False)
+rows = [[str(v) for v in row] for row in frame.values.tolist()]
+flat = [[c.replace('\n', '').replace('\t', '') for c in row] for row in want]
+if rows != flat: problems.append('pandas %r' % rows)
+print('ok' if not problems else '\n'.join(problems))
+)",
+                                             folder + "list.ods " + folder + "want.txt");
+  EXPECT_EQ(out, "ok\n");
 }
 
 TEST(DocODS, FailureLeavesNoFileBehind) {

@@ -1,5 +1,7 @@
 // The XLSX parts as exact XML, whole and element by element.
+#include "output/OBLDocODSMinimal.h"
 #include "output/OBLDocXLSXMinimal.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -298,4 +300,66 @@ TEST(XLSXParts, TablesWiderThanTwoLettersAreRefused) {
   EXPECT_FALSE(doc.GetSheetXML(text));
   EXPECT_FALSE(doc.SaveToFile(std::string(OMBRIX_TEST_TMP) + "/never-written.xlsx"));
   EXPECT_NE(doc.LastError().find("frozen"), std::string::npos);
+}
+
+// Rows made one at a time while the package is written give the very sheet
+// and content of the held table, links and widths included; the saved parts
+// (rows spilled to a temporary file past a MiB, then packed between the text
+// before and after them) are those texts byte for byte.
+TEST(XLSXParts, RowSourceWritesWhatTheTableWrites) {
+  OMBRIX_REQUIRE_TOOL("unzip");
+  TStrArray2D table = {{"Name", "Size", "Share"}};
+  TBooleanArray2D mask = {{0, 0, 0}};
+  for (int r = 0; r < 30000; ++r) {
+    const std::string name = "file " + std::to_string(r) + (r % 7 ? ".txt" : " & <more> longer name.txt");
+    table.push_back({r % 3 ? name : "<a href=\"file:///d/" + name + "\">" + name + "</a>", std::to_string(r * 13),
+                     std::to_string(r % 100) + "%"});
+    mask.push_back({static_cast<uint8_t>(r % 3 ? 0 : 1), 0, 0});
+  }
+  auto configure = [](TDocBaseSpreadsheetMinimal &doc) {
+    doc.CreateLinks = true;
+    doc.DynamicColumnWidth = true;
+    doc.FreezePositionVertical = 1;
+    doc.ColumnSpecifications.AddColumn(csDataStr, csWidthDynamic, 0, csAlignLeft);
+    doc.ColumnSpecifications.AddColumn(csDataNumber, csWidthDynamic, 0, csAlignRight);
+    doc.ColumnSpecifications.AddColumn(csDataPercentage, csWidthFixed, 3, csAlignCenter);
+  };
+  auto fill = [&](size_t row, TStrArray &cells, TBooleanArray &links) {
+    cells = table[row];
+    links = mask[row];
+  };
+  const std::string folder = testutil::TestFolder("rowsource");
+  auto part = [&](const std::string &file, const char *name) {
+    return testutil::RunCommand("unzip -p '" + folder + file + "' '" + name + "'");
+  };
+
+  TDocXLSXMinimal held, made;
+  configure(held);
+  configure(made);
+  held.SetData(table);
+  held.SetLinkMask(mask);
+  made.SetRowSource(table.size(), 3, fill);
+  EXPECT_EQ(made.ColumnCount(), 3);
+  const std::string sheet = Sheet(held);
+  EXPECT_GT(sheet.size(), size_t{2} << 20);
+  EXPECT_EQ(Sheet(made), sheet);
+  EXPECT_EQ(made.Hyperlinks(), held.Hyperlinks());
+  ASSERT_TRUE(made.SaveToFile(folder + "list.xlsx")) << made.LastError();
+  EXPECT_EQ(part("list.xlsx", "xl/worksheets/sheet1.xml"), sheet);
+  std::string rels;
+  held.GetSheetRelsXML(rels);
+  EXPECT_EQ(part("list.xlsx", "xl/worksheets/_rels/sheet1.xml.rels"), rels);
+
+  TDocODSMinimal heldOds, madeOds;
+  configure(heldOds);
+  configure(madeOds);
+  heldOds.SetData(table);
+  heldOds.SetLinkMask(mask);
+  madeOds.SetRowSource(table.size(), 3, fill);
+  std::string content, madeContent;
+  heldOds.GetContentXML(content);
+  madeOds.GetContentXML(madeContent);
+  EXPECT_EQ(madeContent, content);
+  ASSERT_TRUE(madeOds.SaveToFile(folder + "list.ods")) << madeOds.LastError();
+  EXPECT_EQ(part("list.ods", "content.xml"), content);
 }

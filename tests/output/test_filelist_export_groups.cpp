@@ -180,7 +180,7 @@ TEST(FileListExportGroups, GroupsOfEdgeCases) {
     EXPECT_EQ(Captions(groups), r.captions) << r.what;
     ASSERT_EQ(groups.size(), r.entries.size()) << r.what;
     for (size_t g = 0; g < groups.size(); ++g) {
-      EXPECT_EQ(groups[g].EntryIndices, r.entries[g]) << r.what;
+      EXPECT_EQ(TIntArray(groups[g].EntryIndices.begin(), groups[g].EntryIndices.end()), r.entries[g]) << r.what;
       EXPECT_EQ(groups[g].FileCount, int64_t(r.entries[g].size())) << r.what;
       ASSERT_EQ(groups[g].Rows.size(), r.entries[g].size()) << r.what;
       for (size_t k = 0; k < groups[g].Rows.size(); ++k)

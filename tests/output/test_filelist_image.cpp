@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -484,6 +488,75 @@ TEST(ListImage, SaversReportFailedWrites) {
   EXPECT_FALSE(SaveAsGIF(list, dir + "new.gif"));
   EXPECT_FALSE(std::filesystem::exists(dir + "new.gif"));
   EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"folder.png", "old.gif"}));
+}
+
+// A PNG takes the fewest bytes per pixel that hold the picture: grey for a
+// list in black on white, a palette for a picture of at most 256 colours, RGB
+// beyond. ImageMagick reads the same pixels from the PNG as from the BMP of
+// the same drawing.
+TEST(ListImage, PNGIsStoredInTheSmallestPixelFormatWithTheSamePixels) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("identify");
+  OMBRIX_REQUIRE_TOOL("convert");
+  TFakeFileList list;
+  FillList(list, 20);
+  const std::string dir = testutil::TestFolder("image_");
+  auto pixels = [&](const std::string &file) {
+    return testutil::RunCommand("convert '" + dir + file + "' -depth 8 rgb:- | sha256sum");
+  };
+  struct Case {
+    const char *name;
+    int colours;  // of a strip drawn on a blue bitmap; 0: the list on white
+    std::string colourType;  // PNG IHDR colour type and bit depth
+  } cases[] = {
+      {"grey", 0, "0 8"},
+      {"palette", 255, "3 8"},  // with the background, 256
+      {"rgb", 256, "2 8"},
+  };
+  for (const Case &c : cases) {
+    std::unique_ptr<TImageAndPrintObj> engine =
+        c.colours == 0 ? CreateListImage(list, limImage) : TImageAndPrintObj::CreateBitmap(300, 40, 0x996633);
+    ASSERT_TRUE(engine) << c.name;
+    if (c.colours > 0) {
+      QImage strip(c.colours, 1, QImage::Format_RGB32);
+      for (int x = 0; x < c.colours; ++x) strip.setPixel(x, 0, qRgb(x, 255 - x, 7));
+      engine->DrawGraphic(strip, 0, 10, 0, 0, taLeftJustify);
+    }
+    const std::string png = std::string(c.name) + ".png", bmp = std::string(c.name) + ".bmp";
+    ASSERT_TRUE(engine->SaveToPNG(dir + png)) << engine->LastError();
+    ASSERT_TRUE(engine->SaveToBMP(dir + bmp)) << engine->LastError();
+    EXPECT_EQ(testutil::RunCommand("identify -format '%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]' '" +
+                                   dir + png + "'"),
+              c.colourType)
+        << c.name;
+    EXPECT_EQ(pixels(png), pixels(bmp)) << c.name;
+    EXPECT_EQ(pixels(png).size(), 68u) << "no pixels read";
+  }
+}
+
+// A full disk is reported with the system's reason for every picture format.
+// The disk: a 16 KiB tmpfs, which needs root (skipped otherwise).
+TEST(ListImage, FullDiskIsReportedWithTheSystemsReason) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 200);
+  const std::string dir = testutil::TestFolder("image_full_");
+  if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << std::strerror(errno);
+  struct Unmount {
+    std::string dir;
+    ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
+  } unmount{dir};
+  struct Case {
+    const char *file;
+    bool (*save)(const TFileListExportSource &, const std::string &, std::string *);
+  } cases[] = {{"list.png", SaveAsPNG}, {"list.bmp", SaveAsBMP}, {"list.jpg", SaveAsJPG}};
+  for (const Case &c : cases) {
+    std::string error;
+    EXPECT_FALSE(c.save(list, dir + c.file, &error)) << c.file;
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << c.file << ": " << error;
+    EXPECT_EQ(FilesIn(dir), std::set<std::string>{}) << c.file;
+  }
 }
 
 // 120 rows over three A4 pages: bold heading on page 1, rows going on
