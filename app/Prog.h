@@ -98,6 +98,8 @@ public:
   int32_t PreviewFontSize = 0;
   // How often a preview was built (tests watch it).
   int32_t PreviewBuildCount = 0;
+  // A rebuild of the preview was asked for and has not run yet.
+  bool PreviewPending() const;
 
   // --- Start-up ----------------------------------------------------------------
   // The program object's identity, languages and start pictures for this program.

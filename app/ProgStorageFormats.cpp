@@ -80,9 +80,11 @@ constexpr int32_t oFontCSV = 34, oFontSizeCSV = 35;
 constexpr int32_t oCodePageCSV = 37, oBOMCSV = 38;
 constexpr int32_t kUTF8 = 65001;
 
-// The picture preview draws at most this many rows: a long list would give a
-// picture of hundreds of megabytes that nobody scrolls through.
-constexpr int32_t kPreviewImageRows = 1000;
+// Every preview shows at most this many entries (the picture at most as many
+// rows): a list of a million entries would otherwise cost seconds on the main
+// thread and hundreds of megabytes in the memo, grid or picture for text that
+// nobody scrolls through. The outputs themselves always hold every entry.
+constexpr int32_t kPreviewRows = 1000;
 // Width of the row-number column of the preview grid.
 constexpr int kGridRowNumberWidth = 40;
 
@@ -136,6 +138,15 @@ bool IsRegularFile(const std::string &fileName) {
 }
 
 void ShowError(const std::string &text) { ShowOKDialog(TextTable[tError], text, TextTable[tOK]); }
+
+// The memo keeps one line break per line: CR LF becomes LF in one pass.
+QString MemoText(const std::string &text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lines += text[i];
+  return QString::fromStdString(lines);
+}
 
 } // namespace
 
@@ -346,10 +357,13 @@ void Tprog::CreatePreview() {
   if (!previewTimer_->isActive()) previewTimer_->start();
 }
 
+bool Tprog::PreviewPending() const { return previewTimer_ && previewTimer_->isActive(); }
+
 void Tprog::BuildPreviewNow() {
   if (!ProgramReady || !ShowPreview) return;
   ++PreviewBuildCount;
-  const TFileListCoreExportSource source(lv_files->Core());
+  const TFileListCoreExportSource list(lv_files->Core());
+  const TFileListExportSourceHead source(list, kPreviewRows);
   std::string text;
   if (const TListTextGetter getList = ListTextGetterOf(CurrentStorageFormat)) getList(source, text);
   else switch (CurrentStorageFormat) {
@@ -361,20 +375,18 @@ void Tprog::BuildPreviewNow() {
                                : "The preview for this format is disabled.";
     break;
   }
-  // The memo keeps one line break per line.
-  QString shown = QString::fromStdString(text);
-  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  memo_preview->setPlainText(shown);
+  memo_preview->setPlainText(MemoText(text));
 }
 
 void Tprog::CreatePreviewImg(bool printLayout) {
-  const TFileListCoreExportSource source(lv_files->Core());
+  const TFileListCoreExportSource list(lv_files->Core());
+  const TFileListExportSourceHead source(list, kPreviewRows);
   if (source.ItemCount() == 0) {
     imagescrollbox_preview->ClearImage();
     return;
   }
   TListPictureLimits limits;
-  limits.MaxRows = kPreviewImageRows;
+  limits.MaxRows = kPreviewRows;
   std::unique_ptr<TImageAndPrintObj> engine =
       CreateListImage(source, printLayout ? limPrintLayout : limImage, limits);
   if (engine)
@@ -384,7 +396,8 @@ void Tprog::CreatePreviewImg(bool printLayout) {
 }
 
 void Tprog::CreatePreviewSpreadSheet() {
-  const TFileListCoreExportSource source(lv_files->Core());
+  const TFileListCoreExportSource list(lv_files->Core());
+  const TFileListExportSourceHead source(list, kPreviewRows);
   TStrArray2D table;
   if (source.ItemCount() > 0) GetExportTable(source, table, true, false, true, false);
   if (table.empty()) {

@@ -42,9 +42,10 @@ std::string LinkFolder() {
 }
 
 TFileListView &ViewWith(int count) {
-  // The application first, so that it outlives the views at exit.
   App();
   static std::map<int, std::unique_ptr<TFileListView>> views;
+  static const bool kept = (KeepUntilExit([] { views.clear(); }), true);
+  (void)kept;
   auto &slot = views[count];
   if (!slot) {
     slot = std::make_unique<TFileListView>();

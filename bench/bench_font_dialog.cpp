@@ -2,6 +2,8 @@
 // installed family, later ones take the classification from the cache.
 #include "controls/OBLFontSelectDialog.h"
 
+#include "bench_gui_util.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -10,13 +12,11 @@
 
 namespace {
 
+// The one application of the run, shared with the other benchmarks: only one
+// application object may exist.
 QApplication &Application() {
-  static int argc = 1;
-  static char name[] = "ombrix_bench";
-  static char *argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  EnsureGuiApplication();
+  return *static_cast<QApplication *>(QCoreApplication::instance());
 }
 
 double CreateMs() {

@@ -44,10 +44,12 @@ TStrArray MakeFiles(int32_t count) {
 
 // One window per list size, kept for the whole run.
 Tprog &Window(int32_t rows) {
+  EnsureGuiApplication();
   static std::map<int32_t, std::unique_ptr<Tprog>> windows;
+  static const bool kept = (KeepUntilExit([] { windows.clear(); }), true);
+  (void)kept;
   std::unique_ptr<Tprog> &slot = windows[rows];
   if (!slot) {
-    EnsureGuiApplication();
     const std::string config = std::filesystem::temp_directory_path().string() + "/ombrix_bench_preview_config_" +
                                std::to_string(::getpid());
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);

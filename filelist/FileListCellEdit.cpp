@@ -41,15 +41,15 @@ void TFileListView::SetUpCellEditing() {
   cellEditor_ = new TInPlaceCellEditor(this, std::move(handlers));
 }
 
-std::string TFileListView::GetCellContent(int32_t row, TFileListViewColumnType type, int32_t subIndex) const {
-  return core_->GetCellEditingText(row, type, subIndex);
+std::string TFileListView::GetCellContent(int32_t index, TFileListViewColumnType type, int32_t subIndex) const {
+  return core_->GetCellEditingText(index, type, subIndex);
 }
 
 bool TFileListView::SetCellValue(int32_t row, int32_t column, const std::string &value) {
   TFileListViewColumnType type = flvColNone;
   int32_t subIndex = 0;
   if (!core_->GetColumnTypeAt(column, type, subIndex)) return false;
-  return core_->SetCustomCellValue(row, type, subIndex, value);
+  return core_->SetCustomCellValue(core_->RowToEntryIndex(row), type, subIndex, value);
 }
 
 std::string TFileListView::GetOptionCaption(int32_t index, int32_t columnInfoIndex) const {
@@ -89,11 +89,12 @@ void TFileListView::BeginCellEdit(const TFileListViewCellInfo &cell) {
   std::string value = GetCellText(cell.Row, cell.Column);
   bool canChange = true;
   bool showEditInput = true;
-  if (OnCellChangeInit) OnCellChangeInit(*this, cell, cell.Row, cell.ID, value, canChange, showEditInput);
+  const int32_t index = core_->RowToEntryIndex(cell.Row);
+  if (OnCellChangeInit) OnCellChangeInit(*this, cell, index, cell.ID, value, canChange, showEditInput);
   if (value == kCellNoValue || !canChange) return;
   if (!showEditInput) {
     if (value == cell.Content) return;
-    if (OnCellChange) OnCellChange(*this, cell, cell.Row, cell.ID, cell.Content, value, canChange);
+    if (OnCellChange) OnCellChange(*this, cell, index, cell.ID, cell.Content, value, canChange);
     if (!canChange) return;
     SetCellValue(cell.Row, cell.Column, value);
     viewport()->update();
@@ -122,7 +123,8 @@ void TFileListView::CommitCellEdit() {
     newValue = option != -1 ? std::to_string(option) : kCellNoValue;
   }
   if (newValue != kCellNoValue && newValue != cell.Content) {
-    if (OnCellChange) OnCellChange(*this, cell, cell.Row, cell.ID, cell.Content, newValue, canChange);
+    if (OnCellChange)
+      OnCellChange(*this, cell, core_->RowToEntryIndex(cell.Row), cell.ID, cell.Content, newValue, canChange);
     if (canChange) {
       SetCellValue(cell.Row, cell.Column, newValue);
       // A later commit of the same editor compares with what is stored now.
@@ -158,7 +160,7 @@ void TFileListView::EditorTab(bool backward) {
   walk.IsCell = [](const TFileListViewCellInfo &cell) { return cell.Exists() && cell.Column >= 0; };
   walk.Editable = [](const TFileListViewCellInfo &cell) { return cell.EditType != flvEditNone; };
   walk.RowEnd = [this](int32_t row, bool back) { return back ? GetLastCellOfRow(row) : GetFirstCellOfRow(row); };
-  walk.RowCount = core_->ItemCount();
+  walk.RowCount = core_->RowCount();
   const TFileListViewCellInfo from = editedCell_;
   const TFileListViewCellInfo next = walk.Next(from, from.Row, backward, [this] {
     CommitCellEdit();

@@ -137,26 +137,30 @@ TIntArray TFileListView::SelectedIndices() const {
   std::vector<std::pair<int, int>> spans;
   for (const QItemSelectionRange &range : selectionModel()->selection()) spans.emplace_back(range.top(), range.bottom());
   std::sort(spans.begin(), spans.end());
-  TIntArray rows;
-  const int count = core_->ItemCount();
+  // Rows are entries only while the view filter is off: each row is mapped.
+  TIntArray indices;
   int next = 0;
   for (const auto &[top, bottom] : spans)
-    for (int row = std::max(top, next); row <= bottom && row < count; ++row) {
-      rows.push_back(row);
+    for (int row = std::max(top, next); row <= bottom; ++row) {
       next = row + 1;
+      const int32_t index = core_->RowToEntryIndex(row);
+      if (index < 0) break;
+      indices.push_back(index);
     }
-  return rows;
+  // The filtered rows are in list order, but say so rather than rely on it.
+  std::sort(indices.begin(), indices.end());
+  return indices;
 }
 
-int32_t TFileListView::SelectedEntryIndex() const {
+int32_t TFileListView::SelectedRow() const {
   const QModelIndex current = currentIndex();
   if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()) &&
-      current.row() < core_->ItemCount())
+      core_->RowToEntryIndex(current.row()) >= 0)
     return current.row();
   int32_t first = -1;
   for (const QItemSelectionRange &range : selectionModel()->selection())
     if (first < 0 || range.top() < first) first = range.top();
-  return first >= 0 && first < core_->ItemCount() ? first : -1;
+  return core_->RowToEntryIndex(first) >= 0 ? first : -1;
 }
 
 bool TFileListView::GetSelectedItemInfo(std::string &fullPath, int32_t &id, int32_t &index, QModelIndex &item) const {
@@ -164,11 +168,11 @@ bool TFileListView::GetSelectedItemInfo(std::string &fullPath, int32_t &id, int3
   id = 0;
   index = -1;
   item = QModelIndex();
-  const int32_t row = SelectedEntryIndex();
+  const int32_t row = SelectedRow();
   if (row < 0) return false;
-  fullPath = core_->Item(row).FullPath();
-  id = core_->Item(row).ID;
-  index = row;
+  index = core_->RowToEntryIndex(row);
+  fullPath = core_->Item(index).FullPath();
+  id = core_->Item(index).ID;
   item = model_->index(row, 0);
   return true;
 }
@@ -216,13 +220,13 @@ std::string TFileListView::GetCellText(int32_t row, int32_t column) const {
   TFileListViewColumnType type = flvColNone;
   int32_t subIndex = 0;
   if (!core_->GetColumnTypeAt(column, type, subIndex)) return {};
-  return GetCellContent(row, type, subIndex);
+  return GetCellContent(core_->RowToEntryIndex(row), type, subIndex);
 }
 
 int32_t TFileListView::RowAt(int y) const {
   if (model_->columnCount() == 0) return -1;
   const QModelIndex index = indexAt(QPoint(header()->sectionViewportPosition(0), y));
-  return index.isValid() && index.row() < core_->ItemCount() ? index.row() : -1;
+  return index.isValid() && core_->RowToEntryIndex(index.row()) >= 0 ? index.row() : -1;
 }
 
 void TFileListView::FillCellColumn(TFileListViewCellInfo &cell, int32_t column) const {
@@ -245,7 +249,7 @@ TFileListViewCellInfo TFileListView::GetCellInfoAt(int x, int y) const {
   const int32_t row = RowAt(y);
   if (row < 0) return cell;
   cell.Row = row;
-  cell.ID = core_->Item(row).ID;
+  cell.ID = RowEntry(row).ID;
   cell.Item = model_->index(row, 0);
   int left = -std::max(horizontalScrollBar()->value(), 0);
   const int columns = std::min<int>(header()->count(), static_cast<int>(core_->VisibleColumns().size()));
@@ -261,10 +265,10 @@ TFileListViewCellInfo TFileListView::GetCellInfoAt(int x, int y) const {
 
 TFileListViewCellInfo TFileListView::GetCellBelow(const TFileListViewCellInfo &from) const {
   TFileListViewCellInfo cell;
-  if (from.Row < 0 || from.Row + 1 >= core_->ItemCount()) return cell;
+  if (from.Row < 0 || core_->RowToEntryIndex(from.Row + 1) < 0) return cell;
   cell = from;
   cell.Row = from.Row + 1;
-  cell.ID = core_->Item(cell.Row).ID;
+  cell.ID = RowEntry(cell.Row).ID;
   cell.Item = model_->index(cell.Row, 0);
   cell.Content = from.Column >= 0 ? GetCellText(cell.Row, from.Column) : std::string();
   return cell;
@@ -272,7 +276,7 @@ TFileListViewCellInfo TFileListView::GetCellBelow(const TFileListViewCellInfo &f
 
 TFileListViewCellInfo TFileListView::GetCellLeft(const TFileListViewCellInfo &from) const {
   TFileListViewCellInfo cell;
-  if (from.Row < 0 || from.Row >= core_->ItemCount() || from.Column <= 0) return cell;
+  if (core_->RowToEntryIndex(from.Row) < 0 || from.Column <= 0) return cell;
   cell.Row = from.Row;
   cell.ID = from.ID;
   cell.Item = model_->index(from.Row, 0);
@@ -282,7 +286,7 @@ TFileListViewCellInfo TFileListView::GetCellLeft(const TFileListViewCellInfo &fr
 
 TFileListViewCellInfo TFileListView::GetCellRight(const TFileListViewCellInfo &from) const {
   TFileListViewCellInfo cell;
-  if (from.Row < 0 || from.Row >= core_->ItemCount() || from.Column < 0 ||
+  if (core_->RowToEntryIndex(from.Row) < 0 || from.Column < 0 ||
       from.Column + 1 >= static_cast<int32_t>(core_->VisibleColumns().size()))
     return cell;
   cell.Row = from.Row;
@@ -294,9 +298,9 @@ TFileListViewCellInfo TFileListView::GetCellRight(const TFileListViewCellInfo &f
 
 TFileListViewCellInfo TFileListView::GetFirstCellOfRow(int32_t row) const {
   TFileListViewCellInfo cell;
-  if (row < 0 || row >= core_->ItemCount() || core_->VisibleColumns().empty()) return cell;
+  if (core_->RowToEntryIndex(row) < 0 || core_->VisibleColumns().empty()) return cell;
   cell.Row = row;
-  cell.ID = core_->Item(row).ID;
+  cell.ID = RowEntry(row).ID;
   cell.Item = model_->index(row, 0);
   FillCellColumn(cell, 0);
   return cell;
@@ -304,9 +308,9 @@ TFileListViewCellInfo TFileListView::GetFirstCellOfRow(int32_t row) const {
 
 TFileListViewCellInfo TFileListView::GetLastCellOfRow(int32_t row) const {
   TFileListViewCellInfo cell;
-  if (row < 0 || row >= core_->ItemCount() || core_->VisibleColumns().empty()) return cell;
+  if (core_->RowToEntryIndex(row) < 0 || core_->VisibleColumns().empty()) return cell;
   cell.Row = row;
-  cell.ID = core_->Item(row).ID;
+  cell.ID = RowEntry(row).ID;
   cell.Item = model_->index(row, 0);
   FillCellColumn(cell, static_cast<int32_t>(core_->VisibleColumns().size()) - 1);
   return cell;
@@ -388,7 +392,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent *event) {
   if (editing) {
     BeginCellEdit(cell);
   }
-  const int32_t row = SelectedEntryIndex();
+  const int32_t row = SelectedRow();
   const int32_t index = row < 0 ? -1 : core_->RowToEntryIndex(row);
   // A file or folder deleted meanwhile is skipped without a word.
   if (!editing && core_->OpenFileOnDoubleClick && index >= 0) core_->OpenSelectedFiles({index});
@@ -414,8 +418,9 @@ void TFileListView::DragDropRearrange(const QObject *source, const QPoint &pos) 
   if (!DragOverRearrange(source)) return;
   const int32_t count = core_->ItemCount();
   TBooleanArray selected(static_cast<size_t>(count), 0);
-  for (int32_t row : SelectedIndices()) selected[static_cast<size_t>(row)] = 1;
-  const int32_t target = RowAt(pos.y());
+  for (int32_t index : SelectedIndices()) selected[static_cast<size_t>(index)] = 1;
+  const int32_t targetRow = RowAt(pos.y());
+  const int32_t target = targetRow < 0 ? -1 : core_->RowToEntryIndex(targetRow);
   core_->ApplyEntryOrder(RearrangedRowOrder(count, selected, target));
   clearSelection();
   core_->RefreshItemCount();

@@ -150,7 +150,7 @@ public:
   TFileListViewCellInfo GetCellRight(const TFileListViewCellInfo &cell) const;
   TFileListViewCellInfo GetFirstCellOfRow(int32_t row) const;
   TFileListViewCellInfo GetLastCellOfRow(int32_t row) const;
-  // The editing text of a cell.
+  // The editing text of the cell in a view row and column.
   virtual std::string GetCellText(int32_t row, int32_t column) const;
 
   // --- Columns ---------------------------------------------------------------
@@ -215,7 +215,8 @@ public:
   void DragDropRearrange(const QObject *source, const QPoint &pos);
 
   // --- In-place editing (FileListCellEdit.cpp) ----------------------------------
-  // Rows are entry indices; columns are the view's columns.
+  // Rows and columns are the view's; the events get the entry index of the
+  // row (they differ while the view filter is on).
   virtual bool IsEditingCell() const { return cellEditor_->IsOpen(); }
   virtual void BeginCellEdit(const TFileListViewCellInfo &cell);
   // Closes the editor without applying its text.
@@ -223,7 +224,8 @@ public:
   // Applies the editor's text; the editor stays open.
   void CommitCellEdit();
   bool SetCellValue(int32_t row, int32_t column, const std::string &value);
-  std::string GetCellContent(int32_t row, TFileListViewColumnType type, int32_t subIndex) const;
+  // The editing text of an entry (an entry index, not a row).
+  std::string GetCellContent(int32_t index, TFileListViewColumnType type, int32_t subIndex) const;
   std::string GetOptionCaption(int32_t index, int32_t columnInfoIndex) const;
   int32_t GetOptionIndex(const std::string &caption, int32_t columnInfoIndex) const;
   // Viewport pixels.
@@ -252,7 +254,11 @@ private:
   void ApplyHeader();
   void AfterRowCountChanged(int32_t oldCount, int32_t newCount);
   void FillCellColumn(TFileListViewCellInfo &cell, int32_t column) const;
-  int32_t SelectedEntryIndex() const;
+  // The focused row when it is selected, else the first selected row; -1 for none.
+  int32_t SelectedRow() const;
+  // The entry a row shows (rows are entries only while the view filter is off);
+  // the row must show one.
+  const TFileListViewItem &RowEntry(int32_t row) const { return core_->Item(core_->RowToEntryIndex(row)); }
   void ReportSelection(const QItemSelection &range, bool selected);
   int32_t RowAt(int y) const;
 

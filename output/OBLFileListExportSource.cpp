@@ -2,6 +2,8 @@
 
 #include "filelist/core/FileListCore.h"
 
+#include <algorithm>
+
 namespace ombrix {
 
 std::span<const TFileListViewItem> TFileListCoreExportSource::Items() const { return core_.Items(); }
@@ -39,6 +41,21 @@ const TFileListViewColumnTypeArr &TFileListCoreExportSource::ExportGroupColumns(
 int32_t TFileListCoreExportSource::ExportGroupSortOrder() const { return core_.ExportGroupSortOrder; }
 const TFileListViewExportFormatInfo &TFileListCoreExportSource::ExportFormatInfo() const {
   return core_.ExportFormatInfo();
+}
+
+TFileListExportSourceHead::TFileListExportSourceHead(const TFileListExportSource &list, int32_t maxItems)
+    : list_(list), count_(std::min(list.Items().size(), static_cast<size_t>(std::max(maxItems, 0)))),
+      cut_(count_ < list.Items().size()) {
+  if (!cut_) return;
+  info_ = list.ExportFormatInfo();
+  info_.SummaryFileCount = info_.SummaryTotalSize = info_.SummaryDuration = false;
+  info_.SummaryLines = info_.SummaryCharacters = info_.SummaryWords = false;
+}
+
+std::span<const TFileListViewItem> TFileListExportSourceHead::Items() const { return list_.Items().first(count_); }
+
+const TFileListViewExportFormatInfo &TFileListExportSourceHead::ExportFormatInfo() const {
+  return cut_ ? info_ : list_.ExportFormatInfo();
 }
 
 } // namespace ombrix

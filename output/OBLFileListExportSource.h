@@ -104,4 +104,44 @@ private:
   const TFileListCore &core_;
 };
 
+// The first entries of a list and nothing else, for the preview: every
+// writer then does work in proportion to what the preview shows, whatever the
+// list's length. When entries are left out the summary is switched off, as
+// its totals would count only the entries shown. It holds a reference: the
+// list must outlive it.
+class TFileListExportSourceHead : public TFileListExportSource {
+public:
+  TFileListExportSourceHead(const TFileListExportSource &list, int32_t maxItems);
+
+  // True when the list has more entries than are passed on.
+  bool Cut() const { return cut_; }
+
+  std::span<const TFileListViewItem> Items() const override;
+  std::span<const TFileListViewFolderInfo> FolderInfos() const override { return list_.FolderInfos(); }
+  std::span<const TFileListViewVolumeInfo> VolumeInfos() const override { return list_.VolumeInfos(); }
+  std::span<const TFileListViewTextInfo> TextInfos() const override { return list_.TextInfos(); }
+  std::span<const TFileListViewAudioInfo> AudioInfos() const override { return list_.AudioInfos(); }
+  std::span<const TFileListViewVideoInfo> VideoInfos() const override { return list_.VideoInfos(); }
+  std::span<const TFileListViewImageInfo> ImageInfos() const override { return list_.ImageInfos(); }
+  std::span<const TFileListViewDocumentInfo> DocumentInfos() const override { return list_.DocumentInfos(); }
+  std::span<const TFileListViewAttributeInfo> AttributeInfos() const override { return list_.AttributeInfos(); }
+  std::span<const TFileListViewCheckSumInfo> CheckSumInfos() const override { return list_.CheckSumInfos(); }
+  const TFileListViewStrRes &Texts() const override { return list_.Texts(); }
+  std::string GetFileCategoryCaption(int32_t category, bool plural) const override {
+    return list_.GetFileCategoryCaption(category, plural);
+  }
+  std::string GetStatusText(int32_t status) const override { return list_.GetStatusText(status); }
+  const TFileListViewColumnTypeIndexRecArr &ExportColumns() const override { return list_.ExportColumns(); }
+  bool ExportGroupOn() const override { return list_.ExportGroupOn(); }
+  const TFileListViewColumnTypeArr &ExportGroupColumns() const override { return list_.ExportGroupColumns(); }
+  int32_t ExportGroupSortOrder() const override { return list_.ExportGroupSortOrder(); }
+  const TFileListViewExportFormatInfo &ExportFormatInfo() const override;
+
+private:
+  const TFileListExportSource &list_;
+  size_t count_;
+  bool cut_;
+  TFileListViewExportFormatInfo info_;
+};
+
 } // namespace ombrix

@@ -555,3 +555,21 @@ TEST_F(StorageFormats, PreviewFontsComeFromTheirOptions) {
     EXPECT_EQ(prog->memo_preview->font().pointSize(), font.second) << strId;
   }
 }
+
+TEST_F(StorageFormats, PreviewsShowTheFirstThousandEntriesWhileTheClipboardHoldsAll) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(1002), {});
+  QApplication::processEvents();
+  for (const char *strId : {"txt", "csv", "html", "dif"}) {
+    Select(*prog, strId);
+    const QString memo = prog->memo_preview->toPlainText();
+    EXPECT_TRUE(memo.contains("file999.txt")) << strId;
+    EXPECT_FALSE(memo.contains("file1000.txt")) << strId;
+    EXPECT_FALSE(memo.contains('\r')) << strId;
+    prog->bt_clipbrdClick();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("file1001.txt")) << strId;
+  }
+  Select(*prog, "xlsx");
+  EXPECT_EQ(prog->grid_preview->model()->rowCount(), 1001); // the caption row and 1,000 entries
+  EXPECT_EQ(prog->grid_preview->model()->index(1000, 0).data().toString(), "file999.txt");
+}

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <filesystem>
+#include <functional>
 
 using namespace ombrix;
 using namespace testutil;
@@ -548,4 +549,100 @@ TEST(FileListView, ColumnAutoSizeFollowsTheViewportWidth) {
   host.view->resize(700, 200);
   QApplication::processEvents();
   EXPECT_EQ(host.view->header()->sectionSize(0), 90);
+}
+
+// --- View filter: rows are not entries ----------------------------------------------------------------
+
+namespace {
+
+// Six files with the view filter on, showing f1, f3 and f5 as rows 0, 1 and 2.
+void FilterOddFiles(ViewHost &host) {
+  TFileListCore &core = host.view->Core();
+  for (const char *name : {"f1.txt", "f3.txt", "f5.txt"}) {
+    TFileListViewFilterRec rule;
+    rule.ColumnType = flvColPath;
+    rule.Text = name;
+    rule.MatchMode = 1;
+    core.ViewFilterRules().push_back(rule);
+  }
+  core.SetFilterOn(true);
+  ASSERT_EQ(host.view->model()->rowCount(), 3);
+}
+
+} // namespace
+
+TEST(FileListView, WithTheViewFilterOnTheSelectedRowsActOnTheEntriesTheyShow) {
+  struct Case {
+    const char *what;
+    std::initializer_list<int> rows;
+    std::function<void(ViewHost &)> act;
+    const char *order;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"remove selected", {0, 2}, [](ViewHost &h) { EXPECT_TRUE(h.view->RemoveSelectedItems()); }, "0234", {}},
+      {"remove not selected", {1}, [](ViewHost &h) { EXPECT_TRUE(h.view->RemoveNotSelectedItems()); }, "3", {}},
+      {"delete key", {1}, [](ViewHost &h) { QTest::keyClick(h.view.get(), Qt::Key_Delete); }, "01245", {}},
+      {"open", {1, 2}, [](ViewHost &h) { h.view->OpenSelectedFiles(); }, "012345", {"f3.txt", "f5.txt"}},
+      {"drop row 0 on row 2", {0}, [](ViewHost &h) { h.view->DragDropRearrange(h.view.get(), h.RowPoint(2)); },
+       "023451", {}},
+  };
+  for (const Case &c : cases) {
+    ViewHost host(6);
+    host.Show();
+    FilterOddFiles(host);
+    host.Select(c.rows);
+    c.act(host);
+    EXPECT_EQ(host.Order(), c.order) << c.what;
+    std::vector<std::string> opened;
+    for (const std::string &name : c.opened) opened.push_back(host.dir + name);
+    EXPECT_EQ(host.opened, opened) << c.what;
+  }
+}
+
+TEST(FileListView, WithTheViewFilterOnEventsAndCellsGetTheEntryOfTheRow) {
+  ViewHost host(6);
+  host.Show();
+  FilterOddFiles(host);
+  TFileListView &view = *host.view;
+  EXPECT_EQ(view.model()->index(1, 0).data().toString(), "f3.txt");
+
+  std::vector<int32_t> reported;
+  view.OnSelectFileListItem = [&](TFileListView &, const QModelIndex &item, bool, int32_t index, int32_t,
+                                  const std::string &fileName) {
+    EXPECT_EQ(item.row(), 1);
+    EXPECT_EQ(fileName, host.dir + "f3.txt");
+    reported.push_back(index);
+  };
+  host.Select({1});
+  EXPECT_EQ(reported, TIntArray{3});
+  EXPECT_EQ(view.SelectedIndices(), TIntArray{3});
+  std::string path;
+  int32_t id = 0, index = -1;
+  QModelIndex item;
+  ASSERT_TRUE(view.GetSelectedItemInfo(path, id, index, item));
+  EXPECT_EQ(path, host.dir + "f3.txt");
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(item.row(), 1);
+  view.OnSelectFileListItem = nullptr;
+
+  const TFileListViewCellInfo cell = view.GetCellInfoAt(5, host.RowPoint(1).y());
+  EXPECT_EQ(cell.Row, 1);
+  EXPECT_EQ(cell.ID, view.Core().Item(3).ID);
+  EXPECT_EQ(cell.Content, "f3.txt");
+  EXPECT_EQ(view.GetCellBelow(cell).Content, "f5.txt");
+  EXPECT_FALSE(view.GetCellBelow(view.GetFirstCellOfRow(2)).Exists());
+  EXPECT_FALSE(view.GetFirstCellOfRow(3).Exists());
+  EXPECT_EQ(view.GetCellText(2, 0), "f5.txt");
+
+  // A double click reports and opens the entry of the row.
+  int32_t clicked = -1;
+  view.OnDblClickItem = [&](TFileListView &, const QModelIndex &, int32_t i, int32_t, const std::string &) {
+    clicked = i;
+  };
+  view.Core().OpenFileOnDoubleClick = true;
+  DoubleClick(host, host.RowPoint(2));
+  EXPECT_EQ(clicked, 5);
+  EXPECT_EQ(host.opened, std::vector<std::string>{host.dir + "f5.txt"});
+  EXPECT_TRUE(view.Core().IsConsistent());
 }
