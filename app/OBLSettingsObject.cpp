@@ -400,6 +400,12 @@ bool TSettingsObj::ReadCustomControl(const TConfigSaver &ini, const std::string 
   return true;
 }
 
+std::string CommandLineSettingsPath(const std::string &parameter) {
+  const QFileInfo file(QString::fromStdString(parameter));
+  if (parameter.empty() || !file.isFile()) return parameter;
+  return file.absoluteFilePath().toStdString();
+}
+
 bool TSettingsObj::LoadSettings(const std::string &fileName, bool showResult) {
   TConfigSaver ini;
   bool found = false;
@@ -408,8 +414,8 @@ bool TSettingsObj::LoadSettings(const std::string &fileName, bool showResult) {
     if (userFolder_.empty()) return ini.LoadFromUserFolder(name, ProgName);
     return ini.LoadFromFile(UserFolder() + name);
   };
-  if (!fileName.empty() && FileExists(fileName))
-    found = ini.LoadFromFile(fileName);
+  if (fileName.find('/') != std::string::npos)
+    found = FileExists(fileName) && ini.LoadFromFile(fileName);
   else if (!fileName.empty())
     found = tryPlaces(fileName) || tryPlaces(fileName + "." + progFileExtSettings_);
   if (found) {
@@ -546,7 +552,7 @@ bool TSettingsObj::LoadStartSettings() {
   const QString ext = QString::fromStdString(progFileExtSettings_);
   for (const auto &param : CommandLineParams) {
     if (QFileInfo(QString::fromStdString(param)).suffix().compare(ext, Qt::CaseInsensitive) == 0)
-      result = LoadSettings(param, false);
+      result = LoadSettings(CommandLineSettingsPath(param), false);
   }
   return result;
 }

@@ -125,6 +125,11 @@ using TSettingsButtonClickNotification = std::function<void(int32_t controlID)>;
 using TCodePageChangeNotification = std::function<void(int32_t newCodePage, bool writeBOM)>;
 using TSettingsObjNotify = std::function<void(QObject *sender)>;
 
+// A settings file named on the command line, as LoadSettings takes it: a
+// file that exists as given (the current folder included) becomes its full
+// path; anything else stays as it is.
+std::string CommandLineSettingsPath(const std::string &parameter);
+
 class TSettingsObj : public QObject {
 public:
   explicit TSettingsObj(QObject *owner = nullptr);
@@ -208,6 +213,9 @@ public:
 
   // Files. Location: 0 program folder, 1 per-user folder, 2 full path.
   bool SaveSettings(int32_t location, const std::string &fileName, bool showResult);
+  // A name with a folder part is read from there; a bare name only from the
+  // settings folders (program folder, then per-user folder), never from the
+  // process's current folder, so no stray file there replaces the settings.
   bool LoadSettings(const std::string &fileName, bool showResult);
   bool LoadStartSettings();
   void SaveOnExit();

@@ -1,4 +1,5 @@
 #include "app/OBLSystemIntegrationDialogsSpr.h"
+#include "app/ProgIcon.h"
 
 #include "base/OBLBasicStrings.h"
 #include "base/OBLUnicode.h"
@@ -233,10 +234,12 @@ bool ApplyAutostartChoice(std::string_view programName, std::string_view program
          DeleteShortcut(name, skCommonStartup, "") && DeleteShortcut(trayName, skCommonStartup, "");
   if (option == siAutoStartOff) return ok;
   const bool tray = option == siAutoStartTray;
+  // The entry shows the program's icon; without one it still starts the program.
+  const std::string icon = InstallProgramIcon();
   if (method == siMethodShortcut)
     return CreateShortcut(programPath, tray ? kTrayParameter : "", tray ? trayName : name,
-                          allUsers ? skCommonStartup : skUserStartup, "", "");
-  return SetAutostartValue(name, programPath, tray ? kTrayParameter : "", allUsers, false);
+                          allUsers ? skCommonStartup : skUserStartup, "", "", icon);
+  return SetAutostartValue(name, programPath, tray ? kTrayParameter : "", allUsers, false, icon);
 }
 
 TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(std::string_view programName,
@@ -426,7 +429,7 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QPushButton 
                                  kCrLf + WithExtension(tTakeOverQuestion, ext);
     if (!AskYesNo(TextTable[tWarning], question, TextTable[tYes], TextTable[tNo], false)) return;
   }
-  const bool ok = SetFileAssociation(ext, typeName, programPath_, "%1", "", true);
+  const bool ok = SetFileAssociation(ext, typeName, programPath_, "%1", InstallProgramIcon(), true);
   RefreshRow(row);
   InformOrWarn(ok, WithExtension(tAssociateDone, ext), WithExtension(tAssociateFailed, ext));
 }

@@ -1,6 +1,7 @@
 #include "app/Prog.h"
 
 #include "app/OBTSplash.h"
+#include "app/ProgIcon.h"
 #include "app/ProgObj.h"
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
@@ -13,12 +14,12 @@
 #include "controls/RawPanel.h"
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxSpr.h"
-#include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -124,6 +125,8 @@ void PageLayout(QWidget *page, QWidget *content, const QMargins &margins) {
 
 Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(parent) {
   setObjectName("prog");
+  // Every window and the progress window's picture show it.
+  QApplication::setWindowIcon(ProgramIcon());
   BuildComponents();
   QP = new TOBTProgObj(this);
   SetProgramObjectValues(*QP);
@@ -199,8 +202,17 @@ void Tprog::BuildComponents() {
 }
 
 // The splitters take their positions once the window has its real size.
+// The program object has applied its queued window values by now (its
+// filter sees the event first); FormShow comes after them.
 void Tprog::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
+  PlaceSplitters();
+  FormShow();
+}
+
+void Tprog::FormShow() { bt_save->setFocus(); }
+
+void Tprog::PlaceSplitters() {
   if (splittersPlaced_) return;
   splittersPlaced_ = true;
   if (QLayout *layout = this->layout()) layout->activate();
@@ -302,7 +314,7 @@ void Tprog::BuildLeftSide() {
   core.AllowDublicates = false;
   core.OpenFileOnDoubleClick = false;
   lv_files->SetShowFileIcons(true);
-  core.ShowStandardPopUpMenu = true;
+  lv_files->SetShowStandardPopUpMenu(true);
   core.ShowFilterOptOnlyTextFiles = true;
   core.DateFormat = "dd.mm.yyyy hh:nn:ss";
   core.CollectFilesRemoved = true;
@@ -310,7 +322,6 @@ void Tprog::BuildLeftSide() {
   core.ReadOutDates = true;
   lv_files->SetMultiSelect(true);
   lv_files->Loaded();
-  dialogs_ = std::make_unique<TFileListDialogs>(core);
   core.OnAddingDone = [this](TFileListCore &, const TIntArray &) {
     RefreshFileCount();
     CreatePreview();
@@ -330,19 +341,17 @@ void Tprog::BuildLeftSide() {
                                    const TFileListViewReadingOutStatusInfoArray &infos) {
     lv_filesReadingOutStatus(done, total, infos);
   };
-  auto addFiles = [this] { dialogs_->ShowAddFilesDialog(); };
-  auto searchDir = [this] { dialogs_->ShowSearchFolderDialog(); };
-  auto removeAll = [this] { lv_files->RemoveAll(); };
-  connect(m_addfiles, &QAction::triggered, this, addFiles);
-  connect(bt_addfiles, &QPushButton::clicked, this, addFiles);
-  connect(m_searchdir, &QAction::triggered, this, searchDir);
-  connect(bt_searchdir, &QPushButton::clicked, this, searchDir);
-  connect(m_removeall, &QAction::triggered, this, removeAll);
-  connect(bt_removeall, &QPushButton::clicked, this, removeAll);
-  connect(m_removeselected, &QAction::triggered, this, [this] { lv_files->RemoveSelectedItems(); });
-  connect(m_removenotselected, &QAction::triggered, this, [this] { lv_files->RemoveNotSelectedItems(); });
-  connect(m_importfilelist, &QAction::triggered, this, [this] { dialogs_->ShowImportListDialog(); });
-  connect(m_exportfilelist, &QAction::triggered, this, [this] { dialogs_->ShowExportListDialog(); });
+  // The list runs these commands itself.
+  lv_files->SetMenuItemRemoveAll(m_removeall);
+  lv_files->SetMenuItemRemoveSelected(m_removeselected);
+  lv_files->SetMenuItemRemoveNotSelected(m_removenotselected);
+  lv_files->SetMenuItemImport(m_importfilelist);
+  lv_files->SetMenuItemExport(m_exportfilelist);
+  lv_files->SetMenuItemAddFiles(m_addfiles);
+  lv_files->SetMenuItemSearchFolder(m_searchdir);
+  lv_files->SetButtonAddFiles(bt_addfiles);
+  lv_files->SetButtonSearchFolder(bt_searchdir);
+  lv_files->SetButtonRemoveAll(bt_removeall);
 
   // Preview side: exactly one of memo, grid and image box shows.
   auto *preview = new QWidget;
@@ -399,7 +408,7 @@ void Tprog::BuildRightSide() {
   PageLayout(pa_include->GetTab(), include, QMargins());
   connect(cb_files, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
   connect(cb_folders, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
-  connect(bt_filter, &QPushButton::clicked, this, [this] { dialogs_->ShowFilterOptionsDialog(); });
+  lv_files->SetButtonFilter(bt_filter);
   right->addWidget(pa_include);
 
   // The columns: a bold label over the options panel; the view item shows
@@ -440,6 +449,8 @@ void Tprog::BuildRightSide() {
   auto *storageLayout = new QVBoxLayout(storage);
   storageLayout->setContentsMargins(5, 0, 10, 5);
   cb_storageformat = Named(new TComboBoxSpr(storage), "cb_storageformat");
+  // A list to choose from: a typed name would be no storage format.
+  cb_storageformat->SetEditableStyle(false);
   cb_storageformat->setMaxVisibleItems(kStorageFormatRows);
   cb_storageformat->OnSelectionChange = [this](QWidget *, const std::string &, int32_t) {
     cb_storageformatSelectionChange();

@@ -35,7 +35,6 @@ class TCollapsiblePanel;
 class TCollapsibleSplitterPanel;
 class TCollapsibleSplitterPanelSide;
 class TComboBoxSpr;
-class TFileListDialogs;
 class TFileListExportSource;
 class TFileListViewSpr;
 class TImageScrollBox;
@@ -119,6 +118,8 @@ public:
   void QPWindowSizeLoad() {}
   void QPWindowSizeSave() {}
   void m_exitClick();
+  // The window was shown: the input focus goes to the save button.
+  void FormShow();
   // Dropped local paths go to the list.
   void AddDroppedPaths(const TStrArray &paths);
 
@@ -175,10 +176,10 @@ private:
   void BuildLeftSide();
   void BuildRightSide();
   void BuildBottomBar();
+  void PlaceSplitters();
   void FormCreate();
   void sp_files_previewChange();
 
-  std::unique_ptr<TFileListDialogs> dialogs_;
   bool splittersPlaced_ = false;
   QSize designedSize_;
   // Storage formats and preview.

@@ -27,7 +27,7 @@ void TOBTProgObj::ProcessCommandLine(const TStrArray &parameters, bool batch) {
   TStrArray files, folders, others;
   for (const std::string &parameter : parameters) {
     if (HasFileExt(parameter, progFileExtSettings_)) {
-      SO->LoadSettings(parameter, false);
+      SO->LoadSettings(CommandLineSettingsPath(parameter), false);
     } else if (FolderExists(parameter)) {
       std::string folder = parameter;
       if (folder.size() > 1 && folder.back() == '/') folder.pop_back();

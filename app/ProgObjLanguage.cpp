@@ -5,8 +5,12 @@
 #include "base/OBLConfig.h"
 #include "texts/SprResGlobal.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <algorithm>
@@ -44,6 +48,15 @@ std::string CutCode(std::string code) {
   const size_t dash = code.find('-');
   if (dash == std::string::npos) return code;
   return QString::fromStdString(code.substr(0, dash)).trimmed().toStdString();
+}
+
+// Qt names its translation files by locale; two of ours need the country.
+QString QtLocaleName(int32_t languageId) {
+  switch (languageId) {
+  case 3: return QStringLiteral("pt_BR");
+  case 5: return QStringLiteral("zh_CN");
+  default: return QString::fromStdString(GetLanguageISOCode(languageId, false));
+  }
 }
 
 } // namespace
@@ -89,6 +102,29 @@ void ApplyWritingDirection(QWidget *window, int32_t languageId) {
   if (window) window->setLayoutDirection(IsRightToLeftLanguage(languageId) ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
+bool ApplyQtTranslations(int32_t languageId) {
+  // Owned by the application, so that it goes with it.
+  static QPointer<QTranslator> installed;
+  static int32_t installedLanguage = 0;
+  if (installed && installedLanguage == languageId) return true;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+  }
+  installedLanguage = 0;
+  if (languageId <= 0 || languageId >= LanguageIdCount || !QCoreApplication::instance()) return languageId == 0;
+  auto *translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QtLocaleName(languageId)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  installedLanguage = languageId;
+  return true;
+}
+
 void TOBTProgObj::DetectLanguage() {
   ApplyLanguageToMenus(
       ChooseStartLanguage(ReadLanguageFileValue(ProgramFolder(), progName_), QLocale(), languages_));
@@ -101,6 +137,7 @@ void TOBTProgObj::ApplyLanguageToMenus(int32_t languageId) {
   SO->SetContainersURLAppendix(GetLinkRef("w"), PublisherDomain());
   // Loads the texts only on a change and relabels an open settings window.
   SO->SetLanguage(languageId);
+  ApplyQtTranslations(languageId);
   SO->ApplyLanguageToRegisteredControls(languageId);
   SO->ProgURLRef = GetLinkRef("e");
   Info->SetLanguage(languageId);

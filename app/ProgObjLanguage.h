@@ -35,5 +35,10 @@ std::string ProgramTitle(int32_t languageId, const std::string &progName, const 
 void ApplyProgramTitle(const std::string &title, QWidget *window);
 // Right to left for Arabic, left to right for everything else.
 void ApplyWritingDirection(QWidget *window, int32_t languageId);
+// Qt's own texts (the file and print dialogs, standard buttons) in the
+// language: its translation from Qt's translations folder replaces the one
+// installed before; English needs none. False when the language has no
+// translation there (Qt's texts then stay English).
+bool ApplyQtTranslations(int32_t languageId);
 
 } // namespace ombrix

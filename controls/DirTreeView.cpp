@@ -40,6 +40,9 @@ bool IsPseudoFileSystem(const QByteArray &type) {
   return pseudo.contains(type);
 }
 
+// A node's own icon, kept while the tree shows none.
+constexpr int kNodeIconRole = Qt::UserRole + 1;
+
 } // namespace
 
 QIcon DefaultDirTreeIcon(const std::string &path) {
@@ -72,13 +75,27 @@ void TDirTreeView::SetMultiSelect(bool value) {
   setSelectionMode(value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
+void TDirTreeView::SetShowFileIcons(bool value) {
+  if (value == showFileIcons_) return;
+  showFileIcons_ = value;
+  std::function<void(QTreeWidgetItem *)> apply = [&](QTreeWidgetItem *node) {
+    node->setIcon(0, value ? node->data(0, kNodeIconRole).value<QIcon>() : QIcon());
+    for (int i = 0; i < node->childCount(); ++i) apply(node->child(i));
+  };
+  for (int i = 0; i < topLevelItemCount(); ++i) apply(topLevelItem(i));
+}
+
 QTreeWidgetItem *TDirTreeView::AddNode(QTreeWidgetItem *parent, const std::string &caption, bool hasChildren,
-                                       const std::string &iconPath) {
+                                       const std::string &iconPath, const TDirTreeIconSource &source) {
   auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
   node->setText(0, ToQ(caption));
   node->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
                                             : QTreeWidgetItem::DontShowIndicatorWhenChildless);
-  if (showFileIcons_ && iconSource_) node->setIcon(0, iconSource_(iconPath));
+  if (showFileIcons_ && source) {
+    const QIcon icon = source(iconPath);
+    node->setData(0, kNodeIconRole, icon);
+    node->setIcon(0, icon);
+  }
   return node;
 }
 
@@ -96,10 +113,10 @@ TStrArray TDirTreeView::OtherMountRoots() {
 
 void TDirTreeView::FillRoot() {
   clear();
-  if (!desktopPath_.empty()) AddNode(nullptr, "Desktop", true, desktopPath_);
-  if (!profilePath_.empty()) AddNode(nullptr, profileName_, true, profilePath_);
-  AddNode(nullptr, "/", true, "/");
-  for (const std::string &root : OtherMountRoots()) AddNode(nullptr, root, true, root);
+  if (!desktopPath_.empty()) AddNode(nullptr, "Desktop", true, desktopPath_, iconSource_);
+  if (!profilePath_.empty()) AddNode(nullptr, profileName_, true, profilePath_, iconSource_);
+  AddNode(nullptr, "/", true, "/", iconSource_);
+  for (const std::string &root : OtherMountRoots()) AddNode(nullptr, root, true, root, iconSource_);
 }
 
 void TDirTreeView::SetRoot(const std::string &folder) {
@@ -111,7 +128,7 @@ void TDirTreeView::SetRoot(const std::string &folder) {
     return;
   }
   root_ = FullPath(folder);
-  AddNode(nullptr, folder, true, root_);
+  AddNode(nullptr, folder, true, root_, iconSource_);
 }
 
 std::string TDirTreeView::TopPath(const QTreeWidgetItem *node) const {
@@ -165,7 +182,8 @@ bool TDirTreeView::ExpandNode(QTreeWidgetItem *node, const std::string &path) {
   std::stable_sort(folders.begin(), folders.end(), [](const TDirInfoRec &a, const TDirInfoRec &b) {
     return QString::fromStdString(a.Name).compare(QString::fromStdString(b.Name), Qt::CaseInsensitive) < 0;
   });
-  for (const TDirInfoRec &folder : folders) AddNode(node, folder.Name, folder.HasSubFolders, folder.Path);
+  const TDirTreeIconSource &source = folderIconSource_ ? folderIconSource_ : iconSource_;
+  for (const TDirInfoRec &folder : folders) AddNode(node, folder.Name, folder.HasSubFolders, folder.Path, source);
   return !folders.empty();
 }
 

@@ -35,10 +35,15 @@ public:
   const std::string &Root() const { return root_; }
   void SetRoot(const std::string &folder);
   bool ShowFileIcons() const { return showFileIcons_; }
-  void SetShowFileIcons(bool value) { showFileIcons_ = value; }
+  // Off: every node shows no icon, and nodes added meanwhile get none; on
+  // again: the nodes that had an icon show it again.
+  void SetShowFileIcons(bool value);
   bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
   void SetMultiSelect(bool value);
+  // The icon of the top nodes and, without a folder source, of every node.
   void SetIconSource(TDirTreeIconSource source) { iconSource_ = std::move(source); }
+  // The icon of the subfolder nodes: one folder icon serves them all.
+  void SetFolderIconSource(TDirTreeIconSource source) { folderIconSource_ = std::move(source); }
 
   const std::string &DesktopPath() const { return desktopPath_; }
   const std::string &ProfilePath() const { return profilePath_; }
@@ -68,7 +73,7 @@ public:
 
 private:
   QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const std::string &caption, bool hasChildren,
-                           const std::string &iconPath);
+                           const std::string &iconPath, const TDirTreeIconSource &source);
   std::string TopPath(const QTreeWidgetItem *node) const;
   void NodeExpanded(QTreeWidgetItem *node);
 
@@ -78,6 +83,7 @@ private:
   std::string profilePath_;
   std::string profileName_;
   TDirTreeIconSource iconSource_;
+  TDirTreeIconSource folderIconSource_;
   bool refilling_ = false;
 };
 

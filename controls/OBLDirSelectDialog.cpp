@@ -117,6 +117,7 @@ void TDirSelectDialog::BuildForm() {
   tree_ = new TDirTreeView(treePanel);
   tree_->SetMultiSelect(MultiSelect);
   if (TreeIconSource) tree_->SetIconSource(TreeIconSource);
+  if (TreeFolderIconSource) tree_->SetFolderIconSource(TreeFolderIconSource);
   treeLayout->addWidget(tree_);
   middleLayout->addWidget(treePanel, 1);
 

@@ -57,8 +57,10 @@ public:
   bool FilterNameIsRegEx = false;
   TDirSelectDialogFilterOptions FilterOptions;
   Qt::LayoutDirection BiDiMode = Qt::LeftToRight;
-  // Icons of the tree's nodes; empty: the tree's default.
+  // Icons of the tree's nodes; empty: the tree's default. The folder source,
+  // when set, serves the subfolder nodes.
   TDirTreeIconSource TreeIconSource;
+  TDirTreeIconSource TreeFolderIconSource;
 
   std::string StrCaption;
   std::string StrOk = "OK";

@@ -33,23 +33,27 @@ int32_t TFileListDialogFactory::RunFilterOptionsDialog(TFileFilterOptionsDialog 
 TStrArray TQtFileListDialogFactory::GetOpenFileNames(const TFileDialogRequest &request) {
   TStrArray names;
   const QString filter = Q(ConvertDialogFilter(request.Filter));
+  const QString folder = Q(DialogStartFolder(request.InitialDir));
   if (request.MultiSelect) {
     for (const QString &name :
-         QFileDialog::getOpenFileNames(nullptr, Q(request.Title), Q(request.InitialDir), filter, nullptr, DialogOptions()))
+         QFileDialog::getOpenFileNames(nullptr, Q(request.Title), folder, filter, nullptr, DialogOptions()))
       names.push_back(S(name));
   } else {
-    const QString name =
-        QFileDialog::getOpenFileName(nullptr, Q(request.Title), Q(request.InitialDir), filter, nullptr, DialogOptions());
+    const QString name = QFileDialog::getOpenFileName(nullptr, Q(request.Title), folder, filter, nullptr, DialogOptions());
     if (!name.isEmpty()) names.push_back(S(name));
   }
   return names;
 }
 
 std::string TQtFileListDialogFactory::GetSaveFileName(const TFileDialogRequest &request) {
-  QString start = Q(request.FileName);
-  if (!request.InitialDir.empty()) start = QDir(Q(request.InitialDir)).filePath(start);
+  const QString start = QDir(Q(DialogStartFolder(request.InitialDir))).filePath(Q(request.FileName));
   return S(QFileDialog::getSaveFileName(nullptr, Q(request.Title), start, Q(ConvertDialogFilter(request.Filter)),
                                         nullptr, DialogOptions() | QFileDialog::DontConfirmOverwrite));
+}
+
+std::string DialogStartFolder(const std::string &remembered) {
+  if (!remembered.empty()) return remembered;
+  return S(QDir::homePath());
 }
 
 std::string ConvertDialogFilter(const std::string &filter) {
@@ -117,20 +121,36 @@ TFileListDialogs::TFileListDialogs(TFileListCore &list, TFileListDialogFactory *
 
 TFileListDialogFactory &TFileListDialogs::Factory() { return factory_ ? *factory_ : qtFactory_; }
 
+int32_t TFileListDialogs::TopNodeIconIndex(const std::string &path) {
+  if (topNodeIconsOf_ != TreeIcons) {
+    topNodeIcons_.clear();
+    topNodeIconsOf_ = TreeIcons;
+  }
+  const auto found = topNodeIcons_.find(path);
+  if (found != topNodeIcons_.end()) return found->second;
+  const int32_t index = TreeIcons->GetPathIconIndex(path);
+  topNodeIcons_.emplace(path, index);
+  return index;
+}
+
 void TFileListDialogs::ShowAddFolderDialog(bool fileSearch) {
   const TFileListViewStrRes &texts = list_.Texts();
   TDirSelectDialog dialog(fileSearch);
   PutFilterTexts(texts, dialog);
   dialog.StrFilter = texts.Filter;
 
-  dialog.InitialDir() = list_.InitialDir;
+  dialog.InitialDir() = DialogStartFolder(list_.InitialDir);
   PutFilterChoices(list_, dialog);
   dialog.MultiSelect = true;
   dialog.BiDiMode = BiDiMode;
-  if (TreeIcons)
-    dialog.TreeIconSource = [icons = TreeIcons](const std::string &path) {
-      return icons->Icon(icons->GetPathIconIndex(path));
+  if (TreeIcons) {
+    dialog.TreeIconSource = [this](const std::string &path) { return TreeIcons->Icon(TopNodeIconIndex(path)); };
+    // Subfolders share the one folder icon: a tree opened again and again
+    // must not add an image per node to the list.
+    dialog.TreeFolderIconSource = [icons = TreeIcons](const std::string &path) {
+      return icons->Icon(icons->GetFolderIconIndex(path));
     };
+  }
   if (fileSearch)
     dialog.StrCaption = list_.AddFiles && !list_.AddFolders ? texts.AddFilesFromFolder : texts.SearchFolder;
   else
@@ -157,7 +177,7 @@ void TFileListDialogs::ShowAddFilesDialog() {
   TFileDialogRequest request;
   request.Title = texts.AddFilesDialogTitle;
   request.Filter = list_.FileExtensionFilter().GetDialogFilter();
-  request.InitialDir = list_.InitialDir.empty() ? S(QDir::currentPath()) : list_.InitialDir;
+  request.InitialDir = DialogStartFolder(list_.InitialDir);
   request.MultiSelect = true;
   const TStrArray files = Factory().GetOpenFileNames(request);
   if (files.empty() || files.front().empty()) return;

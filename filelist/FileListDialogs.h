@@ -8,6 +8,7 @@
 #include <Qt>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace ombrix {
@@ -51,6 +52,10 @@ public:
 // that already ends in its own pattern list is not given it twice.
 std::string ConvertDialogFilter(const std::string &filter);
 
+// Where an open or folder dialog starts: the remembered folder, or the
+// user's home folder when none is remembered.
+std::string DialogStartFolder(const std::string &remembered);
+
 class TFileListDialogs {
 public:
   // The factory is not owned; null uses the Qt dialogs.
@@ -72,8 +77,13 @@ public:
 
 private:
   TFileListDialogFactory &Factory();
+  // The icon index of a top node of the folder tree, fetched once per path:
+  // the system list only grows, and every dialog shows the same top nodes.
+  int32_t TopNodeIconIndex(const std::string &path);
 
   TFileListCore &list_;
+  std::map<std::string, int32_t> topNodeIcons_;
+  const TSysIconsImageList *topNodeIconsOf_ = nullptr;
   TFileListDialogFactory *factory_;
   TQtFileListDialogFactory qtFactory_;
 };

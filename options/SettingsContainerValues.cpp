@@ -292,8 +292,8 @@ void TSettingsContainer::LoadFromINI(const TDocINI &document, bool resetMissing)
     if (tab->TabType() == scTabTypeLabel)
       tab->SetTabActive(true);
     else
-      tab->SetTabActive(document.ReadBool(section, "active", resetMissing ? false : tab->TabActive()));
-    tab->SetTabOpen(document.ReadBool(section, "open", resetMissing ? false : tab->TabOpen()));
+      tab->SetTabActive(document.ReadBool(section, "active", resetMissing ? tab->DefaultValueActive : tab->TabActive()));
+    tab->SetTabOpen(document.ReadBool(section, "open", resetMissing ? tab->DefaultValueOpen : tab->TabOpen()));
     for (int32_t id = 0; id < ControlCount(); ++id) {
       auto &rec = records_[size_t(id)];
       if (!rec.Used || !rec.Stored || rec.INIKey.empty() || rec.TabIndex != tab->TabIndex()) continue;
@@ -358,9 +358,10 @@ void TSettingsContainer::SaveToINI(TDocINI &document, bool onlyChanged) {
   for (auto *tab : tabs_) {
     if (tab->INISection.empty()) continue;
     const std::string &section = tab->INISection;
-    if (tab->TabType() != scTabTypeLabel && (!onlyChanged || tab->TabActive()))
+    // A missing key reads as the declared default, so only a change from it is written.
+    if (tab->TabType() != scTabTypeLabel && (!onlyChanged || tab->TabActive() != tab->DefaultValueActive))
       document.WriteBool(section, "active", tab->TabActive());
-    if (!onlyChanged || tab->TabOpen()) document.WriteBool(section, "open", tab->TabOpen());
+    if (!onlyChanged || tab->TabOpen() != tab->DefaultValueOpen) document.WriteBool(section, "open", tab->TabOpen());
     for (int32_t id = 0; id < ControlCount(); ++id) {
       const auto &rec = records_[size_t(id)];
       if (!rec.Used || !rec.Stored || rec.INIKey.empty() || rec.TabIndex != tab->TabIndex()) continue;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
@@ -260,7 +261,7 @@ std::string GetAutostartFolder(bool allUsers) {
 }
 
 bool SetAutostartValue(std::string_view name, std::string_view programPath, std::string_view parameters,
-                       bool allUsers, bool remove) {
+                       bool allUsers, bool remove, std::string_view iconPath) {
   if (name.empty() || programPath.empty()) return false;
   const std::string path = AutostartEntryPath(name, allUsers);
   if (path.empty()) return false;
@@ -277,6 +278,7 @@ bool SetAutostartValue(std::string_view name, std::string_view programPath, std:
   text += EntryLine("Type", "Application");
   text += EntryLine("Name", DesktopEscapeString(name));
   text += EntryLine("Exec", exec);
+  if (!iconPath.empty()) text += EntryLine("Icon", DesktopEscapeString(iconPath));
   if (!WriteUTF8File(path, text)) return false;
   TKeyFile back;
   std::string raw;
@@ -314,7 +316,7 @@ std::string GetShortcutPath(std::string_view name, int32_t kind, std::string_vie
 }
 
 bool CreateShortcut(std::string_view target, std::string_view arguments, std::string_view name, int32_t kind,
-                    std::string_view customFolder, std::string_view description) {
+                    std::string_view customFolder, std::string_view description, std::string_view iconPath) {
   const std::string targetPath(target);
   struct stat st {};
   if (targetPath.empty() || ::stat(targetPath.c_str(), &st) != 0) return false;
@@ -341,6 +343,7 @@ bool CreateShortcut(std::string_view target, std::string_view arguments, std::st
     if (!workFolder.empty()) text += EntryLine("Path", DesktopEscapeString(workFolder));
   }
   if (!description.empty()) text += EntryLine("Comment", DesktopEscapeString(description));
+  if (!iconPath.empty()) text += EntryLine("Icon", DesktopEscapeString(iconPath));
   return WriteUTF8File(path, text);
 }
 
@@ -409,6 +412,31 @@ std::string GetFileAssociationProgram(std::string_view extension) {
   const TStrArray args = EntryExecArgs(entry);
   if (args.empty() || args.front().empty()) return kNul;
   return args.front();
+}
+
+std::string InstallIconFiles(std::string_view name, const std::vector<std::pair<int32_t, std::string>> &pngs) {
+  const std::string home = XDGDataHome();
+  if (!IsPlainName(name) || pngs.empty() || home.empty()) return {};
+  std::string largestPath;
+  int32_t largest = 0;
+  for (const auto &[size, data] : pngs) {
+    if (size <= 0) return {};
+    const std::string folder =
+        home + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    if (!EnsureFolder(folder)) return {};
+    const std::string path = folder + "/" + std::string(name) + ".png";
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data.data(), qint64(data.size())) != qint64(data.size()) ||
+        !file.commit()) {
+      qCWarning(lcSystemIntegration) << "cannot write" << QString::fromStdString(path);
+      return {};
+    }
+    if (size > largest) {
+      largest = size;
+      largestPath = path;
+    }
+  }
+  return largestPath;
 }
 
 bool IsRunningAsAdmin() {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ombrix {
 
@@ -44,8 +46,9 @@ std::string GetAutostartFolder(bool allUsers);
 // write without root, or a write whose entry does not read back the same.
 // Removing deletes the entry only when it runs this program; a missing entry,
 // or one of another program, counts as removed (true).
+// The icon path, when given, becomes the entry's icon.
 bool SetAutostartValue(std::string_view name, std::string_view programPath, std::string_view parameters,
-                       bool allUsers, bool remove);
+                       bool allUsers, bool remove, std::string_view iconPath = {});
 // True when the entry exists, is not hidden and its Exec runs exactly this
 // program path; parameters are then its further arguments joined by blanks.
 bool GetAutostartValue(std::string_view name, std::string_view programPath, bool allUsers,
@@ -61,8 +64,9 @@ std::string GetShortcutPath(std::string_view name, int32_t kind, std::string_vie
 // link), starting in the target's folder, with the description as comment.
 // False when the target does not exist, the path is empty, the kind is the
 // all-users one without root, or the write fails.
+// The icon path, when given, becomes the launcher's icon.
 bool CreateShortcut(std::string_view target, std::string_view arguments, std::string_view name, int32_t kind,
-                    std::string_view customFolder, std::string_view description);
+                    std::string_view customFolder, std::string_view description, std::string_view iconPath = {});
 bool ShortcutExists(std::string_view name, int32_t kind, std::string_view customFolder);
 // True when no file is at the path afterwards (also with an empty path).
 bool DeleteShortcut(std::string_view name, int32_t kind, std::string_view customFolder);
@@ -81,6 +85,14 @@ bool DeleteFileAssociation(std::string_view extension, bool notify);
 // The first Exec argument of the default application for the extension's
 // type, or the one-character text of code 0 when there is none.
 std::string GetFileAssociationProgram(std::string_view extension);
+
+// Installs an application icon into the user's icon theme:
+// $XDG_DATA_HOME/icons/hicolor/<n>x<n>/apps/<name>.png for each (n, PNG data)
+// pair, each file replaced only by a complete new one. Returns the path of
+// the largest, which desktop entries name as their icon; empty when the name
+// is not a plain file name, a size is not positive, nothing is given or a
+// write fails.
+std::string InstallIconFiles(std::string_view name, const std::vector<std::pair<int32_t, std::string>> &pngs);
 
 // The effective user is root.
 bool IsRunningAsAdmin();

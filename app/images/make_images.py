@@ -1,15 +1,17 @@
 #!/usr/bin/python3
-# Draws the pictures of the info window: the 500 x 80 header banner (English
-# and German share the drawing, the German one carries a flag stripe) and the
-# donation pictures, one per language, told apart by a flag stripe; and the
-# two 250 x 300 start pictures (the program's name in block letters over a
-# sheet of list rows, a flag stripe and a word below). Run here to write the
-# PNGs.
+# Draws the program's pictures: the program icon (a sheet of list rows on a
+# blue tile, with transparent corners) in the sizes of an icon theme; the
+# 500 x 80 header banner of the info window (the icon and the program's name;
+# the German one carries a flag stripe); the donation pictures, one per
+# language, told apart by a flag stripe; and the two 250 x 300 start pictures
+# (the program's name in block letters over a sheet of list rows, a flag
+# stripe and a word below). Run here to write the PNGs.
 import struct
 import zlib
 
 
-def write_png(name, width, height, pixel):
+def write_png(name, width, height, pixel, alpha=False):
+    """pixel(x, y) gives 3 bytes (RGB), or 4 (RGBA) with alpha."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -18,7 +20,7 @@ def write_png(name, width, height, pixel):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
     with open(name, "wb") as f:
@@ -37,20 +39,86 @@ FLAGS = {
 }
 
 
+BLUE_TOP, BLUE_BOTTOM = (0x2A, 0x4D, 0x8C), (0x54, 0x72, 0xB5)
+SHEET = (0xF4, 0xF6, 0xFA)
+ROW_DARK, ROW_LIGHT = (0x54, 0x72, 0xB5), (0xA8, 0xB8, 0xD8)
+FOLD = (0xC8, 0xD2, 0xE6)
+
+
+def icon_sample(u, v):
+    """The icon at (u, v) in the unit square: an RGB colour, or None outside."""
+    # A tile with rounded corners.
+    m, r = 0.04, 0.18
+    cu = min(max(u, m + r), 1 - m - r)
+    cv = min(max(v, m + r), 1 - m - r)
+    if u < m or v < m or u > 1 - m or v > 1 - m or (u - cu) ** 2 + (v - cv) ** 2 > r * r:
+        return None
+    c = mix(BLUE_TOP, BLUE_BOTTOM, (v - m) / (1 - 2 * m))
+    # A light rim sets the tile off from a blue background.
+    rim = 0.03
+    inner = r - rim
+    if (u < m + rim or v < m + rim or u > 1 - m - rim or v > 1 - m - rim
+            or (u - cu) ** 2 + (v - cv) ** 2 > inner * inner):
+        return mix(c, (0xFF, 0xFF, 0xFF), 0.4)
+    # A sheet with a folded corner, holding list rows: what the program makes.
+    left, top, right, bottom, fold = 0.24, 0.14, 0.76, 0.86, 0.16
+    if left <= u < right and top <= v < bottom:
+        if u >= right - fold and v < top + fold:
+            d = (u - (right - fold)) - (v - top)
+            if d > 0:
+                return c
+            return FOLD
+        c = SHEET
+        for i in range(4):
+            y0 = 0.36 + i * 0.12
+            if y0 <= v < y0 + 0.065:
+                if 0.32 <= u < 0.41:
+                    c = ROW_DARK
+                elif 0.45 <= u < 0.68 - (0.08 if i % 2 else 0):
+                    c = ROW_LIGHT
+    return c
+
+
+def icon_pixel(size, x, y, n=4):
+    """Supersampled: (r, g, b, alpha) of pixel (x, y) of a size x size icon."""
+    total = [0.0, 0.0, 0.0]
+    hits = 0
+    for j in range(n):
+        for i in range(n):
+            c = icon_sample((x + (i + 0.5) / n) / size, (y + (j + 0.5) / n) / size)
+            if c is not None:
+                hits += 1
+                for k in range(3):
+                    total[k] += c[k]
+    if hits == 0:
+        return (0, 0, 0, 0)
+    return tuple(round(t / hits) for t in total) + (round(255 * hits / (n * n)),)
+
+
+def icon(size):
+    return lambda x, y: bytes(icon_pixel(size, x, y))
+
+
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+for size in ICON_SIZES:
+    write_png("icon_%d.png" % size, size, size, icon(size), alpha=True)
+
+
 def header(lang):
-    top, bottom = (0x2A, 0x4D, 0x8C), (0x54, 0x72, 0xB5)
+    icon_size, icon_left, icon_top = 64, 14, 8
+    name, scale = "Ombrix", 5
+    name_left, name_top = 100, (80 - 7 * scale) // 2
 
     def pixel(x, y):
-        c = mix(top, bottom, y / 79)
-        # A sheet with list rows at the left: what the program makes.
-        if 24 <= x < 76 and 10 <= y < 70:
-            c = (0xF4, 0xF6, 0xFA)
-            if 32 <= x < 68 and (y - 18) % 10 < 4 and 18 <= y < 64:
-                c = (0x54, 0x72, 0xB5) if x < 40 else (0xA8, 0xB8, 0xD8)
-        # Three bars to the right as a quiet pattern.
-        for i, length in enumerate((300, 220, 260)):
-            if 100 <= x < 100 + length and 22 + i * 14 <= y < 28 + i * 14:
-                c = mix(c, (0xFF, 0xFF, 0xFF), 0.55)
+        c = mix(BLUE_TOP, BLUE_BOTTOM, y / 79)
+        if icon_left <= x < icon_left + icon_size and icon_top <= y < icon_top + icon_size:
+            *rgb, a = icon_pixel(icon_size, x - icon_left, y - icon_top)
+            c = mix(c, rgb, a / 255)
+        if text_hit(name, name_left, name_top, scale, x, y):
+            c = (0xFF, 0xFF, 0xFF)
+        # A thin line under the name.
+        if name_left <= x < name_left + (len(name) * 6 - 1) * scale and name_top + 7 * scale + 6 <= y < name_top + 7 * scale + 8:
+            c = mix(c, (0xFF, 0xFF, 0xFF), 0.45)
         # Away from the right edge: the stretched header repeats that column.
         if lang == "de" and 440 <= x < 476 and 16 <= y < 64:
             c = FLAGS["de"][min(2, (y - 16) // 16)]
@@ -76,8 +144,6 @@ def donation(lang):
     return pixel
 
 
-write_png("header_en.png", 500, 80, header("en"))
-write_png("header_de.png", 500, 80, header("de"))
 for lang in ("en", "de", "es", "fr"):
     write_png("don" + lang + ".png", 160, 48, donation(lang))
 
@@ -101,6 +167,11 @@ GLYPHS = {
     "G": ["01111", "10000", "10000", "10111", "10001", "10001", "01111"],
     "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
     "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "m": ["00000", "00000", "11010", "10101", "10101", "10101", "10101"],
+    "b": ["10000", "10000", "10110", "11001", "10001", "10001", "11110"],
+    "r": ["00000", "00000", "10110", "11001", "10000", "10000", "10000"],
+    "i": ["00100", "00000", "01100", "00100", "00100", "00100", "01110"],
+    "x": ["00000", "00000", "10001", "01010", "00100", "01010", "10001"],
     " ": ["00000"] * 7,
 }
 
@@ -152,3 +223,5 @@ def splash(lang):
 
 write_png("splash_en.png", 250, 300, splash("en"))
 write_png("splash_de.png", 250, 300, splash("de"))
+write_png("header_en.png", 500, 80, header("en"))
+write_png("header_de.png", 500, 80, header("de"))

@@ -70,7 +70,6 @@ TFileListCore::TFileListCore(const TFileListServices &services, QObject *parent)
   // plain defaults of step 4 are the member initialisers.
   switches_.FolderInfo = true;
   exportGroupColumns_ = {flvColType};
-  InitialDir = GetProgramFolder();
   // Step 5.
   DateFormat = DefaultDateFormat(FormatSettings().shortDateFormat, FormatSettings().longTimeFormat);
   exportFormat_.DateFormatModified = exportFormat_.DateFormatCreated = exportFormat_.DateFormatAccessed =

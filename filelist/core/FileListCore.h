@@ -139,7 +139,8 @@ public:
   std::string FileListExportExt = "filelist";
   bool ReadOutDates = false;
   bool Checkboxes = false;
-  // The add dialogs' start folder.
+  // The add dialogs' start folder; empty until one is remembered (the
+  // dialogs then start in the home folder, not among the program's files).
   std::string InitialDir;
 
   // Events.

@@ -1,6 +1,7 @@
 // The autostart and file-association dialogs, offscreen, in a scratch XDG
 // home; questions and messages are answered by a recording dialog provider.
 #include "app/OBLSystemIntegrationDialogsSpr.h"
+#include "app/ProgIcon.h"
 #include "controls/OBLDialogs.h"
 #include "controls/modal_answer.h"
 #include "platform/OBLSystemIntegration.h"
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 
 #include <functional>
+
+#include <QImage>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,6 +218,42 @@ TEST_F(SystemIntegrationDialogs, DormantShortcutMethodAndTrayOption) {
   EXPECT_TRUE(ApplyAutostartChoice("Ombrix", program_, siMethodShortcut, siAutoStartOff, false));
   EXPECT_FALSE(ShortcutExists("OmbrixTray", skUserStartup, ""));
   EXPECT_EQ(GetAutostartName("  My Program "), "MyProgram");
+}
+
+// The icon line of a desktop entry; empty without one.
+std::string IconOf(const std::string &entryText) {
+  const size_t at = entryText.find("\nIcon=");
+  if (at == std::string::npos) return {};
+  const size_t end = entryText.find('\n', at + 1);
+  return entryText.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
+}
+
+TEST_F(SystemIntegrationDialogs, EntriesNameTheProgramIconThatIsInstalled) {
+  ASSERT_TRUE(ApplyAutostartChoice("Ombrix", program_, siMethodValue, siAutoStartNormal, false));
+  const std::string icon = IconOf(testutil::ReadBytes(UserEntry()));
+  EXPECT_EQ(icon, home_->DataHome() + "/icons/hicolor/256x256/apps/ombrix.png");
+  EXPECT_EQ(QImage(QString::fromStdString(icon)).size(), QSize(256, 256));
+  for (int size : kProgramIconSizes) {
+    const std::string file = home_->DataHome() + "/icons/hicolor/" + std::to_string(size) + "x" +
+                             std::to_string(size) + "/apps/ombrix.png";
+    EXPECT_EQ(QImage(QString::fromStdString(file)).size(), QSize(size, size)) << file;
+  }
+  EXPECT_TRUE(ApplyAutostartChoice("Ombrix", program_, siMethodShortcut, siAutoStartNormal, false));
+  EXPECT_EQ(IconOf(testutil::ReadBytes(home_->ConfigHome() + "/autostart/Ombrix.desktop")), icon);
+}
+
+TEST_F(SystemIntegrationDialogs, AssociationEntryNamesTheProgramIcon) {
+  OMBRIX_REQUIRE_TOOL("update-mime-database");
+  TAnsweringProvider fake;
+  TScopedDialogProvider scope(fake);
+  TKeyValueArrayObj pairs;
+  pairs.Add("oxs", "Settings");
+  TSystemIntegrationFileAssociationsDialog dialog("Ombrix", program_, pairs);
+  dialog.Records()[0].AssociateButton->click();
+  const std::string icon =
+      IconOf(testutil::ReadBytes(home_->DataHome() + "/applications/" + std::string(kAssociationDesktopId)));
+  ASSERT_FALSE(icon.empty());
+  EXPECT_FALSE(QImage(QString::fromStdString(icon)).isNull()) << icon;
 }
 
 // ---- file associations ---------------------------------------------------------

@@ -359,6 +359,54 @@ TEST(DirTreeView, IconsComeFromTheSourceAndCanBeSwitchedOff) {
   EXPECT_TRUE(Child(Child(tree.topLevelItem(0), "a"), "b")->icon(0).isNull());
 }
 
+TEST(DirTreeView, SwitchingIconsOffClearsTheShownNodesAndOnBringsThemBack) {
+  const std::string root = Folder("dirtree_icons_off");
+  fs::create_directories(root + "/a/b");
+  fs::create_directories(root + "/c");
+  int asked = 0;
+  TDirTreeView tree;
+  tree.SetIconSource([&](const std::string &) {
+    ++asked;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::blue);
+    return QIcon(pixmap);
+  });
+  tree.SetRoot(root);
+  QTreeWidgetItem *top = tree.topLevelItem(0);
+  top->setExpanded(true);
+  ASSERT_EQ(asked, 3);
+  tree.SetShowFileIcons(false);
+  // Every node already shown loses its icon, and an expansion asks for none.
+  for (QTreeWidgetItem *node : {top, Child(top, "a"), Child(top, "c")}) EXPECT_TRUE(node->icon(0).isNull());
+  Child(top, "a")->setExpanded(true);
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(Child(Child(top, "a"), "b")->icon(0).isNull());
+  tree.SetShowFileIcons(true);
+  for (QTreeWidgetItem *node : {top, Child(top, "a"), Child(top, "c")}) EXPECT_FALSE(node->icon(0).isNull());
+  // A node added while icons were off has none to show.
+  EXPECT_TRUE(Child(Child(top, "a"), "b")->icon(0).isNull());
+}
+
+TEST(DirTreeView, SubfoldersTakeTheFolderSourceAndTopNodesTheirOwn) {
+  const std::string root = Folder("dirtree_folder_source");
+  fs::create_directories(root + "/x");
+  fs::create_directories(root + "/y");
+  TStrArray top, folders;
+  TDirTreeView tree;
+  tree.SetIconSource([&](const std::string &path) {
+    top.push_back(path);
+    return QIcon();
+  });
+  tree.SetFolderIconSource([&](const std::string &path) {
+    folders.push_back(path);
+    return QIcon();
+  });
+  tree.SetRoot(root);
+  tree.topLevelItem(0)->setExpanded(true);
+  EXPECT_EQ(top, (TStrArray{root}));
+  EXPECT_EQ(folders, (TStrArray{root + "/x", root + "/y"}));
+}
+
 TEST(DirTreeView, MultiSelectGivesEverySelectedPath) {
   const std::string root = Folder("dirtree_multi");
   fs::create_directories(root + "/p");

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -419,7 +420,8 @@ TEST(FileListDialogs, AddFilesRemembersTheFolder) {
   factory.openNames = {root + "/x/one.txt", root + "/x/two.csv"};
   dialogs.ShowAddFilesDialog();
   ASSERT_EQ(factory.requests.size(), 1u);
-  EXPECT_EQ(factory.requests[0].InitialDir, QDir::currentPath().toStdString());
+  // Nothing remembered: the home folder, not the process's current folder.
+  EXPECT_EQ(factory.requests[0].InitialDir, QDir::homePath().toStdString());
   EXPECT_EQ(factory.requests[0].Title, "Add Files");
   EXPECT_EQ(factory.requests[0].Filter, host.core->FileExtensionFilter().GetDialogFilter());
   EXPECT_TRUE(factory.requests[0].MultiSelect);
@@ -433,6 +435,59 @@ TEST(FileListDialogs, AddFilesRemembersTheFolder) {
   dialogs.ShowSearchFolderDialog();
   EXPECT_EQ(factory.dirInitial, (TStrArray{root + "/x"}));
   EXPECT_EQ(host.core->ItemCount(), 2);
+}
+
+TEST(FileListDialogs, BothAddDialogsOfANewListStartInTheHomeFolder) {
+  testutil::CoreHost host;
+  // A new list remembers no folder, so neither dialog starts among the
+  // program's own files.
+  EXPECT_EQ(host.core->InitialDir, "");
+  TFakeFactory factory;
+  TFileListDialogs dialogs(*host.core, &factory);
+  dialogs.ShowSearchFolderDialog();
+  dialogs.ShowAddFolderDialog(false);
+  dialogs.ShowAddFilesDialog();
+  const std::string home = QDir::homePath().toStdString();
+  EXPECT_EQ(factory.dirInitial, (TStrArray{home, home}));
+  ASSERT_EQ(factory.requests.size(), 1u);
+  EXPECT_EQ(factory.requests[0].InitialDir, home);
+}
+
+TEST(FileListDialogs, ExpandingTheFolderTreeAgainAddsNoIcons) {
+  const std::string root = Folder("flow_tree_icons");
+  for (int i = 0; i < 300; ++i) fs::create_directories(root + "/sub" + std::to_string(i));
+  testutil::CoreHost host;
+  TSysIconsImageList icons;
+  TFakeFactory factory;
+  std::vector<int32_t> counts;
+  factory.onDirDialog = [&](TDirSelectDialog &dialog) {
+    testutil::AnswerNextModal([&](QWidget *form) {
+      TDirTreeView *tree = dialog.Tree();
+      tree->SetPath(root);
+      QTreeWidgetItem *node = tree->currentItem();
+      for (int round = 0; round < 3; ++round) {
+        node->setExpanded(false);
+        node->setExpanded(true);
+        EXPECT_EQ(node->childCount(), 300);
+        counts.push_back(icons.Count());
+      }
+      // The subfolders show the folder icon.
+      EXPECT_FALSE(node->child(299)->icon(0).isNull());
+      testutil::ClickButton(form, "Cancel");
+    });
+    return dialog.Execute();
+  };
+  TFileListDialogs dialogs(*host.core, &factory);
+  dialogs.TreeIcons = &icons;
+  dialogs.ShowSearchFolderDialog();
+  ASSERT_EQ(counts.size(), 3u);
+  // The top nodes' icons and the one folder icon, however often it opens.
+  EXPECT_LT(counts[0], 300);
+  EXPECT_EQ(counts[0], counts[2]);
+  // A second dialog reuses the top nodes' icons.
+  const int32_t before = icons.Count();
+  dialogs.ShowSearchFolderDialog();
+  EXPECT_EQ(icons.Count(), before);
 }
 
 TEST(FileListDialogs, ExportReplacesWithoutAQuestion) {

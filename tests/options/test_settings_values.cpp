@@ -224,6 +224,47 @@ TEST(SettingsValues, SavingOnlyChanged) {
   EXPECT_FALSE(p.sc.Tab(p.exempt)->TabActive());
 }
 
+TEST(SettingsValues, AMissingActiveOrOpenKeyTakesTheDeclaredDefault) {
+  TSettingsContainer sc;
+  const int32_t on = sc.AddTab("On", "on", -1, true, true, scTabTypeCheckBox, scTabContentDefault, 2, false, false,
+                               false);
+  const int32_t off = sc.AddTab("Off", "off", -1, false, false, scTabTypeCheckBox, scTabContentDefault, 2, false,
+                                false, false);
+  sc.EndTabNesting();
+  struct Case {
+    bool onActive, onOpen, offActive, offOpen;
+  };
+  const Case cases[] = {{true, true, false, false}, {false, false, true, true}, {false, true, true, false}};
+  for (const Case &c : cases) {
+    sc.SetTabActiveByIndex(on, c.onActive);
+    sc.Tab(on)->SetTabOpen(c.onOpen);
+    sc.SetTabActiveByIndex(off, c.offActive);
+    sc.Tab(off)->SetTabOpen(c.offOpen);
+    TDocINI saved;
+    sc.SaveToINI(saved, true);
+    // Whatever the state before, a load of the saved file gives it back.
+    sc.SetTabActiveByIndex(on, !c.onActive);
+    sc.Tab(on)->SetTabOpen(!c.onOpen);
+    sc.SetTabActiveByIndex(off, !c.offActive);
+    sc.Tab(off)->SetTabOpen(!c.offOpen);
+    sc.LoadFromINI(saved, true);
+    EXPECT_EQ(sc.Tab(on)->TabActive(), c.onActive) << saved.SaveToString();
+    EXPECT_EQ(sc.Tab(on)->TabOpen(), c.onOpen) << saved.SaveToString();
+    EXPECT_EQ(sc.Tab(off)->TabActive(), c.offActive) << saved.SaveToString();
+    EXPECT_EQ(sc.Tab(off)->TabOpen(), c.offOpen) << saved.SaveToString();
+  }
+  // A file without the sections: every tab as declared.
+  sc.SetTabActiveByIndex(on, false);
+  sc.SetTabActiveByIndex(off, true);
+  TDocINI empty;
+  empty.WriteString("main", "storage_format", "csv");
+  sc.LoadFromINI(empty, true);
+  EXPECT_TRUE(sc.Tab(on)->TabActive());
+  EXPECT_TRUE(sc.Tab(on)->TabOpen());
+  EXPECT_FALSE(sc.Tab(off)->TabActive());
+  EXPECT_FALSE(sc.Tab(off)->TabOpen());
+}
+
 TEST(SettingsValues, ChangeEventsAndSuppression) {
   TPanel p;
   p.sc.BuildControls();

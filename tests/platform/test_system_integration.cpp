@@ -226,6 +226,37 @@ TEST(SystemIntegrationAdmin, ElevationHasNoLinuxForm) {
 
 // ---- shortcuts -------------------------------------------------------------
 
+TEST_F(SystemIntegration, InstalledIconIsWhatTheEntriesName) {
+  const std::string png16 = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1, '\0') + "sixteen",
+                    png48 = std::string("\x89PNG\r\n\x1a\n", 8) + "forty-eight";
+  const std::string icon = InstallIconFiles("ombrix", {{48, png48}, {16, png16}});
+  const std::string apps = Home().DataHome() + "/icons/hicolor/";
+  ASSERT_EQ(icon, apps + "48x48/apps/ombrix.png");
+  // Bytes as given, NUL included; a second install replaces them.
+  EXPECT_EQ(testutil::ReadBytes(apps + "16x16/apps/ombrix.png"), png16);
+  EXPECT_EQ(testutil::ReadBytes(icon), png48);
+  EXPECT_EQ(InstallIconFiles("ombrix", {{48, "new"}}), icon);
+  EXPECT_EQ(testutil::ReadBytes(icon), "new");
+  for (const std::string &bad : {std::string(), std::string("a/b"), std::string("..")})
+    EXPECT_EQ(InstallIconFiles(bad, {{16, png16}}), "") << bad;
+  EXPECT_EQ(InstallIconFiles("ombrix", {}), "");
+  EXPECT_EQ(InstallIconFiles("ombrix", {{0, png16}}), "");
+
+  // The autostart entry and a launcher name the icon.
+  const std::string program = root_ + "bin/ombrix";
+  WriteExecutable(program, "#!/bin/sh\n");
+  ASSERT_TRUE(SetAutostartValue("Ombrix", program, "", false, false, icon));
+  const std::string autostart = testutil::ReadBytes(Home().ConfigHome() + "/autostart/Ombrix.desktop");
+  EXPECT_NE(autostart.find("\nIcon=" + icon + "\n"), std::string::npos) << autostart;
+  ASSERT_TRUE(CreateShortcut(program, "", "OmbrixLauncher", skCustomFolder, root_, "", icon));
+  const std::string launcher = testutil::ReadBytes(root_ + "OmbrixLauncher.desktop");
+  EXPECT_NE(launcher.find("\nIcon=" + icon + "\n"), std::string::npos) << launcher;
+  if (testutil::HaveTool("desktop-file-validate")) {
+    ExpectValidDesktopFile(Home().ConfigHome() + "/autostart/Ombrix.desktop");
+    ExpectValidDesktopFile(root_ + "OmbrixLauncher.desktop");
+  }
+}
+
 TEST_F(SystemIntegration, ShortcutPathsPerKind) {
   const std::string desktop = root_ + "home/Desktop";
   EXPECT_EQ(GetShortcutPath("Ombrix", skUserDesktop, ""), ""); // no desktop folder yet
