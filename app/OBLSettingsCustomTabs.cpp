@@ -165,7 +165,9 @@ QWidget *DirectChild(QWidget *page, const QString &name) {
 }
 
 // Keeps the stretched controls of a page as wide as the page, less the
-// margins, whenever the page is resized.
+// margins, whenever the page is resized. A page turned over for right-to-left
+// reading stays turned over: its controls keep their distance from the right
+// edge and the stretched ones are stretched from the right.
 class TStretchFollower final : public QObject {
 public:
   explicit TStretchFollower(QWidget *page) : QObject(page), page_(page) {
@@ -173,10 +175,18 @@ public:
     page->installEventFilter(this);
   }
 
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    turned_ = false;
+  }
   void Add(QWidget *control, int32_t left, int32_t margin) {
     items_.push_back({control, left, margin});
     Apply();
+  }
+  void TurnOver() {
+    TurnPageOver(page_);
+    turned_ = true;
+    turnedWidth_ = page_->width();
   }
 
 protected:
@@ -192,15 +202,32 @@ private:
     int32_t Margin;
   };
 
+  bool IsStretched(const QWidget *widget) const {
+    return std::any_of(items_.begin(), items_.end(), [widget](const TItem &item) { return item.Control == widget; });
+  }
+
   void Apply() {
-    for (const auto &item : items_)
-      if (item.Control)
-        item.Control->setGeometry(item.Left, item.Control->y(), std::max(0, page_->width() - item.Left - item.Margin),
-                                  item.Control->height());
+    const int32_t pageWidth = page_->width();
+    if (turned_ && pageWidth != turnedWidth_) {
+      for (QObject *child : page_->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && !w->isWindow() && !IsStretched(w)) w->move(w->x() + pageWidth - turnedWidth_, w->y());
+      }
+      turnedWidth_ = pageWidth;
+    }
+    for (const auto &item : items_) {
+      if (!item.Control) continue;
+      const int32_t width = std::max(0, pageWidth - item.Left - item.Margin);
+      // Turned over, the indent is kept at the right.
+      const int32_t x = turned_ ? pageWidth - item.Left - width : item.Left;
+      item.Control->setGeometry(x, item.Control->y(), width, item.Control->height());
+    }
   }
 
   QWidget *page_;
   std::vector<TItem> items_;
+  bool turned_ = false;
+  int32_t turnedWidth_ = 0;
 };
 
 TStretchFollower *StretchFollowerOf(QWidget *page) {
@@ -478,6 +505,18 @@ void TSettingsObj::ConnectCustomControl(int32_t index) {
     if (auto *combo = dynamic_cast<TComboBoxBase *>(control)) combo->OnChange = change;
     break;
   }
+}
+
+void TurnPageOver(QWidget *page) {
+  for (QObject *child : page->children()) {
+    auto *w = qobject_cast<QWidget *>(child);
+    if (!w || w->isWindow()) continue;
+    w->move(page->width() - w->x() - w->width(), w->y());
+  }
+}
+
+void TSettingsObj::TurnCustomTabOver(QWidget *page) {
+  if (page) StretchFollowerOf(page)->TurnOver();
 }
 
 void TSettingsObj::ReleaseCustomControls() {

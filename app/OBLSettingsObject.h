@@ -24,6 +24,10 @@ class TSettingsContainerSpr;
 class TSaveSettingsContainerSpr;
 class TSOWindow;
 
+// Right-to-left reading of a page laid out from the left: every child widget
+// changes sides (x := page width - x - width).
+void TurnPageOver(QWidget *page);
+
 // What registration type 1 needs of a file list. RegisterFileListView with a
 // TFileListView wraps the list in an adapter; tests may register their own.
 class ISettingsFileList {
@@ -282,6 +286,11 @@ public:
   // controls (a destroyed control is forgotten by itself).
   void BuildCustomTab(int32_t tab, QWidget *page);
   int32_t ArrangeCustomTab(int32_t tab, QWidget *page);
+  // Turns a page that ArrangeCustomTab laid out over for right-to-left
+  // reading; until its next layout, resizes keep it turned over (controls
+  // at their distance from the right edge, stretched ones stretched from
+  // the right).
+  void TurnCustomTabOver(QWidget *page);
   void PutCustomValuesIntoControls();
   void ReleaseCustomControls();
 

@@ -460,18 +460,10 @@ int32_t TSOWindow::ArrangeBuiltInPage(TBuiltInPage &page, TControlArranger &arra
     }
     }
   }
-  if (IsRightToLeftLanguage(so_->Language)) Mirror(sheet);
+  // Absolute positions do not follow the layout direction: right-to-left
+  // pages are laid out from the left and then turned over.
+  if (IsRightToLeftLanguage(so_->Language)) TurnPageOver(sheet);
   return arranger.CurrentTop + arranger.LastHeight;
-}
-
-// Absolute positions do not follow the layout direction: right-to-left
-// pages are laid out from the left and then turned over.
-void TSOWindow::Mirror(QWidget *sheet) const {
-  for (QObject *child : sheet->children()) {
-    auto *w = qobject_cast<QWidget *>(child);
-    if (!w || w->isWindow()) continue;
-    w->move(sheet->width() - w->x() - w->width(), w->y());
-  }
 }
 
 int32_t TSOWindow::ActiveTag() const { return pc_->currentWidget() ? TagOf(pc_->currentWidget()) : -1; }
@@ -517,7 +509,9 @@ void TSOWindow::ApplyLanguage() {
     pc_->setTabText(pc_->indexOf(sheet), Q(TextTable[tabs[size_t(tab)].CaptionID]));
     if (tab == active) {
       nextTop = so.ArrangeCustomTab(tab, sheet);
-      if (direction == Qt::RightToLeft) Mirror(sheet);
+      // Stays turned over through resizes, as the built-in pages do by
+      // being laid out again.
+      if (direction == Qt::RightToLeft) so.TurnCustomTabOver(sheet);
     }
   }
   // Grows to show the whole page; never shrinks.
@@ -642,8 +636,9 @@ void TSOWindow::LoadButtonClick(const std::string &name) {
       ShowOKDialog(TextTable[7], TextTable[780], "");
       return;
     }
+    // No name chosen at first: Enter pressed by mistake loads nothing.
     const std::string profile =
-        InputDialogComboBox(TextTable[778], TextTable[779], TextTable[213], TextTable[190], "", names);
+        InputDialog(TextTable[778], TextTable[779], TextTable[213], TextTable[190], "", names, ikDropDownListNoChoice);
     if (IsNotGiven(profile) || profile.empty()) return;
     so.LoadSettings(profile + "." + ext, true);
   } else if (name == "bt_save_load_file") {

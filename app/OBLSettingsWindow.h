@@ -115,7 +115,6 @@ private:
   // bottom of the lowest one.
   int32_t ArrangeBuiltInPage(TBuiltInPage &page, TControlArranger &arranger);
   void FitToCaption(QWidget *control, int32_t available);
-  void Mirror(QWidget *sheet) const;
   void ConfigureArranger(TControlArranger &arranger) const;
   int32_t ActiveTag() const;
   void PageChanged();

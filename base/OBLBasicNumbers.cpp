@@ -5,6 +5,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
@@ -93,6 +94,53 @@ bool TryStrToInt(std::string_view text, int32_t &value) {
   int64_t v = 0;
   if (!TryStrToInt64(text, v) || v > INT32_MAX || v < INT32_MIN) return false;
   value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool TryStrToIntPrefixed(std::string_view text, int32_t &value) {
+  value = 0;
+  size_t p = 0;
+  while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  uint32_t base = 10;
+  if (p < text.size()) {
+    const char c = text[p];
+    if (c == '$' || c == 'x' || c == 'X') {
+      base = 16;
+      ++p;
+    } else if (c == '&') {
+      base = 8;
+      ++p;
+    } else if (c == '%') {
+      base = 2;
+      ++p;
+    } else if (c == '0' && p + 1 < text.size() && (text[p + 1] == 'x' || text[p + 1] == 'X')) {
+      base = 16;
+      p += 2;
+    }
+  }
+  if (base == 10) return TryStrToInt(text, value);
+  if (p >= text.size()) return false;
+  uint64_t magnitude = 0;
+  for (; p < text.size(); ++p) {
+    const char c = text[p];
+    uint32_t digit = 16;
+    if (c >= '0' && c <= '9')
+      digit = uint32_t(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = uint32_t(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = uint32_t(c - 'A' + 10);
+    if (digit >= base) return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > UINT32_MAX) return false;
+  }
+  // A negative prefixed value must fit as it stands; a positive one fills
+  // the 32 bits as an unsigned pattern.
+  if (negative && magnitude > uint64_t{1} << 31) return false;
+  value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                   : static_cast<int32_t>(static_cast<uint32_t>(magnitude));
   return true;
 }
 

@@ -27,6 +27,11 @@ const TNumberFormat &GetNumberFormat();
 bool TryStrToInt(std::string_view text, int32_t &value);
 // The same grammar over the 64-bit range.
 bool TryStrToInt64(std::string_view text, int64_t &value);
+// TryStrToInt's grammar with the base prefixes of Pascal integer texts after
+// the sign: "$", "0x", "0X", "x" or "X" hexadecimal, "&" octal, "%" binary
+// ("$1F", "-0x10", "&17", "%101"). Decimal values keep to the 32-bit signed
+// range; prefixed ones may use all 32 bits, so "$FFFFFFFF" is -1.
+bool TryStrToIntPrefixed(std::string_view text, int32_t &value);
 bool IsIntegerText(std::string_view text);
 int32_t StrToIntDef(std::string_view text, int32_t defaultValue);
 

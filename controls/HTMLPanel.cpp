@@ -1,7 +1,9 @@
 #include "controls/HTMLPanel.h"
 
 #include "base/OBLBasicNumbers.h"
+#include "controls/OBLControlHelpers.h"
 
+#include <QBitmap>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,7 +58,7 @@ private:
   QPixmap Find(std::string_view name) const {
     const auto &pictures = panel_.Pictures;
     int32_t index = -1;
-    if (!TryStrToInt(name, index)) {
+    if (!TryStrToIntPrefixed(name, index)) {
       index = -1;
       for (size_t i = 0; i < pictures.size(); ++i)
         if (pictures[i].first == name) {
@@ -67,7 +69,15 @@ private:
     if (index >= 0 && static_cast<size_t>(index) < pictures.size() && !pictures[index].second.isNull())
       return pictures[index].second;
     const QString resource = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    return QPixmap(resource.startsWith(':') ? resource : QStringLiteral(":/") + resource);
+    const QPixmap picture(resource.startsWith(':') ? resource : QStringLiteral(":/") + resource);
+    if (!picture.isNull()) return picture;
+    return TransparentBitmap(QPixmap(QStringLiteral(":/bitmaps/") + resource), panel_.TransparentColorBitmapRes);
+  }
+
+  static QPixmap TransparentBitmap(QPixmap bitmap, TColor transparent) {
+    if (bitmap.isNull() || transparent > 0xFFFFFFu) return bitmap;
+    bitmap.setMask(bitmap.createMaskFromColor(TColorToQColor(transparent), Qt::MaskInColor));
+    return bitmap;
   }
 
   const THTMLPanel &panel_;

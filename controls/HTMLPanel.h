@@ -36,8 +36,12 @@ public:
   std::string URLAppendix;
   std::string URLAppendixForURLPart;
   // Pictures for <img=name> by name or index; names not found here are
-  // looked up as Qt resources (":/name").
+  // looked up as Qt resources: first the picture ":/name", drawn as it is,
+  // then the bitmap ":/bitmaps/name", whose pixels of
+  // TransparentColorBitmapRes are left out.
   std::vector<std::pair<std::string, QPixmap>> Pictures;
+  // 0x00BBGGRR; kMarkupNoColor (or any value beyond 24 bits) for none.
+  TColor TransparentColorBitmapRes = kMarkupNoColor;
 
   int32_t ContentHeight() const { return layout_.ContentHeight(); }
   const TMarkupLayout &Layout() const { return layout_; }

@@ -56,11 +56,13 @@ void TImageScrollBoxPicture::paintEvent(QPaintEvent *event) {
 }
 
 void TImageScrollBoxPicture::mousePressEvent(QMouseEvent *event) {
+  if (box_->OnMouseDown) box_->OnMouseDown(this, *event);
   box_->PictureMouseDown(event->position().toPoint());
   event->accept();
 }
 
 void TImageScrollBoxPicture::mouseMoveEvent(QMouseEvent *event) {
+  if (box_->OnMouseMove) box_->OnMouseMove(this, *event);
   box_->PictureMouseMove(event->position().toPoint(), (event->buttons() & Qt::LeftButton) != 0);
   event->accept();
 }
@@ -68,6 +70,7 @@ void TImageScrollBoxPicture::mouseMoveEvent(QMouseEvent *event) {
 void TImageScrollBoxPicture::wheelEvent(QWheelEvent *event) { box_->wheelEvent(event); }
 
 void TImageScrollBoxPicture::mouseReleaseEvent(QMouseEvent *event) {
+  if (box_->OnMouseUp) box_->OnMouseUp(this, *event);
   box_->PictureMouseUp();
   event->accept();
 }
@@ -78,6 +81,9 @@ TImageScrollBox::TImageScrollBox(QWidget *parent) : QScrollArea(parent) {
   canvas_ = new QWidget;
   picture_ = new TImageScrollBoxPicture(this, canvas_);
   picture_->setGeometry(0, 0, 100, 100);
+  // Moves without a button held reach the mouse handlers too.
+  picture_->setMouseTracking(true);
+  viewport()->setMouseTracking(true);
   canvas_->resize(100, 100);
   setWidget(canvas_);
   setWidgetResizable(false);
@@ -203,6 +209,29 @@ void TImageScrollBox::wheelEvent(QWheelEvent *event) {
     return;
   }
   verticalScrollBar()->setValue(verticalScrollBar()->value() - delta);
+}
+
+// The box's own area (the viewport around the picture): its handlers only.
+// An event that a handler took goes no further up.
+void TImageScrollBox::mousePressEvent(QMouseEvent *event) {
+  QScrollArea::mousePressEvent(event);
+  if (!OnMouseDown) return;
+  OnMouseDown(this, *event);
+  event->accept();
+}
+
+void TImageScrollBox::mouseMoveEvent(QMouseEvent *event) {
+  QScrollArea::mouseMoveEvent(event);
+  if (!OnMouseMove) return;
+  OnMouseMove(this, *event);
+  event->accept();
+}
+
+void TImageScrollBox::mouseReleaseEvent(QMouseEvent *event) {
+  QScrollArea::mouseReleaseEvent(event);
+  if (!OnMouseUp) return;
+  OnMouseUp(this, *event);
+  event->accept();
 }
 
 // ---- selection frame -----------------------------------------------------------

@@ -5,6 +5,7 @@
 // AllowMouseSelectionFrame the user drags a dotted frame, drawn inverting into
 // the box's copy of the picture and reported in picture coordinates.
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -37,6 +38,9 @@ struct TImageScrollBoxFrame {
 using TImageScrollBoxSelectFrameEvent =
     std::function<void(TImageScrollBox &sender, const TImageScrollBoxFrame &frame, int32_t borderLeft,
                        int32_t borderTop, int32_t borderRight, int32_t borderBottom)>;
+// A press, move or release: the widget it happened on and the event, in
+// that widget's coordinates.
+using TImageScrollBoxMouseEvent = std::function<void(QWidget *sender, const QMouseEvent &event)>;
 
 // The picture control: paints the box's bitmap at its own size and hands its
 // mouse and wheel events to the box.
@@ -80,6 +84,13 @@ public:
   bool AllowMouseWheelZoom = true;
   bool MouseSelectionFrameKeepRect = true;
   TImageScrollBoxSelectFrameEvent OnSelectFrame;
+  // The box's mouse handlers. They run for the box's own area with the box
+  // as sender (in its viewport's coordinates), and for the picture with the
+  // picture control as sender, before the selection frame's handling.
+  // Moves arrive without a button held as well.
+  TImageScrollBoxMouseEvent OnMouseDown;
+  TImageScrollBoxMouseEvent OnMouseMove;
+  TImageScrollBoxMouseEvent OnMouseUp;
 
   TImageScrollBoxPosition Position() const { return position_; }
   void SetPosition(TImageScrollBoxPosition value);
@@ -108,6 +119,9 @@ public:
 protected:
   void resizeEvent(QResizeEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
   friend class TImageScrollBoxPicture;

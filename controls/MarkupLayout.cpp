@@ -195,9 +195,10 @@ void TMarkupLayout::DrawLiteral(TState &state, std::string_view text) {
 void TMarkupLayout::Interpret(TState &state, std::string_view tag) {
   const TMarkupSettings &s = Settings;
   const size_t size = tag.size();
-  // The number between "=" and ">" of a tag with that prefix.
+  // The number between "=" and ">" of a tag with that prefix, decimal or
+  // with a base prefix ("$1F").
   auto number = [&](std::string_view prefix, int32_t &value) {
-    return TryStrToInt(tag.substr(prefix.size(), size - prefix.size() - 1), value);
+    return TryStrToIntPrefixed(tag.substr(prefix.size(), size - prefix.size() - 1), value);
   };
   auto setStyle = [&](uint32_t flag, bool on) {
     state.style = on ? state.style | flag : state.style & ~flag;

@@ -26,6 +26,8 @@ enum TMarkupFontStyle : uint32_t {
 
 // The canvas's own text colour ("no colour set").
 constexpr TColor kMarkupDefaultColor = 0xFF000000u;
+// No colour at all (a transparent colour that is not set).
+constexpr TColor kMarkupNoColor = 0x1FFFFFFFu;
 // Pure blue (red in the lowest byte).
 constexpr TColor kMarkupDefaultLinkColor = 0xFF0000u;
 

@@ -266,7 +266,7 @@ std::string TQtDialogProvider::InputDialog(const std::string &caption, const std
   TStrArray lines;
   ExplodeLines(lines, trimmed);
   int clientWidth = ClientWidth(metrics, lines, kMinWidthInput);
-  if (kind == ikDropDownList || kind == ikComboBox)
+  if (kind == ikDropDownList || kind == ikDropDownListNoChoice || kind == ikComboBox)
     for (const auto &item : items) clientWidth = std::max(clientWidth, TextWidth(metrics, item) + kItemRoom);
   const int lineHeight = LineHeight(metrics);
   const int innerWidth = clientWidth - 2 * kMargin;
@@ -293,11 +293,13 @@ std::string TQtDialogProvider::InputDialog(const std::string &caption, const std
     break;
   }
   case ikDropDownList:
+  case ikDropDownListNoChoice:
   case ikComboBox: {
     combo = new QComboBox(&dialog);
     combo->setEditable(kind == ikComboBox);
     for (const auto &item : items) combo->addItem(ToQ(item));
-    combo->setCurrentIndex(items.empty() ? -1 : 0);
+    // With no choice, OK before a choice returns the empty text.
+    combo->setCurrentIndex(items.empty() || kind == ikDropDownListNoChoice ? -1 : 0);
     const int h = combo->sizeHint().height();
     dialog.Place(combo, kMargin, contentTop, innerWidth, h);
     buttonsTop = contentTop + h + kMargin;

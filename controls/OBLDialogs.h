@@ -38,6 +38,7 @@ enum TInputKind : int32_t {
   ikComboBox = 3,     // editable choice of the items, the first one selected
   ikMemo = 4,         // multi-line edit; the result's lines joined by CR LF
   ikRadioButtons = 5, // one radio button per item, "heading||caption" groups
+  ikDropDownListNoChoice = 6, // fixed choice of the items, none selected at first
 };
 
 class TDialogProvider {

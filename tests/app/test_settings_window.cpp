@@ -23,11 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <filesystem>
 
@@ -407,6 +409,48 @@ TEST_F(SettingsWindow, LoadProfileOffersTheNamesOrSaysThereAreNone) {
   EXPECT_EQ(dialogs_.LastText(), TextTable[176]);
 }
 
+// The real drop-down list, the rest recorded.
+class TRealInputDialogs : public testutil::TRecordingDialogs {
+public:
+  std::string InputDialog(const std::string &caption, const std::string &text, const std::string &ok,
+                          const std::string &cancel, const std::string &defaultValue, const TStrArray &items,
+                          int32_t kind, bool password, const TStrArray &descriptions) override {
+    return TQtDialogProvider().InputDialog(caption, text, ok, cancel, defaultValue, items, kind, password,
+                                           descriptions);
+  }
+};
+
+TEST_F(SettingsWindow, LoadProfileStartsWithNoNameChosen) {
+  testutil::WriteFile(program_ + "alpha.oxs", "[main]\nadd_files=0\n");
+  testutil::WriteFile(program_ + "beta.oxs", "[main]\nadd_files=0\n");
+  so_->ShowSettingsWindow(7002);
+  TRealInputDialogs real;
+  TScopedDialogProvider scope(real);
+  int current = 99;
+  QStringList offered;
+  // Enter pressed at once, by mistake.
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    auto *combo = dialog->findChild<QComboBox *>();
+    current = combo->currentIndex();
+    for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+    QTest::keyClick(combo, Qt::Key_Return);
+  });
+  Click("bt_save_load_profile");
+  EXPECT_EQ(current, -1);
+  EXPECT_EQ(offered, (QStringList{"alpha", "beta"}));
+  EXPECT_TRUE(addFiles_.isChecked()); // nothing loaded
+  EXPECT_TRUE(real.Messages.empty());
+  // A chosen name is loaded.
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    auto *combo = dialog->findChild<QComboBox *>();
+    combo->setCurrentIndex(1);
+    QTest::keyClick(combo, Qt::Key_Return);
+  });
+  Click("bt_save_load_profile");
+  EXPECT_FALSE(addFiles_.isChecked());
+  EXPECT_EQ(real.LastText(), TextTable[176]);
+}
+
 TEST_F(SettingsWindow, SaveAndLoadAFileThroughTheFileDialog) {
   std::vector<TSettingsFileDialogRequest> requests;
   std::string answer = root_ + "elsewhere/mine.oxs";
@@ -661,6 +705,57 @@ TEST_F(SettingsWindow, DeclaredSaveCheckBoxesStandBelowTheWindowSizeBox) {
 }
 
 // ---- screenshots -----------------------------------------------------------------
+
+// Resized in Arabic, a custom page stays turned over: every control where a
+// fresh layout at the new width puts it, the stretched edit with its margin
+// at the left and its indent at the right.
+TEST_F(SettingsWindow, ArabicCustomPageResizedStaysTurnedOverScreenshot) {
+  const int32_t tab = so_->AddCustomTab(219, "rtl");
+  so_->AddCustomLabel(tab, 220, true, false, 0, 0, -1);
+  const int32_t wide = so_->AddCustomEdit(tab, 300, false, "wide", "a", -1, false, 20, -1);
+  const int32_t box = so_->AddCustomCheckBox(tab, 774, false, "box", true, -1, false, 0);
+  const int32_t right = so_->AddCustomEdit(tab, 300, true, "narrow", "b", -1, false, 0, 185);
+  so_->SetLanguage(13);
+  so_->ShowSettingsWindow(tab);
+  testutil::SaveScreenshot(*Window(), "settings_window_custom_ar");
+  QWidget *page = Window()->Page(tab);
+  ASSERT_NE(page, nullptr);
+  const auto geometries = [page] {
+    std::vector<std::string> all;
+    for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      const QRect r = w->geometry();
+      all.push_back(QStringLiteral("%1 %2,%3 %4x%5")
+                        .arg(w->objectName())
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .toStdString());
+    }
+    return all;
+  };
+  const int widthBefore = page->width();
+  Window()->resize(Window()->width() + 200, Window()->height());
+  for (int i = 0; i < 200 && page->width() != widthBefore + 200; ++i) QTest::qWait(10);
+  ASSERT_EQ(page->width(), widthBefore + 200);
+
+  const auto resized = geometries();
+  so_->SetLanguage(13); // a fresh layout at the new width
+  EXPECT_EQ(geometries(), resized);
+  const int w = page->width();
+  auto *edit = Find<QWidget>(("ed" + std::to_string(wide)).c_str());
+  EXPECT_EQ(edit->x(), 12);
+  EXPECT_EQ(edit->x() + edit->width(), w - 12 - 20);
+  auto *check = Find<QWidget>(("cb" + std::to_string(box)).c_str());
+  EXPECT_EQ(check->x() + check->width(), w - 12);
+  auto *narrow = Find<QWidget>(("ed" + std::to_string(right)).c_str());
+  auto *caption = Find<QWidget>(("la" + std::to_string(right)).c_str());
+  EXPECT_EQ(narrow->width(), 185);
+  EXPECT_EQ(narrow->x() + narrow->width(), w - 12);
+  EXPECT_EQ(caption->x() + caption->width(), narrow->x() - 7); // the caption at its left
+  testutil::SaveScreenshot(*Window(), "settings_window_custom_ar_resized");
+  so_->SetLanguage(0);
+}
 
 TEST_F(SettingsWindow, PagesScreenshot) {
   so_->TabCodePage = true;

@@ -39,6 +39,33 @@ TEST(BasicNumbers, IntegerText) {
   EXPECT_EQ(StrToIntDef("x", -3), -3);
 }
 
+TEST(BasicNumbers, PrefixedIntegerTextReadsTheOtherBases) {
+  struct Row {
+    const char *text;
+    bool ok;
+    int32_t value;
+  };
+  const Row rows[] = {
+      {"$1F", true, 31},          {"$1f", true, 31},         {"0x1F", true, 31},        {"0X1f", true, 31},
+      {"x1F", true, 31},          {"X10", true, 16},         {"&17", true, 15},         {"%101", true, 5},
+      {"-$10", true, -16},        {"+$10", true, 16},        {" \t$A", true, 10},       {"$7FFFFFFF", true, INT32_MAX},
+      {"$80000000", true, INT32_MIN}, {"$FFFFFFFF", true, -1}, {"-$80000000", true, INT32_MIN},
+      {"0010", true, 10},         {"-12", true, -12},        {"0", true, 0},            {"$0", true, 0},
+      // Not integers: no digits, a digit beyond the base, more than 32 bits,
+      // a sign after the prefix, anything after the digits.
+      {"$", false, 0},            {"0x", false, 0},          {"&", false, 0},           {"%", false, 0},
+      {"$G", false, 0},           {"&8", false, 0},          {"%2", false, 0},          {"$100000000", false, 0},
+      {"-$80000001", false, 0},   {"-$FFFFFFFF", false, 0},  {"$-1", false, 0},         {"$1F ", false, 0},
+      {"2147483648", false, 0},   {"$$1", false, 0},         {"0b101", false, 0},       {"- $1", false, 0},
+      {"$000000000000000001", true, 1},
+  };
+  for (const auto &r : rows) {
+    int32_t v = 99;
+    EXPECT_EQ(TryStrToIntPrefixed(r.text, v), r.ok) << r.text;
+    EXPECT_EQ(v, r.ok ? r.value : 0) << r.text;
+  }
+}
+
 TEST(BasicNumbers, FloatTextFollowsTheGivenFormat) {
   struct Row {
     const char *text;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 using namespace ombrix;
@@ -254,6 +255,72 @@ TEST(ImageScrollBox, SelectionFrameIsClampedNormalisedAndReported) {
     EXPECT_TRUE(SameRgb(box.Bitmap(), original)) << c.from.x() << "," << c.from.y() << " " << c.to.x();
     EXPECT_EQ(box.LastFrame(), TImageScrollBoxFrame{});
   }
+}
+
+// Clicks go through the window, as a user's do: the picture's press, move
+// and release reach the box's handlers first, and the frame still follows.
+TEST(ImageScrollBox, MouseHandlersRunForThePictureAndTheBox) {
+  TImageScrollBox box;
+  box.resize(300, 300);
+  box.SetZoomType(isZoomTypeOriginalSize);
+  box.AllowMouseSelectionFrame = true;
+  box.SetPicture(Gradient(100, 80));
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  QWidget *pic = box.PictureControl();
+  ASSERT_EQ(pic->pos(), QPoint(98, 108)); // centred
+
+  struct TCall {
+    char kind;
+    QWidget *sender;
+    QPoint at;
+    Qt::MouseButtons buttons;
+    TImageScrollBoxFrame frameThen; // the kept frame when the handler ran
+    bool operator==(const TCall &) const = default;
+  };
+  std::vector<TCall> calls;
+  const auto record = [&](char kind) {
+    return [&calls, &box, kind](QWidget *sender, const QMouseEvent &event) {
+      calls.push_back({kind, sender, event.position().toPoint(), event.buttons(), box.LastFrame()});
+    };
+  };
+  box.OnMouseDown = record('d');
+  box.OnMouseMove = record('m');
+  box.OnMouseUp = record('u');
+  std::vector<TImageScrollBoxFrame> reported;
+  box.OnSelectFrame = [&](TImageScrollBox &, const TImageScrollBoxFrame &f, int32_t, int32_t, int32_t, int32_t) {
+    reported.push_back(f);
+  };
+
+  const TImageScrollBoxFrame none;
+  const TImageScrollBoxFrame dragged{10, 10, 40, 30};
+  QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseMove(pic, QPoint(40, 30));
+  QTest::mouseRelease(pic, Qt::LeftButton, {}, QPoint(40, 30));
+  QTest::mouseMove(pic, QPoint(50, 50)); // no button held
+  // A second press reaches the handler before it removes the kept frame.
+  QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(pic, Qt::LeftButton, {}, QPoint(5, 5));
+  // Beside the picture: the box itself, in its viewport's coordinates.
+  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(20, 30));
+  const std::vector<TCall> expected = {
+      {'d', pic, {10, 10}, Qt::LeftButton, none},   {'m', pic, {40, 30}, Qt::LeftButton, none},
+      {'u', pic, {40, 30}, Qt::NoButton, none},     {'m', pic, {50, 50}, Qt::NoButton, dragged},
+      {'d', pic, {5, 5}, Qt::LeftButton, dragged},  {'u', pic, {5, 5}, Qt::NoButton, none},
+      {'d', &box, {20, 30}, Qt::LeftButton, {5, 5, 5, 5}}, {'u', &box, {20, 30}, Qt::NoButton, {5, 5, 5, 5}},
+  };
+  ASSERT_EQ(calls.size(), expected.size());
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(calls[i].sender, expected[i].sender) << i;
+    EXPECT_EQ(calls[i].at, expected[i].at) << i;
+    EXPECT_EQ(calls[i].buttons, expected[i].buttons) << i;
+    EXPECT_EQ(calls[i].frameThen, expected[i].frameThen) << i;
+  }
+  EXPECT_EQ(reported, (std::vector<TImageScrollBoxFrame>{dragged, {5, 5, 5, 5}}));
+  // Ctrl + wheel still zooms.
+  Wheel(pic, 120, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(box.ZoomFactor(), 1.05);
 }
 
 TEST(ImageScrollBox, FrameNotKeptDisappearsOnRelease) {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+
 #include <string>
 #include <vector>
 
@@ -82,6 +86,14 @@ TEST(MarkupLayout, TagsAndFlowTable) {
       {"<sety=7><movex=3><movey=2>x", 250, "[x]@3,9"},
       {"<setx=>x", 250, "[<setx=>]@0,0[x]@70,0"}, // shorter than its minimum
       {"<setx=abc>x", 250, "[x]@0,0"},            // not a number: nothing
+      // Numbers in the platform's integer syntax: "$" and "0x" hexadecimal,
+      // "&" octal, "%" binary, signs before the prefix.
+      {"<setx=$1F>x", 250, "[x]@31,0"},
+      {"<setx=0x10><movex=-$8><sety=&17><movey=%11>x", 250, "[x]@8,18"},
+      {"<setx=$>x<setx=$1G>y<setx= 0x>z", 250, "[x]@0,0[y]@10,0[z]@20,0"}, // no number: nothing
+      {"<setstartx=$A>a<br>b", 250, "[a]@10,0[b]@10,16"},
+      {"<setendx=$DC>aa bb", 250, "[aa]@0,0[bb]@0,16"}, // 250 - 220 = 30 left
+      {"<setendx=$DX>aa bb", 250, "[aa bb]@0,0"},
       {"<remx><remy><movex=30>a<setremx>b", 250, "[a]@30,0[b]@0,0"},
       {"aaaa bbbb cccc", 100, "[aaaa]@0,0[bbbb cccc]@0,16"}, // the second blank does not fit
       {"abcdefghijklmn", 100, "[abcdefghi]@0,0[jklmn]@0,16"}, // broken where it stops fitting
@@ -214,6 +226,53 @@ TEST(MarkupLinks, CreateLinksAndLineBreaks) {
             "see <a=example.com/page>example.com/page</a>");
   EXPECT_EQ(MarkupCreateLinks("see example.com here", false, true), "see example.com here");
   EXPECT_EQ(MarkupCreateLinks("example.com/page first", false, true), "example.com/page first");
+}
+
+// The 6 x 4 fixture bitmap is magenta with a black 2 x 2 square at (2, 1);
+// the test program holds it as the bitmap resource "magenta_frame.bmp" and
+// as the plain picture "markup_pictures/magenta_frame.bmp".
+TEST(HTMLPanel, BitmapResourcesLeaveOutTheirTransparentColour) {
+  const QColor background(Qt::white), magenta(255, 0, 255), black(Qt::black);
+  struct Case {
+    const char *markup;
+    TColor transparent;
+    QColor corner; // the magenta pixel at (0, 0) as shown
+  };
+  const Case cases[] = {
+      {"<img=magenta_frame.bmp>", 0xFF00FF, background},
+      {"<img=magenta_frame.bmp>", kMarkupNoColor, magenta},
+      {"<img=magenta_frame.bmp>", 0x00FF00, magenta},                     // another colour: all shown
+      {"<img=markup_pictures/magenta_frame.bmp>", 0xFF00FF, magenta},      // a plain picture is drawn as it is
+  };
+  for (const Case &c : cases) {
+    THTMLPanel panel;
+    panel.resize(30, 20);
+    QPalette palette = panel.palette();
+    palette.setColor(QPalette::Window, background);
+    panel.setPalette(palette);
+    panel.setAutoFillBackground(true);
+    panel.TransparentColorBitmapRes = c.transparent;
+    panel.SetHTML(c.markup);
+    const QImage shot = panel.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), c.corner) << c.markup << " " << c.transparent;
+    EXPECT_EQ(shot.pixelColor(5, 3), c.corner) << c.markup;
+    EXPECT_EQ(shot.pixelColor(2, 1), black) << c.markup;
+    EXPECT_EQ(shot.pixelColor(3, 2), black) << c.markup;
+    EXPECT_EQ(shot.pixelColor(6, 0), background) << c.markup; // beside the picture
+  }
+  // Picture numbers take the integer syntax of the tags; the panel's own
+  // pictures are never made transparent.
+  QPixmap red(3, 3), blue(3, 3);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  THTMLPanel panel;
+  panel.resize(30, 20);
+  panel.Pictures = {{"r", red}, {"b", blue}};
+  panel.TransparentColorBitmapRes = 0xFF0000; // blue
+  for (const char *markup : {"<img=$1>", "<img=0x1>", "<img=b>"}) {
+    panel.SetHTML(markup);
+    EXPECT_EQ(panel.grab().toImage().pixelColor(1, 1), QColor(Qt::blue)) << markup;
+  }
 }
 
 TEST(HTMLPanel, ClicksReportLinkNumbersAndOpenOthers) {
