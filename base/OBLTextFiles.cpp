@@ -92,7 +92,8 @@ bool StreamFile(const std::string &fileName, F onChunk) {
   uint64_t size = 0;
   TFd fd(OpenRegularFile(fileName, size));
   if (fd.get() < 0) return false;
-  std::vector<uint8_t> buffer(kChunkSize);
+  // No more than the file needs: path lists and settings are read by the thousand.
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<uint64_t>(size + 1, 4096, kChunkSize)));
   for (;;) {
     ssize_t n = ReadSome(fd.get(), buffer.data(), buffer.size());
     if (n < 0) return false;
