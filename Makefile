@@ -35,10 +35,21 @@ run: build-release
 bench: build-release
 	./$(RELEASE_DIR)/bench/ombrix_bench
 
+# Builds every fuzz target (and the libraries below them, nothing else) and
+# runs each once over its seeds; fuzzing itself: build/fuzz/fuzz/fuzz_<name>.
+FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
+
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_C_COMPILER=clang -DOMBRIX_FUZZ=ON -DOMBRIX_SANITIZE=ON -DOMBRIX_APP=OFF -DOMBRIX_BENCH=OFF
-	cmake --build build/fuzz -j $(JOBS)
+	  -DCMAKE_C_COMPILER=clang -DOMBRIX_FUZZ=ON -DOMBRIX_SANITIZE=ON -DOMBRIX_APP=OFF -DOMBRIX_BENCH=OFF \
+	  -DOMBRIX_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@set -e; for target in $(FUZZ_TARGETS); do \
+	  seeds=fuzz/seeds/$${target#fuzz_}; \
+	  echo "$$target: $$(ls $$seeds | wc -l) seeds"; \
+	  ./build/fuzz/fuzz/$$target $$seeds/* > build/fuzz/$$target.log 2>&1 \
+	    || { cat build/fuzz/$$target.log; exit 1; }; \
+	done
 
 clean:
 	rm -rf build

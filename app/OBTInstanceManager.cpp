@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include <algorithm>
+#include <climits>
 #include <string_view>
 
 namespace ombrix {
@@ -153,15 +155,33 @@ bool TInstanceManager::SendParamsToFirstInstance() {
 
 void TInstanceManager::AcceptClients() {
   while (QLocalSocket *socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (clients_ >= kInstanceMaxClients) {
+      socket->abort();
+      continue;
+    }
+    ++clients_;
+    // Qt reads ahead of us only this far; the rest waits in the system.
+    socket->setReadBufferSize(kInstanceMaxFrameBytes + kHeaderBytes);
     auto client = std::make_shared<TClient>();
     client->stall = new QTimer(socket);
     client->stall->setSingleShot(true);
     client->stall->setInterval(StallTimeoutMs);
     connect(client->stall, &QTimer::timeout, socket, [socket] { socket->abort(); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QObject::destroyed, this, [this, client] {
+      --clients_;
+      buffered_ -= client->buffer.size();
+    });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, client] {
       client->stall->start();
-      client->buffer += socket->readAll();
+      const QByteArray arrived = socket->readAll();
+      if (buffered_ + arrived.size() > kInstanceMaxBufferedBytes) {
+        client->stall->stop();
+        socket->abort();
+        return;
+      }
+      client->buffer += arrived;
+      buffered_ += arrived.size();
       while (client->buffer.size() >= kHeaderBytes) {
         const auto *head = reinterpret_cast<const uchar *>(client->buffer.constData());
         const uint32_t identifier = qFromLittleEndian<uint32_t>(head);
@@ -174,6 +194,7 @@ void TInstanceManager::AcceptClients() {
         if (client->buffer.size() - kHeaderBytes < qsizetype(length)) return; // wait for the rest
         const QByteArray data = client->buffer.mid(kHeaderBytes, length);
         client->buffer.remove(0, kHeaderBytes + length);
+        buffered_ -= kHeaderBytes + qsizetype(length);
         // A handler may end the manager, and with it the server and socket.
         QPointer<TInstanceManager> alive(this);
         QPointer<QLocalSocket> still(socket);
@@ -203,7 +224,12 @@ void TInstanceManager::HandleFrame(uint32_t identifier, const QByteArray &data) 
     if (window_) BringToFront(window_);
     break;
   case kInstanceCountFrame:
-    if (data.size() == 4) count_ += qFromLittleEndian<int32_t>(reinterpret_cast<const uchar *>(data.constData()));
+    if (data.size() == 4) {
+      // Any four bytes arrive here: the count stops at the ends of its range.
+      const int64_t sum =
+          int64_t(count_) + qFromLittleEndian<int32_t>(reinterpret_cast<const uchar *>(data.constData()));
+      count_ = int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    }
     break;
   default:
     break;

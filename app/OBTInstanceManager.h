@@ -31,6 +31,10 @@ constexpr uint32_t kInstanceForegroundFrame = 1135;
 constexpr uint32_t kInstanceCountFrame = 1136;
 // Larger frames are refused unread.
 constexpr uint32_t kInstanceMaxFrameBytes = 1024 * 1024;
+// Clients served at once; a further one is refused at once.
+constexpr int32_t kInstanceMaxClients = 8;
+// Bytes held for all clients together; the client that would go beyond is dropped.
+constexpr qint64 kInstanceMaxBufferedBytes = 4 * qint64(kInstanceMaxFrameBytes);
 
 using TNewInstanceNotificationProc = std::function<void()>;
 using TNewInstanceParamsProc = std::function<void(const TStrArray &params, bool batchProcess)>;
@@ -103,6 +107,8 @@ private:
   QLocalSocket *toFirst_ = nullptr;
   bool counted_ = false;
   int32_t count_ = 0;
+  int32_t clients_ = 0;
+  qint64 buffered_ = 0;
 };
 
 // The single-instance step of the start-up. Waits 750 ms first when

@@ -11,6 +11,7 @@
 #include "controls/CollapsibleSplitterPanel.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/OBLControlHelpers.h"
+#include "controls/OBLDialogs.h"
 #include "controls/RawPanel.h"
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxSpr.h"
@@ -60,6 +61,7 @@ constexpr int kStorageFormatRows = 12;
 constexpr TColor kColorLinks = 226894;
 
 // Text ids.
+constexpr int32_t tWarning = 3;
 constexpr int32_t tFile = 9;
 constexpr int32_t tFiles = 10;
 constexpr int32_t tPreview = 15;
@@ -70,6 +72,7 @@ constexpr int32_t tRemoveNotSelected = 60;
 constexpr int32_t tFilter = 88;
 constexpr int32_t tView = 118;
 constexpr int32_t tOpenAfterCreating = 178;
+constexpr int32_t tOK = 182;
 constexpr int32_t tSave = 194;
 constexpr int32_t tExportFormat = 206;
 constexpr int32_t tExit = 216;
@@ -90,6 +93,7 @@ constexpr int32_t tPrintList = 898;
 constexpr int32_t tCopyList = 899;
 constexpr int32_t tYes = 1035;
 constexpr int32_t tNo = 1036;
+constexpr int32_t tNotSearched = 1071;
 
 constexpr int32_t kStorageFormatPrint = 9;
 
@@ -340,6 +344,11 @@ void Tprog::BuildLeftSide() {
   core.OnReadingOutStatus = [this](TFileListCore &, int32_t done, int32_t total,
                                    const TFileListViewReadingOutStatusInfoArray &infos) {
     lv_filesReadingOutStatus(done, total, infos);
+  };
+  // An incomplete list must not look complete: what a search left out is told once.
+  core.OnNotSearched = [](TFileListCore &, int64_t count, const std::string &first) {
+    const std::string text = StrReplaceAll(TextTable[tNotSearched], "<N>", std::to_string(count));
+    ShowOKDialog(TextTable[tWarning], StrReplaceAll(text, "<F>", first), TextTable[tOK]);
   };
   // The list runs these commands itself.
   lv_files->SetMenuItemRemoveAll(m_removeall);

@@ -2,6 +2,7 @@
 
 #include "app/OBLInfoDialogObj.h"
 #include "app/OBTInstanceManager.h"
+#include "app/WindowPlacement.h"
 #include "base/OBLConfig.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
@@ -380,6 +381,17 @@ QSize TOBTProgObj::ScreenSize() const {
   return PrimaryScreenSize();
 }
 
+std::vector<QRect> TOBTProgObj::ScreenAreas() const {
+  if (ScreenSizeSource) return {QRect(QPoint(0, 0), ScreenSizeSource())};
+  if (DefaultScreenSizeSource()) return {QRect(QPoint(0, 0), DefaultScreenSizeSource()())};
+  std::vector<QRect> areas;
+  const QScreen *primary = QGuiApplication::primaryScreen();
+  if (primary) areas.push_back(primary->availableGeometry());
+  for (const QScreen *screen : QGuiApplication::screens())
+    if (screen != primary) areas.push_back(screen->availableGeometry());
+  return areas;
+}
+
 void TOBTProgObj::SetDefaultScreenSizeSource(std::function<QSize()> source) {
   DefaultScreenSizeSource() = std::move(source);
 }
@@ -403,15 +415,16 @@ void TOBTProgObj::LoadWindowSize(TConfigSaver &settings) {
   if (settings.ReadString("windowsize", "maximized", "") == "1") {
     ownerForm_->setWindowState(ownerForm_->windowState() | Qt::WindowMaximized);
   } else {
-    const QSize screen = ScreenSize();
+    TStoredWindowValues stored;
     int32_t value = 0;
-    // An edge within 50 pixels of the screen's far side would leave nothing to grab.
-    if (settings.TryReadInteger("windowsize", "top", value) && int64_t(value) + 50 < screen.height())
-      ownerForm_->move(ownerForm_->x(), value);
-    if (settings.TryReadInteger("windowsize", "left", value) && int64_t(value) + 50 < screen.width())
-      ownerForm_->move(value, ownerForm_->y());
-    if (settings.TryReadInteger("windowsize", "width", value)) ownerForm_->resize(value, ownerForm_->height());
-    if (settings.TryReadInteger("windowsize", "height", value)) ownerForm_->resize(ownerForm_->width(), value);
+    if (settings.TryReadInteger("windowsize", "top", value)) stored.Top = value;
+    if (settings.TryReadInteger("windowsize", "left", value)) stored.Left = value;
+    if (settings.TryReadInteger("windowsize", "width", value)) stored.Width = value;
+    if (settings.TryReadInteger("windowsize", "height", value)) stored.Height = value;
+    const QRect current(ownerForm_->pos(), ownerForm_->size());
+    const QRect placed = PlaceStoredWindow(ScreenAreas(), current, ownerForm_->minimumSize(), stored);
+    if (placed.size() != current.size()) ownerForm_->resize(placed.size());
+    if (placed.topLeft() != current.topLeft()) ownerForm_->move(placed.topLeft());
   }
   SO->LoadPanelStates(settings);
   if (OnWindowSizeLoad) OnWindowSizeLoad("windowsize", settings);

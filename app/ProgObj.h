@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QVariant>
@@ -345,6 +346,9 @@ public:
   // For every program object without a source of its own (tests).
   static void SetDefaultScreenSizeSource(std::function<QSize()> source);
   QSize ScreenSize() const;
+  // The areas a window may take on each screen, the primary first: the
+  // screen size source's one screen where a source is set.
+  std::vector<QRect> ScreenAreas() const;
 
   // --- Tray icon (dormant unless a tray property is on) ---------------------------------------
   void CreateTrayIcon();

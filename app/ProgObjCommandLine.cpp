@@ -44,6 +44,11 @@ void TOBTProgObj::ProcessCommandLine(const TStrArray &parameters, bool batch) {
   }
 
   if (!batch) {
+    // A path that names nothing goes to the list too, which tells the user
+    // what it could not find instead of leaving it out in silence.
+    for (const std::string &other : others)
+      if (!other.empty() && other[0] != '-' && !QFileInfo::exists(QString::fromStdString(other)))
+        files.push_back(other);
     if (OnOpenFiles && (!files.empty() || !folders.empty())) OnOpenFiles(files, folders);
     return;
   }

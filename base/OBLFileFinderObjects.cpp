@@ -246,6 +246,7 @@ std::unique_ptr<TFileFinderObj> TFileFinderObj::CreateForFolder(const std::strin
 bool TFileFinderObj::Find() {
   Cancel = false;
   FilesFound = FilesSearched = FoldersFound = FoldersSearched = FoldersSkipped = 0;
+  FirstSkippedFolder.clear();
   if (!FolderExists(StartFolder)) return false;
   extFilterActive_ = !ExtensionFilter.AllowAllExtensions;
   nameFilterActive_ = !NameFilter.AllowAllNames;
@@ -258,6 +259,13 @@ bool TFileFinderObj::Find() {
   return true;
 }
 
+void TFileFinderObj::SkipFolder(const std::string &folder) {
+  if (FoldersSkipped++ == 0) {
+    FirstSkippedFolder = folder;
+    while (FirstSkippedFolder.size() > 1 && FirstSkippedFolder.back() == '/') FirstSkippedFolder.pop_back();
+  }
+}
+
 void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const std::string &folder, int depth) {
   if (Cancel) return;
   std::string dir = folder;
@@ -267,7 +275,7 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
     if (Cancel) return;
   }
   if (depth > kMaxDepth) {
-    ++FoldersSkipped;
+    SkipFolder(folder);
     return;
   }
 
@@ -278,20 +286,20 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
   int fd = parentFd >= 0 ? ::openat(parentFd, nameInParent, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
                          : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | belowStart | O_CLOEXEC);
   if (fd < 0) {
-    ++FoldersSkipped;
+    SkipFolder(folder);
     return;
   }
   struct stat self {};
   if (::fstat(fd, &self) != 0) {
     ::close(fd);
-    ++FoldersSkipped;
+    SkipFolder(folder);
     return;
   }
   // A bind mount can show a folder inside itself.
   for (const TAncestor &a : ancestors_) {
     if (a.dev == self.st_dev && a.ino == self.st_ino) {
       ::close(fd);
-      ++FoldersSkipped;
+      SkipFolder(folder);
       return;
     }
   }
@@ -323,7 +331,7 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
       // directory stream; the entries are the same, in the same order.
       const ssize_t n = ::getdents64(fd, buffer, kListingBufferSize);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ++FoldersSkipped;
+      if (n < 0) SkipFolder(folder);
       if (n <= 0) break;
       pos = 0;
       filled = static_cast<size_t>(n);
@@ -375,14 +383,14 @@ void TFileFinderObj::WalkFolder(int parentFd, const char *nameInParent, const st
         if (release) {
           fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | belowStart | O_CLOEXEC);
           if (fd < 0) {
-            ++FoldersSkipped;
+            SkipFolder(folder);
             break;
           }
           ++openFolders_;
           struct stat again {};
           if (::fstat(fd, &again) != 0 || again.st_dev != self.st_dev || again.st_ino != self.st_ino ||
               ::lseek(fd, resumeAt, SEEK_SET) < 0) {
-            ++FoldersSkipped;
+            SkipFolder(folder);
             break;
           }
           pos = filled = 0;

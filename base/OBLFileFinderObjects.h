@@ -140,6 +140,8 @@ public:
   // Folders that could not be opened or read to their end, or that would have
   // closed a loop or gone too deep.
   int64_t FoldersSkipped = 0;
+  // The first of them, without a trailing "/"; empty when none was skipped.
+  std::string FirstSkippedFolder;
 
   // Folder levels below the start folder that are entered at most.
   static constexpr int kMaxDepth = 512;
@@ -152,6 +154,7 @@ private:
     uint64_t dev, ino;
   };
   void WalkFolder(int parentFd, const char *nameInParent, const std::string &folder, int depth);
+  void SkipFolder(const std::string &folder);
   void SortResults();
 
   bool extFilterActive_ = false;

@@ -1,6 +1,7 @@
 #include "base/OBLTextFiles.h"
 #include "base/OBLBasic.h"
 #include "base/OBLFileDescriptor.h"
+#include "base/OBLFileReplace.h"
 
 #include "base/OBLUnicode.h"
 
@@ -9,14 +10,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -94,7 +92,8 @@ bool StreamFile(const std::string &fileName, F onChunk) {
   uint64_t size = 0;
   TFd fd(OpenRegularFile(fileName, size));
   if (fd.get() < 0) return false;
-  std::vector<uint8_t> buffer(kChunkSize);
+  // No more than the file needs: path lists and settings are read by the thousand.
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<uint64_t>(size + 1, 4096, kChunkSize)));
   for (;;) {
     ssize_t n = ReadSome(fd.get(), buffer.data(), buffer.size());
     if (n < 0) return false;
@@ -673,21 +672,6 @@ bool FileHasBinaryChars(const std::string &fileName) {
 
 namespace {
 
-// A name beside the target that no one else uses.
-std::string TempNameBeside(const std::filesystem::path &target) {
-  static std::atomic<uint64_t> counter{0};
-  const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  const uint64_t n = counter.fetch_add(1) ^ (stamp * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(::getpid());
-  std::filesystem::path temp = target;
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of "+".
-  std::string name = ".";
-  name.append(target.filename().string());
-  name.append(".tmp");
-  name.append(std::to_string(n % 100000000));
-  temp.replace_filename(name);
-  return temp.string();
-}
-
 bool AppendToFile(const std::string &fileName, const std::string &bytes) {
   int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
@@ -704,51 +688,12 @@ bool AppendToFile(const std::string &fileName, const std::string &bytes) {
   return true;
 }
 
-void CopyExtendedAttributes(const std::string &from, int toFd) {
-  std::vector<char> names(4096);
-  ssize_t length = ::listxattr(from.c_str(), names.data(), names.size());
-  if (length < 0 && errno == ERANGE) {
-    const ssize_t needed = ::listxattr(from.c_str(), nullptr, 0);
-    if (needed <= 0 || needed > (1 << 20)) return;
-    names.resize(static_cast<size_t>(needed));
-    length = ::listxattr(from.c_str(), names.data(), names.size());
-  }
-  if (length <= 0) return;
-  std::vector<char> value(65536);
-  for (const char *name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
-    const ssize_t size = ::getxattr(from.c_str(), name, value.data(), value.size());
-    // One that this user may not set (or that is too large) is left behind.
-    if (size >= 0 && ::fsetxattr(toFd, name, value.data(), static_cast<size_t>(size), 0) != 0) continue;
-  }
-}
-
 bool ReplaceFile(const std::string &fileName, const std::string &bytes, const struct stat *existing) {
   // A file the user made read-only is refused as opening it for writing would
   // be; only the folder's write permission lets the rename through.
   if (existing && ::access(fileName.c_str(), W_OK) != 0) return false;
-  const std::filesystem::path target(fileName);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = TempNameBeside(target);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok && existing) {
-    // The new file takes the old one's place: owner, extended attributes
-    // (ACLs among them) where this user may set them, and the mode, last
-    // because a change of owner clears the set-id bits.
-    [[maybe_unused]] const int owned = ::fchown(fd, existing->st_uid, existing->st_gid);
-    CopyExtendedAttributes(fileName, fd);
-    ok = ::fchmod(fd, existing->st_mode & 07777) == 0;
-  }
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), fileName.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  TFileReplacer file(fileName);
+  return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit(existing);
 }
 
 } // namespace

@@ -1,17 +1,15 @@
 #include "output/OBLZipPackageWriter.h"
 
+#include "base/OBLFileReplace.h"
 #include "base/OBLZIPObjects.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <set>
 
 namespace ombrix {
@@ -19,31 +17,6 @@ namespace ombrix {
 namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Writes everything or reports the errno of the failure.
-int WriteAllBytes(int fd, const char *data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-std::string TempNameIn(const std::filesystem::path &target) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  std::string name = ".";
-  name.append(target.filename().string());
-  name.append(".tmp");
-  name.append(std::to_string(random() % 100000000));
-  std::filesystem::path temp = target;
-  temp.replace_filename(name);
-  return temp.string();
-}
 
 // Releases the libzip objects on every way out.
 struct TZipGuard {
@@ -273,42 +246,23 @@ bool TZipPackageWriter::SaveToFile(const std::string &fileName) {
     return false;
   }
 
-  std::string temp;
-  int fd = -1;
-  int openError = 0;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = TempNameIn(fs::path(target));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    openError = fd < 0 ? errno : 0;
-    if (fd < 0 && openError != EEXIST) break;
-  }
-  if (fd < 0) {
-    lastError_ = "Cannot create a file in the folder of " + target + ": " + ErrnoText(openError);
+  TFileReplacer file(target);
+  if (!file.Open()) {
+    lastError_ = "Cannot create a file in the folder of " + target + ": " + ErrnoText(file.Error());
     return false;
   }
-  int writeError = 0;
+  bool writeFailed = false;
   const bool packed = Pack([&](const char *data, size_t size) {
-    writeError = WriteAllBytes(fd, data, size);
-    return writeError == 0;
+    writeFailed = !file.Write(data, size);
+    return !writeFailed;
   });
-  if (!packed && !writeError) {
-    // A packing error: LastError says which.
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (!writeError && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) writeError = errno;
-  if (!writeError && ::fsync(fd) != 0) writeError = errno;
-  if (::close(fd) != 0 && !writeError) writeError = errno;
-  if (writeError) {
-    ::unlink(temp.c_str());
-    lastError_ = "Cannot write " + target + ": " + ErrnoText(writeError);
-    return false;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int renameError = errno;
-    ::unlink(temp.c_str());
-    lastError_ = "Cannot replace " + target + ": " + ErrnoText(renameError);
+  // A packing error: LastError says which; the replacer drops the unfinished file.
+  if (!packed && !writeFailed) return false;
+  if (writeFailed || !file.Commit(exists ? &existing : nullptr)) {
+    if (file.FailedStep() == TFileReplacer::TStep::Replace)
+      lastError_ = "Cannot replace " + target + ": " + ErrnoText(file.Error());
+    else
+      lastError_ = "Cannot write " + target + ": " + ErrnoText(file.Error());
     return false;
   }
   return true;

@@ -725,6 +725,7 @@ constexpr TTextPair kProgramTextsJA[] = {
     {171, "Velmora Works のこのツールを使うと、ファイルやフォルダーのリストをさまざまな形式で作成して保存できます。"},
     {172, "ファイルやフォルダーは任意のフォルダーからツールにドラッグできます。また、「ファイルを追加」または「フォルダーを検索」ボタンも使用できます。右側では、ファイルやフォルダーを追加するかどうか、どの列を含めるか、リストにどのエクスポート形式を使用するかを指定できます。完了したら、「リストを保存」をクリックしてリストをファイルとして保存します。"},
     {173, "すべての機能の詳しい説明については、<a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a> をご覧ください。"},
+    {174, "検索されなかったフォルダーまたはパス（見つからない、読み取れない、または階層が深すぎる）: <N>\r\nリストは不完全です。最初のもの:\r\n<F>"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsJA{kProgramTextsJA};

@@ -120,14 +120,20 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
 
 // --- Admission -------------------------------------------------------------------
 
+bool TFileListCore::AskCanAdd(const std::string &path, bool isFolder) {
+  if (!OnCanAdd) return true;
+  bool canAdd = true;
+  OnCanAdd(*this, path, ItemCount(), isFolder, canAdd);
+  return canAdd;
+}
+
 bool TFileListCore::PassesAdmission(const std::string &path, bool isFolder, bool hidden) {
-  if (OnCanAdd) {
-    bool canAdd = true;
-    OnCanAdd(*this, path, ItemCount(), isFolder, canAdd);
-    if (!canAdd) return false;
+  // A list whose lines an import has just added was asked for already.
+  if (!listAdmitted_) {
+    if (!AskCanAdd(path, isFolder)) return false;
+    // A path list is imported first; the list file itself goes on to the tests.
+    if (!isFolder && IsPathListName(path)) ImportFileList(path, false);
   }
-  // A path list is imported first; the list file itself goes on to the tests.
-  if (AllowFileListImport && !isFolder && HasFileExt(path, FileListExportExt)) ImportFileList(path, false);
   if (FileLimit > 0 && ItemCount() >= FileLimit) {
     ++rejectedLimit_;
     return false;
@@ -168,6 +174,8 @@ int32_t TFileListCore::AddFile(const std::string &path, bool finish) {
     } else if (AddFiles) {
       if (PassesAdmission(path, false, (rec.Attr & faHidden) != 0)) result = FillEntry(path, rec, false);
     }
+  } else {
+    NoteNotSearched(1, path);
   }
   if (finish) AddingDone();
   return result;
@@ -262,7 +270,10 @@ void TFileListCore::SearchFolder(const std::string &path, bool subFolders, bool 
     };
   TFileFinderObj *savedWalker = walker_;
   walker_ = &walker;
-  walker.Find();
+  if (walker.Find())
+    NoteNotSearched(walker.FoldersSkipped, walker.FirstSkippedFolder);
+  else
+    NoteNotSearched(1, path);
   walker_ = savedWalker;
 
   searchBaseDir_ = savedBase;
@@ -307,10 +318,23 @@ void TFileListCore::ProgressReport(const std::string &folder, int64_t searchedFi
 
 // --- End of adding -------------------------------------------------------------------
 
+void TFileListCore::NoteNotSearched(int64_t count, const std::string &first) {
+  if (count <= 0) return;
+  if (notSearched_ == 0) firstNotSearched_ = first;
+  notSearched_ += count;
+}
+
 void TFileListCore::AddingDone() {
   RefreshItemCount();
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();
+  if (notSearched_ > 0) {
+    const int64_t count = notSearched_;
+    const std::string first = std::move(firstNotSearched_);
+    notSearched_ = 0;
+    firstNotSearched_.clear();
+    if (OnNotSearched) OnNotSearched(*this, count, first);
+  }
   const std::pair<bool, TFileListReaderCategory> order[] = {
       {switches_.Audio, flrcAudio},          {switches_.Video, flrcVideo},
       {switches_.Text, flrcText},            {switches_.CheckSums, flrcCheckSums},

@@ -59,6 +59,10 @@ using TFileListViewFetchDynamicColumnContentProc =
                        int32_t &id, std::string &content)>;
 using TFileListViewDeleteItemProc =
     std::function<void(TFileListCore &sender, int32_t index, int32_t id, bool &canDelete)>;
+// count: folders a search could not enter (unreadable, vanished, nested too
+// deep) and paths to add that were not found; first: the first of them.
+using TFileListNotSearchedProc =
+    std::function<void(TFileListCore &sender, int64_t count, const std::string &first)>;
 // Column type to the caption of its group in the columns dialog.
 using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
 
@@ -155,6 +159,9 @@ public:
   TNotifyEvent OnReadingOutDone;
   // After each reader hand-over (TFileListReaderThreads), when any reader runs.
   TFileListViewReadingOutStatusProc OnReadingOutStatus;
+  // At the end of adding, once, when something was left out since the last
+  // end of adding, so that an incomplete list does not look complete.
+  TFileListNotSearchedProc OnNotSearched;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
@@ -448,7 +455,12 @@ public:
 
 private:
   // Adding.
+  bool AskCanAdd(const std::string &path, bool isFolder);
+  void NoteNotSearched(int64_t count, const std::string &first);
   bool PassesAdmission(const std::string &path, bool isFolder, bool hidden);
+  // Path lists.
+  bool IsPathListName(const std::string &path) const;
+  void AddImportedList(const std::string &path);
   int32_t FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder);
   void FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,
                  int64_t searchedFolders, bool isFolder);
@@ -529,6 +541,10 @@ private:
   // (device, inode) of the path lists being imported, against lists that
   // name themselves or each other.
   std::set<std::pair<uint64_t, uint64_t>> importing_;
+  bool listAdmitted_ = false;
+  // What was left out since the last end of adding.
+  int64_t notSearched_ = 0;
+  std::string firstNotSearched_;
 };
 
 } // namespace ombrix

@@ -1,4 +1,5 @@
 // Path lists: one full path per line, CR LF after each, UTF-8 without BOM.
+#include "base/OBLBasicPaths.h"
 #include "base/OBLBasicStrings.h"
 #include "base/OBLCodePages.h"
 #include "base/OBLFileAndDirFuncs.h"
@@ -34,24 +35,8 @@ std::string ReadRawBytes(const std::string &fileName) {
   return bytes;
 }
 
-} // namespace
-
-bool TFileListCore::ExportFileList(const std::string &fileName) const {
-  std::string text;
-  for (const TFileListViewItem &e : entries_) {
-    text += e.FullPath();
-    text += "\r\n";
-  }
-  return WriteTextFile(text, fileName, 65001, false, false);
-}
-
-bool TFileListCore::ImportFileList(const std::string &fileName, bool finish) {
-  struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  // A list that names itself, directly or through others, is read once.
-  const std::pair<uint64_t, uint64_t> id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  if (!importing_.insert(id).second) return false;
-
+// The usable lines of a path list: the paths of existing regular files.
+TStrArray ReadPathList(const std::string &fileName) {
   const int32_t codePage = DetectCodePage(fileName, false);
   const std::string text = ReadTextFileAutoDetect(fileName);
   const std::string lineBreak = DetectLineBreakStr(text);
@@ -67,19 +52,80 @@ bool TFileListCore::ImportFileList(const std::string &fileName, bool finish) {
     if (rawLines.size() != lines.size()) rawLines.clear();
   }
   const TByteSet blanks = TByteSet().IncludeRange(0, 32);
+  TStrArray paths;
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::string path;
     if (!rawLines.empty() && !rawLines[i].empty() && IsRegularFile(rawLines[i])) {
-      path = rawLines[i];
-    } else {
-      path = TrimCharSet(lines[i], blanks);
-      if (path.empty() || !IsRegularFile(path)) continue;
+      paths.push_back(std::move(rawLines[i]));
+      continue;
     }
-    AddFile(path, false);
+    std::string path = TrimCharSet(lines[i], blanks);
+    if (!path.empty() && IsRegularFile(path)) paths.push_back(std::move(path));
   }
-  importing_.erase(id);
+  return paths;
+}
+
+} // namespace
+
+bool TFileListCore::ExportFileList(const std::string &fileName) const {
+  std::string text;
+  for (const TFileListViewItem &e : entries_) {
+    text += e.FullPath();
+    text += "\r\n";
+  }
+  return WriteTextFile(text, fileName, 65001, false, false);
+}
+
+bool TFileListCore::ImportFileList(const std::string &fileName, bool finish) {
+  // Lists that name lists are followed on a work stack, not by recursion, so
+  // a chain of any length needs no more than this frame of the call stack.
+  struct TOpenList {
+    std::pair<uint64_t, uint64_t> id;
+    TStrArray paths;
+    size_t next = 0;
+    std::string listFile; // becomes an entry once its lines are in; empty for the first list
+  };
+  std::vector<TOpenList> open;
+  auto openList = [&](const std::string &name, const std::string &listFile) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A list that names itself, directly or through others, is read once.
+    const std::pair<uint64_t, uint64_t> id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (!importing_.insert(id).second) return false;
+    open.push_back({id, ReadPathList(name), 0, listFile});
+    return true;
+  };
+  if (!openList(fileName, {})) return false;
+  while (!open.empty()) {
+    TOpenList &top = open.back();
+    if (top.next < top.paths.size()) {
+      const std::string path = std::move(top.paths[top.next++]);
+      // A list met on the way is asked for as any list is, then read first.
+      if (AddFiles && IsPathListName(path)) {
+        if (!AskCanAdd(path, false)) continue;
+        if (openList(path, path)) continue;
+        AddImportedList(path);
+      } else {
+        AddFile(path, false);
+      }
+      continue;
+    }
+    const std::string listFile = std::move(top.listFile);
+    importing_.erase(top.id);
+    open.pop_back();
+    if (!listFile.empty()) AddImportedList(listFile);
+  }
   if (finish) AddingDone();
   return true;
+}
+
+bool TFileListCore::IsPathListName(const std::string &path) const {
+  return AllowFileListImport && HasFileExt(path, FileListExportExt);
+}
+
+void TFileListCore::AddImportedList(const std::string &path) {
+  listAdmitted_ = true;
+  AddFile(path, false);
+  listAdmitted_ = false;
 }
 
 bool TFileListCore::ImportFileListFromStrings(const TStrArray &fileNames, bool finish) {

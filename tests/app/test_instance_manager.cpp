@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -146,6 +148,78 @@ TEST_F(InstanceServer, HostileClientsAreDroppedAndServerGoesOn) {
   }
   EXPECT_TRUE(received.empty());
   EXPECT_TRUE(first->IsListening());
+  QLocalSocket good;
+  Connect(good);
+  good.write(TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"ok"})));
+  ASSERT_TRUE(Reply(good));
+  ASSERT_EQ(received.size(), 1u);
+}
+
+TEST_F(InstanceServer, CountFramesStopAtTheEndsOfTheRange) {
+  QLocalSocket client;
+  Connect(client);
+  QByteArray frames;
+  for (const int32_t delta : {INT32_MAX, INT32_MAX, 5}) {
+    QByteArray data(4, '\0');
+    qToLittleEndian<int32_t>(delta, data.data());
+    frames += TInstanceManager::Frame(kInstanceCountFrame, data);
+  }
+  client.write(frames);
+  ASSERT_TRUE(Reply(client, 3));
+  EXPECT_EQ(first->InstanceCount(), INT32_MAX);
+  QByteArray down;
+  for (int i = 0; i < 3; ++i) {
+    QByteArray data(4, '\0');
+    qToLittleEndian<int32_t>(INT32_MIN, data.data());
+    down += TInstanceManager::Frame(kInstanceCountFrame, data);
+  }
+  client.readAll();
+  client.write(down);
+  ASSERT_TRUE(Reply(client, 3));
+  EXPECT_EQ(first->InstanceCount(), INT32_MIN);
+  EXPECT_TRUE(first->IsListening());
+}
+
+TEST_F(InstanceServer, NinthClientIsRefusedAndAFreedPlaceServesAgain) {
+  first->StallTimeoutMs = 10000;
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  for (int i = 0; i < kInstanceMaxClients; ++i) {
+    clients.push_back(std::make_unique<QLocalSocket>());
+    Connect(*clients.back());
+  }
+  QLocalSocket ninth;
+  Connect(ninth);
+  EXPECT_TRUE(Dropped(ninth));
+  for (const auto &client : clients) EXPECT_EQ(client->state(), QLocalSocket::ConnectedState);
+  clients.front()->disconnectFromServer();
+  clients.front().reset();
+  QTest::qWait(50);
+  QLocalSocket next;
+  Connect(next);
+  next.write(TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"next"})));
+  ASSERT_TRUE(Reply(next));
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], TStrArray{"next"});
+}
+
+TEST_F(InstanceServer, BytesHeldForAllClientsTogetherAreCapped) {
+  first->StallTimeoutMs = 10000;
+  // Each client sends all but the last byte of a frame of the largest size.
+  const QByteArray partial = Header(kInstanceParamsFrame, kInstanceMaxFrameBytes) +
+                             QByteArray(qsizetype(kInstanceMaxFrameBytes) - 1, 'x');
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  for (int i = 0; i < kInstanceMaxClients - 1; ++i) {
+    clients.push_back(std::make_unique<QLocalSocket>());
+    Connect(*clients.back());
+    clients.back()->write(partial);
+  }
+  const qint64 heldAtMost = kInstanceMaxBufferedBytes / partial.size();
+  auto dropped = [&] {
+    return std::count_if(clients.begin(), clients.end(),
+                         [](const auto &c) { return c->state() == QLocalSocket::UnconnectedState; });
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dropped() >= qsizetype(clients.size()) - heldAtMost; }, 5000));
+  // A small frame still finds room.
   QLocalSocket good;
   Connect(good);
   good.write(TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"ok"})));

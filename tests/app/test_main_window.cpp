@@ -12,7 +12,9 @@
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
 #include "main_window_test.h"
+#include "controls/modal_answer.h"
 #include "qt_test_util.h"
+#include "recording_dialogs.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
@@ -26,6 +28,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QUrl>
@@ -111,6 +114,61 @@ TEST_F(MainWindow, StartsWithoutSettingsEmptyAndInTextFormat) {
                                    "sp_client 7 windowsize ratio_horizontal 0",
                                    "sp_files_preview 9 windowsize ratio_vertical 0",
                                    "sp_files_preview 10 windowsize state_vertical 1"}));
+}
+
+// Window values from a hostile settings file: sizes of 2^31 - 1 once stopped
+// every start (a surface of many GiB), positions far off the screen hid the
+// window. The window starts within its screen, with its title edge on it,
+// on the suite's screen and on the real one; sane values are still taken.
+TEST_F(MainWindow, HostileWindowValuesKeepTheWindowOnItsScreenScreenshot) {
+  struct Case {
+    const char *name, *values;
+    bool positioned;
+  };
+  const Case cases[] = {
+      {"sizes", "width=2147483647\r\nheight=2147483647\r\n", false},
+      {"positions", "top=-5000\r\nleft=-5000\r\n", true},
+      {"both", "top=2147483647\r\nleft=-2147483648\r\nwidth=-2147483648\r\nheight=2147483647\r\n", true},
+  };
+  auto fits = [](const QRect &screen, const QSize &size) {
+    return size.width() <= screen.width() && size.height() <= screen.height();
+  };
+  auto titleOnScreen = [](const QRect &screen, const QRect &window) {
+    return screen.contains(window.topLeft()) && screen.intersected(window).width() >= 50;
+  };
+  // The suite's screen of 1920 x 1080 pixels, then the real one. (The window
+  // starts centred on the real screen, so on the suite's screen only a
+  // stored position decides where it is.)
+  for (const bool realScreen : {false, true}) {
+    if (realScreen) TOBTProgObj::SetDefaultScreenSizeSource({});
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    const QRect screen = realScreen ? primary->availableGeometry() : QRect(0, 0, 1920, 1080);
+    for (const Case &c : cases) {
+      UseFreshConfigFolder(std::string("mainwin_values_") + c.name + (realScreen ? "_real_" : "_"));
+      WriteStartSettings(std::string("[windowsize]\r\n") + c.values);
+      auto prog = Start();
+      prog->show();
+      QApplication::processEvents();
+      const QRect window(prog->pos(), prog->size());
+      const std::string where = std::string(c.name) + (realScreen ? " (real screen) " : " ") +
+                                std::to_string(window.x()) + "," + std::to_string(window.y()) + " " +
+                                std::to_string(window.width()) + "x" + std::to_string(window.height());
+      EXPECT_TRUE(fits(screen, window.size())) << where;
+      if (realScreen || c.positioned) {
+        EXPECT_TRUE(titleOnScreen(screen, window)) << where;
+      }
+      if (!realScreen && std::string(c.name) == "both") {
+        testutil::SaveScreenshot(*prog, "main_window_hostile_window_values");
+      }
+    }
+  }
+  TOBTProgObj::SetDefaultScreenSizeSource([] { return QSize(1920, 1080); });
+  UseFreshConfigFolder("mainwin_values_sane_");
+  WriteStartSettings("[windowsize]\r\ntop=30\r\nleft=40\r\nwidth=900\r\nheight=700\r\n");
+  auto prog = Start();
+  EXPECT_EQ(prog->pos(), QPoint(40, 30));
+  EXPECT_EQ(prog->size(), QSize(900, 700));
 }
 
 TEST_F(MainWindow, SizesMenuAndNames) {
@@ -321,6 +379,49 @@ TEST_F(MainWindow, DropOfTwoFilesAddsBoth) {
   ASSERT_EQ(prog->lv_files->Core().ItemCount(), 2);
   EXPECT_EQ(prog->lv_files->Core().Item(0).FullPath(), paths[0]);
   EXPECT_EQ(Caption(*prog), "Files (2)");
+}
+
+// A dropped tree deeper than the walker goes and a dropped path that is gone:
+// one notice says how many were left out and names the first.
+TEST_F(MainWindow, DropThatLeftFoldersOutTellsTheUserOnce) {
+  auto prog = Start();
+  testutil::TRecordingDialogs dialogs;
+  TScopedDialogProvider scoped(dialogs);
+  std::string path = files_ + "tree";
+  std::string tooDeep;
+  for (int level = 1; level <= 600; ++level) {
+    path += "/d";
+    if (level == 513) tooDeep = path;
+    WriteFile(path + "/f.txt", "f");
+  }
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(files_ + "tree")),
+                QUrl::fromLocalFile(QString::fromStdString(files_ + "gone.txt"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(prog.get(), &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(prog.get(), &drop);
+  EXPECT_EQ(prog->lv_files->Core().ItemCount(), 512);
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Caption, "Warning");
+  EXPECT_EQ(dialogs.Messages[0].Text, "Folders or paths that were not searched (not found, not readable or nested "
+                                      "too deeply): 2\r\nThe list is incomplete. The first of them:\r\n" +
+                                          tooDeep);
+}
+
+// The notice as the program shows it, in the Qt dialog.
+TEST_F(MainWindow, LeftOutNoticeScreenshot) {
+  auto prog = Start();
+  prog->show();
+  const std::string gone = files_ + "photos/2019/summer/gone";
+  bool shown = false;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    shown = dialog->findChildren<QWidget *>().size() > 0;
+    testutil::SaveScreenshot(*dialog, "main_window_left_out_notice");
+    testutil::ClickButton(dialog, QStringLiteral("OK"));
+  });
+  prog->AddDroppedPaths({gone});
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable) {

@@ -246,7 +246,9 @@ TEST_F(ProgObj, CommandLineSortsItsParameters) {
       {{data + "missing.oxs"}, false, {}, {}, 0},
       {{data + "a=b"}, true, {}, {data + "a=b"}, 0},
       {{"save-name=list"}, false, {}, {}, 0},
-      {{"-hide", "-tray", "-batch", "-cl", "-wait750", "other"}, false, {}, {}, 0},
+      {{"-hide", "-tray", "-batch", "-cl", "-wait750"}, false, {}, {}, 0},
+      // Paths that name nothing go to the list, which reports them.
+      {{"-tray", data + "gone.txt", "other"}, true, {data + "gone.txt", "other"}, {}, 0},
   };
   for (const Case &c : cases) {
     opened.clear();
@@ -534,7 +536,7 @@ TEST_F(ProgObj, DonationLabelShowsAndOpensTheDonationLink) {
 
 // --- Window size ---------------------------------------------------------------------------------------
 
-TEST_F(ProgObj, WindowValuesAreWrittenAndReadWithTheFiftyPixelRule) {
+TEST_F(ProgObj, WindowValuesAreWrittenAndReadWithinTheScreen) {
   host_->move(100, 120);
   host_->resize(900, 700);
   TConfigSaver ini;
@@ -553,14 +555,26 @@ TEST_F(ProgObj, WindowValuesAreWrittenAndReadWithTheFiftyPixelRule) {
     QPoint pos;
     QSize size;
   };
-  // Screen 1920 x 1080; the window starts at (10, 20), 800 x 600.
+  // Screen 1920 x 1080; the window starts at (10, 20), 800 x 600, at least
+  // 300 x 200. A position that leaves under 50 pixels of the title edge on
+  // the screen centres the window; a size beyond the screen or below the
+  // minimum counts as not given.
   const Case cases[] = {
-      {"2000", "30", "1000", "650", {30, 20}, {1000, 650}},
-      {"-30", "-40", "700", "500", {-40, -30}, {700, 500}},
-      {"1030", "1870", "800", "600", {10, 20}, {800, 600}},
-      {"1029", "1869", "800", "600", {1869, 1029}, {800, 600}},
+      {"30", "40", "1000", "650", {40, 30}, {1000, 650}},
+      {"2000", "30", "1000", "650", {460, 215}, {1000, 650}},
+      {"-30", "-40", "700", "500", {610, 290}, {700, 500}},
+      {"-5000", "-5000", "", "", {560, 240}, {800, 600}},
+      {"1030", "1870", "800", "600", {1870, 1030}, {800, 600}},
+      {"1029", "1871", "800", "600", {560, 240}, {800, 600}},
+      {"100", "-750", "800", "600", {-750, 100}, {800, 600}},
+      {"100", "-751", "800", "600", {560, 240}, {800, 600}},
       {"abc", "", "x", "640", {10, 20}, {800, 640}},
+      {"", "", "2147483647", "2147483647", {10, 20}, {800, 600}},
+      {"", "", "1920", "1081", {10, 20}, {1920, 600}},
+      {"", "", "299", "199", {10, 20}, {800, 600}},
+      {"", "", "300", "-200", {10, 20}, {300, 600}},
   };
+  host_->setMinimumSize(300, 200);
   for (const Case &c : cases) {
     host_->move(10, 20);
     host_->resize(800, 600);
@@ -570,8 +584,8 @@ TEST_F(ProgObj, WindowValuesAreWrittenAndReadWithTheFiftyPixelRule) {
     load.WriteString("windowsize", "width", c.width);
     load.WriteString("windowsize", "height", c.height);
     QP->LoadWindowSize(load);
-    EXPECT_EQ(host_->pos(), c.pos) << c.top;
-    EXPECT_EQ(host_->size(), c.size) << c.top;
+    EXPECT_EQ(host_->pos(), c.pos) << c.top << " " << c.left << " " << c.width;
+    EXPECT_EQ(host_->size(), c.size) << c.top << " " << c.left << " " << c.width;
   }
   // Without window values in the settings nothing is read.
   QP->SetSettingsSaveWindowSize(false);

@@ -237,6 +237,10 @@ TEST(FileFinder, DeepTreeUnderLowDescriptorLimit) {
   EXPECT_EQ(finder.FoundFiles, expectedFiles);
   EXPECT_EQ(finder.FoundFolders, expectedFolders);
   EXPECT_EQ(finder.FoldersSkipped, 1);
+  // The first folder that was not entered: level kMaxDepth + 1.
+  std::string first = dir;
+  for (int level = 0; level <= maxDepth; ++level) first += "/d";
+  EXPECT_EQ(finder.FirstSkippedFolder, first);
 }
 
 TEST(FileFinder, UnreadableFolderIsSkippedAndCounted) {

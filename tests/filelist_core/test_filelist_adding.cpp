@@ -4,6 +4,7 @@
 #include "filelist/core/FileListCategories.h"
 #include "filelist/core/FileListVolumeInfo.h"
 #include "base/OBLPathDisplay.h"
+#include "base/OBLFileFinderObjects.h"
 #include "filelist_test_util.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +424,45 @@ TEST(FileListAdding, PathListIsImportedBeforeItBecomesAnEntry) {
   off.core->AllowFileListImport = false;
   EXPECT_EQ(off.core->AddFile(dir + "my.filelist", true), 0);
   EXPECT_EQ(off.core->ItemCount(), 1);
+}
+
+// Folders beyond the walker's depth bound and paths that name nothing used
+// to vanish in silence: each adding that left something out says so once,
+// with how much and the first of it.
+TEST(FileListAdding, LeftOutFoldersAndPathsAreToldOnceAtTheEndOfAdding) {
+  const std::string dir = TestFolder("leftout");
+  std::string path = dir + "tree";
+  std::string tooDeep;
+  for (int level = 1; level <= 600; ++level) {
+    path += "/d";
+    if (level == TFileFinderObj::kMaxDepth + 1) tooDeep = path;
+    Touch(path + "/f.txt", "f");
+  }
+  CoreHost host;
+  struct Notice {
+    int64_t count;
+    std::string first;
+  };
+  std::vector<Notice> notices;
+  host.core->OnNotSearched = [&](TFileListCore &, int64_t count, const std::string &first) {
+    notices.push_back({count, first});
+  };
+  host.core->AddFolder(dir + "tree");
+  EXPECT_EQ(host.core->ItemCount(), TFileFinderObj::kMaxDepth);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].count, 1);
+  EXPECT_EQ(notices[0].first, tooDeep);
+
+  // One drop, two paths that are gone and one that is there: one notice.
+  Touch(dir + "here.txt");
+  host.core->AddFileList({dir + "gone.txt", dir + "here.txt", dir + "gone/"}, true);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1].count, 2);
+  EXPECT_EQ(notices[1].first, dir + "gone.txt");
+  // Nothing left out: nothing to tell.
+  Touch(dir + "more.txt");
+  host.core->AddFileList({dir + "more.txt"}, true);
+  EXPECT_EQ(notices.size(), 2u);
 }
 
 TEST(FileListAdding, CancelInTheFirstOfThreeDroppedFoldersEndsTheBatch) {

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 
 using namespace ombrix;
@@ -244,6 +245,38 @@ TEST(FileListPathLists, SelfReferenceAndCycleEnd) {
   three.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { ++done; };
   EXPECT_TRUE(three.core->ImportFileListFromStrings({dir + "two.filelist", dir + "self.filelist"}, true));
   EXPECT_EQ(done, 1);
+}
+
+// Each list of the chain names the next: the import once recursed per list
+// and ran out of stack a few thousand lists deep.
+TEST(FileListPathLists, ChainOfTwentyThousandListsImports) {
+  constexpr int kDepth = 20000;
+  // Twenty thousand files: in memory where a tmpfs is there, as the shared
+  // disk makes this slow.
+  char pattern[] = "/dev/shm/ombrix_chain_XXXXXX";
+  const bool inMemory = ::mkdtemp(pattern) != nullptr;
+  const std::string dir = inMemory ? std::string(pattern) + "/" : TestFolder("chain");
+  struct TRemove {
+    std::string folder;
+    ~TRemove() {
+      if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+  } remove{inMemory ? dir : std::string()};
+  auto list = [&](int i) { return dir + "l" + std::to_string(i) + ".filelist"; };
+  Touch(dir + "end.txt");
+  for (int i = 0; i < kDepth; ++i) Touch(list(i), (i + 1 < kDepth ? list(i + 1) : dir + "end.txt") + "\r\n");
+  // A list that an earlier list of the chain names again is read once.
+  Touch(list(kDepth - 1), dir + "end.txt\r\n" + list(kDepth / 2) + "\r\n");
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  EXPECT_TRUE(host.core->ImportFileList(list(0), true));
+  const TStrArray paths = host.Paths();
+  ASSERT_EQ(paths.size(), size_t(kDepth));
+  // The innermost lines first, each list after its own lines.
+  EXPECT_EQ(paths[0], dir + "end.txt");
+  EXPECT_EQ(paths[1], list(kDepth / 2));
+  EXPECT_EQ(paths[2], list(kDepth - 1));
+  EXPECT_EQ(paths.back(), list(1));
 }
 
 TEST(FileListPathLists, ExportIntoReadOnlyFolderFailsAndKeepsTheOldFile) {

@@ -121,6 +121,17 @@ TEST(PackageWriter, ReplacesAnOldFileKeepingItsModeAndFollowsLinks) {
   EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"old.xlsx", "link.xlsx"}));
 }
 
+// A temporary left by a save that was killed goes with the next save.
+TEST(PackageWriter, SaveRemovesTheTemporaryOfAKilledSave) {
+  const std::string folder = testutil::TestFolder("pkgstale");
+  testutil::WriteBytes(folder + "list.xlsx", "old content");
+  testutil::WriteBytes(folder + ".list.xlsx.tmp4711", "half a package");
+  TDocXLSXMinimal doc;
+  doc.SetData({{"new"}});
+  ASSERT_TRUE(doc.SaveToFile(folder + "list.xlsx")) << doc.LastError();
+  EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"list.xlsx"}));
+}
+
 TEST(PackageWriter, FailuresKeepTheOldFileAndLeaveNothingBehind) {
   const std::string folder = testutil::TestFolder("pkgfail");
   TDocXLSXMinimal doc;

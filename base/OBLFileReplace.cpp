@@ -1,0 +1,195 @@
+#include "base/OBLFileReplace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace ombrix {
+
+namespace {
+
+constexpr std::string_view kTempMark = ".tmp";
+constexpr size_t kTempDigits = 8;
+
+std::string FolderOf(const std::string &target) {
+  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+std::string NameOf(const std::string &target) { return std::filesystem::path(target).filename().string(); }
+
+// A name beside the target that no one else uses.
+std::string TempNameBeside(const std::string &target) {
+  static std::atomic<uint64_t> counter{0};
+  const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const uint64_t n = counter.fetch_add(1) ^ (stamp * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(::getpid());
+  std::filesystem::path temp = target;
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of "+".
+  std::string name = ".";
+  name.append(NameOf(target));
+  name.append(kTempMark);
+  name.append(std::to_string(n % 100000000));
+  temp.replace_filename(name);
+  return temp.string();
+}
+
+void CopyExtendedAttributes(const std::string &from, int toFd) {
+  std::vector<char> names(4096);
+  ssize_t length = ::listxattr(from.c_str(), names.data(), names.size());
+  if (length < 0 && errno == ERANGE) {
+    const ssize_t needed = ::listxattr(from.c_str(), nullptr, 0);
+    if (needed <= 0 || needed > (1 << 20)) return;
+    names.resize(static_cast<size_t>(needed));
+    length = ::listxattr(from.c_str(), names.data(), names.size());
+  }
+  if (length <= 0) return;
+  std::vector<char> value(65536);
+  for (const char *name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
+    const ssize_t size = ::getxattr(from.c_str(), name, value.data(), value.size());
+    // One that this user may not set (or that is too large) is left behind.
+    if (size >= 0 && ::fsetxattr(toFd, name, value.data(), static_cast<size_t>(size), 0) != 0) continue;
+  }
+}
+
+} // namespace
+
+TFileReplacer::TFileReplacer(std::string target) : target_(std::move(target)) {}
+
+TFileReplacer::~TFileReplacer() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TFileReplacer::Fail(TStep step, int error) {
+  failed_ = step;
+  error_ = error;
+  return false;
+}
+
+bool TFileReplacer::IsTemporaryOf(const std::string &name, const std::string &targetName) {
+  const size_t head = 1 + targetName.size() + kTempMark.size();
+  if (targetName.empty() || name.size() <= head || name.size() > head + kTempDigits) return false;
+  if (name[0] != '.' || name.compare(1, targetName.size(), targetName) != 0 ||
+      name.compare(1 + targetName.size(), kTempMark.size(), kTempMark) != 0)
+    return false;
+  for (size_t i = head; i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+// A temporary whose writer lives is locked by it; one that nobody holds was
+// left by a save that was killed or lost its machine.
+void TFileReplacer::RemoveStaleTemporaries() const {
+  const std::string folder = FolderOf(target_);
+  const std::string targetName = NameOf(target_);
+  DIR *dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent *entry = ::readdir(dir))
+    if (IsTemporaryOf(entry->d_name, targetName)) stale.push_back(folder + "/" + entry->d_name);
+  ::closedir(dir);
+  for (const std::string &path : stale) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    // The name must still be the file that was found unlocked.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+bool TFileReplacer::CreateNamed() {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string temp = TempNameBeside(target_);
+    fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ >= 0) {
+      temp_ = temp;
+      // A file system without locks still saves; its stale temporaries stay.
+      [[maybe_unused]] const int locked = ::flock(fd_, LOCK_EX | LOCK_NB);
+      return true;
+    }
+    if (errno != EEXIST) return Fail(TStep::Create, errno);
+  }
+  return Fail(TStep::Create, EEXIST);
+}
+
+bool TFileReplacer::Open() {
+  if (fd_ >= 0 || target_.empty()) return Fail(TStep::Create, EINVAL);
+  RemoveStaleTemporaries();
+  // Naming the unnamed file later goes through /proc (linkat with
+  // AT_EMPTY_PATH needs a privilege).
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      unnamed_ = true;
+      [[maybe_unused]] const int locked = ::flock(fd_, LOCK_EX | LOCK_NB);
+      return true;
+    }
+  }
+  // No unnamed files here (or an error the named attempt reports as well).
+  return CreateNamed();
+}
+
+bool TFileReplacer::Write(const char *data, size_t size) {
+  if (fd_ < 0) return Fail(TStep::Write, EBADF);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(TStep::Write, errno);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool TFileReplacer::LinkUnnamed() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string temp = TempNameBeside(target_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_ = temp;
+      return true;
+    }
+    if (errno != EEXIST) return Fail(TStep::Replace, errno);
+  }
+  return Fail(TStep::Replace, EEXIST);
+}
+
+bool TFileReplacer::Commit(const struct stat *existing) {
+  if (fd_ < 0) return Fail(TStep::Write, EBADF);
+  if (existing) {
+    // Owner, extended attributes, then the mode, last because a change of
+    // owner clears the set-id bits.
+    [[maybe_unused]] const int owned = ::fchown(fd_, existing->st_uid, existing->st_gid);
+    CopyExtendedAttributes(target_, fd_);
+    if (::fchmod(fd_, existing->st_mode & 07777) != 0) return Fail(TStep::Write, errno);
+  }
+  if (::fsync(fd_) != 0) return Fail(TStep::Write, errno);
+  // linkat cannot replace a name: the complete file gets a temporary name
+  // first, which the rename then moves over the target.
+  if (unnamed_ && !LinkUnnamed()) return false;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(TStep::Replace, errno);
+  temp_.clear();
+  // The lock ends with the descriptor, after the rename.
+  ::close(fd_);
+  fd_ = -1;
+  return true;
+}
+
+} // namespace ombrix

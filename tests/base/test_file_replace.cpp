@@ -1,0 +1,149 @@
+// Replacing a file whole or not at all: saves killed on the way leave no
+// temporary file that outlives the next save.
+#include "base/OBLFileReplace.h"
+#include "base/OBLTextFiles.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace ombrix;
+namespace fs = std::filesystem;
+using testutil::ReadBytes;
+using testutil::WriteBytes;
+
+namespace {
+
+std::vector<std::string> Names(const std::string &dir) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs body in a child that the parent kills with SIGKILL after delay, or
+// that kills itself; true when the child ended by SIGKILL.
+bool KilledChild(const std::function<void()> &body, std::chrono::milliseconds delay) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  if (delay.count() > 0) {
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return false;
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+} // namespace
+
+TEST(FileReplace, TemporaryNamesAreRecognised) {
+  struct TCase {
+    const char *name;
+    bool temporary;
+  };
+  const TCase cases[] = {
+      {".list.txt.tmp12345678", true}, {".list.txt.tmp0", true},          {".list.txt.tmp", false},
+      {".list.txt.tmp123456789", false}, {".list.txt.tmp12a", false},    {"list.txt.tmp123", false},
+      {".other.txt.tmp123", false},      {".list.txt.tmp123.tmp1", false}, {".list.txt", false},
+  };
+  for (const TCase &c : cases) EXPECT_EQ(TFileReplacer::IsTemporaryOf(c.name, "list.txt"), c.temporary) << c.name;
+  EXPECT_FALSE(TFileReplacer::IsTemporaryOf("..tmp1", ""));
+}
+
+// Killed while writing, and killed while the whole save runs in a loop: the
+// target is the old file or a complete new one, and after the next save the
+// folder holds the target alone.
+TEST(FileReplace, KilledSaveLeavesNoTemporaryBehindTheNextSave) {
+  const std::string dir = testutil::TestFolder("replace_kill");
+  const std::string file = dir + "list.txt";
+  WriteBytes(file, "old");
+  ASSERT_TRUE(KilledChild(
+      [&] {
+        TFileReplacer replacer(file);
+        if (!replacer.Open() || !replacer.Write("half of the n", 13)) ::_exit(1);
+        ::raise(SIGKILL);
+      },
+      std::chrono::milliseconds(0)));
+  EXPECT_EQ(ReadBytes(file), "old");
+
+  const std::string big(8 << 20, 'n');
+  ASSERT_TRUE(KilledChild(
+      [&] {
+        for (;;) WriteTextFile(big, file, 65001, false, false);
+      },
+      std::chrono::milliseconds(150)));
+  const std::string after = ReadBytes(file);
+  EXPECT_TRUE(after == "old" || after == big) << after.size();
+
+  ASSERT_TRUE(WriteTextFile("new", file, 65001, false, false));
+  EXPECT_EQ(ReadBytes(file), "new");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"list.txt"});
+}
+
+// Temporaries of the target that nobody holds go at the next save; one that a
+// living writer holds, other files' temporaries and look-alikes stay.
+TEST(FileReplace, StaleTemporariesOfTheTargetGoUnlessTheirWriterLives) {
+  const std::string dir = testutil::TestFolder("replace_stale");
+  const std::string file = dir + "list.txt";
+  WriteBytes(file, "old");
+  for (const char *name : {".list.txt.tmp12345678", ".list.txt.tmp7", ".list.txt.tmpx", ".other.txt.tmp1",
+                           "list.txt.tmp1", ".list.txt.tmp123456789", ".list.txt.tmp55"})
+    WriteBytes(dir + name, "left");
+  fs::remove(dir + ".list.txt.tmp55");
+  fs::create_directory(dir + ".list.txt.tmp55");
+  // A writer of another save still at work.
+  const int held = ::open((dir + ".list.txt.tmp99").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  ASSERT_TRUE(WriteTextFile("new", file, 65001, false, false));
+  EXPECT_EQ(ReadBytes(file), "new");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{".list.txt.tmp123456789", ".list.txt.tmp55", ".list.txt.tmp99",
+                                                  ".list.txt.tmpx", ".other.txt.tmp1", "list.txt",
+                                                  "list.txt.tmp1"}));
+  ::close(held);
+  ASSERT_TRUE(WriteTextFile("newer", file, 65001, false, false));
+  EXPECT_FALSE(fs::exists(dir + ".list.txt.tmp99"));
+}
+
+// What the old file was stays with the new one: mode, and a failed write
+// leaves the old content and no temporary.
+TEST(FileReplace, FailedCommitKeepsTheTargetAndLeavesNothing) {
+  const std::string dir = testutil::TestFolder("replace_fail");
+  const std::string file = dir + "list.txt";
+  WriteBytes(file, "old");
+  {
+    // The target's place is taken by a folder with content: the rename fails.
+    TFileReplacer replacer(dir + "busy");
+    fs::create_directories(dir + "busy/inside");
+    ASSERT_TRUE(replacer.Open());
+    ASSERT_TRUE(replacer.Write("x", 1));
+    EXPECT_FALSE(replacer.Commit(nullptr));
+    EXPECT_EQ(replacer.FailedStep(), TFileReplacer::TStep::Replace);
+    EXPECT_NE(replacer.Error(), 0);
+  }
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"busy", "list.txt"}));
+  TFileReplacer missing(dir + "no/such/folder.txt");
+  EXPECT_FALSE(missing.Open());
+  EXPECT_EQ(missing.FailedStep(), TFileReplacer::TStep::Create);
+  EXPECT_EQ(missing.Error(), ENOENT);
+}
