@@ -7,6 +7,7 @@
 #include "base/OBLColors.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
+#include "controls/OBLControlHelpers.h"
 #include "controls/OBLDialogs.h"
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxesText.h"
@@ -660,8 +661,7 @@ void TSettingsObj::ApplyLanguageToRegisteredControls(int32_t languageId) {
       if (auto *c = dynamic_cast<TTextComboBox *>(rec.Control)) c->SetLanguage(languageId);
       break;
     case soFlipPanel:
-      if (auto *w = dynamic_cast<QWidget *>(rec.Control); w && rec.Flag1)
-        w->setLayoutDirection(IsRightToLeftLanguage(languageId) ? Qt::RightToLeft : Qt::LeftToRight);
+      if (auto *w = dynamic_cast<QWidget *>(rec.Control); w && rec.Flag1) FlipChildrenForLanguage(w, languageId);
       break;
     default:
       break;

@@ -360,9 +360,9 @@ int32_t TOBTProgObj::RegisterPanelState(QWidget *panel, const std::string &secti
   return SO->RegisterPanelState(panel, section, key, defaultOpen);
 }
 
-void TOBTProgObj::RegisterCollapsibleSplitter(QWidget *splitter, const std::string &section,
-                                              const std::string &ratioKey, const std::string &stateKey) {
-  SO->RegisterCollapsibleSplitter(splitter, section, ratioKey, stateKey);
+int32_t TOBTProgObj::RegisterCollapsibleSplitter(QWidget *splitter, const std::string &section,
+                                                 const std::string &ratioKey, const std::string &stateKey) {
+  return SO->RegisterCollapsibleSplitter(splitter, section, ratioKey, stateKey);
 }
 
 int32_t TOBTProgObj::RegisterFlipPanel(QWidget *panel, bool flip) { return SO->RegisterFlipPanel(panel, flip); }

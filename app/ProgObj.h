@@ -258,9 +258,9 @@ public:
                            bool defaultValue);
   int32_t RegisterSplitterRatio(QWidget *splitter, const std::string &section, const std::string &key);
   int32_t RegisterPanelState(QWidget *panel, const std::string &section, const std::string &key, bool defaultOpen);
-  // Each key only when given.
-  void RegisterCollapsibleSplitter(QWidget *splitter, const std::string &section, const std::string &ratioKey,
-                                   const std::string &stateKey);
+  // Each key only when given; the index of the last registration (0 with no key).
+  int32_t RegisterCollapsibleSplitter(QWidget *splitter, const std::string &section, const std::string &ratioKey,
+                                      const std::string &stateKey);
   int32_t RegisterFlipPanel(QWidget *panel, bool flip);
 
   // The info dialog's help texts: ids 897 + n of the integer ordinals, in order.

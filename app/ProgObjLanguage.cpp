@@ -143,8 +143,10 @@ void TOBTProgObj::ApplyLanguageToMenus(int32_t languageId) {
   Info->SetLanguage(languageId);
   Info->ProgURLRef = GetLinkRef("h");
   if (!ProgNameDE.empty()) SetTitle();
-  // Without a window only the link labels and the tray are left to relabel.
-  if (ownerForm_) ApplyWritingDirection(ownerForm_, languageId);
+  // Without a window the switch ends here: menus, link labels and the tray
+  // belong to the window.
+  if (!ownerForm_) return;
+  ApplyWritingDirection(ownerForm_, languageId);
   ApplyLanguageToMenuItems();
 }
 

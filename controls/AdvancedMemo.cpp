@@ -34,7 +34,9 @@ void TAdvancedMemo::SetText(std::string_view text) {
 
 void TAdvancedMemo::NotifyCaretChange() {
   if (!OnCaretChange) return;
-  const QTextCursor cursor = textCursor();
+  // The selection start, not the moving end of a selection.
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(cursor.selectionStart());
   const QString before = cursor.block().text().left(cursor.positionInBlock());
   // Columns count characters, not UTF-16 units.
   const auto pos = int32_t(before.toUcs4().size());

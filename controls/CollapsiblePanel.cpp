@@ -118,19 +118,9 @@ void TCollapsiblePanel::SetOpen(bool value) {
   if (menuItem_) menuItem_->setChecked(value);
 }
 
-void TCollapsiblePanel::SetCaption(std::string_view value) {
-  if (value == caption_) return;
-  caption_ = std::string(value);
-  label_->setText(QString::fromStdString(caption_));
-}
+void TCollapsiblePanel::SetCaption(std::string_view value) { SetPanelCaption(label_, caption_, value); }
 
-void TCollapsiblePanel::SetCaptionBold(bool value) {
-  if (value == captionBold_) return;
-  captionBold_ = value;
-  QFont font = label_->font();
-  font.setBold(value);
-  label_->setFont(font);
-}
+void TCollapsiblePanel::SetCaptionBold(bool value) { SetPanelCaptionBold(label_, captionBold_, value); }
 
 void TCollapsiblePanel::SetMenuItem(QAction *value) {
   if (value == menuItem_) return;

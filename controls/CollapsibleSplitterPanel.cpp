@@ -112,19 +112,9 @@ void TCollapsibleSplitterPanelSide::SetOpen(bool value) {
   panel->ChangeOpen(index_, value);
 }
 
-void TCollapsibleSplitterPanelSide::SetCaption(std::string_view value) {
-  if (value == caption_) return;
-  caption_ = std::string(value);
-  label_->setText(QString::fromStdString(caption_));
-}
+void TCollapsibleSplitterPanelSide::SetCaption(std::string_view value) { SetPanelCaption(label_, caption_, value); }
 
-void TCollapsibleSplitterPanelSide::SetCaptionBold(bool value) {
-  if (value == captionBold_) return;
-  captionBold_ = value;
-  QFont font = label_->font();
-  font.setBold(value);
-  label_->setFont(font);
-}
+void TCollapsibleSplitterPanelSide::SetCaptionBold(bool value) { SetPanelCaptionBold(label_, captionBold_, value); }
 
 void TCollapsibleSplitterPanelSide::ApplyHeaderSpacing(int32_t top, int32_t bottom) {
   LayOutPanelHeader(headerLayout_, label_, arrow_, spacingLeft_, spacingRight_, top, bottom);

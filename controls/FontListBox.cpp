@@ -5,6 +5,7 @@
 #include "controls/OBLFontManager.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
@@ -420,7 +421,9 @@ void TFontListBox::keyPressEvent(QKeyEvent *event) {
 void TFontListBox::wheelEvent(QWheelEvent *event) {
   const int delta = event->angleDelta().y();
   if (event->modifiers() & Qt::ControlModifier) {
-    // Only the size changes; the heights follow at the next painting.
+    // Only the size changes; the heights follow at the next painting. Size 0
+    // shows the default size, so the steps start from that.
+    if (fontSize_ <= 0) fontSize_ = QFontInfo(MakeFont({}, 0, 0)).pointSize();
     if (delta > 0)
       ++fontSize_;
     else if (fontSize_ > 1)

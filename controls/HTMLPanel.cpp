@@ -151,6 +151,7 @@ void THTMLPanel::ClickAt(QPoint point) {
       if (MarkupLinkNumber(address, number) && OnLinkClick) OnLinkClick(this, number);
       return;
     }
+    if (address.empty()) return; // a scheme we do not open
     if (OpenUrl) OpenUrl(MarkupAddressWithAppendix(address, URLAppendix, URLAppendixForURLPart));
     return;
   }

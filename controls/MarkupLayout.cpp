@@ -342,11 +342,17 @@ void TMarkupLayout::Interpret(TState &state, std::string_view tag) {
 std::string MarkupLinkAddress(std::string_view target) {
   if (StartsWith(target, "link:") || StartsWith(target, "http://www.") || StartsWith(target, "https://www."))
     return std::string(target);
-  // An address that already names its scheme is opened as it is.
-  if (StartsWith(target, "mailto:")) return std::string(target);
+  // A scheme the target names itself is kept only when it is a web or mail
+  // address: file:, smb: and the like would hand a local file or program to
+  // the desktop's handler. "host:8080" is a port, not a scheme.
   size_t letters = 0;
   while (letters < target.size() && std::isalpha(static_cast<unsigned char>(target[letters]))) ++letters;
-  if (letters > 0 && target.substr(letters, 3) == "://") return std::string(target);
+  if (letters > 0 && letters < target.size() && target[letters] == ':' &&
+      !(letters + 1 < target.size() && std::isdigit(static_cast<unsigned char>(target[letters + 1])))) {
+    const std::string scheme = UTF8LowerCase(target.substr(0, letters));
+    const bool web = (scheme == "http" || scheme == "https") && target.substr(letters, 3) == "://";
+    return web || scheme == "mailto" ? std::string(target) : std::string();
+  }
   if (StartsWith(target, "es.") || StartsWith(target, "fr.") || StartsWith(target, "www."))
     return "http://" + std::string(target);
   return "http://www." + std::string(target);

@@ -110,9 +110,9 @@ private:
   uint32_t paintStyle_ = 0;
 };
 
-// The address a click on a link opens: "link:..." and addresses with a
-// scheme stay as they are, "www.", "es." and "fr." get "http://", anything
-// else gets "http://www.".
+// The address a click on a link opens: "link:..." and http, https and mailto
+// addresses stay as they are, any other scheme gives "" (nothing is opened),
+// "www.", "es." and "fr." get "http://", anything else gets "http://www.".
 std::string MarkupLinkAddress(std::string_view target);
 // The link number of a "link:N" address; false when it is none.
 bool MarkupLinkNumber(std::string_view address, int32_t &number);

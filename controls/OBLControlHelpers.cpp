@@ -3,6 +3,7 @@
 #include "controls/MultiLineButtons.h"
 #include "controls/OBLDialogs.h"
 #include "controls/OBLFontLookup.h"
+#include "texts/SprConsts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QWidget>
 
 #include <algorithm>
 #include <limits>
@@ -37,6 +39,15 @@ bool IsCheckBox(const QWidget *control) {
 }
 
 } // namespace
+
+bool FlipChildrenForLanguage(QWidget *container, int32_t languageId) {
+  if (!container) return false;
+  const Qt::LayoutDirection wanted = IsRightToLeftLanguage(languageId) ? Qt::RightToLeft : Qt::LeftToRight;
+  if (container->layoutDirection() == wanted) return false;
+  if (container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) return false;
+  container->setLayoutDirection(wanted);
+  return true;
+}
 
 void HideRedundantMenuSeparators(QMenu *menu) {
   if (!menu) return;

@@ -28,6 +28,12 @@ QColor TColorToQColor(TColor color);
 // Widgets, not owned; null entries are skipped everywhere.
 using TControlArray = std::vector<QWidget *>;
 
+// Brings the container's reading direction (and with it every level of its
+// children) in line with the language; true when it was turned over. The
+// container's own direction is its flag, so a panel inside a window already
+// turned over is left as it is, and one without children is never turned.
+bool FlipChildrenForLanguage(QWidget *container, int32_t languageId);
+
 // Among the menu's top-level actions, hides separators at the start, after
 // another separator with no visible action between them, and at the end;
 // every other separator is shown. Submenus are not visited.

@@ -222,7 +222,8 @@ int32_t TQtDialogProvider::QuestionDialogEx(const std::string &caption, const st
   }
   PlaceButtonRow(dialog, buttons, width, top, clientWidth);
   dialog.setFixedSize(clientWidth, top + kButtonHeight + kMargin);
-  dialog.closeResult = mrNo;
+  // Closing the window is no answer to the question: it cancels where that is offered.
+  dialog.closeResult = IsNotGiven(cancelCaption) ? mrNo : mrCancel;
 
   int result = dialog.exec();
   if (result != mrCancel && check && check->isChecked()) {

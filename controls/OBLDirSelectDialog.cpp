@@ -53,8 +53,9 @@ private:
 } // namespace
 
 TDirSelectDialog::TDirSelectDialog(bool fileSearchDialog)
-    : FileSearchDialog(fileSearchDialog), FilterOptions(fileSearchDialog ? dsfoCollapsible : dsfoNone),
-      StrCaption(fileSearchDialog ? "Add Files from Folder" : "Select Directory") {}
+    : FileSearchDialog(fileSearchDialog), FilterOptions(fileSearchDialog ? dsfoCollapsible : dsfoNone) {
+  StrCaption = fileSearchDialog ? "Add Files from Folder" : "Select Directory";
+}
 
 TDirSelectDialog::~TDirSelectDialog() { delete form_.data(); }
 

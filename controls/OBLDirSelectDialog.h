@@ -7,6 +7,7 @@
 // only after Execute returned true.
 #include "base/OBLBasicTypes.h"
 #include "controls/DirTreeView.h"
+#include "controls/FilterDialogChoices.h"
 
 #include <QPointer>
 #include <Qt>
@@ -26,7 +27,7 @@ class TOptionsPanel;
 
 enum TDirSelectDialogFilterOptions { dsfoNone, dsfoCollapsible, dsfoVisible };
 
-class TDirSelectDialog {
+class TDirSelectDialog : public TFilterDialogChoices {
 public:
   explicit TDirSelectDialog(bool fileSearchDialog);
   virtual ~TDirSelectDialog();
@@ -45,16 +46,6 @@ public:
   const TStrArray &SelectedDirs() const { return selectedDirs_; }
   bool MultiSelect = false;
   char MultiSelectSeparator = '|';
-  bool SearchSubDirs = true;
-  bool AddHiddenFiles = false;
-  bool AddOnlyTextFiles = false;
-  bool ShowOptionOnlyTextFiles = false;
-  std::string FilterExtensionCurrent;
-  // Every extension offered; empty: a free edit instead of check boxes.
-  std::string FilterExtensionGeneral;
-  std::string FilterNameStr;
-  bool FilterNameMatchCase = true;
-  bool FilterNameIsRegEx = false;
   TDirSelectDialogFilterOptions FilterOptions;
   Qt::LayoutDirection BiDiMode = Qt::LeftToRight;
   // Icons of the tree's nodes; empty: the tree's default. The folder source,
@@ -62,20 +53,7 @@ public:
   TDirTreeIconSource TreeIconSource;
   TDirTreeIconSource TreeFolderIconSource;
 
-  std::string StrCaption;
-  std::string StrOk = "OK";
-  std::string StrCancel = "Cancel";
-  std::string StrSearchSubDirs = "Search Subfolders";
-  std::string StrExtension = "Extension";
-  std::string StrFilterDesMultiCommaSemicolon;
-  std::string StrIncludeHiddenFilesAndFolders = "Include Hidden Files and Folders";
-  std::string StrInterpretAsRegex = "Interpret as Regular Expression";
-  std::string StrName = "Name";
-  std::string StrOptionen = "Options";
   std::string StrFilter = "Filter";
-  std::string StrFormat = "Format";
-  std::string StrMatchCase = "Match Case";
-  std::string StrOnlyTextFiles = "Only Text Files";
 
   // The open window, null outside Execute; for tests.
   QDialog *Form() const { return form_; }

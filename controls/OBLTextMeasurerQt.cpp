@@ -9,4 +9,6 @@ int32_t TQtTextMeasurer::TextWidth(std::string_view text) const {
   return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
+int32_t TextWidthInFont(const QFont &font, std::string_view text) { return TQtTextMeasurer(font).TextWidth(text); }
+
 } // namespace ombrix

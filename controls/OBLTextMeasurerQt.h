@@ -25,4 +25,7 @@ private:
   QFontMetrics metrics_;
 };
 
+// Pixel width of the UTF-8 text in the font, whatever font a widget has.
+int32_t TextWidthInFont(const QFont &font, std::string_view text);
+
 } // namespace ombrix

@@ -29,4 +29,18 @@ void LayOutPanelHeader(QHBoxLayout *layout, QWidget *caption, QWidget *arrow, in
   layout->addSpacing(right);
 }
 
+void SetPanelCaption(QLabel *label, std::string &caption, std::string_view value) {
+  if (value == caption) return;
+  caption = std::string(value);
+  label->setText(QString::fromStdString(caption));
+}
+
+void SetPanelCaptionBold(QLabel *label, bool &bold, bool value) {
+  if (value == bold) return;
+  bold = value;
+  QFont font = label->font();
+  font.setBold(value);
+  label->setFont(font);
+}
+
 } // namespace ombrix

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 class QHBoxLayout;
 class QMouseEvent;
@@ -27,5 +29,10 @@ protected:
 // its sides, `top` and `bottom` above and below both.
 void LayOutPanelHeader(QHBoxLayout *layout, QWidget *caption, QWidget *arrow, int32_t left, int32_t right,
                        int32_t top, int32_t bottom);
+
+// The caption setters of the panels: store the value and show it on the
+// label; nothing happens when it is unchanged.
+void SetPanelCaption(QLabel *label, std::string &caption, std::string_view value);
+void SetPanelCaptionBold(QLabel *label, bool &bold, bool value);
 
 } // namespace ombrix

@@ -43,34 +43,16 @@ int32_t TComboBoxSpr::AddItemInternal(int32_t textId, const std::string &caption
 }
 
 void TComboBoxSpr::SetSelectedIntId(int32_t value) {
-  if (value == selectedIntId_) return;
-  const int32_t index = IndexOfIntId(value);
-  if (index < 0) return;
-  SelectQuietly(index);
-  selectedIntId_ = value;
-  selectedStrId_ = items_[size_t(index)].StrId;
+  if (value != selectedIntId_) SelectItemQuietly(items_, IndexOfIntId(value), selectedIntId_, selectedStrId_);
 }
 
 void TComboBoxSpr::SetSelectedStrId(const std::string &value) {
-  if (value == selectedStrId_) return;
-  const int32_t index = IndexOfStrId(value);
-  if (index < 0) return;
-  SelectQuietly(index);
-  selectedStrId_ = value;
-  selectedIntId_ = items_[size_t(index)].IntId;
+  if (value != selectedStrId_) SelectItemQuietly(items_, IndexOfStrId(value), selectedIntId_, selectedStrId_);
 }
 
-int32_t TComboBoxSpr::IndexOfIntId(int32_t intId) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].IntId == intId) return int32_t(i);
-  return -1;
-}
+int32_t TComboBoxSpr::IndexOfIntId(int32_t intId) const { return IndexOfIntIdIn(items_, intId); }
 
-int32_t TComboBoxSpr::IndexOfStrId(const std::string &strId) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].StrId == strId) return int32_t(i);
-  return -1;
-}
+int32_t TComboBoxSpr::IndexOfStrId(const std::string &strId) const { return IndexOfStrIdIn(items_, strId); }
 
 void TComboBoxSpr::SetLanguage() {
   if (TextTable.IsEmpty() || Count() != count()) return;

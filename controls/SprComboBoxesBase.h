@@ -39,7 +39,29 @@ public:
   // Fires after every change made by the user.
   TComboNotifyEvent OnChange;
 
+  // Index of the first item with the id; -1 when there is none.
+  template <class TItems> static int32_t IndexOfIntIdIn(const TItems &items, int32_t intId) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].IntId == intId) return int32_t(i);
+    return -1;
+  }
+  template <class TItems> static int32_t IndexOfStrIdIn(const TItems &items, const std::string &strId) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].StrId == strId) return int32_t(i);
+    return -1;
+  }
+
 protected:
+  // Selects the item at the index quietly and takes both of its ids; an index
+  // of -1 (no such item) changes nothing.
+  template <class TItems>
+  void SelectItemQuietly(const TItems &items, int32_t index, int32_t &intId, std::string &strId) {
+    if (index < 0) return;
+    SelectQuietly(index);
+    intId = items[size_t(index)].IntId;
+    strId = items[size_t(index)].StrId;
+  }
+
   // The user picked an entry (mouse, keyboard or wheel).
   virtual void Change();
   // The user typed into the edit of an editable box. By default a text that

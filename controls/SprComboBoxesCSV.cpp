@@ -27,20 +27,9 @@ std::string CSVParamToCaptionSpr(int32_t id) {
   return {};
 }
 
-TCSVParamComboBox::TCSVParamComboBox(QWidget *parent) : TIDComboBoxWithEdit(parent) {
+TCSVParamComboBox::TCSVParamComboBox(QWidget *parent) : TIDComboBoxWithSwitches(parent) {
   RebuildItems();
   SelectFirstItem();
-}
-
-void TCSVParamComboBox::SetShowItems(const TShowItems &items) {
-  show_ = items;
-  RebuildItems();
-}
-
-void TCSVParamComboBox::SetSwitch(bool TShowItems::*which, bool value) {
-  if (show_.*which == value) return;
-  show_.*which = value;
-  RebuildItems();
 }
 
 void TCSVParamComboBox::RebuildItems() {
@@ -59,12 +48,6 @@ void TCSVParamComboBox::RebuildItems() {
     AddItem(caption, param.key, param.code, param.needsValue);
   }
   EndUpdate();
-}
-
-void TCSVParamComboBox::RefreshCaptions() {
-  const TSelectionState state = SaveSelection();
-  RebuildItems();
-  RestoreSelection(state);
 }
 
 } // namespace ombrix

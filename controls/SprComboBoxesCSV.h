@@ -16,27 +16,26 @@ using TCSVCaptionFunc = std::string (*)(int32_t id);
 // Captions from the text table in the present language; empty for other ids.
 std::string CSVParamToCaptionSpr(int32_t id);
 
-class TCSVParamComboBox : public TIDComboBoxWithEdit {
+// The entries a CSV parameter box offers.
+struct TCSVParamShowItems {
+  bool AutoDetect = false;
+  bool Keep = false;
+  bool FieldSeparatorSystem = false;
+  bool FieldSeparators = true;
+  bool Quotes = false;
+  bool CustomStr = false;
+  bool CustomStrs = false;
+  bool CustomCP = false;
+  bool CustomCPs = false;
+  bool FixedLength = false;
+  bool NoChar = false;
+  bool operator==(const TCSVParamShowItems &) const = default;
+};
+
+class TCSVParamComboBox : public TIDComboBoxWithSwitches<TCSVParamComboBox, TCSVParamShowItems> {
 public:
   explicit TCSVParamComboBox(QWidget *parent = nullptr);
 
-  struct TShowItems {
-    bool AutoDetect = false;
-    bool Keep = false;
-    bool FieldSeparatorSystem = false;
-    bool FieldSeparators = true;
-    bool Quotes = false;
-    bool CustomStr = false;
-    bool CustomStrs = false;
-    bool CustomCP = false;
-    bool CustomCPs = false;
-    bool FixedLength = false;
-    bool NoChar = false;
-    bool operator==(const TShowItems &) const = default;
-  };
-  const TShowItems &ShowItems() const { return show_; }
-  // Stores all eleven switches and rebuilds; no entry is selected afterwards.
-  void SetShowItems(const TShowItems &items);
   void SetShowItemAutoDetect(bool value) { SetSwitch(&TShowItems::AutoDetect, value); }
   void SetShowItemKeep(bool value) { SetSwitch(&TShowItems::Keep, value); }
   void SetShowItemFieldSeparatorSystem(bool value) { SetSwitch(&TShowItems::FieldSeparatorSystem, value); }
@@ -50,17 +49,9 @@ public:
   void SetShowItemNoChar(bool value) { SetSwitch(&TShowItems::NoChar, value); }
 
   void RebuildItems();
-  // Rebuilds with the present captions; the entry, both ids and the typed
-  // parameter stay.
-  void RefreshCaptions();
 
   // Unset: the base library's English names ("Pipe", "Custom String").
   TCSVCaptionFunc CaptionFunc = nullptr;
-
-private:
-  void SetSwitch(bool TShowItems::*which, bool value);
-
-  TShowItems show_;
 };
 
 } // namespace ombrix

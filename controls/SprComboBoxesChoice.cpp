@@ -213,15 +213,14 @@ void TNumberComboBox::SetValueAsString(const std::string &text) {
   if (WholeNumber(text, value)) SetValue(value);
 }
 
-void TNumberComboBox::SetValueMin(int32_t value) {
-  if (value == min_ || min_ > max_) return;
-  min_ = value;
-  RebuildItems();
-}
+void TNumberComboBox::SetValueMin(int32_t value) { SetRange(value, max_); }
 
-void TNumberComboBox::SetValueMax(int32_t value) {
-  if (value == max_ || max_ < min_) return;
-  max_ = value;
+void TNumberComboBox::SetValueMax(int32_t value) { SetRange(min_, value); }
+
+void TNumberComboBox::SetRange(int32_t minimum, int32_t maximum) {
+  if (minimum == min_ && maximum == max_) return;
+  min_ = minimum;
+  max_ = maximum;
   RebuildItems();
 }
 

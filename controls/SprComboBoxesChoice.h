@@ -131,9 +131,12 @@ public:
   int32_t ValueMin() const { return min_; }
   int32_t ValueMax() const { return max_; }
   int32_t ValueInterval() const { return interval_; }
-  // A rebuild leaves no entry selected and keeps Value.
+  // A rebuild leaves no entry selected and keeps Value. A bound is taken even
+  // while the range is reversed, so a later bound can mend it.
   void SetValueMin(int32_t value);
   void SetValueMax(int32_t value);
+  // Both ends at once, with one rebuild.
+  void SetRange(int32_t minimum, int32_t maximum);
   // An interval below 1 counts as 1 when the entries are made.
   void SetValueInterval(int32_t value);
 

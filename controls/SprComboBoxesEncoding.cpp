@@ -291,20 +291,9 @@ void TLineBreakComboBox::Change() {
 
 // -------------------------------------------------- TAdvancedLineBreakComboBox
 
-TAdvancedLineBreakComboBox::TAdvancedLineBreakComboBox(QWidget *parent) : TIDComboBoxWithEdit(parent) {
+TAdvancedLineBreakComboBox::TAdvancedLineBreakComboBox(QWidget *parent) : TIDComboBoxWithSwitches(parent) {
   RebuildItems();
   SelectFirstItem();
-}
-
-void TAdvancedLineBreakComboBox::SetShowItems(const TShowItems &items) {
-  show_ = items;
-  RebuildItems();
-}
-
-void TAdvancedLineBreakComboBox::SetSwitch(bool TShowItems::*which, bool value) {
-  if (show_.*which == value) return;
-  show_.*which = value;
-  RebuildItems();
 }
 
 void TAdvancedLineBreakComboBox::RebuildItems() {
@@ -322,12 +311,6 @@ void TAdvancedLineBreakComboBox::RebuildItems() {
   }
   EndUpdate();
   SetDropDownCount(Count());
-}
-
-void TAdvancedLineBreakComboBox::RefreshCaptions() {
-  const TSelectionState state = SaveSelection();
-  RebuildItems();
-  RestoreSelection(state);
 }
 
 } // namespace ombrix

@@ -114,31 +114,31 @@ private:
   bool showExtended_ = true;
 };
 
+// The entries a line-break box offers.
+struct TLineBreakShowItems {
+  bool AutoDetect = false;
+  bool Keep = false;
+  bool System = false;
+  bool Standard = true;
+  bool Extended = true;
+  bool Tab = false;
+  bool CustomStr = false;
+  bool CustomStrs = false;
+  bool CustomCP = false;
+  bool CustomCPs = false;
+  bool FixedLineLength = false;
+  bool NoChar = false;
+  bool operator==(const TLineBreakShowItems &) const = default;
+};
+
 // Line-break codes and custom rules ("customstr-", "customcp-", "customstrs-",
 // "customcps-", "fixedlength-") whose parameter goes into the edit. The value
 // is SelectedStrId (with the parameter appended) and SelectedIntId (the code).
-class TAdvancedLineBreakComboBox : public TIDComboBoxWithEdit {
+class TAdvancedLineBreakComboBox
+    : public TIDComboBoxWithSwitches<TAdvancedLineBreakComboBox, TLineBreakShowItems> {
 public:
   explicit TAdvancedLineBreakComboBox(QWidget *parent = nullptr);
 
-  struct TShowItems {
-    bool AutoDetect = false;
-    bool Keep = false;
-    bool System = false;
-    bool Standard = true;
-    bool Extended = true;
-    bool Tab = false;
-    bool CustomStr = false;
-    bool CustomStrs = false;
-    bool CustomCP = false;
-    bool CustomCPs = false;
-    bool FixedLineLength = false;
-    bool NoChar = false;
-    bool operator==(const TShowItems &) const = default;
-  };
-  const TShowItems &ShowItems() const { return show_; }
-  // Stores all twelve switches and rebuilds; no entry is selected afterwards.
-  void SetShowItems(const TShowItems &items);
   void SetShowItemAutoDetect(bool value) { SetSwitch(&TShowItems::AutoDetect, value); }
   void SetShowItemKeep(bool value) { SetSwitch(&TShowItems::Keep, value); }
   void SetShowItemSystem(bool value) { SetSwitch(&TShowItems::System, value); }
@@ -153,17 +153,9 @@ public:
   void SetShowItemNoChar(bool value) { SetSwitch(&TShowItems::NoChar, value); }
 
   void RebuildItems();
-  // Rebuilds with the present captions; the entry, both ids and the typed
-  // parameter stay.
-  void RefreshCaptions();
 
   // Unset: the base library's English captions.
   TIdCaptionFunc CaptionFunc = nullptr;
-
-private:
-  void SetSwitch(bool TShowItems::*which, bool value);
-
-  TShowItems show_;
 };
 
 } // namespace ombrix

@@ -139,21 +139,11 @@ int32_t TIDComboBox::SelectFirstItem() {
 }
 
 void TIDComboBox::SetSelectedIntId(int32_t value) {
-  if (value == selectedIntId_) return;
-  const int32_t index = IndexOfIntId(value);
-  if (index < 0) return;
-  SelectQuietly(index);
-  selectedIntId_ = value;
-  selectedStrId_ = items_[size_t(index)].StrId;
+  if (value != selectedIntId_) SelectItemQuietly(items_, IndexOfIntId(value), selectedIntId_, selectedStrId_);
 }
 
 void TIDComboBox::SetSelectedStrId(const std::string &value) {
-  if (value == selectedStrId_) return;
-  const int32_t index = IndexOfStrId(value);
-  if (index < 0) return;
-  SelectQuietly(index);
-  selectedStrId_ = value;
-  selectedIntId_ = items_[size_t(index)].IntId;
+  if (value != selectedStrId_) SelectItemQuietly(items_, IndexOfStrId(value), selectedIntId_, selectedStrId_);
 }
 
 void TIDComboBox::SetSorted(bool value) {
@@ -166,17 +156,9 @@ void TIDComboBox::SortItems() {
   SelectQuietly(IndexOfIds(selectedStrId_, selectedIntId_));
 }
 
-int32_t TIDComboBox::IndexOfIntId(int32_t intId) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].IntId == intId) return int32_t(i);
-  return -1;
-}
+int32_t TIDComboBox::IndexOfIntId(int32_t intId) const { return IndexOfIntIdIn(items_, intId); }
 
-int32_t TIDComboBox::IndexOfStrId(const std::string &strId) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].StrId == strId) return int32_t(i);
-  return -1;
-}
+int32_t TIDComboBox::IndexOfStrId(const std::string &strId) const { return IndexOfStrIdIn(items_, strId); }
 
 int32_t TIDComboBox::IndexOfIds(const std::string &strId, int32_t intId) const {
   for (size_t i = 0; i < items_.size(); ++i)
@@ -282,11 +264,7 @@ void TIDComboBoxWithEdit::SortItems() {
   combo_->SelectQuietly(IndexOfIds(selectedStrId_, selectedIntId_));
 }
 
-int32_t TIDComboBoxWithEdit::IndexOfIntId(int32_t intId) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].IntId == intId) return int32_t(i);
-  return -1;
-}
+int32_t TIDComboBoxWithEdit::IndexOfIntId(int32_t intId) const { return TComboBoxBase::IndexOfIntIdIn(items_, intId); }
 
 int32_t TIDComboBoxWithEdit::IndexOfStrId(const std::string &strId) const {
   for (size_t i = 0; i < items_.size(); ++i) {

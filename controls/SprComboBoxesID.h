@@ -180,4 +180,40 @@ private:
   int updateDepth_ = 0;
 };
 
+// An id box with edit whose entries follow a set of show switches (a struct
+// of bools): storing the switches or changing one rebuilds the entries with
+// the box's own RebuildItems.
+template <class TBox, class TSwitches>
+class TIDComboBoxWithSwitches : public TIDComboBoxWithEdit {
+public:
+  using TIDComboBoxWithEdit::TIDComboBoxWithEdit;
+  using TShowItems = TSwitches;
+
+  const TShowItems &ShowItems() const { return show_; }
+  // Stores all switches and rebuilds; no entry is selected afterwards.
+  void SetShowItems(const TShowItems &items) {
+    show_ = items;
+    Rebuild();
+  }
+  // Rebuilds with the present captions; the entry, both ids and the typed
+  // parameter stay.
+  void RefreshCaptions() {
+    const TSelectionState state = SaveSelection();
+    Rebuild();
+    RestoreSelection(state);
+  }
+
+protected:
+  void SetSwitch(bool TShowItems::*which, bool value) {
+    if (show_.*which == value) return;
+    show_.*which = value;
+    Rebuild();
+  }
+
+  TShowItems show_;
+
+private:
+  void Rebuild() { static_cast<TBox *>(this)->RebuildItems(); }
+};
+
 } // namespace ombrix

@@ -3,6 +3,7 @@
 #include "base/OBLBasicPaths.h"
 #include "base/OBLBasicSplit.h"
 #include "controls/OBLDialogs.h"
+#include "controls/FilterDialogChoices.h"
 #include "controls/OBLDirSelectDialog.h"
 #include "filelist/OBLFileFilterOptionsDialog.h"
 #include "filelist/OBLSysIcons.h"
@@ -77,7 +78,7 @@ namespace {
 
 // The folder dialog and the filter options dialog show the same search and
 // filter choices of the list, with the same texts, and hand them back alike.
-template <class TDialog> void PutFilterTexts(const TFileListViewStrRes &texts, TDialog &dialog) {
+void PutFilterTexts(const TFileListViewStrRes &texts, TFilterDialogChoices &dialog) {
   dialog.StrOk = texts.Ok;
   dialog.StrCancel = texts.Cancel;
   dialog.StrName = texts.Name;
@@ -92,7 +93,7 @@ template <class TDialog> void PutFilterTexts(const TFileListViewStrRes &texts, T
   dialog.StrOnlyTextFiles = texts.OnlyTextFiles;
 }
 
-template <class TDialog> void PutFilterChoices(const TFileListCore &list, TDialog &dialog) {
+void PutFilterChoices(const TFileListCore &list, TFilterDialogChoices &dialog) {
   const TFileExtensionFilterObj &extensions = list.FileExtensionFilter();
   const TFileNameFilterObj &names = list.FileNameFilter();
   dialog.SearchSubDirs = list.SearchSubDirectories;
@@ -106,7 +107,7 @@ template <class TDialog> void PutFilterChoices(const TFileListCore &list, TDialo
   dialog.FilterNameMatchCase = names.FilterStrMatchCase;
 }
 
-template <class TDialog> void TakeFilterChoices(const TDialog &dialog, TFileListCore &list) {
+void TakeFilterChoices(const TFilterDialogChoices &dialog, TFileListCore &list) {
   list.SearchSubDirectories = dialog.SearchSubDirs;
   list.AddHiddenFiles = dialog.AddHiddenFiles;
   list.AddOnlyTextFiles = dialog.AddOnlyTextFiles;

@@ -6,6 +6,7 @@
 // 1 (OK). Whatever closes the window, the fields are read back from the
 // controls; the dialog knows nothing of the file list.
 #include "base/OBLBasicTypes.h"
+#include "controls/FilterDialogChoices.h"
 
 #include <Qt>
 
@@ -26,7 +27,7 @@ class TCheckBoxML;
 class TOptionsPanel;
 class TRadioButtonML;
 
-class TFileFilterOptionsDialog {
+class TFileFilterOptionsDialog : public TFilterDialogChoices {
 public:
   TFileFilterOptionsDialog();
   ~TFileFilterOptionsDialog();
@@ -38,36 +39,12 @@ public:
   // value (never 1) when the window was closed otherwise.
   int32_t Execute();
 
-  bool SearchSubDirs = true;
   bool ApplyFilterForSingleFiles = false;
-  bool AddHiddenFiles = false;
-  bool AddOnlyTextFiles = false;
-  bool ShowOptionOnlyTextFiles = false;
-  // Separated by ","; with a general list, the ticked ones.
-  std::string FilterExtensionCurrent;
-  // Every extension offered as a check box; empty: a free edit.
-  std::string FilterExtensionGeneral;
-  std::string FilterNameStr;
-  bool FilterNameMatchCase = true;
-  bool FilterNameIsRegEx = false;
   TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
   Qt::LayoutDirection BidiMode = Qt::LeftToRight;
 
-  std::string StrCaption;
-  std::string StrOk = "OK";
-  std::string StrCancel = "Cancel";
-  std::string StrSearchSubDirs = "Search Subfolders";
-  std::string StrOptionen = "Options";
-  std::string StrName = "Name";
-  std::string StrExtension = "Extension";
-  std::string StrFormat = "Format";
-  std::string StrMatchCase = "Match Case";
-  std::string StrInterpretAsRegex = "Interpret as Regular Expression";
-  std::string StrIncludeHiddenFilesAndFolders = "Include Hidden Files and Folders";
-  std::string StrOnlyTextFiles = "Only Text Files";
   std::string StrApplyFilterOnlyForFolderSearch;
   std::string StrApplyFilterAlsoForSingleFiles;
-  std::string StrFilterDesMultiCommaSemicolon;
   std::string StrUpdateFileListAfterFilterChange = "Update File List after Filter Change";
   std::string StrAlways = "Always";
   std::string StrNever = "Never";

@@ -372,8 +372,7 @@ void TSettingsContainer::BuildNumberComboBox(TPlacer &place, int32_t id) {
   if (rec.Kind == 21) AddCaptionLabel(place, id);
   auto *combo = new TNumberComboBox;
   if (rec.IntValues.size() >= 3) {
-    combo->SetValueMin(rec.IntValues[0]);
-    combo->SetValueMax(rec.IntValues[1]);
+    combo->SetRange(rec.IntValues[0], rec.IntValues[1]);
     combo->SetValueInterval(rec.IntValues[2]);
   }
   combo->SetAllowEditing(rec.AllowEditing);

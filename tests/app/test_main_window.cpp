@@ -463,9 +463,24 @@ TEST_F(MainWindow, FolderOnTheCommandLineFillsTheListAndReadersFinish) {
 TEST_F(MainWindow, MainWindowScreenshotAfterStartAndWithAFolder) {
   auto prog = Start();
   testutil::SaveScreenshot(*prog, "main_window_start");
+  // An empty list under its bare caption and an empty preview.
+  EXPECT_EQ(Caption(*prog), "Files");
+  EXPECT_EQ(prog->lv_files->model()->rowCount(), 0);
+  EXPECT_TRUE(prog->memo_preview->isVisible());
+  EXPECT_TRUE(prog->memo_preview->toPlainText().isEmpty());
   prog.reset();
   const std::string fixtures = std::string(OMBRIX_FIXTURES_DIR) + "/filelist_view";
   prog = Start({QString::fromStdString(fixtures)});
   for (int i = 0; i < 200 && !prog->lv_files->Core().IsReadingOutDone(); ++i) QTest::qWait(25);
   testutil::SaveScreenshot(*prog, "main_window_folder");
+  // Every entry of the folder shows in the list without scrolling, and the
+  // preview below it shows the list's text.
+  const int rows = prog->lv_files->model()->rowCount();
+  ASSERT_GE(rows, 5);
+  const QRect last = prog->lv_files->visualRect(prog->lv_files->model()->index(rows - 1, 0));
+  EXPECT_TRUE(prog->lv_files->viewport()->rect().contains(last)) << last.y();
+  EXPECT_TRUE(prog->memo_preview->isVisible());
+  EXPECT_GT(prog->memo_preview->mapTo(prog.get(), QPoint(0, 0)).y(),
+            prog->lv_files->mapTo(prog.get(), QPoint(0, 0)).y() + prog->lv_files->height() - 1);
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains("notes.txt"));
 }

@@ -538,10 +538,24 @@ TEST_F(MainWindowColumns, LocaleDatePatternUsesOnlyTheProgramsCodes) {
 
 TEST_F(MainWindowColumns, ColumnOptionsScreenshot) {
   auto prog = Start();
+  // Whether the panel shows the whole of the control where it stands.
+  const auto whole = [&prog](const QWidget *w) {
+    const QRect place(w->mapTo(prog->sps_right, QPoint(0, 0)), w->size());
+    return w->isVisible() && prog->sps_right->rect().contains(place);
+  };
+  // An open tab shows its content right under its header.
+  const auto opened = [&prog](int32_t tab) {
+    const TSettingsContainerTab *t = prog->SC->Tab(tab);
+    return t->ContentPanel->isVisible() &&
+           t->ContentPanel->mapTo(prog.get(), QPoint(0, 0)).y() >=
+               t->HeaderBar->mapTo(prog.get(), QPoint(0, 0)).y() + t->HeaderBar->height();
+  };
   prog->SC->Tab(4)->SetTabOpen(true);
   prog->show();
   QApplication::processEvents();
   testutil::SaveScreenshot(*prog->sps_right, "main_window_columns");
+  EXPECT_TRUE(opened(4));
+  EXPECT_TRUE(whole(prog->SC->Tab(4)->HeaderBar));
   // All sections closed: the whole catalogue down to the table structure.
   prog->SC->Tab(4)->SetTabOpen(false);
   prog->SC->Tab(0)->SetTabOpen(false);
@@ -549,6 +563,10 @@ TEST_F(MainWindowColumns, ColumnOptionsScreenshot) {
   prog->SC->Tab(84)->SetTabOpen(true);
   QApplication::processEvents();
   testutil::SaveScreenshot(*prog->sps_right, "main_window_columns_sections");
+  EXPECT_FALSE(prog->SC->Tab(0)->ContentPanel->isVisible());
+  EXPECT_TRUE(whole(prog->SC->Tab(kTabTableStructure)->HeaderBar));
+  EXPECT_TRUE(whole(prog->SC->Tab(84)->HeaderBar));
+  EXPECT_TRUE(opened(kTabTableStructure) && opened(84));
   // The column order list and the path tab's radio buttons.
   prog->SC->Tab(84)->SetTabOpen(false);
   prog->SC->Tab(kTabTableStructure)->SetTabOpen(false);
@@ -556,9 +574,13 @@ TEST_F(MainWindowColumns, ColumnOptionsScreenshot) {
   prog->SC->Tab(5)->SetTabOpen(true);
   QApplication::processEvents();
   testutil::SaveScreenshot(*prog->sps_right, "main_window_columns_path");
+  EXPECT_TRUE(opened(0) && opened(5));
+  EXPECT_FALSE(prog->SC->Tab(kTabTableStructure)->ContentPanel->isVisible());
   prog->SC->Tab(0)->SetTabOpen(false);
   prog->SC->Tab(kTabTableStructure)->SetTabOpen(true);
   prog->SC->Tab(kTabOrderColumns)->SetTabOpen(true);
   QApplication::processEvents();
   testutil::SaveScreenshot(*prog->sps_right, "main_window_columns_order");
+  EXPECT_TRUE(opened(kTabTableStructure) && opened(kTabOrderColumns));
+  EXPECT_TRUE(whole(prog->SC->Tab(kTabOrderColumns)->HeaderBar));
 }

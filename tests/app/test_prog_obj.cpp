@@ -4,6 +4,7 @@
 #include "app/Prog.h"
 #include "app/ProgObj.h"
 #include "base/OBLFileFilterObjects.h"
+#include "controls/CollapsibleSplitterPanel.h"
 #include "filelist/core/FileListCore.h"
 #include "options/SettingsContainerSpr.h"
 #include "output/SaveSettingsContainer.h"
@@ -138,6 +139,12 @@ TEST_F(ProgObj, DefaultsOptionTableAndTexts) {
   TConfigSaver ini;
   alone.SaveWindowSize(ini);
   EXPECT_FALSE(ini.ReadString("windowsize", "top", "<none>") != "<none>");
+  // The language switch ends before the link labels.
+  QLabel label;
+  alone.AddLinkLabel(&label);
+  alone.ApplyLanguageToMenus(0);
+  EXPECT_EQ(alone.Language(), 0);
+  EXPECT_TRUE(label.text().isEmpty());
 }
 
 TEST_F(ProgObj, SettersForwardOnlyOnChange) {
@@ -215,6 +222,16 @@ TEST_F(ProgObj, ContainersGetTheReferrerSuffixAndTheDomain) {
   EXPECT_EQ(container.URLAppendixForURLPart, "velmora-works");
   ASSERT_EQ(QP->SO->RegisteredControls().size(), 1u);
   EXPECT_EQ(QP->SO->RegisteredControls()[0].TypeCode, soSettingsContainer);
+}
+
+TEST_F(ProgObj, CollapsibleSplitterRegistrationGivesTheSettingsObjectsIndex) {
+  TCollapsibleSplitterPanel panel;
+  EXPECT_EQ(QP->RegisterCollapsibleSplitter(&panel, "windowsize", "", ""), 0);
+  const int32_t last = QP->RegisterCollapsibleSplitter(&panel, "windowsize", "ratio_vertical", "state_vertical");
+  ASSERT_EQ(QP->SO->RegisteredControls().size(), 2u);
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(QP->SO->RegisteredControls()[size_t(last)].TypeCode, soCollapsibleSplitterState);
+  EXPECT_EQ(QP->RegisterCollapsibleSplitter(&panel, "windowsize", "ratio_horizontal", ""), 2);
 }
 
 // --- Command line ------------------------------------------------------------------------------------

@@ -736,8 +736,8 @@ TEST(CustomTabs, ScreenshotNeverDeclaredKindsPage) {
 
 TEST(CustomTabs, ScreenshotSaveTabCheckBoxes) {
   Host host;
-  host.so.AddCustomCheckBox(kSaveSettingsTab, 300, false, "bom", true, -1, false, 0);
-  host.so.AddCustomCheckBox(kSaveSettingsTab, 961, false, "textstyle", false, -1, false, 0);
+  const int32_t bomBox = host.so.AddCustomCheckBox(kSaveSettingsTab, 300, false, "bom", true, -1, false, 0);
+  const int32_t styleBox = host.so.AddCustomCheckBox(kSaveSettingsTab, 961, false, "textstyle", false, -1, false, 0);
   QWidget page;
   page.resize(420, 150);
   auto *windowSize = new QCheckBox(QString::fromStdString(TextTable[764]), &page);
@@ -746,6 +746,18 @@ TEST(CustomTabs, ScreenshotSaveTabCheckBoxes) {
   windowSize->move(12, 16);
   windowSize->setChecked(true);
   host.so.BuildCustomTab(kSaveSettingsTab, &page);
-  host.so.ArrangeCustomTab(kSaveSettingsTab, &page);
+  const int32_t bottom = host.so.ArrangeCustomTab(kSaveSettingsTab, &page);
   testutil::SaveScreenshot(page, "settings_custom_save_tab_boxes");
+  // Both boxes under the window-size box, in their order, 7 apart, with their
+  // stored defaults, and all of it inside the page.
+  auto *bom = page.findChild<QCheckBox *>("cb" + QString::number(bomBox));
+  auto *textStyle = page.findChild<QCheckBox *>("cb" + QString::number(styleBox));
+  ASSERT_NE(bom, nullptr);
+  ASSERT_NE(textStyle, nullptr);
+  EXPECT_EQ(bom->pos(), QPoint(12, windowSize->geometry().bottom() + 1 + 7));
+  EXPECT_EQ(textStyle->pos(), QPoint(12, bom->geometry().bottom() + 1 + 7));
+  EXPECT_TRUE(bom->isChecked());
+  EXPECT_FALSE(textStyle->isChecked());
+  EXPECT_EQ(bottom, textStyle->geometry().bottom() + 1);
+  EXPECT_LE(bottom, page.height());
 }

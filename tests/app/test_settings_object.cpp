@@ -1,5 +1,6 @@
 #include "app/OBLSettingsObject.h"
 #include "controls/OBLDialogs.h"
+#include "controls/CollapsibleSplitterPanel.h"
 #include "controls/SplitterPanel.h"
 #include "recording_dialogs.h"
 #include "texts/SprResGlobal.h"
@@ -166,7 +167,33 @@ TEST(SettingsObject, SplittersQueuedUntilShown) {
   EXPECT_NEAR(panel.GetSplitterProportionAsInt(), 2500, 100);
   TConfigSaver ini;
   f.so.SaveWindowValues(ini);
-  EXPECT_TRUE(ini.SectionExists("windowsize"));
+  EXPECT_EQ(ini.ReadString("windowsize", "ratio_horizontal", "<none>"),
+            std::to_string(panel.GetSplitterProportionAsInt()));
+}
+
+TEST(SettingsObject, SplitterProportionsBelowOneTenThousandthAreNotWritten) {
+  Fixture f("splitter_zero");
+  TSplitterPanel zero, one;
+  TCollapsibleSplitterPanel collapsibleZero, collapsibleOne;
+  // Not shown yet: each keeps the proportion it is given.
+  zero.SetSplitterProportionAsInt(0);
+  one.SetSplitterProportionAsInt(1);
+  collapsibleZero.SetSplitterProportionAsInt(0);
+  collapsibleOne.SetSplitterProportionAsInt(1);
+  ASSERT_EQ(zero.GetSplitterProportionAsInt(), 0);
+  ASSERT_EQ(one.GetSplitterProportionAsInt(), 1);
+  ASSERT_EQ(collapsibleZero.GetSplitterProportionAsInt(), 0);
+  ASSERT_EQ(collapsibleOne.GetSplitterProportionAsInt(), 1);
+  f.so.RegisterSplitterRatio(&zero, "windowsize", "zero");
+  f.so.RegisterSplitterRatio(&one, "windowsize", "one");
+  f.so.RegisterCollapsibleSplitter(&collapsibleZero, "windowsize", "collapsible_zero", "");
+  f.so.RegisterCollapsibleSplitter(&collapsibleOne, "windowsize", "collapsible_one", "");
+  TConfigSaver ini;
+  f.so.SaveWindowValues(ini);
+  struct Case {
+    const char *key, *written;
+  } cases[] = {{"zero", "<none>"}, {"one", "1"}, {"collapsible_zero", "<none>"}, {"collapsible_one", "1"}};
+  for (const Case &c : cases) EXPECT_EQ(ini.ReadString("windowsize", c.key, "<none>"), c.written) << c.key;
 }
 
 TEST(SettingsObject, UnwritablePathGivesFalseAndText148) {

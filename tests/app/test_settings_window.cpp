@@ -32,6 +32,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 
 using namespace ombrix;
 
@@ -763,13 +764,29 @@ TEST_F(SettingsWindow, PagesScreenshot) {
     int32_t Page, Language;
     const char *Name;
   };
+  std::map<QString, QRect> english; // the language page's controls, left to right
   for (const Shot &shot : {Shot{7003, 0, "settings_window_systemintegration"}, Shot{7001, 0, "settings_window_lang"},
                            Shot{7002, 0, "settings_window_save"}, Shot{7002, 1, "settings_window_save_de"},
                            Shot{7001, 13, "settings_window_lang_ar"}, Shot{7000, 0, "settings_window_codepage"}}) {
     so_->SetLanguage(shot.Language);
     so_->ShowSettingsWindow(shot.Page);
     testutil::SaveScreenshot(*Window(), shot.Name);
+    // Every control of the page is whole inside the window, in every language.
+    QWidget *page = Window()->PageControl()->currentWidget();
+    const QRect window(QPoint(0, 0), Window()->size());
+    for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (!w->isVisibleTo(page)) continue;
+      const QRect place(w->mapTo(Window(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(window.contains(place)) << shot.Name << " " << w->objectName().toStdString();
+      if (shot.Page != 7001 || w->objectName().isEmpty()) continue;
+      if (shot.Language == 0) english[w->objectName()] = w->geometry();
+      // Arabic: each control stands where the English one stands, mirrored.
+      if (shot.Language == 13 && english.count(w->objectName()))
+        EXPECT_EQ(page->width() - 1 - w->geometry().right(), english[w->objectName()].left())
+            << w->objectName().toStdString();
+    }
   }
+  EXPECT_FALSE(english.empty());
   so_->SetLanguage(0);
 }
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
 #include <functional>
 
@@ -313,6 +314,28 @@ TEST_F(SystemIntegrationDialogs, RowsShowOursNoneAndOtherWithTheirButtons) {
   EXPECT_EQ(testutil::ButtonWithText(&dialog, "Cancel"), nullptr);
 }
 
+TEST_F(SystemIntegrationDialogs, StateShowsMarkUpCharactersOfPathAndExtensionAsText) {
+  testutil::WriteFile(home_->DataHome() + "/applications/other.desktop",
+                      "[Desktop Entry]\nType=Application\nName=Other\nExec=\"/opt/a<b&amp;c/run\" %F\n"
+                      "MimeType=text/plain;\n");
+  testutil::WriteFile(MimeAppsList(), "[Default Applications]\ntext/plain=other.desktop\n");
+  ASSERT_EQ(GetFileAssociationProgram("txt"), "/opt/a<b&amp;c/run");
+  TKeyValueArrayObj pairs;
+  pairs.Add("txt", "Text Files");
+  pairs.Add("x<y&z", "Odd");
+  TSystemIntegrationFileAssociationsDialog dialog("Ombrix", program_, pairs);
+  const auto &rows = dialog.Records();
+  ASSERT_EQ(rows.size(), 2u);
+  // What the label shows, read back from its rich text.
+  const auto shown = [](const QLabel *label) {
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText().toStdString();
+  };
+  EXPECT_NE(shown(rows[0].StateLabel).find("/opt/a<b&amp;c/run"), std::string::npos) << shown(rows[0].StateLabel);
+  EXPECT_NE(shown(rows[1].StateLabel).find("X<Y&Z"), std::string::npos) << shown(rows[1].StateLabel);
+}
+
 TEST_F(SystemIntegrationDialogs, AssociateAndRemoveSwapTheButtons) {
   OMBRIX_REQUIRE_TOOL("update-mime-database");
   TAnsweringProvider fake;
@@ -422,7 +445,10 @@ TEST_F(SystemIntegrationDialogs, FileAssociationsDialogScreenshot) {
   ASSERT_NO_FATAL_FAILURE(NoneOtherAndOurs(pairs));
   TSystemIntegrationFileAssociationsDialog dialog("Ombrix", program_, pairs);
   testutil::SaveScreenshot(dialog, "system_integration_file_associations");
-  EXPECT_GE(dialog.width(), 400);
+  // The minimum width: no row of these three needs more.
+  EXPECT_EQ(dialog.width(), 400);
+  for (const auto &row : dialog.Records())
+    EXPECT_LE(row.StateLabel->mapTo(&dialog, QPoint(row.StateLabel->sizeHint().width(), 0)).x(), 400);
   EXPECT_TRUE(dialog.CloseButton()->hasFocus() || QApplication::focusWidget() == nullptr);
   const QRect close = dialog.CloseButton()->geometry();
   EXPECT_GT(close.left(), dialog.Records()[2].RemoveButton->geometry().right()); // Close at the right

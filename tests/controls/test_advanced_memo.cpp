@@ -84,19 +84,24 @@ TEST(AdvancedMemo, NoScrollingWhileCtrlIsHeldUnlessZoomIsOff) {
   EXPECT_FALSE(zoom.reported);
 }
 
-TEST(AdvancedMemo, CaretReportsLineAndCharacterColumn) {
+TEST(AdvancedMemo, CaretReportsLineAndCharacterColumnOfTheSelectionStart) {
   struct Case {
     const char *text;
     int position; // in UTF-16 units, as the cursor counts
     int line, pos;
+    int anchor = -1; // the other end of a selection; -1: none
   } cases[] = {{"ab\r\ncd", 0, 0, 0},         {"ab\r\ncd", 5, 1, 2}, {"ab\r\ncd", 1, 0, 1},
                {"ab\ncd\ref", 8, 2, 2},       {"", 0, 0, 0},
-               {"x\xC3\xA4\xF0\x9D\x84\x9Ey", 5, 0, 4}}; // x, a-umlaut, G clef (two units), y
+               {"x\xC3\xA4\xF0\x9D\x84\x9Ey", 5, 0, 4}, // x, a-umlaut, G clef (two units), y
+               {"ab\r\ncd", 4, 0, 0, 0},      // forward selection: its start, not the moving end
+               {"ab\r\ncd", 0, 0, 0, 4},      // backward selection
+               {"ab\r\ncd", 5, 0, 1, 1}};
   for (const auto &c : cases) {
     TAdvancedMemo memo;
     memo.SetText(c.text);
     QTextCursor cursor = memo.textCursor();
-    cursor.setPosition(c.position);
+    if (c.anchor >= 0) cursor.setPosition(c.anchor);
+    cursor.setPosition(c.position, c.anchor >= 0 ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     memo.setTextCursor(cursor);
     std::optional<std::pair<int, int>> reported;
     memo.OnCaretChange = [&](TAdvancedMemo *sender, int32_t line, int32_t pos) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -231,6 +232,44 @@ TEST(ControlHelpers, MaxHeightMinTopAndVerticalCentring) {
   CenterControlsVertically({a, nullptr, b});
   EXPECT_EQ(a->pos(), QPoint(3, 12));
   EXPECT_EQ(b->pos(), QPoint(40, 10));
+}
+
+TEST(ControlHelpers, FlipChildrenForLanguageTurnsAPanelOverOncePerChange) {
+  QWidget panel;
+  panel.resize(200, 40);
+  auto *row = new QHBoxLayout(&panel);
+  auto *button = new QPushButton("B");
+  button->setFixedWidth(50);
+  row->addWidget(button);
+  row->addStretch(1);
+  panel.show();
+  QApplication::processEvents();
+  const int leftX = button->x();
+  ASSERT_LT(leftX, 100);
+
+  EXPECT_FALSE(FlipChildrenForLanguage(&panel, 0)) << "never turned, left to right wanted";
+  EXPECT_TRUE(FlipChildrenForLanguage(&panel, 13));
+  QApplication::processEvents();
+  EXPECT_EQ(button->x(), 200 - leftX - 50) << "the button moved to the mirrored place";
+  EXPECT_FALSE(FlipChildrenForLanguage(&panel, 13));
+  QApplication::processEvents();
+  EXPECT_EQ(button->x(), 200 - leftX - 50) << "and stayed there";
+  EXPECT_TRUE(FlipChildrenForLanguage(&panel, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(button->x(), leftX);
+
+  // Nothing to turn: the flag stays too.
+  QWidget empty;
+  EXPECT_FALSE(FlipChildrenForLanguage(&empty, 13));
+  EXPECT_EQ(empty.layoutDirection(), Qt::LeftToRight);
+  EXPECT_FALSE(FlipChildrenForLanguage(nullptr, 13));
+
+  // A panel inside a window that is already turned over is not turned again.
+  QWidget window;
+  window.setLayoutDirection(Qt::RightToLeft);
+  auto *inner = new QWidget(&window);
+  new QPushButton("C", inner);
+  EXPECT_FALSE(FlipChildrenForLanguage(inner, 13));
 }
 
 TEST(ControlHelpers, SetCheckedWithoutEventsFiresNothing) {

@@ -124,13 +124,29 @@ TEST(NumberComboBox, RangeStepsAndValues) {
   EXPECT_EQ(box.currentIndex(), 3);
 }
 
-TEST(NumberComboBox, ReversedRangeHoldsTheMinimumOnly) {
+TEST(NumberComboBox, ReversedRangeHoldsTheMinimumOnlyUntilABoundMendsIt) {
   TNumberComboBox box;
   box.SetValueMin(10);
   box.SetValueMax(7);
   EXPECT_EQ(Entries(box), (std::vector<std::string>{"10"}));
-  box.SetValueMin(3); // the present minimum is above the maximum: refused
-  EXPECT_EQ(box.ValueMin(), 10);
+  box.SetValueMin(3);
+  EXPECT_EQ(box.ValueMin(), 3);
+  EXPECT_EQ(Entries(box), (std::vector<std::string>{"3", "4", "5", "6", "7"}));
+
+  // Declared 20..40 one bound after the other, from the starting 0..10.
+  TNumberComboBox declared;
+  declared.SetValueMin(20);
+  EXPECT_EQ(Entries(declared), (std::vector<std::string>{"20"}));
+  declared.SetValueMax(40);
+  EXPECT_EQ(declared.ValueMax(), 40);
+  EXPECT_EQ(Entries(declared).size(), 21u);
+  declared.SetValue(30);
+  EXPECT_EQ(declared.Value(), 30);
+  EXPECT_EQ(declared.currentText(), "30");
+
+  TNumberComboBox together;
+  together.SetRange(20, 40);
+  EXPECT_EQ(Entries(together), Entries(declared));
 }
 
 TEST(NumberComboBox, BadIntervalsAndHugeRangesStayBounded) {
@@ -149,14 +165,7 @@ TEST(NumberComboBox, BadIntervalsAndHugeRangesStayBounded) {
   for (const auto &c : cases) {
     TNumberComboBox box;
     box.SetValueInterval(c.interval);
-    // Each bound is taken only while the present range is not reversed.
-    if (c.min <= box.ValueMax()) {
-      box.SetValueMin(c.min);
-      box.SetValueMax(c.max);
-    } else {
-      box.SetValueMax(c.max);
-      box.SetValueMin(c.min);
-    }
+    box.SetRange(c.min, c.max);
     ASSERT_EQ(box.ValueMin(), c.min);
     ASSERT_EQ(box.ValueMax(), c.max);
     const auto entries = Entries(box);

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,21 +177,26 @@ TEST(QuestionDialogEx, ResultsWithAndWithoutTheCheckBox) {
   }
 }
 
-TEST(QuestionDialogEx, EscapeChoosesCancelElseNoAndAWindowCloseAnswersNo) {
-  AnswerNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-  EXPECT_EQ(QuestionDialogEx("Q", "T", "Yes", "No", "Cancel", kNotGiven, false), mrCancel);
-  AnswerNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-  EXPECT_EQ(QuestionDialogEx("Q", "T", "Yes", "No", kNotGiven, kNotGiven, false), mrNo);
-  AnswerNextModal([](QWidget *dialog) { dialog->close(); });
-  EXPECT_EQ(QuestionDialogEx("Q", "T", "Yes", "No", "Cancel", kNotGiven, false), mrNo);
+TEST(QuestionDialogEx, EscapeAndAWindowCloseChooseCancelElseNo) {
+  struct Case {
+    bool cancel, tick, close; // Cancel button offered, check box ticked, window closed (else Escape)
+    int32_t expected;
+  } cases[] = {{true, false, false, mrCancel}, {false, false, false, mrNo},   {true, false, true, mrCancel},
+               {false, false, true, mrNo},     {true, true, true, mrCancel}, {false, true, true, mrNoToAll},
+               {true, true, false, mrCancel},  {false, true, false, mrNoToAll}};
+  for (const auto &c : cases) {
+    AnswerNextModal([c](QWidget *dialog) {
+      if (c.tick) dialog->findChild<QCheckBox *>()->setChecked(true);
+      if (c.close)
+        dialog->close();
+      else
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(QuestionDialogEx("Q", "T", "Yes", "No", c.cancel ? "Cancel" : kNotGiven, "All", false), c.expected)
+        << c.cancel << c.tick << c.close;
+  }
   AnswerNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
   EXPECT_EQ(QuestionDialogEx("Q", "T", "Yes", "No", "Cancel", kNotGiven, false), mrYes);
-  // Own dialog, check box ticked, closed by the window manager: "No for all".
-  AnswerNextModal([](QWidget *dialog) {
-    dialog->findChild<QCheckBox *>()->setChecked(true);
-    dialog->close();
-  });
-  EXPECT_EQ(QuestionDialogEx("Q", "T", "Yes", "No", "Cancel", "All", false), mrNoToAll);
 }
 
 TEST(QuestionDialogEx, FrameAndButtonMetrics) {
@@ -382,23 +389,70 @@ TEST(InputDialog, RadioButtonsCheckTheDefaultAndReturnTheWholeItem) {
   }
 }
 
+namespace {
+// The glyph a button shows, as an image to compare.
+QImage GlyphOf(const QIcon &icon) { return icon.pixmap(16, 16).toImage(); }
+} // namespace
+
 TEST(DialogsScreenshot, QuestionWithGlyphsCheckBoxAndThreeButtons) {
-  AnswerNextModal([](QWidget *dialog) {
+  const QImage ok = GlyphOf(QIcon(":/controls/icon_ok_small.png"));
+  const QImage cancel = GlyphOf(QIcon(":/controls/icon_cancel_small.png"));
+  ASSERT_FALSE(ok.isNull() || cancel.isNull());
+  std::vector<QImage> glyphs;
+  QRect check, label;
+  TShape shape;
+  AnswerNextModal([&](QWidget *dialog) {
     testutil::SaveScreenshot(*dialog, "dialog_question");
+    shape = ShapeOf(dialog);
+    label = dialog->findChild<QLabel *>()->geometry();
+    check = dialog->findChild<QCheckBox *>()->geometry();
+    auto buttons = dialog->findChildren<QPushButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
+    for (auto *b : buttons) glyphs.push_back(GlyphOf(b->icon()));
     ClickButton(dialog, QStringLiteral("Cancel"));
   });
   (void)QuestionDialogEx("File already exists",
                          "A file with the name \"list.txt\" already exists.\nDo you want to overwrite it?", "Yes",
                          "No", "Cancel", "Remember the decision for further files", true);
+  // A tick on Yes, a cross on No and Cancel.
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(glyphs[0], ok);
+  EXPECT_EQ(glyphs[1], cancel);
+  EXPECT_EQ(glyphs[2], cancel);
+  // The check box between the two text lines and the buttons, 8 + 8 above them.
+  EXPECT_EQ(check.left(), 14);
+  EXPECT_EQ(check.top(), label.bottom() + 1 + 8);
+  EXPECT_EQ(shape.buttons[0].top(), check.bottom() + 1 + 8 + 8);
 }
 
 TEST(DialogsScreenshot, MemoInput) {
-  AnswerNextModal([](QWidget *dialog) {
+  QRect memo, label;
+  QString text;
+  TShape shape;
+  std::vector<QImage> glyphs;
+  AnswerNextModal([&](QWidget *dialog) {
     testutil::SaveScreenshot(*dialog, "dialog_memo_input");
+    shape = ShapeOf(dialog);
+    label = dialog->findChild<QLabel *>()->geometry();
+    auto *edit = dialog->findChild<TAdvancedMemo *>();
+    memo = edit->geometry();
+    text = edit->toPlainText();
+    for (const QString &caption : {QStringLiteral("OK"), QStringLiteral("Cancel")})
+      for (auto *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == caption) glyphs.push_back(GlyphOf(b->icon()));
     ClickButton(dialog, QStringLiteral("Cancel"));
   });
   (void)InputDialogMemo("Edit Value", "Header lines of the text output:", "OK", "Cancel",
                         "First line\r\nSecond line\r\nThird line");
+  EXPECT_EQ(text, "First line\nSecond line\nThird line");
+  // The memo 140 high across the dialog under the text, the buttons 10 below it.
+  EXPECT_EQ(memo, QRect(14, label.bottom() + 1 + 8, shape.width - 28, 140));
+  ASSERT_EQ(shape.buttons.size(), 2u);
+  EXPECT_EQ(shape.buttons[0].top(), memo.bottom() + 1 + 10);
+  EXPECT_EQ(shape.buttons[1].right() + 1, shape.width - 14);
+  ASSERT_EQ(glyphs.size(), 2u);
+  EXPECT_EQ(glyphs[0], GlyphOf(QIcon(":/controls/icon_ok_small.png")));
+  EXPECT_EQ(glyphs[1], GlyphOf(QIcon(":/controls/icon_cancel_small.png")));
 }
 
 TEST(QuestionDialogEx, RightToLeftMirrorsTheFrame) {

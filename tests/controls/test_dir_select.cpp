@@ -127,7 +127,7 @@ TEST(OptionsPanel, GridOfThreeColumnsSharesOutTheWidth) {
     lastRow = box->parentWidget();
     ++perRow.back();
     EXPECT_NE(box->parentWidget(), &panel);
-    EXPECT_GE(box->minimumWidth(), 97);
+    EXPECT_EQ(box->minimumWidth(), 97); // 300 div 3 - 3
   }
   EXPECT_EQ(perRow, (std::vector<int>{3, 3, 1}));
   EXPECT_LT(Boxes(panel)[0]->x(), Boxes(panel)[1]->x());

@@ -3,6 +3,7 @@
 #include "controls/FontListBox.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -156,10 +157,15 @@ TEST(FontListBox, PageStepStaysPositiveWhenTheFirstItemOverflows) {
 
 TEST(FontListBox, CtrlWheelChangesTheFontSizeAndTheWheelScrolls) {
   TListHost host(100);
-  host.Wheel(-120, Qt::ControlModifier);
-  EXPECT_EQ(host.List.FontSize(), 0);
+  // Size 0 shows the default size: the steps start from there.
+  const int32_t shown = QFontInfo(QApplication::font()).pointSize();
+  ASSERT_GT(shown, 2);
   host.Wheel(120, Qt::ControlModifier);
-  EXPECT_EQ(host.List.FontSize(), 1);
+  EXPECT_EQ(host.List.FontSize(), shown + 1);
+  host.List.SetFontSize(0);
+  host.Wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(host.List.FontSize(), shown - 1);
+  host.List.SetFontSize(1);
   host.Wheel(-120, Qt::ControlModifier);
   EXPECT_EQ(host.List.FontSize(), 1);
   host.Wheel(120, Qt::ControlModifier);

@@ -199,9 +199,19 @@ TEST(MarkupLinks, AddressesTable) {
       {"link:7", "link:7"},
       {"http://www.a.org", "http://www.a.org"},
       {"https://www.a.org", "https://www.a.org"},
-      {"https://host/x", "https://host/x"}, // a scheme stays unchanged
-      {"ftp://host/x", "ftp://host/x"},
+      {"https://host/x", "https://host/x"}, // a web or mail scheme stays unchanged
+      {"HTTP://host/x", "HTTP://host/x"},
       {"mailto:a@b.org", "mailto:a@b.org"},
+      {"MailTo:a@b.org", "MailTo:a@b.org"},
+      // Any other scheme is not opened at all.
+      {"ftp://host/x", ""},
+      {"file:///home/a/run.desktop", ""},
+      {"FILE:///etc/passwd", ""},
+      {"file:/etc/passwd", ""},
+      {"smb://server/share", ""},
+      {"javascript:alert(1)", ""},
+      {"http:/no-slashes", ""},
+      {"a.org:8080/p", "http://www.a.org:8080/p"}, // a port, not a scheme
       {"www.a.org", "http://www.a.org"},
       {"es.a.org", "http://es.a.org"},
       {"a.org/page", "http://www.a.org/page"},
@@ -282,10 +292,11 @@ TEST(HTMLPanel, ClicksReportLinkNumbersAndOpenOthers) {
   std::vector<int> ids;
   panel.OpenUrl = [&](const std::string &address) { opened.push_back(address); };
   panel.OnLinkClick = [&](THTMLPanel *, int id) { ids.push_back(id); };
-  panel.SetHTML("<a=link:7>seven</a> <a=link:x>bad</a> <a=https://host/x>web</a> <a=a.org/p>plain</a>");
+  panel.SetHTML("<a=link:7>seven</a> <a=link:x>bad</a> <a=https://host/x>web</a> <a=a.org/p>plain</a> "
+                "<a=file:///tmp/x.desktop>file</a>");
   panel.MeasureHeight(400);
   const auto &links = panel.Layout().Links();
-  ASSERT_EQ(links.size(), 4u);
+  ASSERT_EQ(links.size(), 5u);
   for (const TMarkupRegion &link : links) panel.ClickAt(QPoint(link.Left + 1, link.Top + 1));
   EXPECT_EQ(ids, std::vector<int>{7});
   EXPECT_EQ(opened, (std::vector<std::string>{"https://host/x", "http://www.a.org/p"}));

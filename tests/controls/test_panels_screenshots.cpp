@@ -7,15 +7,31 @@
 #include "qt_test_util.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ombrix;
 
 namespace {
+
+// The smallest rectangle around the pixels of the area that match.
+QRect BoundsOf(const QImage &image, const QRect &area, const std::function<bool(const QColor &)> &match) {
+  QRect bounds;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (match(image.pixelColor(x, y))) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+QImage Shot(QWidget &widget, const std::string &name) {
+  return QImage(QString::fromStdString(testutil::SaveScreenshot(widget, name)));
+}
 
 void Fill(QWidget *page, QWidget *content) {
   auto *layout = new QVBoxLayout(page);
@@ -131,9 +147,19 @@ TEST(PanelsScreenshot, ExpandablePanelWithPlusButton) {
   panel->SetShowButtonPlus(true);
   auto *inner = new QVBoxLayout(panel);
   inner->setContentsMargins(0, 0, 0, 12);
-  inner->addWidget(new QPlainTextEdit("A memo inside an expandable panel"));
+  auto *memo = new QPlainTextEdit("A memo inside an expandable panel");
+  inner->addWidget(memo);
   layout->addWidget(panel);
-  testutil::SaveScreenshot(host, "panels_expandable");
+  const QImage shot = Shot(host, "panels_expandable");
+  ASSERT_FALSE(shot.isNull());
+  // The memo keeps clear of the corner, so the plus box shows in full there.
+  EXPECT_EQ(memo->geometry().bottom(), panel->height() - 13);
+  const QRect box = panel->geometry();
+  const QColor grey(112, 112, 112);
+  for (const QPoint &at : {box.bottomRight(), box.bottomRight() - QPoint(9, 9), box.bottomRight() - QPoint(4, 4),
+                           box.bottomRight() - QPoint(0, 9), box.bottomRight() - QPoint(9, 0)})
+    EXPECT_EQ(shot.pixelColor(at), grey) << at.x() << "," << at.y();
+  EXPECT_NE(shot.pixelColor(box.bottomRight() - QPoint(10, 10)), grey);
 }
 
 TEST(PanelsScreenshot, ColumnLabelWithTitleAndFormattedCell) {
@@ -149,5 +175,23 @@ TEST(PanelsScreenshot, ColumnLabelWithTitleAndFormattedCell) {
       "holiday.jpg\t2 MB\t2023-08-14");
   layout->addWidget(label);
   layout->addStretch(1);
-  testutil::SaveScreenshot(host, "panels_column_label");
+  const QImage shot = Shot(host, "panels_column_label");
+  ASSERT_FALSE(shot.isNull());
+  const QRect area = label->geometry();
+  const int line = QFontMetrics(label->font()).height();
+  EXPECT_EQ(area.height(), 4 * line);
+  const TIntArray starts = label->ColumnStarts();
+  ASSERT_EQ(starts.size(), 3u);
+  // The red "12 KB" stands in the size column of the third line, nowhere else.
+  const QRect red =
+      BoundsOf(shot, area, [](const QColor &c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; });
+  ASSERT_FALSE(red.isEmpty());
+  EXPECT_GE(red.top(), area.top() + 2 * line);
+  EXPECT_LT(red.bottom(), area.top() + 3 * line);
+  EXPECT_GE(red.left(), area.left() + starts[1]);
+  EXPECT_LT(red.right(), area.left() + starts[2]);
+  // The title runs on past the start of the third column.
+  const QRect title = BoundsOf(shot, QRect(area.left(), area.top(), area.width(), line),
+                               [](const QColor &c) { return c.lightness() < 100; });
+  EXPECT_GT(title.right(), area.left() + starts[2]);
 }

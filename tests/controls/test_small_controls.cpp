@@ -25,6 +25,16 @@ TEST(TextMeasurerQt, MeasuresUtf8LikeTheFontMetrics) {
   EXPECT_EQ(measurer.TextHeight(), metrics.height());
 }
 
+TEST(TextMeasurerQt, TextWidthInFontMeasuresInThatFont) {
+  QFont big;
+  big.setPointSize(30);
+  big.setBold(true);
+  const std::string text = "Größe Wg";
+  EXPECT_EQ(TextWidthInFont(big, text), QFontMetrics(big).horizontalAdvance(QString::fromStdString(text)));
+  EXPECT_GT(TextWidthInFont(big, text), TextWidthInFont(QFont(), text));
+  EXPECT_EQ(TextWidthInFont(big, ""), 0);
+}
+
 TEST(RawPanel, EveryButtonClicksOnceAtThePressAndNeverAtTheRelease) {
   TRawPanel panel;
   EXPECT_EQ(panel.size(), QSize(100, 100));

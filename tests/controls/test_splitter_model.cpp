@@ -31,6 +31,7 @@ TEST(SplitterMath, ResizeFormulasRoundHalvesToEven) {
   const Case cases[] = {
       {rbProportional, 1000, 0.25, -1, 248}, // 247.5 -> 248
       {rbProportional, 1002, 0.25, -1, 248}, // 248.0
+      {rbProportional, 1004, 0.25, -1, 248}, // 248.5 -> 248, where half-up gives 249
       {rbProportional, 1006, 0.25, -1, 249}, // 249.0
       {rbProportional, 1010, 0.25, -1, 250}, // 250.0
       {rbProportional, 998, 0.25, -1, 247},  // 247.0

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -794,6 +795,20 @@ TEST(VirtualListView, Screenshot) {
   view.setFocus();
   (void)QTest::qWaitForWindowActive(&view, 2000);
   view.setCurrentIndex(view.model()->index(2, 0));
-  // The empty "Note" cell of the selected row shows the highlight colour.
-  testutil::SaveScreenshot(view, "virtual_list_view");
+  ASSERT_TRUE(view.hasFocus());
+  const QImage shot(QString::fromStdString(testutil::SaveScreenshot(view, "virtual_list_view")));
+  ASSERT_FALSE(shot.isNull());
+  const auto centre = [&view](int row, int column) {
+    return view.viewport()->mapTo(&view, view.visualRect(view.model()->index(row, column)).center());
+  };
+  // The empty "Note" cell of the selected row shows the highlight colour
+  // (under the style's light focus tint); its filled "Name" cell keeps the
+  // style's selection.
+  const QColor note = shot.pixelColor(centre(2, 1));
+  EXPECT_NEAR(note.red(), view.ColorHighlight.red(), 32);
+  EXPECT_NEAR(note.green(), view.ColorHighlight.green(), 32);
+  EXPECT_NEAR(note.blue(), view.ColorHighlight.blue(), 32);
+  const QRect name = view.visualRect(view.model()->index(2, 0));
+  EXPECT_NE(shot.pixelColor(view.viewport()->mapTo(&view, QPoint(name.right() - 3, name.center().y()))),
+            view.ColorHighlight);
 }

@@ -204,6 +204,12 @@ TEST(SettingsBuild, OptionButtonsArrowsAndHeadings) {
     EXPECT_EQ(TSettingsContainer::StackOf(sc.Tab(section)->TabOuterPanel)->SpacingOf(sc.Tab(section)->HeaderBar),
               QMargins());
   }
+  // Nor does a heading as tab 0 get the heading spacing.
+  TSettingsContainer first;
+  const int32_t top =
+      first.AddTab("Head", "", -1, false, false, scTabTypeHeader, scTabContentDefault, 1, true, false, false);
+  ASSERT_EQ(top, 0);
+  EXPECT_EQ(first.Tab(top)->HeaderBar->layout()->contentsMargins().top(), 0);
 }
 
 TEST(SettingsBuild, ContentColoursAndOptionsButtonCaption) {

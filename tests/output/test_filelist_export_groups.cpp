@@ -68,7 +68,8 @@ TEST(FileListExportGroups, NoGroupColumnsMeansThePlainTable) {
   EXPECT_EQ(table[3], (TStrArray{"2 Files - 0 Byte", "", "", ""}));
 }
 
-// Keys of the Part's edge cases, by group columns and entry values.
+// Keys of the group columns: empty parts, trimmed values, columns that give no
+// key part, by group columns and entry values.
 TEST(FileListExportGroups, KeysOfGroupColumns) {
   struct Row {
     std::string artist, album, title;
@@ -119,8 +120,9 @@ TEST(FileListExportGroups, KeyValuesByColumnType) {
     EXPECT_EQ(ExportGroupKeyValue(texts, 0, t), "") << t;
 }
 
-// The Part's grouping cases as rows: entries (path, artist, album), group
-// columns, order, and the captions with their entry indices.
+// Grouping as rows (empty keys, case variants, the three orders): entries
+// (path, artist, album), group columns, order, and the captions with their
+// entry indices.
 TEST(FileListExportGroups, GroupsOfEdgeCases) {
   struct Song {
     const char *path, *artist, *album;
