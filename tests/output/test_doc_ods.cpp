@@ -172,7 +172,7 @@ TEST(DocODS, CellTable) {
       {csDataStr, "", StringCell("")},
       {csDataStr, "R&D <1> \"q\" 'a'", StringCell("R&amp;D &lt;1&gt; &quot;q&quot; &apos;a&apos;")},
       {csDataStr, "a\r\nb\tc", StringCell("a&#13;&#10;b&#9;c")},
-      {csDataStr, "x\x01y\xFF", StringCell("x y ")},
+      {csDataStr, "x\x01y\xFF", StringCell("x y\xEF\xBF\xBD")},
       {csDataStr, "=1+1", StringCell("=1+1")},
       {csDataFormula, "=1+1", StringCell("=1+1")},
       {csDataDynamic, "42", "<table:table-cell office:value-type=\"float\" office:value=\"42\"/>"},
