@@ -1,6 +1,7 @@
 #include "app/ContentTableModel.h"
 
 #include "base/OBLBasicNumbers.h"
+#include "base/OBLUnicodeShown.h"
 
 #include <algorithm>
 
@@ -29,7 +30,10 @@ QString Cell(const TStrArray2D &table, size_t row, int column) {
   if (row >= table.size()) return {};
   const TStrArray &cells = table[row];
   if (column < 0 || static_cast<size_t>(column) >= cells.size()) return {};
-  return QString::fromUtf8(cells[static_cast<size_t>(column)]);
+  const std::string &cell = cells[static_cast<size_t>(column)];
+  // One line per cell, in the order its characters really have.
+  if (!UTF8ShownInLineAsIs(cell)) return QString::fromStdString(UTF8ShownInLine(cell));
+  return QString::fromUtf8(cell);
 }
 } // namespace
 

@@ -1,7 +1,9 @@
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace ombrix {
@@ -101,6 +103,10 @@ size_t UTF8Length(std::string_view text) {
 
 bool IsValidUTF8(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     size_t len = 0;
     if (UTF8DecodeAt(text, pos, len) < 0) return false;
     pos += len;
@@ -132,6 +138,82 @@ std::string UTF8OrReplaced(std::string_view bytes) {
     pos += len;
   }
   return out;
+}
+
+namespace {
+
+constexpr uint32_t kFirstStrongIsolate = 0x2068;
+constexpr uint32_t kPopDirectionalIsolate = 0x2069;
+
+bool IsBidiControl(int32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
+
+bool IsRightToLeft(int32_t cp) {
+  const UCharDirection d = u_charDirection(cp);
+  return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
+}
+
+// What the text needs: 1 a character replaced, 2 isolation.
+int ShownInLineNeeds(std::string_view text) {
+  int needs = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      if (b < 0x20 || b == 0x7F) needs |= 1;
+      ++pos;
+      continue;
+    }
+    size_t len = 1;
+    const int32_t cp = UTF8DecodeAt(text, pos, len);
+    if (cp < 0 || IsBidiControl(cp)) needs |= 1;
+    else if (IsRightToLeft(cp)) needs |= 2;
+    pos += len;
+  }
+  return needs;
+}
+
+} // namespace
+
+bool UTF8ShownInLineAsIs(std::string_view text) { return ShownInLineNeeds(text) == 0; }
+
+std::string UTF8ShownInLine(std::string_view text) {
+  const int needs = ShownInLineNeeds(text);
+  if (needs == 0) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  if (needs & 2) UTF8Append(out, kFirstStrongIsolate);
+  for (size_t pos = 0; pos < text.size();) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      out.push_back(b < 0x20 || b == 0x7F ? ' ' : static_cast<char>(b));
+      ++pos;
+      continue;
+    }
+    size_t len = 1;
+    const int32_t cp = UTF8DecodeAt(text, pos, len);
+    if (cp < 0 || IsBidiControl(cp))
+      UTF8Append(out, 0xFFFD);
+    else
+      out.append(text.substr(pos, len));
+    pos += len;
+  }
+  if (needs & 2) UTF8Append(out, kPopDirectionalIsolate);
+  return out;
+}
+
+size_t UTF8ShownLength(std::string_view text) {
+  size_t count = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      ++count;
+      continue;
+    }
+    size_t len = 1;
+    const int32_t cp = UTF8DecodeAt(text, pos, len);
+    if (cp < 0x2066 || cp > 0x2069) ++count;
+    pos += len;
+  }
+  return count;
 }
 
 std::u16string UTF8ToUTF16(std::string_view text) {

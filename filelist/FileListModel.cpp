@@ -2,6 +2,8 @@
 
 #include "filelist/OBLSysIcons.h"
 
+#include "base/OBLUnicodeShown.h"
+
 #include <QMimeData>
 
 namespace ombrix {
@@ -38,6 +40,9 @@ QString TFileListModel::CellText(int32_t row, int32_t column) const {
   // One buffer for every cell: painting asks for thousands of them.
   thread_local std::string text;
   if (!core_.GetCellText(row, column, text)) return {};
+  // A name with a line break, invalid bytes or a right-to-left override is
+  // shown on one line, with its end where it really is.
+  if (!UTF8ShownInLineAsIs(text)) return QString::fromStdString(UTF8ShownInLine(text));
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 

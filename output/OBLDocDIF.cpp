@@ -1,6 +1,7 @@
 #include "output/OBLDocDIF.h"
 
 #include "base/OBLTextFiles.h"
+#include "base/OBLUnicode.h"
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
 
 #include <sys/stat.h>
@@ -13,7 +14,10 @@ namespace ombrix {
 
 namespace {
 
-void AppendQuoted(std::string &out, const std::string &value) {
+void AppendQuoted(std::string &out, const std::string &text) {
+  // The file says UTF-8: invalid bytes become U+FFFD as in every output.
+  const std::string replaced = IsValidUTF8(text) ? std::string() : UTF8OrReplaced(text);
+  const std::string &value = replaced.empty() ? text : replaced;
   out.push_back('"');
   for (char c : value) {
     if (c == '"') out.push_back('"');

@@ -4,6 +4,7 @@
 #include "base/OBLBasicStrings.h"
 #include "base/OBLColors.h"
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportSpreadsheet.h"
@@ -19,6 +20,24 @@ namespace {
 constexpr std::string_view kCRLF = "\r\n";
 
 int32_t Length(std::string_view text) { return static_cast<int32_t>(UTF8Length(text)); }
+
+// A cell of the aligned text as it is shown: one line, valid UTF-8, its
+// direction isolated (UTF8ShownInLine). The usual cell needs no copy.
+class TShownCell {
+public:
+  explicit TShownCell(std::string_view cell) : text_(cell) {
+    if (!UTF8ShownInLineAsIs(cell)) {
+      shown_ = UTF8ShownInLine(cell);
+      text_ = shown_;
+    }
+  }
+  std::string_view Text() const { return text_; }
+  int32_t Length() const { return static_cast<int32_t>(UTF8ShownLength(text_)); }
+
+private:
+  std::string_view text_;
+  std::string shown_;
+};
 
 // Byte offsets of the first 0..n code points of a text, so that a fill of any
 // gap is one substring.
@@ -37,7 +56,7 @@ struct TColumnWidths {
 void WidenBy(TColumnWidths &widths, std::span<const TStrArray> rows) {
   for (const TStrArray &row : rows)
     for (size_t c = 0; c < row.size() && c < widths.Widths.size(); ++c)
-      widths.Widths[c] = std::max(widths.Widths[c], Length(row[c]));
+      widths.Widths[c] = std::max(widths.Widths[c], TShownCell(row[c]).Length());
 }
 
 TColumnWidths StartWidths(const TFileListViewExportFormatInfo &info,
@@ -45,7 +64,7 @@ TColumnWidths StartWidths(const TFileListViewExportFormatInfo &info,
   TColumnWidths widths;
   widths.Widths.assign(formats.size(), 0);
   if (info.ShowColumnHeaders)
-    for (size_t c = 0; c < formats.size(); ++c) widths.Widths[c] = Length(formats[c].Caption);
+    for (size_t c = 0; c < formats.size(); ++c) widths.Widths[c] = TShownCell(formats[c].Caption).Length();
   return widths;
 }
 
@@ -101,8 +120,10 @@ private:
     return std::string_view(fills_[column]).substr(0, offsets[n]);
   }
 
-  void AppendFilled(std::string &out, std::string_view text, size_t column) const {
-    const int32_t gap = widths_.Widths[column] - Length(text);
+  void AppendFilled(std::string &out, std::string_view cell, size_t column) const {
+    const TShownCell shown(cell);
+    const std::string_view text = shown.Text();
+    const int32_t gap = widths_.Widths[column] - shown.Length();
     if (gap <= 0) {
       out += text;
       return;
@@ -140,7 +161,7 @@ TStrArray CaptionCells(const TFileListViewExportColumnFormatInfoArray &formats) 
 
 void AppendHeading(std::string &out, const TFileListViewExportFormatInfo &info) {
   if (info.ShowHeading && !info.Heading.empty()) {
-    out += info.Heading;
+    out += TShownCell(info.Heading).Text();
     out += kCRLF;
     out += kCRLF;
   }
@@ -196,7 +217,7 @@ void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
     const TFileListViewExportGroup &group = groups[g];
     if (g > 0) out += kCRLF;
     if (info.GroupCaptionRows) {
-      out += group.Caption;
+      out += TShownCell(group.Caption).Text();
       out += kCRLF;
       out += separatorLine;
     }
@@ -239,7 +260,19 @@ public:
   }
 
   void Append(std::string &out, std::string_view cell) const {
-    if (!NeedsQuotes(cell)) {
+    std::string changed;
+    if (!IsValidUTF8(cell)) {
+      changed = UTF8OrReplaced(cell);
+      cell = changed;
+    }
+    const bool formula = CSVCellReadAsFormula(cell);
+    if (formula) {
+      // The apostrophe makes a spreadsheet take the cell for text; it is
+      // doubled like any other quote when it is the quote.
+      changed = "'" + std::string(cell);
+      cell = changed;
+    }
+    if (!formula && !NeedsQuotes(cell)) {
       out += cell;
       return;
     }
@@ -329,9 +362,16 @@ void AppendHTMLHead(const TFileListExportSource &list, std::string &out) {
   out += "</title>\r\n";
   if (info.HTMLStyle == 2) {
     out += "<style type=\"text/css\">\r\n<!--\r\n";
-    out += "body{font-family:\"" + info.HTMLFontName + "\";font-size:" + info.HTMLFontSize + ";" + "color:#" +
-           ColorToHexText(info.HTMLFontColor) + ";line-height:" + info.HTMLLineHeight + ";" + "background-color:#" +
-           ColorToHexText(info.HTMLBackgroundColor) + "}\r\n";
+    // Values from the settings go through the CSS forms, which no value can leave.
+    const std::string fontName = CSSFontFamilyValue(info.HTMLFontName);
+    const std::string fontSize = CSSSizeValue(info.HTMLFontSize);
+    const std::string lineHeight = CSSSizeValue(info.HTMLLineHeight);
+    out += "body{";
+    if (!fontName.empty()) out += "font-family:\"" + fontName + "\";";
+    if (!fontSize.empty()) out += "font-size:" + fontSize + ";";
+    out += "color:#" + ColorToHexText(info.HTMLFontColor) + ";";
+    if (!lineHeight.empty()) out += "line-height:" + lineHeight + ";";
+    out += "background-color:#" + ColorToHexText(info.HTMLBackgroundColor) + "}\r\n";
     out += "-->\r\n</style> \r\n";
   }
   out += "</head><body>\r\n";
@@ -514,6 +554,20 @@ std::string TXTSeparatorLine(std::string_view separator, int32_t width) {
 void AppendCSVCell(std::string &out, std::string_view cell, std::string_view separator, std::string_view quote,
                    bool alwaysQuote) {
   TCSVCellWriter(separator, quote, alwaysQuote).Append(out, cell);
+}
+
+bool CSVCellReadAsFormula(std::string_view cell) {
+  if (cell.empty()) return false;
+  const char first = cell[0];
+  if (first == '=' || first == '@' || first == '\t' || first == '\r') return true;
+  if (first != '+' && first != '-') return false;
+  // A signed number ("-5", "-1,234.5") is read as that number, never as a formula.
+  bool digit = false;
+  for (char c : cell.substr(1)) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c != '.' && c != ',' && c != ' ') return true;
+  }
+  return !digit;
 }
 
 std::string HTMLWidthPercentage(int32_t width, int32_t total) {

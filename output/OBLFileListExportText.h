@@ -53,8 +53,13 @@ std::string FillTextToWidth(std::string_view text, int32_t width, int32_t alignm
 std::string TXTSeparatorLine(std::string_view separator, int32_t width);
 // One CSV cell: quoted (quote doubled inside) when alwaysQuote is set or the
 // cell holds the quote, the separator, a CR or an LF; otherwise unchanged.
+// Invalid UTF-8 becomes U+FFFD (UTF8OrReplaced). A cell that a spreadsheet
+// would read as a formula (CSVCellReadAsFormula) is always quoted and gets a
+// leading apostrophe inside the quotes: "'=1+1".
 void AppendCSVCell(std::string &out, std::string_view cell, std::string_view separator, std::string_view quote,
                    bool alwaysQuote);
+// The cell begins with "=", "+", "-", "@", TAB or CR and is no signed number.
+bool CSVCellReadAsFormula(std::string_view cell);
 // The grouped HTML column share: w / total * 100 with two decimals and a
 // point, whatever the locale says.
 std::string HTMLWidthPercentage(int32_t width, int32_t total);

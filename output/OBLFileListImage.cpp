@@ -1,5 +1,7 @@
 #include "output/OBLFileListImage.h"
 
+#include "base/OBLUnicodeShown.h"
+
 #include "controls/OBLFontLookup.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportGroups.h"
@@ -90,13 +92,17 @@ void PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, i
   const bool grouped = list.GroupingInForce();
   d.CaptionRow = info.ShowColumnHeaders && !(grouped && info.GroupColumnHeaders);
   d.Heading = info.ShowHeading && !info.Heading.empty();
-  d.HeadingText = info.Heading;
+  d.HeadingText = UTF8ShownInLine(info.Heading);
   GetExportTable(list, d.Table, false, false, true, false);
   if (maxRows > 0 && d.Table.size() > static_cast<size_t>(maxRows)) d.Table.resize(static_cast<size_t>(maxRows));
+  // One entry, one drawn line, in the order its characters really have.
+  for (TStrArray &row : d.Table)
+    for (std::string &cell : row)
+      if (!UTF8ShownInLineAsIs(cell)) cell = UTF8ShownInLine(cell);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
   d.Columns.reserve(formats.size());
-  for (const auto &f : formats) d.Columns.push_back({f.Alignment, f.Caption});
+  for (const auto &f : formats) d.Columns.push_back({f.Alignment, UTF8ShownInLine(f.Caption)});
   d.Summary = HasExportSummary(list);
   if (d.Summary) {
     d.EmptyLineBeforeSummary = grouped;

@@ -38,7 +38,11 @@ void AppendEscaped(std::string &out, std::string_view text, bool attribute) {
         continue;
       }
       flush();
-      out.push_back(' ');
+      // Invalid bytes read as U+FFFD here as in every other output.
+      if (cp < 0)
+        UTF8Append(out, 0xFFFD);
+      else
+        out.push_back(' ');
       pos += length;
       runStart = pos;
       continue;
@@ -79,6 +83,53 @@ std::string EscapeMarkupAttribute(std::string_view text) {
   out.reserve(text.size());
   AppendEscaped(out, text, true);
   return out;
+}
+
+std::string CSSFontFamilyValue(std::string_view text) {
+  std::string out;
+  size_t doubleQuotes = 0, singleQuotes = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    const auto c = static_cast<unsigned char>(text[pos]);
+    size_t length = 1;
+    if (c >= 0x80) {
+      if (UTF8DecodeAt(text, pos, length) >= 0) out.append(text.substr(pos, length));
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+               c == '_' || c == ',') {
+      out.push_back(static_cast<char>(c));
+    } else if (c == '"' || c == '\'') {
+      out.push_back(static_cast<char>(c));
+      ++(c == '"' ? doubleQuotes : singleQuotes);
+    }
+    pos += length;
+  }
+  // An open string would run on over the declarations that follow.
+  if (doubleQuotes % 2 != 0) std::erase(out, '"');
+  if (singleQuotes % 2 != 0) std::erase(out, '\'');
+  return out;
+}
+
+std::string CSSSizeValue(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty() || text.size() > 32) return {};
+  size_t pos = 0;
+  auto digits = [&] {
+    const size_t start = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    return pos > start;
+  };
+  bool number = digits();
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    if (!digits() && !number) return {};
+    number = true;
+  }
+  const size_t unitStart = pos;
+  while (pos < text.size() && ((text[pos] >= 'a' && text[pos] <= 'z') || (text[pos] >= 'A' && text[pos] <= 'Z')))
+    ++pos;
+  if (number && pos == unitStart && pos < text.size() && text[pos] == '%') ++pos;
+  if (pos != text.size() || (!number && pos == unitStart)) return {};
+  return std::string(text);
 }
 
 } // namespace ombrix

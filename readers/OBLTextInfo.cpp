@@ -21,6 +21,8 @@ namespace {
 // twice (detection, then decoding and counting) with bounded memory.
 constexpr int64_t kInMemoryLimit = 16 * 1024 * 1024;
 constexpr size_t kChunkSize = 1 << 20;
+// Bytes of a UTF-16 or UTF-32 finding that must decode before it counts as text.
+constexpr size_t kWideTextSample = 64 * 1024;
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max())); }
 
@@ -55,6 +57,47 @@ size_t ValidSequenceLength(const uint8_t *s, size_t avail) {
     return s[1] >= lo && s[1] <= hi && trail(s[2]) && trail(s[3]) ? 4 : 0;
   }
   return 0;
+}
+
+// Whether a sample that detection took for UTF-16 or UTF-32 (codePage 1200,
+// 1201, 12000 or 12001; bySignature when it began with the byte-order mark)
+// decodes as such: every unit a code point up to U+10FFFF, no surrogates in
+// UTF-32 and only paired ones in UTF-16, and control characters other than
+// TAB, LF, VT, FF and CR at most one in a hundred. Zero bytes fall into the
+// pattern of UTF-16 and UTF-32 text in many binary files (images, audio); such
+// a file is no text. A unit or pair cut by the end of the sample counts as
+// valid. Other code pages give true.
+bool IsPlausibleWideText(const uint8_t *data, size_t size, int32_t codePage, bool bySignature) {
+  const bool utf32 = codePage == cpUTF32LE || codePage == cpUTF32BE;
+  const bool utf16 = codePage == cpUTF16LE || codePage == cpUTF16BE;
+  if (!utf16 && !utf32) return true;
+  const bool bigEndian = codePage == cpUTF16BE || codePage == cpUTF32BE;
+  const size_t unit = utf32 ? 4 : 2;
+  size_t pos = bySignature ? unit : 0;
+  auto read = [&](size_t at) -> uint32_t {
+    const uint8_t *p = data + at;
+    if (utf32)
+      return bigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
+                       : uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    return bigEndian ? (uint32_t(p[0]) << 8) | p[1] : uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+  };
+  uint64_t codePoints = 0, controls = 0;
+  while (pos + unit <= size) {
+    const uint32_t cp = read(pos);
+    pos += unit;
+    if (utf32) {
+      if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      if (cp >= 0xDC00) return false;   // a low surrogate without its high one
+      if (pos + unit > size) break;     // the pair goes on after the sample
+      const uint32_t low = read(pos);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      pos += unit;
+    }
+    ++codePoints;
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\v' && cp != '\f' && cp != '\r') || cp == 0x7F) ++controls;
+  }
+  return controls * 100 <= codePoints;
 }
 
 } // namespace
@@ -198,6 +241,19 @@ bool TTextInfo::LoadFromFile(const std::string &fileName) {
   }
   bool bySignature = false;
   const int32_t codePage = detector.Result(bySignature);
+  bool wideTextChecked = false;
+  // The first piece decides whether a UTF-16 or UTF-32 finding is text at all.
+  auto binaryWideText = [&](const uint8_t *data, size_t got) {
+    if (wideTextChecked) return false;
+    wideTextChecked = true;
+    return !IsPlausibleWideText(data, std::min(got, kWideTextSample), codePage, bySignature);
+  };
+  auto markBinary = [&] {
+    encoding_ = cpBinary;
+    bom_ = bySignature;
+    lineBreak_ = lbBinary;
+    return false;
+  };
 
   // Pass 2: decode and count piece by piece.
   TTextDecoder decoder(codePage);
@@ -206,6 +262,7 @@ bool TTextInfo::LoadFromFile(const std::string &fileName) {
   text.reserve(kChunkSize * 2);
   if (inMemory) {
     const auto *data = reinterpret_cast<const uint8_t *>(whole.data());
+    if (binaryWideText(data, whole.size())) return markBinary();
     for (size_t off = 0; off < whole.size() && !counter.Binary(); off += kChunkSize) {
       decoder.Feed(data + off, std::min(kChunkSize, whole.size() - off), text);
       counter.Count(text, false);
@@ -216,6 +273,7 @@ bool TTextInfo::LoadFromFile(const std::string &fileName) {
     while (!counter.Binary()) {
       const size_t got = reader.Read(chunk.data(), chunk.size());
       if (got == 0) break;
+      if (binaryWideText(chunk.data(), got)) return markBinary();
       total += static_cast<int64_t>(got);
       decoder.Feed(chunk.data(), got, text);
       counter.Count(text, false);
@@ -229,11 +287,7 @@ bool TTextInfo::LoadFromFile(const std::string &fileName) {
 
   encoding_ = static_cast<uint32_t>(codePage);
   bom_ = bySignature;
-  if (counter.Binary()) {
-    encoding_ = cpBinary;
-    lineBreak_ = lbBinary;
-    return false;
-  }
+  if (counter.Binary()) return markBinary();
   chars_ = Clamp32(counter.Chars());
   words_ = Clamp32(counter.Words());
   lineBreak_ = static_cast<uint32_t>(counter.LineBreak());

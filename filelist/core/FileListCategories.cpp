@@ -10,14 +10,14 @@ namespace ombrix {
 namespace {
 
 // clang-format off
-constexpr std::array<TFileCategoryExtRec, 108> kExtensions{{
+constexpr std::array<TFileCategoryExtRec, 110> kExtensions{{
   {"TXT", 1},
   {"BMP", 2}, {"CUR", 2}, {"DIB", 2}, {"GIF", 2}, {"ICNS", 2}, {"ICO", 2}, {"JFIF", 2}, {"JIF", 2},
   {"JPE", 2}, {"JPEG", 2}, {"JPG", 2}, {"PAM", 2}, {"PBM", 2}, {"PDD", 2}, {"PGM", 2}, {"PNG", 2},
   {"PNM", 2}, {"PPM", 2}, {"PSD", 2}, {"SVG", 2}, {"TGA", 2}, {"TIF", 2}, {"TIFF", 2}, {"WEBP", 2},
   {"AAC", 3}, {"AC3", 3}, {"AIFF", 3}, {"AMR", 3}, {"APE", 3}, {"AU", 3}, {"BWF", 3}, {"FLAC", 3},
-  {"M4A", 3}, {"MID", 3}, {"MKA", 3}, {"MP3", 3}, {"OGG", 3}, {"OPUS", 3}, {"RA", 3}, {"SPX", 3},
-  {"VOC", 3}, {"WAV", 3}, {"WAVE", 3}, {"WMA", 3}, {"WV", 3},
+  {"M4A", 3}, {"MID", 3}, {"MKA", 3}, {"MP2", 3}, {"MP3", 3}, {"OGA", 3}, {"OGG", 3}, {"OPUS", 3},
+  {"RA", 3}, {"SPX", 3}, {"VOC", 3}, {"WAV", 3}, {"WAVE", 3}, {"WMA", 3}, {"WV", 3},
   {"3G2", 4}, {"3GP", 4}, {"3GPP", 4}, {"ASF", 4}, {"AVI", 4}, {"DIVX", 4}, {"F4V", 4}, {"FLV", 4},
   {"M2TS", 4}, {"M4V", 4}, {"MKV", 4}, {"MOV", 4}, {"MP4", 4}, {"MPEG", 4}, {"MPG", 4}, {"OGV", 4},
   {"QT", 4}, {"TS", 4}, {"VOB", 4}, {"WEBM", 4}, {"WMV", 4},
@@ -31,8 +31,8 @@ constexpr std::array<TFileCategoryExtRec, 108> kExtensions{{
   {"ASX", 11}, {"EMP", 11}, {"M3U", 11}, {"M3U8", 11}, {"PLS", 11}, {"WPL", 11}, {"XSPF", 11},
 }};
 
-constexpr std::array<const char *, 11> kAudioReaderExts{
-    "MP3", "OGG", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF"};
+constexpr std::array<const char *, 13> kAudioReaderExts{
+    "MP3", "MP2", "OGG", "OGA", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF"};
 constexpr std::array<const char *, 13> kVideoReaderExts{
     "AVI", "MP4", "MKV", "WEBM", "FLV", "M4V", "F4V", "3GP", "3GV", "DIVX", "MOV", "QT", "3GPP"};
 

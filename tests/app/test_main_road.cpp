@@ -7,6 +7,7 @@
 #include "app/ProgObj.h"
 #include "controls/OBLDialogs.h"
 #include "controls/SprComboBoxSpr.h"
+#include "filelist/FileListModel.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExport.h"
@@ -70,6 +71,9 @@ out = []
 if mode in ('html', 'xlsx', 'office'):
     expected = [[re.sub('[\x00-\x08\x0b\x0c\x0e-\x1f]', ' ', c) for c in row] for row in expected]
 if mode == 'csv':
+    # A cell a spreadsheet would take for a formula carries an apostrophe.
+    expected = [["'" + c if re.match(r'[=+\-@\t\r]', c) and not re.fullmatch(r'[+-][0-9., ]*[0-9][0-9., ]*', c)
+                 else c for c in row] for row in expected]
     rows = list(csv.reader(io.StringIO(open(actual, encoding='utf-8', newline='').read()), delimiter=separator))
 elif mode == 'html':
     import html5lib
@@ -144,16 +148,36 @@ protected:
     SetSaveFileDialogProvider({});
     TMainWindowTest::TearDown();
   }
+  // Nothing opened after a save; printing goes to list.pdf, the dialog confirmed.
+  void PrepareSaving(Tprog &prog) {
+    prog.cb_openfileaftercreation->setChecked(false);
+    prog.CreatePrinter = [this] {
+      auto printer = std::make_unique<QPrinter>();
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(out_ + "list.pdf"));
+      return printer;
+    };
+    prog.ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
+  }
+  // The format chosen in the combo, then the Save button.
+  static void SaveAs(Tprog &prog, const std::string &strId) {
+    prog.cb_storageformat->SetSelectedStrId(strId);
+    prog.cb_storageformatSelectionChange();
+    QApplication::processEvents();
+    QTest::mouseClick(prog.bt_save, Qt::LeftButton);
+  }
   std::string out_, linkTarget_;
 };
 
-// The window on the folder as the command line gives it, with the artist,
-// title, MD5 and width columns switched on and everything read (bounded
-// wait); null when the list or the readers do not get there.
-std::unique_ptr<Tprog> StartOnFolder(const std::string &folder) {
+// The window on the folder as the command line gives it, with the columns
+// switched on (artist, title, MD5 and width unless told) and everything read
+// (bounded wait); null when the list or the readers do not get there.
+std::unique_ptr<Tprog> StartOnFolder(const std::string &folder, int32_t entries = 6,
+                                     std::initializer_list<TFileListViewColumnType> columns = {
+                                         flvColAudioArtist, flvColAudioTitle, flvColCheckSumMD5, flvColImageWidth}) {
   auto prog = std::make_unique<Tprog>(QStringList{QString::fromStdString(folder)});
   TFileListCore &core = prog->lv_files->Core();
-  EXPECT_EQ(core.ItemCount(), 6);
+  EXPECT_EQ(core.ItemCount(), entries);
   bool done = false;
   TNotifyEvent previous = core.OnReadingOutDone;
   core.OnReadingOutDone = [&done, previous](TFileListCore &list) {
@@ -161,7 +185,7 @@ std::unique_ptr<Tprog> StartOnFolder(const std::string &folder) {
     done = true;
   };
   // Through the column options, as the user switches them on.
-  for (TFileListViewColumnType type : {flvColAudioArtist, flvColAudioTitle, flvColCheckSumMD5, flvColImageWidth})
+  for (TFileListViewColumnType type : columns)
     for (const TColumnTabDef &tab : ColumnTabs())
       if (!tab.IsSection && tab.Type == type)
         if (auto *box = qobject_cast<QAbstractButton *>(prog->SC->Tab(tab.Tab)->HeaderControl))
@@ -171,7 +195,7 @@ std::unique_ptr<Tprog> StartOnFolder(const std::string &folder) {
   while (!(done && core.IsReadingOutDone()) && clock.elapsed() < 60000) QTest::qWait(20);
   core.OnReadingOutDone = previous;
   EXPECT_TRUE(done);
-  if (!done || core.ItemCount() != 6) return nullptr;
+  if (!done || core.ItemCount() != entries) return nullptr;
   prog->CreatePreview();
   QApplication::processEvents();
   return prog;
@@ -219,20 +243,8 @@ TEST_F(MainRoad, FolderOnTheCommandLineWrittenInEveryFormatAndReadBack) {
   // Every format through the button, the dialog answering a path.
   TFileListViewExportFormatInfo &info = core.ExportFormatInfo();
   info.FreezeColumnHeaders = true;
-  prog->cb_openfileaftercreation->setChecked(false);
-  prog->CreatePrinter = [this] {
-    auto printer = std::make_unique<QPrinter>();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(out_ + "list.pdf"));
-    return printer;
-  };
-  prog->ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
-  auto saveAs = [&](const std::string &strId) {
-    prog->cb_storageformat->SetSelectedStrId(strId);
-    prog->cb_storageformatSelectionChange();
-    QApplication::processEvents();
-    QTest::mouseClick(prog->bt_save, Qt::LeftButton);
-  };
+  PrepareSaving(*prog);
+  auto saveAs = [&](const std::string &strId) { SaveAs(*prog, strId); };
   for (const auto &item : prog->cb_storageformat->Items()) saveAs(item.StrId);
   // Once more as XLSX with file links.
   info.LinkSpreadsheet = true;
@@ -316,4 +328,183 @@ TEST_F(MainRoad, MainRoadScreenshotsOfTheListAndThePreviews) {
     QApplication::processEvents();
     testutil::SaveScreenshot(*prog, std::string("main_road_") + strId);
   }
+}
+
+namespace {
+
+// Names a spreadsheet would take for formulas, a name that is no UTF-8, names
+// with a line break, a tab and a right-to-left override, and two audio
+// formats the list hands to the audio reader only by their extension.
+const char *const kHostileNames[] = {"=1+1", "+SUM(A1)", "-2+3", "@x", "bad\xFF\xFEname.txt", "line\nbreak.txt",
+                                     "tab\tname.txt", "\xE2\x80\xAETXT.exe"};
+const std::string kOGA = "tone.oga";
+const std::string kMP2 = "tone.mp2";
+
+bool MakeHostileFolder(const std::string &folder) {
+  for (const char *name : kHostileNames) WriteFile(folder + "/" + name, "x");
+  const std::string script =
+      "cd " + Quote(folder) + " && ffmpeg -hide_banner -loglevel error -f lavfi -i sine=frequency=330:duration=1 " +
+      "-ac 1 -ar 22050 t.wav && flac -s --ogg --tag='ARTIST=Oga Ärtist' --tag='TITLE=Oga Title' -o " + Quote(kOGA) +
+      " t.wav 2>/dev/null && rm t.wav && ffmpeg -hide_banner -loglevel error -f lavfi " +
+      "-i sine=frequency=440:duration=2 -c:a mp2 -b:a 64k " + Quote(kMP2) + " && mid3v2 -a 'Mp2 Ärtist' -t " +
+      "'Mp2 Title' " + Quote(kMP2) + " && echo made";
+  return testutil::RunCommand(script).find("made") != std::string::npos;
+}
+
+// Every output of the folder read back by its consumer. The names as each
+// consumer must show them follow from the bytes on disk: invalid bytes read
+// as U+FFFD; in TXT and on the printed page a control character is a blank
+// and a bidirectional control U+FFFD; a CSV cell that a spreadsheet would take
+// for a formula starts with an apostrophe. Prints "OK <mode>" or the fault.
+const char *kHostileOracle = R"(
+import csv, io, os, re, subprocess, sys, warnings
+warnings.simplefilter('ignore')
+mode, folder, path = sys.argv[1:4]
+names = [n.decode('utf-8', 'replace') for n in os.listdir(folder.encode())]
+def formula(c):
+    return re.match(r'[=+\-@\t\r]', c) is not None and re.fullmatch(r'[+-][0-9., ]*[0-9][0-9., ]*', c) is None
+def shown(n):
+    return re.sub('[\u202a-\u202e\u2066-\u2069]', '\ufffd', re.sub('[\x00-\x1f\x7f]', ' ', n))
+faults = []
+def same(got, want, what):
+    if sorted(got) != sorted(want):
+        faults.append('%s: got %r want %r' % (what, sorted(got), sorted(want)))
+def name_cells(rows):
+    head = [r for r in rows if 'Name' in r][0]
+    col = head.index('Name')
+    return [r[col] for r in rows[rows.index(head) + 1:] if len(r) > col and r[col]]
+if mode == 'csv':
+    rows = list(csv.reader(io.StringIO(open(path, encoding='utf-8', newline='').read())))
+    same(name_cells(rows), ["'" + n if formula(n) else n for n in names], 'csv')
+elif mode == 'calc-csv':
+    # LibreOffice's CSV import shows the formula names as text, apostrophe included.
+    rows = list(csv.reader(io.StringIO(open(path, encoding='utf-8', newline='').read())))
+    same(name_cells(rows), ["'" + n if formula(n) else n for n in names], 'calc csv')
+elif mode in ('calc', 'calc-dif'):
+    rows = list(csv.reader(io.StringIO(open(path, encoding='utf-8', newline='').read())))
+    same(name_cells(rows), names, mode)
+elif mode == 'html':
+    import html5lib
+    doc = html5lib.parse(open(path, 'rb').read(), namespaceHTMLElements=False)
+    if list(doc.iter('script')):
+        faults.append('script element')
+    rows = [[''.join(c.itertext()) for c in tr if c.tag in ('td', 'th')] for tr in doc.iter('tr')]
+    same(name_cells(rows), names, 'html')
+elif mode == 'xlsx':
+    import openpyxl
+    sheet = openpyxl.load_workbook(path).active
+    rows = [[c for c in r] for r in sheet.iter_rows()]
+    col = [c.value for c in rows[0]].index('Name')
+    cells = [r[col] for r in rows[1:] if r[col].value]
+    same([c.value for c in cells], names, 'xlsx')
+    for c in cells:
+        if c.data_type != 's':
+            faults.append('xlsx cell %r of type %s' % (c.value, c.data_type))
+elif mode == 'txt':
+    text = open(path, encoding='utf-8', newline='').read()
+    lines = text.split('\r\n')
+    for line in lines:
+        if re.search('[\x00-\x1f\x7f]', line):
+            faults.append('control character in line %r' % line)
+    for n in names:
+        hits = [l for l in lines if shown(n) in l]
+        if len(hits) != 1:
+            faults.append('%r on %d lines' % (shown(n), len(hits)))
+elif mode == 'pdf':
+    text = subprocess.run(['pdftotext', '-layout', path, '-'], capture_output=True, text=True).stdout
+    for n in names:
+        if shown(n) not in text:
+            faults.append('%r not printed' % shown(n))
+print('OK ' + mode if not faults else '\n'.join(faults))
+)";
+
+} // namespace
+
+TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
+  std::string missing;
+  if (!HaveMakers(missing)) OMBRIX_ORACLE_MISSING(missing + " not installed");
+  OMBRIX_REQUIRE_TOOL("mid3v2");
+  const std::string folder = testutil::FreshFolder("road_in_hostile");
+  ASSERT_TRUE(MakeHostileFolder(folder));
+  const int32_t entries = static_cast<int32_t>(std::size(kHostileNames)) + 2;
+  auto prog = StartOnFolder(folder, entries, {flvColAudioArtist, flvColAudioTitle, flvColAudioDuration});
+  ASSERT_TRUE(prog);
+  TFileListCore &core = prog->lv_files->Core();
+  const TFileListCoreExportSource source(core);
+
+  // The two audio files as ffprobe reads them.
+  for (const std::string &file : {kOGA, kMP2}) {
+    SCOPED_TRACE(file);
+    const std::string probe = testutil::RunCommand(
+        "ffprobe -v error -show_entries format=duration:format_tags=artist,title:stream_tags=artist,title "
+        "-of default=nw=1:nk=0 " + Quote(folder + "/" + file));
+    const TFileListViewAudioInfo *audio = nullptr;
+    for (int32_t i = 0; i < core.ItemCount(); ++i)
+      if (core.Item(i).FileName() == file) audio = source.AudioInfo(core.Item(i).AudioInfoIndex);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NE(probe.find("=" + audio->Artist + "\n"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("=" + audio->Title + "\n"), std::string::npos) << probe;
+    EXPECT_FALSE(audio->Artist.empty());
+    const size_t at = probe.find("duration=");
+    ASSERT_NE(at, std::string::npos) << probe;
+    EXPECT_NEAR(audio->Duration, std::stod(probe.substr(at + 9)), 0.05);
+  }
+
+  // The list shows each name on one line with its end where it really is.
+  const TFileListModel &model = prog->lv_files->FileListModel();
+  std::vector<std::string> shownInList;
+  for (int row = 0; row < model.rowCount(); ++row)
+    shownInList.push_back(model.data(model.index(row, 0), Qt::DisplayRole).toString().toStdString());
+  for (const char *expected : {"line break.txt", "tab name.txt", "\xEF\xBF\xBDTXT.exe", "bad\xEF\xBF\xBD\xEF\xBF\xBDname.txt"})
+    EXPECT_NE(std::find(shownInList.begin(), shownInList.end(), expected), shownInList.end()) << expected;
+
+  // The TXT preview holds one line per entry, as the file does.
+  prog->cb_storageformat->SetSelectedStrId("txt");
+  prog->cb_storageformatSelectionChange();
+  QApplication::processEvents();
+  std::string txt;
+  GetListAsTXT(source, txt);
+  EXPECT_EQ(prog->memo_preview->toPlainText().count('\n'), static_cast<qsizetype>(std::count(txt.begin(), txt.end(), '\n')));
+  testutil::SaveScreenshot(*prog, "main_road_hostile_txt");
+  for (const char *strId : {"xlsx", "png"}) {
+    prog->cb_storageformat->SetSelectedStrId(strId);
+    prog->cb_storageformatSelectionChange();
+    QApplication::processEvents();
+    testutil::SaveScreenshot(*prog, std::string("main_road_hostile_") + strId);
+  }
+
+  // A style value that tries to leave the style sheet.
+  TFileListViewExportFormatInfo &info = core.ExportFormatInfo();
+  info.HTMLStyle = 2;
+  info.HTMLFontName = "x</style><script>alert(1)</script>";
+  info.HTMLFontSize = "12px}</style><script>alert(2)</script>";
+  info.HTMLLineHeight = "1;}</style><script>alert(3)</script>";
+  PrepareSaving(*prog);
+  for (const auto &item : prog->cb_storageformat->Items()) SaveAs(*prog, item.StrId);
+  auto oracle = [&](const std::string &mode, const std::string &file) {
+    return outtest::RunPython(out_, kHostileOracle, mode + " " + Quote(folder) + " " + Quote(file));
+  };
+  EXPECT_EQ(ReadBytes(out_ + "list.txt"), txt);
+  EXPECT_EQ(oracle("txt", out_ + "list.txt"), "OK txt\n");
+  EXPECT_EQ(oracle("csv", out_ + "list.csv"), "OK csv\n");
+  const bool python = outtest::HavePythonModule("html5lib") && outtest::HavePythonModule("openpyxl");
+  if (python) {
+    EXPECT_EQ(oracle("html", out_ + "list.html"), "OK html\n");
+    EXPECT_EQ(oracle("xlsx", out_ + "list.xlsx"), "OK xlsx\n");
+  }
+  if (outtest::HaveOffice()) {
+    testutil::WriteBytes(out_ + "calc-csv.csv", outtest::OfficeToCSV(out_, out_ + "list.csv", "CSV:44,34,76,1"));
+    EXPECT_EQ(oracle("calc-csv", out_ + "calc-csv.csv"), "OK calc-csv\n");
+    testutil::WriteBytes(out_ + "ods.csv", outtest::OfficeToCSV(out_, out_ + "list.ods"));
+    EXPECT_EQ(oracle("calc", out_ + "ods.csv"), "OK calc\n");
+    testutil::WriteBytes(out_ + "dif.csv", outtest::OfficeToCSV(out_, out_ + "list.dif", "DIF:76"));
+    EXPECT_EQ(oracle("calc-dif", out_ + "dif.csv"), "OK calc-dif\n");
+  }
+  if (testutil::HaveTool("pdftotext")) {
+    EXPECT_EQ(oracle("pdf", out_ + "list.pdf"), "OK pdf\n");
+  }
+
+  if (!python) OMBRIX_ORACLE_MISSING("python3-html5lib or python3-openpyxl not installed");
+  if (!outtest::HaveOffice()) OMBRIX_ORACLE_MISSING("soffice (libreoffice-calc-nogui) not installed");
+  if (!testutil::HaveTool("pdftotext")) OMBRIX_ORACLE_MISSING("pdftotext (poppler-utils) not installed");
 }

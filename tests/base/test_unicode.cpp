@@ -1,4 +1,5 @@
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 
 #include <gtest/gtest.h>
 
@@ -37,4 +38,41 @@ TEST(Unicode, DecodeAndLength) {
   std::string out;
   UTF8Append(out, 0x1F600);
   EXPECT_EQ(out, "😀");
+}
+
+TEST(Unicode, TextShownInLineKeepsItsRowAndItsOrder) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9";
+  struct Row {
+    std::string in, shown;
+    size_t shownLength;
+  };
+  const Row rows[] = {
+      {"plain name.txt", "plain name.txt", 14},
+      {"äöü €.txt", "äöü €.txt", 9},
+      {"line\nbreak.txt", "line break.txt", 14},
+      {"tab\tname\r.txt", "tab name .txt", 13},
+      {std::string("nul\0del\x7F", 8), "nul del ", 8},
+      {"bad\xFF\xFEname.txt", "bad" + fffd + fffd + "name.txt", 13},
+      {"cut\xE2\x82", "cut" + fffd + fffd, 5},
+      {"\xE2\x80\xAETXT.exe", fffd + "TXT.exe", 8},          // right-to-left override
+      {"a\xE2\x81\xA6" "b\xE2\x81\xA9", "a" + fffd + "b" + fffd, 4}, // isolates of the name's own
+      {"שלום.txt", fsi + "שלום.txt" + pdi, 8},
+      {"ملف 12.txt", fsi + "ملف 12.txt" + pdi, 10},
+      {"", "", 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.in);
+    const std::string shown = UTF8ShownInLine(r.in);
+    EXPECT_EQ(shown, r.shown);
+    EXPECT_EQ(UTF8ShownInLineAsIs(r.in), shown == r.in);
+    EXPECT_TRUE(IsValidUTF8(shown));
+    EXPECT_EQ(UTF8ShownLength(shown), r.shownLength);
+  }
+}
+
+TEST(Unicode, InvalidBytesBecomeOneReplacementEach) {
+  EXPECT_EQ(UTF8OrReplaced("bad\xFF\xFEname"), "bad\xEF\xBF\xBD\xEF\xBF\xBDname");
+  EXPECT_EQ(UTF8OrReplaced("fine ä"), "fine ä");
+  EXPECT_EQ(UTF8OrReplaced("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // a surrogate
 }

@@ -277,7 +277,7 @@ TEST(FileListCategories, AllListedExtensionsAndTheEdges) {
     {0, ""},
     {1, "TXT"},
     {2, "BMP CUR DIB GIF ICNS ICO JFIF JIF JPE JPEG JPG PAM PBM PDD PGM PNG PNM PPM PSD SVG TGA TIF TIFF WEBP"},
-    {3, "AAC AC3 AIFF AMR APE AU BWF FLAC M4A MID MKA MP3 OGG OPUS RA SPX VOC WAV WAVE WMA WV"},
+    {3, "AAC AC3 AIFF AMR APE AU BWF FLAC M4A MID MKA MP2 MP3 OGA OGG OPUS RA SPX VOC WAV WAVE WMA WV"},
     {4, "3G2 3GP 3GPP ASF AVI DIVX F4V FLV M2TS M4V MKV MOV MP4 MPEG MPG OGV QT TS VOB WEBM WMV"},
     {5, "DOC DOCX EPUB ODT PDF RTF"},
     {6, "ODS XLSX XLX"},
@@ -300,8 +300,8 @@ TEST(FileListCategories, AllListedExtensionsAndTheEdges) {
       EXPECT_EQ(GetFileCategory(lower), category);
     }
   }
-  EXPECT_EQ(seen.size(), 108u);
-  EXPECT_EQ(FileCategoryExtensions().size(), 108u);
+  EXPECT_EQ(seen.size(), 110u);
+  EXPECT_EQ(FileCategoryExtensions().size(), 110u);
   for (const TFileCategoryExtRec &rec : FileCategoryExtensions()) EXPECT_TRUE(seen.count(rec.Ext)) << rec.Ext;
   EXPECT_EQ(GetFileCategory("jpg"), 2);
   EXPECT_EQ(GetFileCategory("XLS"), 12);
@@ -345,6 +345,8 @@ TEST(FileListSlots, PlanByCategorySwitchAndExtension) {
   const Case cases[] = {
       {"mp3 on", false, "MP3", true, {C, N, N, N, N, N, N, N, N}},
       {"mp3 off", false, "MP3", false, {P, N, N, N, C, C, C, N, N}},
+      {"mp2 on", false, "MP2", true, {C, N, N, N, N, N, N, N, N}},
+      {"oga on", false, "OGA", true, {C, N, N, N, N, N, N, N, N}},
       {"aac on", false, "AAC", true, {N, N, N, N, N, N, N, N, N}},
       {"aac off", false, "AAC", false, {P, N, N, N, C, C, C, N, N}},
       {"mkv on", false, "MKV", true, {N, C, N, N, N, N, N, N, N}},

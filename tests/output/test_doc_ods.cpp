@@ -176,7 +176,7 @@ TEST(DocODS, CellTable) {
       {csDataStr, "", StringCell("")},
       {csDataStr, "R&D <1> \"q\" 'a'", StringCell("R&amp;D &lt;1&gt; &quot;q&quot; &apos;a&apos;")},
       {csDataStr, "a\r\nb\tc", StringCell("a&#13;&#10;b&#9;c", "a</text:p><text:p>b<text:tab/>c")},
-      {csDataStr, "x\x01y\xFF", StringCell("x y ")},
+      {csDataStr, "x\x01y\xFF", StringCell("x y\xEF\xBF\xBD")},
       {csDataStr, "  two  blanks", StringCell("  two  blanks", "<text:s text:c=\"2\"/>two <text:s text:c=\"1\"/>blanks")},
       {csDataStr, "=1+1", StringCell("=1+1")},
       {csDataFormula, "=1+1", StringCell("=1+1")},

@@ -162,7 +162,15 @@ TEST(ExportText, CSVCellQuotingTable) {
       {"two\nlines", ";", "\"", false, "\"two\nlines\""}, // a lone LF quotes too
       {"cr\ronly", ";", "\"", false, "\"cr\ronly\""},
       {"a\r\nb", ";", "\"", false, "\"a\r\nb\""},
-      {"=1+1", ";", "\"", false, "=1+1"},                  // written as it is
+      {"=1+1", ";", "\"", false, "\"'=1+1\""},              // no formula in a spreadsheet
+      {"=\"x\"", ";", "\"", true, "\"'=\"\"x\"\"\""},
+      {"@x", ";", "'", false, "'''@x'"},                  // the apostrophe doubled as the quote
+      {"-2+3", ",", "\"", false, "\"'-2+3\""},
+      {"-1,234.5", ";", "\"", false, "-1,234.5"},           // a signed number stays a number
+      {"+5", ";", "\"", false, "+5"},
+      {"-", ";", "\"", false, "\"'-\""},
+      {"\tx", ";", "\"", false, "\"'\tx\""},
+      {"bad\xFF\xFEname", ";", "\"", false, "bad\xEF\xBF\xBD\xEF\xBF\xBDname"},
       {"it's", ",", "'", false, "'it''s'"},
       {"a\tb", "\t", "\"", false, "\"a\tb\""},
       {"", ";", "\"", true, "\"\""},
@@ -358,6 +366,14 @@ TStrArray2D Grid(const TFakeFileList &list) {
   return table;
 }
 
+// The grid as a CSV reader gets it back: "=1+1" as the text "'=1+1".
+TStrArray2D CSVGrid(TStrArray2D table) {
+  for (TStrArray &row : table)
+    for (std::string &cell : row)
+      if (!cell.empty() && cell[0] == '=') cell = "'" + cell;
+  return table;
+}
+
 } // namespace
 
 TEST(ExportTextReaders, PythonCsvReadsTheTableBack) {
@@ -365,7 +381,7 @@ TEST(ExportTextReaders, PythonCsvReadsTheTableBack) {
   TFakeFileList list;
   MakeHostileList(list);
   list.items.pop_back(); // Python decodes the file as UTF-8
-  const TStrArray2D want = Grid(list);
+  const TStrArray2D want = CSVGrid(Grid(list));
   for (auto [separator, quote] : {std::pair{";", "\""}, {",", "'"}, {"%tab%", "\""}}) {
     list.format.CSVSeparator = separator;
     list.format.CSVQuote = quote;
@@ -387,7 +403,7 @@ TEST(ExportTextReaders, OfficeReadsTheSameGridFromCSV) {
   const std::string csv =
       outtest::OfficeToCSV(folder, folder + "list.csv", "CSV:59,34,76,1,,0,true,false,true");
   ASSERT_FALSE(csv.empty()) << "no conversion";
-  EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, Grid(list)), "same\n");
+  EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, CSVGrid(Grid(list))), "same\n");
 }
 
 TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
@@ -428,7 +444,7 @@ def text(td): return ''.join(td.itertext())
 rows = [[text(td) for td in tr.findall('td')] for tr in doc.iter('tr')]
 want = read_grid(sys.argv[2], 'replace')
 def clean(s):  # what the escaper makes of forbidden characters and bad bytes
-    return ''.join(' ' if (ord(c) < 32 and c not in '\t\n\r') or c == '\ufffd' else c for c in s)
+    return ''.join(' ' if ord(c) < 32 and c not in '\t\n\r' else c for c in s)
 want = [[clean(c) for c in r] for r in want]
 if sorted(rows) != sorted(want): problems.append('rows %r' % rows)
 hrefs = sorted(a.get('href') for a in doc.iter('a'))
@@ -444,14 +460,67 @@ print('ok' if not problems else '\n'.join(problems))
   }
 }
 
-// Pinned choice: CSV is a data export; a leading "=" reaches every reader
-// byte for byte instead of being prefixed.
-TEST(ExportText, CSVKeepsLeadingFormulaCharacters) {
+// A name comes from outside: no spreadsheet may take it for a formula. The
+// CSV file, the clipboard's tab-separated text and the grouped form alike.
+TEST(ExportText, CSVTextCellsThatReadAsFormulasCarryAnApostrophe) {
   TFakeFileList list;
   MakeSmallList(list);
   list.items.clear();
   for (const char *name : {"=1+1", "+x", "-y", "@z"}) list.Add(std::string("/d/") + name, 1);
   list.SetColumns({flvColName});
   list.format.ShowColumnHeaders = false;
-  EXPECT_EQ(Text(list, etsCSV), "=1+1\r\n+x\r\n-y\r\n@z\r\n");
+  EXPECT_EQ(Text(list, etsCSV), "\"'=1+1\"\r\n\"'+x\"\r\n\"'-y\"\r\n\"'@z\"\r\n");
+  std::string tabbed;
+  GetListAsTabSeparatedText(list, tabbed);
+  EXPECT_EQ(tabbed, "\"'=1+1\"\r\n\"'+x\"\r\n\"'-y\"\r\n\"'@z\"\r\n");
+  GroupByExt(list);
+  list.Add("/d/=2.csv", 1);
+  EXPECT_NE(Text(list, etsCSV).find("\"'=2.csv\""), std::string::npos) << Text(list, etsCSV);
+}
+
+// Invalid bytes read as U+FFFD and control characters as blanks in TXT, so
+// each entry is one line; the columns stay aligned.
+TEST(ExportText, TXTShowsEachEntryOnOneLineAsValidUTF8) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.clear();
+  list.Add("/d/line\nbreak", 1);
+  list.Add("/d/bad\xFF\xFE", 22);
+  list.Add("/d/\xE2\x80\xAETXT.exe", 333);
+  list.Add("/d/\xD7\xA9\xD7\x9C.txt", 4); // Hebrew letters: isolated, two marks of no width
+  EXPECT_EQ(Text(list, etsTXT), "Name        Size\r\n"
+                                "----------------\r\n"
+                                "line break     1\r\n"
+                                "bad\xEF\xBF\xBD\xEF\xBF\xBD         22\r\n"
+                                "\xEF\xBF\xBDTXT.exe     333\r\n"
+                                "\xE2\x81\xA8\xD7\xA9\xD7\x9C.txt\xE2\x81\xA9         4");
+}
+
+// The style values of the settings cannot leave their CSS declarations.
+TEST(ExportText, HTMLStyleValuesStayInsideTheirDeclarations) {
+  struct Case {
+    const char *font, *size, *lineHeight, *want;
+  } cases[] = {
+      {"Arial", "12px", "1.5", "body{font-family:\"Arial\";font-size:12px;color:#000000;line-height:1.5;"},
+      {"x</style><script>alert(1)</script>", "12px", "1.5",
+       "body{font-family:\"xstylescriptalert1script\";font-size:12px;"},
+      {"Noto Sans, \"DejaVu Sans\"", ".8em", "normal",
+       "body{font-family:\"Noto Sans, \"DejaVu Sans\"\";font-size:.8em;color:#000000;line-height:normal;"},
+      {"a\"b;c}", "12px;color:red", "1;}</style>", "body{font-family:\"abc\";color:#000000;background"},
+      {"Ünïcode Schrift_2", "120%", " 2 ",
+       "body{font-family:\"Ünïcode Schrift_2\";font-size:120%;color:#000000;line-height:2;"},
+      {"<>;{}", "", "1.2.3", "body{color:#000000;background"},
+  };
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.format.HTMLStyle = 2;
+  for (const Case &c : cases) {
+    list.format.HTMLFontName = c.font;
+    list.format.HTMLFontSize = c.size;
+    list.format.HTMLLineHeight = c.lineHeight;
+    const std::string text = Text(list, etsHTML);
+    EXPECT_NE(text.find(c.want), std::string::npos) << c.font << "\n" << text;
+    EXPECT_EQ(text.find("<script"), std::string::npos);
+    EXPECT_EQ(text.find("</style>"), text.rfind("</style>"));
+  }
 }

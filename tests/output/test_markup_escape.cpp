@@ -28,10 +28,10 @@ const TEscapeCase kEscapeCases[] = {
     {std::string("\0x", 2), " x", " x"},
     {"\x7f", "\x7f", "\x7f"},                                     // allowed by XML 1.0
     {"\xEF\xBF\xBE|\xEF\xBF\xBF|\xEF\xBF\xBD", " | |\xEF\xBF\xBD", " | |\xEF\xBF\xBD"}, // U+FFFE, U+FFFF, U+FFFD
-    {"a\xFFz", "a z", "a z"},                                     // no UTF-8 byte
-    {"\xC0\xAF", "  ", "  "},                                     // overlong "/"
-    {"\xED\xA0\x80", "   ", "   "},                               // a surrogate
-    {"\xE2\x82", "  ", "  "},                                     // cut sequence
+    {"a\xFFz", "a\xEF\xBF\xBDz", "a\xEF\xBF\xBDz"},                             // no UTF-8 byte
+    {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD"},                      // overlong "/"
+    {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
+    {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD"},                      // cut sequence
     {"\xE2\x82\xAC\xC3\xBC\xF0\x9F\x98\x80", "\xE2\x82\xAC\xC3\xBC\xF0\x9F\x98\x80",
      "\xE2\x82\xAC\xC3\xBC\xF0\x9F\x98\x80"},
 };
@@ -78,7 +78,7 @@ for c in root:
     elif b < 0x20 and b not in (9, 10):
         want_text = 'a z'
     elif b >= 0x80:
-        want_text = 'a z'
+        want_text = 'a\ufffdz'  # a lone byte is no UTF-8
     else:
         want_text = 'a' + chr(b) + 'z'
     want_attr = want_text if b not in (9, 10, 13) else 'a' + chr(b) + 'z'

@@ -246,3 +246,87 @@ TEST(TextInfo, AgreesWithWc) {
   info.AnalyseText("a.b?c!d\te");
   EXPECT_EQ(info.Words(), 4); // wc -w: 2
 }
+
+// Zero bytes in the pattern of UTF-16 or UTF-32 are common in binary files;
+// only a sample that decodes as such is text.
+TEST(TextInfo, WideTextFindingsThatDoNotDecodeAreBinary) {
+  auto le32 = [](std::initializer_list<uint32_t> units) {
+    std::string s;
+    for (uint32_t u : units)
+      for (int k = 0; k < 4; ++k) s.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
+    return s;
+  };
+  auto be16 = [](std::initializer_list<uint32_t> units) {
+    std::string s;
+    for (uint32_t u : units) s += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+    return s;
+  };
+  struct Row {
+    const char *name;
+    std::string bytes;
+    uint32_t encoding;
+  };
+  const Row rows[] = {
+      // Zero bytes where UTF-32 LE has them, but chunk tags read as units far
+      // above U+10FFFF. Every other row keeps to its code page's zero pattern too.
+      {"WebP-like head", "RIFF" + le32({0x1F2A, 0x50424557, 0x20385056, 0x112A, 0x2A01009D, 0x01F2A001}), 5},
+      {"UTF-32 LE with a surrogate", le32({'a', 0xD801, 'b', 'c'}), 5},
+      {"UTF-32 LE text", le32({'a', 0xE4, 0x1F601, '\n', 'b'}), 12000},
+      {"UTF-16 BE lone low surrogate", be16({'a', 0xDC01, 'b', 'c', 'd'}), 5},
+      {"UTF-16 BE reversed pair", be16({'a', 0xDE01, 0xD83D, 'b'}), 5},
+      {"UTF-16 BE pair", be16({'a', 0xD83D, 0xDE01, 'b', '\n', 'c'}), 1201},
+      {"UTF-16 BE with BOM and controls", be16({0xFEFF, 'a', 0x01, 'b', 0x02, 'c'}), 5},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = TmpPath("wide.bin");
+    WriteBytes(path, r.bytes);
+    TTextInfo info;
+    EXPECT_EQ(info.LoadFromFile(path), r.encoding != 5);
+    EXPECT_EQ(info.Encoding(), r.encoding);
+    if (r.encoding == 5) {
+      EXPECT_EQ(info.Chars(), 0);
+      EXPECT_EQ(info.Lines(), 0);
+    }
+  }
+}
+
+TEST(TextInfo, MediaFixturesAreBinaryAndIconvTextsAreText) {
+  // The images, audio and video of the fixtures: none is UTF-16 or UTF-32.
+  int media = 0;
+  for (const char *folder : {"images", "audio", "video"})
+    for (const auto &entry : fs::recursive_directory_iterator(std::string(OMBRIX_FIXTURES_DIR) + "/" + folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".sh" || ext == ".txt" || ext == ".md" || ext == ".svg") continue;
+      ++media;
+      TTextInfo info(entry.path().string());
+      const uint32_t e = info.Encoding();
+      EXPECT_TRUE(e != 1200 && e != 1201 && e != 12000 && e != 12001) << entry.path() << " taken for " << e;
+    }
+  EXPECT_GT(media, 50);
+
+  if (!testutil::HaveTool("iconv")) OMBRIX_ORACLE_MISSING("iconv not installed (Debian package libc-bin)");
+  const std::string source = TmpPath("iconv-source.txt");
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "Zeile " + std::to_string(i) + ": äöü € שלום\n";
+  WriteBytes(source, text);
+  TTextInfo utf8(source);
+  ASSERT_EQ(utf8.Encoding(), 65001u);
+  const struct {
+    const char *to;
+    uint32_t encoding;
+    bool bom;
+  } targets[] = {{"UTF-16LE", 1200, false}, {"UTF-16BE", 1201, false}, {"UTF-32LE", 12000, false},
+                 {"UTF-32BE", 12001, false}, {"UTF-16", 1200, true},  {"UTF-32", 12000, true}};
+  for (const auto &t : targets) {
+    SCOPED_TRACE(t.to);
+    const std::string path = TmpPath(std::string("iconv-") + t.to + ".txt");
+    ASSERT_EQ(std::system(("iconv -f UTF-8 -t " + std::string(t.to) + " '" + source + "' > '" + path + "'").c_str()), 0);
+    TTextInfo info(path);
+    EXPECT_EQ(info.Encoding(), t.encoding);
+    EXPECT_EQ(info.BOM(), t.bom);
+    EXPECT_EQ(info.Chars(), utf8.Chars());
+    EXPECT_EQ(info.Lines(), utf8.Lines());
+  }
+}
