@@ -17,16 +17,7 @@ namespace outtest {
 
 using testutil::HavePythonModule;
 
-inline std::string Quote(const std::string &text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out.push_back(c);
-  }
-  return out + "'";
-}
+inline std::string Quote(const std::string &text) { return testutil::ShellQuote(text); }
 
 // Runs a Python script (written to the folder) with the arguments; gives what
 // it prints, stderr included.
