@@ -4,6 +4,9 @@
 JOBS ?= $(shell nproc)
 DEBUG_DIR := build/debug
 RELEASE_DIR := build/release
+# Leaks inside system libraries are not ours to fix; the tests' children
+# inherit this.
+LSAN_SUPPRESSIONS := $(CURDIR)/tools/lsan.supp
 
 .PHONY: all deps run test build-debug build-release bench fuzz clean
 
@@ -26,6 +29,7 @@ build-release: deps $(RELEASE_DIR)/build.ninja
 
 test: build-debug
 	cd $(DEBUG_DIR) && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+	  LSAN_OPTIONS="suppressions='$(LSAN_SUPPRESSIONS)':print_suppressions=0" \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j $(JOBS)
 

@@ -12,44 +12,132 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testutil {
 
+// Removes a folder and everything below it, opening first the folders a test
+// locked, so that a user without root rights can remove them too. Symbolic
+// links are removed, never followed.
+inline void RemoveTree(const std::string &path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::function<void(const fs::path &)> open = [&](const fs::path &dir) {
+    ::chmod(dir.c_str(), 0700);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_directory(ec) && !it->is_symlink(ec)) open(it->path());
+    ec.clear();
+  };
+  if (fs::is_directory(fs::symlink_status(path, ec))) open(path);
+  fs::remove_all(path, ec);
+}
+
+// A new folder made from pattern (ending in "XXXXXX"); ends the process when
+// none can be made, since no test could run without it.
+inline std::string MakeUniqueFolder(std::string pattern) {
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror(("cannot make a scratch folder " + pattern).c_str());
+    std::abort();
+  }
+  return pattern;
+}
+
+// The scratch folder of this test process below the build tree's scratch
+// folder: unique to the process, so that two runs of the suite or a test
+// program started beside ctest never meet, and removed when the process ends
+// (not by a forked child that calls exit). ctest runs each test in a process
+// of its own, so each test has its own.
+class TScratchRoot {
+public:
+  TScratchRoot() : owner_(::getpid()) {
+    std::filesystem::create_directories(OMBRIX_TEST_TMP);
+    path_ = MakeUniqueFolder(std::string(OMBRIX_TEST_TMP) + "/run_" + std::to_string(owner_) + "_XXXXXX");
+  }
+  ~TScratchRoot() {
+    if (::getpid() == owner_) RemoveTree(path_);
+  }
+  TScratchRoot(const TScratchRoot &) = delete;
+  TScratchRoot &operator=(const TScratchRoot &) = delete;
+  const std::string &Path() const { return path_; }
+
+private:
+  pid_t owner_;
+  std::string path_;
+};
+
+// The process's scratch folder (no trailing "/"), made on first use.
+inline const std::string &ScratchRoot() {
+  static const TScratchRoot root;
+  return root.Path();
+}
+
+// An empty folder below the process's scratch folder (no trailing "/").
+inline std::string FreshFolder(const std::string &name) {
+  std::string dir = ScratchRoot() + "/" + name;
+  RemoveTree(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// A fresh folder named after the running test, with a trailing "/".
+inline std::string TestFolder(const std::string &prefix) {
+  return FreshFolder(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
+}
+
+// A path directly in the process's scratch folder.
+inline std::string ScratchPath(const std::string &name) { return ScratchRoot() + "/" + name; }
+
+// User nobody, whom a test running as root becomes to meet file permissions.
+inline constexpr uid_t kNobodyUid = 65534;
+inline constexpr gid_t kNobodyGid = 65534;
+
+// A folder of the test's own under /tmp, outside the clone and with a short
+// path: unique to the name and the process, removed with everything in it
+// when the holder goes.
+class TTmpFolder {
+public:
+  explicit TTmpFolder(const std::string &name)
+      : path_(MakeUniqueFolder("/tmp/ombrix_" + name + "_" + std::to_string(::getpid()) + "_XXXXXX")) {}
+  ~TTmpFolder() { RemoveTree(path_); }
+  TTmpFolder(const TTmpFolder &) = delete;
+  TTmpFolder &operator=(const TTmpFolder &) = delete;
+  // No trailing "/".
+  const std::string &Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// A folder under /tmp for a test that runs something as user nobody, who
+// owns it when the test runs as root (mode 0755): nothing of it depends on
+// the clone's path being open to that user.
+class TNobodyFolder : public TTmpFolder {
+public:
+  explicit TNobodyFolder(const std::string &name) : TTmpFolder(name) {
+    ::chmod(Path().c_str(), 0755);
+    if (::geteuid() == 0 && ::chown(Path().c_str(), kNobodyUid, kNobodyGid) != 0)
+      std::perror(("cannot give " + Path() + " to user nobody").c_str());
+  }
+};
+
 // Runs body in a child process as user nobody (root ignores permissions);
-// returns its exit code, or -1 when that cannot be done.
-inline int RunAsNobody(const std::function<int()> &body) {
+// returns its exit code, or -1 when that cannot be done. The child works in
+// folder; 98 says it could not even enter it. Without root rights body runs
+// here, as the user who runs the test.
+inline int RunAsNobody(const TNobodyFolder &folder, const std::function<int()> &body) {
   if (::geteuid() != 0) return body();
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    if (::setgid(kNobodyGid) != 0 || ::setuid(kNobodyUid) != 0) ::_exit(99);
+    if (::access(folder.Path().c_str(), X_OK) != 0) ::_exit(98);
     ::_exit(body());
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// An empty folder below the test program's scratch folder (no trailing "/").
-inline std::string FreshFolder(const std::string &name) {
-  std::string dir = std::string(OMBRIX_TEST_TMP) + "/" + name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-// A fresh folder per test, with a trailing "/": ctest runs the tests of one
-// program in parallel.
-inline std::string TestFolder(const std::string &prefix) {
-  return FreshFolder(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/";
-}
-
-// A path directly in the scratch folder, which is made when missing.
-inline std::string ScratchPath(const std::string &name) {
-  std::filesystem::create_directories(OMBRIX_TEST_TMP);
-  return std::string(OMBRIX_TEST_TMP) + "/" + name;
 }
 
 inline void WriteBytes(const std::string &path, const std::string &bytes) {
@@ -66,6 +154,13 @@ inline void WriteFile(const std::string &path, const std::string &bytes) {
 inline std::string ReadBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A word for the shell that keeps every character of text literal.
+inline std::string ShellQuote(const std::string &text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 // What a command of the test's own (paths from fixture and scratch folders)

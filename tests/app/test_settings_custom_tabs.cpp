@@ -12,6 +12,7 @@
 #include "texts/SprResProgram.h"
 
 #include "qt_test_util.h"
+#include "test_util.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,7 +145,7 @@ std::string ReadAll(const std::string &path) {
 }
 
 std::string Scratch(const std::string &name) {
-  const std::string dir = std::string(OMBRIX_TEST_TMP) + "/customtabs/" + name + "/";
+  const std::string dir = testutil::ScratchRoot() + "/customtabs/" + name + "/";
   QDir(QString::fromStdString(dir)).removeRecursively();
   QDir().mkpath(QString::fromStdString(dir));
   return dir;

@@ -4,6 +4,7 @@
 #include "controls/SplitterPanel.h"
 #include "recording_dialogs.h"
 #include "texts/SprResGlobal.h"
+#include "test_util.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,7 +20,7 @@ using namespace ombrix;
 namespace {
 
 std::string Scratch(const std::string &name) {
-  const std::string dir = std::string(OMBRIX_TEST_TMP) + "/settingsobj/" + name + "/";
+  const std::string dir = testutil::ScratchRoot() + "/settingsobj/" + name + "/";
   QDir(QString::fromStdString(dir)).removeRecursively();
   QDir().mkpath(QString::fromStdString(dir + "prog"));
   QDir().mkpath(QString::fromStdString(dir + "user"));

@@ -1,4 +1,5 @@
 #include "base/OBLBasic.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST(BasicPaths, FileNameValidity) {
 
 TEST(BasicPaths, FolderExists) {
   namespace fs = std::filesystem;
-  const fs::path base = fs::path(OMBRIX_TEST_TMP) / "folder_exists";
+  const fs::path base = fs::path(testutil::ScratchRoot()) / "folder_exists";
   fs::remove_all(base);
   fs::create_directories(base / "dir1");
   std::ofstream(base / "file.txt") << "x";

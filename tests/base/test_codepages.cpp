@@ -177,7 +177,7 @@ TEST(CodePages, DetectionTable) {
 
 TEST(CodePages, DetectionOfMissingAndSpecialFiles) {
   EXPECT_EQ(DetectCodePage(TmpFile("does-not-exist"), true), 0);
-  EXPECT_EQ(DetectCodePage(OMBRIX_TEST_TMP, true), 0); // a folder
+  EXPECT_EQ(DetectCodePage(testutil::ScratchRoot(), true), 0); // a folder
   const std::string fifo = TmpFile("fifo");
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -11,7 +11,6 @@
 #include "base/find_test_util.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -245,9 +244,8 @@ TEST(FileFinder, DeepTreeUnderLowDescriptorLimit) {
 
 TEST(FileFinder, UnreadableFolderIsSkippedAndCounted) {
   // Root reads every folder, so the walk runs as "nobody" in a child process.
-  char pattern[] = "/tmp/ombrix_finder_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string base = pattern;
+  const testutil::TNobodyFolder scratch("finder");
+  const std::string base = scratch.Path();
   const std::string dir = base + "/tree";
   WriteFile(dir + "/a.txt", "a");
   WriteFile(dir + "/locked/secret.txt", "s");
@@ -255,43 +253,28 @@ TEST(FileFinder, UnreadableFolderIsSkippedAndCounted) {
   WriteFile(dir + "/z/b.txt", "b");
   for (const auto &e : fs::recursive_directory_iterator(base))
     fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
-  fs::permissions(base, fs::perms(0755));
   fs::permissions(dir + "/locked", fs::perms::none);
 
-  const struct passwd *nobody = ::getpwnam("nobody");
-  const bool asRoot = ::geteuid() == 0;
-  if (asRoot && nobody == nullptr) {
-    fs::permissions(dir + "/locked", fs::perms(0755));
-    fs::remove_all(base);
-    GTEST_SKIP() << "no user nobody to run the walk without root rights";
-  }
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(fds[0]);
-    if (asRoot && (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) ::_exit(3);
+  const int code = testutil::RunAsNobody(scratch, [&] {
     TFileFinderObj finder(dir, true);
     std::string report;
     if (finder.Find()) {
       report = std::to_string(finder.FoldersSkipped) + "\n" + std::to_string(finder.FoldersSearched) + "\n";
       for (const std::string &path : finder.FoundFiles) report += path + "\n";
     }
+    // Far below a pipe's buffer, so no reader is needed yet.
     [[maybe_unused]] ssize_t n = ::write(fds[1], report.data(), report.size());
-    ::_exit(0);
-  }
+    return 0;
+  });
   ::close(fds[1]);
   std::string report;
   char buffer[4096];
   for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(n));
   ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  fs::permissions(dir + "/locked", fs::perms(0755));
-  fs::remove_all(base);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot switch to user nobody";
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (code == 99) GTEST_SKIP() << "cannot switch to user nobody";
+  ASSERT_EQ(code, 0);
 
   TStrArray lines;
   ExplodeLines(lines, report);

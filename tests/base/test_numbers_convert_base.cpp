@@ -101,8 +101,7 @@ using testutil::HaveTool;
 // Feeds input to a shell command (our own fixed command text) and returns its output lines.
 std::vector<std::string> RunWithInput(const std::string &command, const std::string &input) {
   const std::string file =
-      std::string(OMBRIX_TEST_TMP) + "/convert_base_" + std::to_string(::getpid()) + ".txt";
-  std::filesystem::create_directories(OMBRIX_TEST_TMP);
+      testutil::ScratchRoot() + "/convert_base_" + std::to_string(::getpid()) + ".txt";
   std::ofstream(file) << input;
   std::vector<std::string> lines;
   if (FILE *p = ::popen((command + " < '" + file + "' 2>/dev/null").c_str(), "r")) {

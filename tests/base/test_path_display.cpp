@@ -70,7 +70,7 @@ TEST(GetShortPath83Computed, Table) {
 }
 
 TEST(GetShortPath83, ExistingPathIsItsOwnShortForm) {
-  const std::string dir = std::string(OMBRIX_TEST_TMP) + "/short83 " + std::to_string(::getpid());
+  const std::string dir = testutil::ScratchRoot() + "/short83 " + std::to_string(::getpid());
   fs::create_directories(dir);
   EXPECT_EQ(GetShortPath83(dir), dir);
   EXPECT_EQ(GetShortPath83("/no/such/Program Files/My Document.docx"), "/no/such/PROGRA~1/MYDOCU~1.DOC");
@@ -135,22 +135,22 @@ TEST(GetVolumeLabel, MissingPathGivesEmpty) {
 }
 
 TEST(GetVolumeLabel, LinkFolderIsMatchedByDevice) {
-  const std::string tmp = std::string(OMBRIX_TEST_TMP) + "/bylabel" + std::to_string(::getpid());
+  const std::string tmp = testutil::ScratchRoot() + "/bylabel" + std::to_string(::getpid());
   fs::create_directories(tmp);
   TMountGuard guard{"", tmp};
-  const std::string device = BlockDeviceOf(OMBRIX_TEST_TMP);
+  const std::string device = BlockDeviceOf(testutil::ScratchRoot());
   if (device.empty()) GTEST_SKIP() << "the test folder's file system has no block device node to link to";
   // udev escapes blanks in the names; an unrelated link must not match.
   fs::create_symlink(device, tmp + "/Work\\x20Disk");
   fs::create_symlink("/dev/null", tmp + "/Other");
-  EXPECT_EQ(VolumeLabelFromFolder(OMBRIX_TEST_TMP, tmp, "/proc/self/mountinfo"), "Work Disk");
+  EXPECT_EQ(VolumeLabelFromFolder(testutil::ScratchRoot(), tmp, "/proc/self/mountinfo"), "Work Disk");
   EXPECT_EQ(VolumeLabelFromFolder("/proc", tmp, "/proc/self/mountinfo"), "");
 }
 
 TEST(GetVolumeLabel, LabelledLoopMount) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a labelled image needs root";
   if (RunCommand("command -v mkfs.ext4").empty()) OMBRIX_ORACLE_MISSING("mkfs.ext4 (e2fsprogs) not installed");
-  const std::string folder = std::string(OMBRIX_TEST_TMP) + "/loop" + std::to_string(::getpid());
+  const std::string folder = testutil::ScratchRoot() + "/loop" + std::to_string(::getpid());
   TMountGuard guard{folder + "/mnt", folder};
   fs::create_directories(guard.mountPoint);
   const std::string image = folder + "/disk.img";
@@ -178,7 +178,7 @@ TEST(GetVolumeLabel, LabelledLoopMount) {
 
 TEST(GetVolumeLabel, TmpfsHasNoLabel) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
-  const std::string folder = std::string(OMBRIX_TEST_TMP) + "/tmpfs" + std::to_string(::getpid());
+  const std::string folder = testutil::ScratchRoot() + "/tmpfs" + std::to_string(::getpid());
   TMountGuard guard{folder + "/mnt", folder};
   fs::create_directories(guard.mountPoint);
   guard.mounted = true;

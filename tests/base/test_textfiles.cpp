@@ -344,27 +344,21 @@ TEST(TextFiles, ReplacingKeepsOwnerModeAndAttributes) {
 // A file the user made read-only is not replaced, though its folder is
 // writable. Root may write anything, so the check runs as another user.
 TEST(TextFiles, ReadOnlyFileIsNotReplaced) {
-  const std::string dir = TmpDir("readonly");
+  const testutil::TNobodyFolder scratch("readonly");
+  const std::string dir = scratch.Path();
   const std::string file = dir + "/ro.txt";
   WriteBytes(file, "keep me");
   ::chmod(file.c_str(), 0444);
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  // The file is nobody's own, in nobody's folder.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(file.c_str(), testutil::kNobodyUid, testutil::kNobodyGid), 0);
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+  const int code = testutil::RunAsNobody(scratch, [&] {
     const bool refused = !WriteTextFile("lost?", file, 65001, false, false);
     const bool otherStillWritten = WriteTextFile("fine", dir + "/other.txt", 65001, false, false);
-    ::_exit(refused && otherStillWritten ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return refused && otherStillWritten ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadBytes(file), "keep me");
   EXPECT_EQ(ReadBytes(dir + "/other.txt"), "fine");
 }

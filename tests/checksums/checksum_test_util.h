@@ -53,7 +53,7 @@ struct TFile {
 // other's half-written files.
 inline std::vector<TFile> WriteFiles(const std::string &folderPrefix, const std::string &namePrefix, uint32_t seed,
                                      std::vector<size_t> sizes, int randomCount, uint32_t maxRandom) {
-  const std::string dir = std::string(OMBRIX_TEST_TMP) + "/" + folderPrefix +
+  const std::string dir = testutil::ScratchRoot() + "/" + folderPrefix +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::create_directories(dir);
   std::mt19937 rng(seed);

@@ -1,4 +1,5 @@
 #include "checksums/OBLChecksums.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ namespace id = ombrix::ChecksumAlgorithmId;
 namespace {
 
 std::string TempPath(const std::string &name) {
-  fs::create_directories(OMBRIX_TEST_TMP);
-  return std::string(OMBRIX_TEST_TMP) + "/" + name;
+  return testutil::ScratchRoot() + "/" + name;
 }
 
 std::string WriteFile(const std::string &name, const std::string &bytes) {

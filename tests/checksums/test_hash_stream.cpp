@@ -2,6 +2,7 @@
 // failing reads.
 #include "checksums/OBLChecksums.h"
 #include "checksums/OBLHash64Funcs.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,7 @@ TEST(HashStream, EarlyEndAndFailingReadsGiveNoDigest) {
 
 TEST(HashStream, FilesBeyondFourGiBCountIn64Bits) {
   // A sparse file: the hole reads as zeros without using disk space.
-  fs::create_directories(OMBRIX_TEST_TMP);
-  const std::string path = std::string(OMBRIX_TEST_TMP) + "/sparse_4g.bin";
+  const std::string path = testutil::ScratchRoot() + "/sparse_4g.bin";
   const uint64_t size = (uint64_t(1) << 32) + 5;
   {
     std::ofstream f(path, std::ios::binary);

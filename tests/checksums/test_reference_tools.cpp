@@ -77,7 +77,7 @@ TEST(ReferenceTools, PythonZlib) {
       "for p in sys.argv[1:]:\n"
       "    d = open(p, 'rb').read()\n"
       "    print('%08X %08X %s' % (zlib.adler32(d), zlib.crc32(d), p))\n";
-  const std::string scriptPath = std::string(OMBRIX_TEST_TMP) + "/oracle_zlib.py";
+  const std::string scriptPath = testutil::ScratchRoot() + "/oracle_zlib.py";
   std::ofstream(scriptPath) << script;
   const std::string out = testutil::RunCommand(testutil::kPython + " '" + scriptPath + "'" + FileList());
   std::istringstream in(out);

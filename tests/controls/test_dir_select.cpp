@@ -293,12 +293,11 @@ TEST(DirTreeView, ExpandingRereadsTheDisk) {
 }
 
 TEST(DirTreeView, UnreadableFolderHasNoChildren) {
-  const std::string root = "/tmp/ombrix_dirtree_" + std::to_string(::getpid());
-  fs::remove_all(root);
+  const testutil::TNobodyFolder scratch("dirtree");
+  const std::string root = scratch.Path();
   fs::create_directories(root + "/locked/inner");
-  ::chmod(root.c_str(), 0755);
   ::chmod((root + "/locked").c_str(), 0700);
-  const int code = RunAsNobody([&] {
+  const int code = RunAsNobody(scratch, [&] {
     TDirTreeView tree;
     tree.SetRoot(root);
     tree.topLevelItem(0)->setExpanded(true);
@@ -309,7 +308,6 @@ TEST(DirTreeView, UnreadableFolderHasNoChildren) {
     if (tree.CanExpand(locked) || locked->childCount() != 0) return 3;
     return 0;
   });
-  fs::remove_all(root);
   EXPECT_EQ(code, 0);
 }
 

@@ -16,9 +16,7 @@ namespace {
 
 // count distinct paths of one file: ten links "0".."9" to the folder itself
 // make "<dir>/3/1/4/1/5/9/x" name the file x for every digit string.
-void FillSameFile(TFileListCore &core, int count, std::string &dir) {
-  dir = "/tmp/olv" + std::to_string(::getpid()) + "/";
-  std::filesystem::remove_all(dir);
+void FillSameFile(TFileListCore &core, int count, const std::string &dir) {
   WriteFile(dir + "x", "x");
   for (char d = '0'; d <= '9'; ++d) std::filesystem::create_directory_symlink(".", dir + d);
   core.BeginBatchAdding();
@@ -37,8 +35,9 @@ void FillSameFile(TFileListCore &core, int count, std::string &dir) {
 TEST(FileListViewBig, ARepaintOfAMillionRowsAsksOnlyForTheVisibleCells) {
   RecordingView view;
   view.resize(725, 255);
-  std::string path;
-  FillSameFile(view.Core(), 1000000, path);
+  // A short folder path: a million of them are held.
+  const TTmpFolder scratch("olv");
+  FillSameFile(view.Core(), 1000000, scratch.Path() + "/");
   ASSERT_EQ(view.model()->rowCount(), 1000000);
   view.show();
   (void)QTest::qWaitForWindowExposed(&view, 2000);
@@ -75,5 +74,4 @@ TEST(FileListViewBig, ARepaintOfAMillionRowsAsksOnlyForTheVisibleCells) {
   view.selectAll();
   EXPECT_EQ(reported, 1000000);
   EXPECT_EQ(view.SelectedIndices().size(), 1000000u);
-  std::filesystem::remove_all(path);
 }

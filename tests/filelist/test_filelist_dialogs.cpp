@@ -516,12 +516,13 @@ TEST(FileListDialogs, ExportReplacesWithoutAQuestion) {
 }
 
 TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
-  const std::string root = testutil::OpenScratchFolder("flow_export");
+  const testutil::TNobodyFolder scratch("flow_export");
+  const std::string root = scratch.Path();
   fs::create_directories(root + "/locked");
   testutil::Touch(root + "/locked/old.filelist", "old content");
   ::chmod((root + "/locked").c_str(), 0555);
   ::chmod((root + "/locked/old.filelist").c_str(), 0666);
-  const int code = testutil::RunAsNobody([&] {
+  const int code = testutil::RunAsNobody(scratch, [&] {
     testutil::CoreHost host;
     TRecordingProvider provider;
     TScopedDialogProvider scoped(provider);
@@ -536,7 +537,6 @@ TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(testutil::ReadBytes(root + "/locked/old.filelist"), "old content");
-  fs::remove_all(root);
 
   // A folder of that name: the box names the file.
   const std::string folder = Folder("flow_export_folder");

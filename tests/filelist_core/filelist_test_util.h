@@ -148,13 +148,4 @@ struct CoreHost {
 
 inline void Touch(const std::string &path, const std::string &bytes = "") { WriteFile(path, bytes); }
 
-// A scratch folder outside the build tree that user nobody can enter.
-inline std::string OpenScratchFolder(const std::string &name) {
-  std::string dir = "/tmp/ombrix_core_" + name + "_" + std::to_string(::getpid());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  ::chmod(dir.c_str(), 0777);
-  return dir;
-}
-
 } // namespace testutil

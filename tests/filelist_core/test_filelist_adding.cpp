@@ -143,20 +143,19 @@ TEST(FileListAdding, HostileNamesKeepTheirBytes) {
 }
 
 TEST(FileListAdding, UnreadableFolderIsSkippedAsNobody) {
-  const std::string root = OpenScratchFolder("unreadable");
+  const TNobodyFolder scratch("unreadable");
+  const std::string root = scratch.Path();
   Touch(root + "/open/a.txt", "a");
   Touch(root + "/locked/b.txt", "b");
   Touch(root + "/c.txt", "c");
   RunCommand("chmod -R a+rwX '" + root + "'");
   ::chmod((root + "/locked").c_str(), 0);
-  const int code = RunAsNobody([&] {
+  const int code = RunAsNobody(scratch, [&] {
     CoreHost host;
     host.core->AddFolder(root);
     const std::set<std::string> expected{root + "/open/a.txt", root + "/c.txt"};
     return AsSet(host.Paths()) == expected && host.core->IsConsistent() ? 0 : 1;
   });
-  ::chmod((root + "/locked").c_str(), 0755);
-  std::filesystem::remove_all(root);
   EXPECT_EQ(code, 0);
 }
 

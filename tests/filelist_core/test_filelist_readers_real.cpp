@@ -322,11 +322,12 @@ TEST(FileListReadersReal, FifosAndFoldersNeverBlockAndDeletedFilesEnd) {
 }
 
 TEST(FileListReadersReal, UnreadableFileGivesEmptyValuesAndTheRunEnds) {
-  const std::string dir = OpenScratchFolder("unreadable");
+  const TNobodyFolder scratch("unreadable");
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/secret.txt";
   WriteBytes(path, "hidden words here\n");
   ::chmod(path.c_str(), 0);
-  const int code = RunAsNobody([&] {
+  const int code = RunAsNobody(scratch, [&] {
     // A fresh core in this process; hand-overs through a queue drained here.
     FakeNotifier notifier;
     PostQueue queue;
@@ -348,7 +349,6 @@ TEST(FileListReadersReal, UnreadableFileGivesEmptyValuesAndTheRunEnds) {
     if (!core.CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][0].empty()) return 5;
     return 0;
   });
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(code, 0);
 }
 

@@ -280,20 +280,19 @@ TEST(FileListPathLists, ChainOfTwentyThousandListsImports) {
 }
 
 TEST(FileListPathLists, ExportIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
-  const std::string dir = OpenScratchFolder("readonly");
+  const TNobodyFolder scratch("readonly");
+  const std::string dir = scratch.Path();
   Touch(dir + "/a.txt");
   Touch(dir + "/locked/list.filelist", "old content\r\n");
   ::chmod((dir + "/locked/list.filelist").c_str(), 0666);
   ::chmod((dir + "/locked").c_str(), 0555);
-  const int code = RunAsNobody([&] {
+  const int code = RunAsNobody(scratch, [&] {
     CoreHost host;
     host.core->AddFile(dir + "/a.txt", false);
     return host.core->ExportFileList(dir + "/locked/list.filelist") ? 1 : 0;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadBytes(dir + "/locked/list.filelist"), "old content\r\n");
-  ::chmod((dir + "/locked").c_str(), 0755);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(FileListTimes, SummerAndWinterOffsetsAndTheCacheAgree) {

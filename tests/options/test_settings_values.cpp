@@ -12,6 +12,7 @@
 #include "options/SettingsContainerDialogs.h"
 #include "controls/VirtualListBox.h"
 #include "qt_test_util.h"
+#include "test_util.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,8 +187,7 @@ TEST(SettingsValues, TheExampleSectionByteForByte) {
   EXPECT_NE(text.find(expected), std::string::npos) << text;
 
   // Python's configparser, interpolation off, reads the same pairs.
-  const std::string path = std::string(OMBRIX_TEST_TMP) + "/example.ini";
-  QDir().mkpath(OMBRIX_TEST_TMP);
+  const std::string path = testutil::ScratchRoot() + "/example.ini";
   ASSERT_TRUE(doc.SaveToFile(path));
   const std::string cmd = "/usr/bin/python3 -c \"import configparser,sys;c=configparser.ConfigParser("
                           "interpolation=None);c.read(sys.argv[1],encoding='utf-8');"
@@ -542,8 +542,7 @@ TEST(SettingsDialogs, FolderButtonTakesTheChosenFolder) {
   sc.ResetToDefaults();
   auto *edit = qobject_cast<TEditWithButton *>(sc.Control(d.folder).Control.data());
   ASSERT_NE(edit, nullptr);
-  QDir().mkpath(OMBRIX_TEST_TMP);
-  const std::string chosen = QDir(OMBRIX_TEST_TMP).canonicalPath().toStdString();
+  const std::string chosen = QDir(QString::fromStdString(testutil::ScratchRoot())).canonicalPath().toStdString();
   std::string shownAtStart;
   testutil::AnswerNextModal([&](QWidget *dialog) {
     auto *path = dialog->findChild<QLineEdit *>();

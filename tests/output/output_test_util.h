@@ -17,16 +17,7 @@ namespace outtest {
 
 using testutil::HavePythonModule;
 
-inline std::string Quote(const std::string &text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out.push_back(c);
-  }
-  return out + "'";
-}
+inline std::string Quote(const std::string &text) { return testutil::ShellQuote(text); }
 
 // Runs a Python script (written to the folder) with the arguments; gives what
 // it prints, stderr included.
@@ -37,11 +28,13 @@ inline std::string RunPython(const std::string &folder, const std::string &scrip
 }
 
 // LibreOffice's own conversion of a file to CSV (UTF-8, comma, quote), in
-// a profile folder of the test so that parallel runs do not share one.
+// a profile folder of the test so that parallel runs do not share one. The
+// time limit only ends a hang: on a busy machine a first start with a fresh
+// profile takes minutes.
 inline std::string OfficeToCSV(const std::string &folder, const std::string &file, const std::string &infilter = "") {
   const std::string outDir = folder + "csv";
   std::string command = "cd " + Quote(folder) + " && HOME=" + Quote(folder) +
-                        " timeout 120 soffice -env:UserInstallation=file://" + folder +
+                        " timeout 600 soffice -env:UserInstallation=file://" + folder +
                         "lo-profile --headless --norestore";
   if (!infilter.empty()) command += " --infilter=" + Quote(infilter);
   command += " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir " + Quote(outDir) + " " +

@@ -292,13 +292,13 @@ TEST(XLSXParts, TablesWiderThanTwoLettersAreRefused) {
   doc.SetData({TStrArray(703, "x")});
   EXPECT_FALSE(doc.GetSheetXML(text));
   EXPECT_TRUE(text.empty());
-  EXPECT_FALSE(doc.SaveToFile(std::string(OMBRIX_TEST_TMP) + "/never-written.xlsx"));
+  EXPECT_FALSE(doc.SaveToFile(testutil::ScratchRoot() + "/never-written.xlsx"));
   EXPECT_NE(doc.LastError().find("703"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(std::string(OMBRIX_TEST_TMP) + "/never-written.xlsx"));
+  EXPECT_FALSE(std::filesystem::exists(testutil::ScratchRoot() + "/never-written.xlsx"));
   doc.SetData({{"x"}});
   doc.FreezePositionHorizontal = 702; // the first free column would be past "ZZ"
   EXPECT_FALSE(doc.GetSheetXML(text));
-  EXPECT_FALSE(doc.SaveToFile(std::string(OMBRIX_TEST_TMP) + "/never-written.xlsx"));
+  EXPECT_FALSE(doc.SaveToFile(testutil::ScratchRoot() + "/never-written.xlsx"));
   EXPECT_NE(doc.LastError().find("frozen"), std::string::npos);
 }
 

@@ -15,7 +15,7 @@ namespace audiotest {
 
 // ctest runs the tests as parallel processes: each test gets its own folder.
 inline std::string TmpPath(const std::string &name) {
-  std::string dir = OMBRIX_TEST_TMP;
+  std::string dir = testutil::ScratchRoot();
   if (const auto *info = ::testing::UnitTest::GetInstance()->current_test_info())
     dir += std::string("/") + info->test_suite_name() + "." + info->name();
   std::filesystem::create_directories(dir);

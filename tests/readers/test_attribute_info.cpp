@@ -28,7 +28,7 @@ const std::string kShortcuts = std::string(OMBRIX_FIXTURES_DIR) + "/shortcuts/";
 struct TScratch {
   std::string dir;
   explicit TScratch(const std::string &name)
-      : dir(std::string(OMBRIX_TEST_TMP) + "/" + name + std::to_string(::getpid())) {
+      : dir(testutil::ScratchRoot() + "/" + name + std::to_string(::getpid())) {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

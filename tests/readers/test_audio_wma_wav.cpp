@@ -286,7 +286,7 @@ TEST(AudioWAV, NamesAndChannels) {
   TWAVTag t;
   EXPECT_FALSE(t.ReadFromFile(TmpPath("missing - file.wav")));
   EXPECT_EQ(t.Title, "");
-  EXPECT_FALSE(t.ReadFromFile(OMBRIX_TEST_TMP));
+  EXPECT_FALSE(t.ReadFromFile(testutil::ScratchRoot()));
   t.ReadFromFile(WriteTemp("Title.wav", "x"));
   EXPECT_EQ(t.Artist, "");
   EXPECT_EQ(t.Title, "Title");

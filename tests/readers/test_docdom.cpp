@@ -188,8 +188,7 @@ TEST(DocDOM, HostileNestingDepth) {
 }
 
 TEST(DocDOM, LoadFromFileDecodesUTF16) {
-  fs::create_directories(OMBRIX_TEST_TMP);
-  std::string path = std::string(OMBRIX_TEST_TMP) + "/dom_utf16.xml";
+  std::string path = testutil::ScratchRoot() + "/dom_utf16.xml";
   {
     std::ofstream f(path, std::ios::binary);
     std::string s = "\xFF\xFE";
@@ -202,7 +201,7 @@ TEST(DocDOM, LoadFromFileDecodesUTF16) {
   TDocDOM dom;
   EXPECT_TRUE(dom.LoadFromFile(path));
   EXPECT_EQ(dom.GetTagText("a", true, ""), "\xC3\xA9");
-  EXPECT_TRUE(dom.LoadFromFile(std::string(OMBRIX_TEST_TMP) + "/missing.xml"));
+  EXPECT_TRUE(dom.LoadFromFile(testutil::ScratchRoot() + "/missing.xml"));
   EXPECT_EQ(dom.Document()->Count(), 0);
 }
 

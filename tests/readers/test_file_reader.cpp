@@ -1,4 +1,5 @@
 #include "readers/OBLFileReader.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string WriteTemp(const std::string &name, const std::string &bytes) {
-  fs::create_directories(OMBRIX_TEST_TMP);
-  std::string path = std::string(OMBRIX_TEST_TMP) + "/" + name;
+  std::string path = testutil::ScratchRoot() + "/" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
@@ -60,9 +60,8 @@ TEST(FileReader, RefusesWhatIsNotARegularFile) {
   TFileReader r;
   EXPECT_FALSE(r.Open(""));
   EXPECT_FALSE(r.Open("/nonexistent/ombrix"));
-  fs::create_directories(OMBRIX_TEST_TMP);
-  EXPECT_FALSE(r.Open(OMBRIX_TEST_TMP));
-  std::string fifo = std::string(OMBRIX_TEST_TMP) + "/fifo";
+  EXPECT_FALSE(r.Open(testutil::ScratchRoot()));
+  std::string fifo = testutil::ScratchRoot() + "/fifo";
   fs::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(r.Open(fifo)); // must not block waiting for a writer

@@ -1,4 +1,5 @@
 #include "readers/OBLImageInfo.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using Bytes = std::string;
 
 std::string TempDir() {
-  const std::string dir = std::string(OMBRIX_TEST_TMP) + "/images";
+  const std::string dir = testutil::ScratchRoot() + "/images";
   fs::create_directories(dir);
   return dir;
 }

@@ -24,11 +24,7 @@ using testutil::HaveTool;
 
 // Paths are ours (fixture and scratch folders, or found by a walk); quoting
 // keeps any character in them literal for the shell.
-std::string Quote(const std::string &s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testutil::ShellQuote;
 
 std::string Run(const std::string &command) {
   std::string out;
@@ -65,7 +61,7 @@ std::map<std::string, std::vector<TFrame>> Identify(const std::vector<std::strin
   std::map<std::string, std::vector<TFrame>> out;
   for (size_t start = 0; start < paths.size(); start += 100) {
     std::string cmd = "identify -format '%d/%f|%m|%w|%h|%W|%H|%z|%n\\n'";
-    for (size_t i = start; i < std::min(paths.size(), start + 100); ++i) cmd += " " + Quote(paths[i]);
+    for (size_t i = start; i < std::min(paths.size(), start + 100); ++i) cmd += " " + ShellQuote(paths[i]);
     for (const std::string &line : Split(Run(cmd), '\n')) {
       const auto f = Split(line, '|');
       if (f.size() != 8) continue;
@@ -136,7 +132,7 @@ std::vector<TExif> Exiftool(const std::vector<std::string> &paths) {
   std::vector<TExif> out;
   std::string cmd = "exiftool -n -T -Directory -FileName -ImageWidth -ImageHeight -BitsPerSample -ColorComponents "
                     "-BitDepth -ColorType -XResolution -YResolution -ResolutionUnit";
-  for (const std::string &p : paths) cmd += " " + Quote(p);
+  for (const std::string &p : paths) cmd += " " + ShellQuote(p);
   for (const std::string &line : Split(Run(cmd), '\n')) {
     auto f = Split(line, '\t');
     if (f.size() < 11) continue;
@@ -287,7 +283,7 @@ TEST(ImageInfoReference, GeneratedFilesAgainstTools) {
   struct Size {
     int w, h;
   } sizes[] = {{1, 1}, {3, 700}, {257, 129}, {1000, 2}};
-  std::string script = "set -e; cd " + Quote(dir) + ";";
+  std::string script = "set -e; cd " + ShellQuote(dir) + ";";
   for (const Size &s : sizes) {
     const std::string dim = std::to_string(s.w) + "x" + std::to_string(s.h);
     const std::string src = "-size " + dim + " gradient:red-blue ";
@@ -316,7 +312,7 @@ TEST(ImageInfoReference, GeneratedFilesAgainstTools) {
   script += "convert -size 30x20 xc:red xc:green xc:blue xc:white xc:black -loop 0 anim5.gif;";
   script += "convert -size 64x64 xc:red -define icon:auto-resize=64,48,32,16 multi.ico;";
   script += "convert -size 50x40 gradient:red-blue -alpha set a.png && cwebp -quiet -q 40 -exact a.png -o ext.webp 2>/dev/null || true;";
-  ASSERT_EQ(std::system(("bash -c " + Quote(script) + " >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("bash -c " + ShellQuote(script) + " >/dev/null 2>&1").c_str()), 0);
 
   std::vector<std::string> paths;
   for (const auto &e : fs::directory_iterator(dir)) paths.push_back(e.path().lexically_normal().string());

@@ -1,4 +1,5 @@
 #include "readers/OBLDocumentInfoPDF.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -13,8 +14,7 @@ namespace {
 std::string Fixture(const std::string &name) { return std::string(OMBRIX_FIXTURES_DIR) + "/pdf/" + name; }
 
 std::string WriteTemp(const std::string &name, const std::string &bytes) {
-  fs::create_directories(OMBRIX_TEST_TMP);
-  std::string path = std::string(OMBRIX_TEST_TMP) + "/" + name;
+  std::string path = testutil::ScratchRoot() + "/" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }

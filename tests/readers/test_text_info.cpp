@@ -149,7 +149,7 @@ TEST(TextInfo, MissingSpecialAndTag) {
   EXPECT_FALSE(info.LoadFromFile(TmpPath("missing.txt")));
   EXPECT_EQ(info.Encoding(), 65001u);
   EXPECT_EQ(info.Lines(), 2);
-  EXPECT_FALSE(info.LoadFromFile(OMBRIX_TEST_TMP)); // a folder
+  EXPECT_FALSE(info.LoadFromFile(testutil::ScratchRoot())); // a folder
   EXPECT_EQ(info.Lines(), 2);
   // A FIFO does not block and is not read.
   const std::string fifo = TmpPath("fifo");

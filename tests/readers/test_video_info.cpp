@@ -21,8 +21,7 @@ namespace {
 const std::string kVideoDir = std::string(OMBRIX_FIXTURES_DIR) + "/video/";
 
 std::string TempPath(const std::string &name) {
-  fs::create_directories(OMBRIX_TEST_TMP);
-  return std::string(OMBRIX_TEST_TMP) + "/" + name;
+  return testutil::ScratchRoot() + "/" + name;
 }
 
 std::string WriteFile(const std::string &name, const std::string &bytes, int64_t padTo = 0) {
@@ -491,7 +490,7 @@ TEST(VideoInfo, FrontEndDispatchAndDerivedValues) {
 
   TVideoInfo v;
   EXPECT_FALSE(v.LoadFromFile(TempPath("missing.mp4")));
-  EXPECT_FALSE(v.LoadFromFile(OMBRIX_TEST_TMP)); // a folder is not a file
+  EXPECT_FALSE(v.LoadFromFile(testutil::ScratchRoot())); // a folder is not a file
   // Text with an MP4 extension gets past the brand test (byte 9 selects no
   // brand) and is walked, but holds no movie.
   EXPECT_FALSE(v.LoadFromFile(WriteFile("text.mp4", "just some text, not a movie")));
