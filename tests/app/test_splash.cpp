@@ -21,9 +21,10 @@ QImage Picture(int w, int h) {
   return image;
 }
 
-// Counts the splash timer's ticks from outside.
+// Counts the splash timer's ticks from outside. A busy machine may deliver a
+// tick before the counter is attached: those count too.
 struct TTickCounter {
-  explicit TTickCounter(TSplashScreen *splash) {
+  explicit TTickCounter(TSplashScreen *splash) : ticks(splash->TickCount) {
     QObject::connect(splash->SplashTimer, &QTimer::timeout, [this] { ++ticks; });
   }
   int ticks = 0;
