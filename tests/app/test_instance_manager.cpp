@@ -22,8 +22,15 @@ using namespace ombrix;
 
 namespace {
 
-// Short: a socket path has room for about 100 bytes.
-std::string Scratch(const std::string &name) { return testutil::FreshFolder("inst_" + name); }
+// Below /tmp: a socket path has room for about 100 bytes, less than a deep
+// clone's build tree leaves.
+std::string Scratch(const std::string &name) {
+  static const testutil::TTmpFolder root("inst");
+  const std::string dir = root.Path() + "/" + name;
+  testutil::RemoveTree(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 QByteArray Header(uint32_t identifier, uint32_t length) {
   QByteArray head(8, '\0');
