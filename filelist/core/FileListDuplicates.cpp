@@ -2,6 +2,7 @@
 
 #include "filelist/core/FileListItem.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ombrix {
@@ -42,14 +43,33 @@ void TFileListDuplicateFilter::Insert(int32_t index, const std::vector<TFileList
   ++used_;
 }
 
-void TFileListDuplicateFilter::GrowIndex(const std::vector<TFileListViewItem> &entries) {
+size_t TFileListDuplicateFilter::IndexSizeFor(size_t count) {
   // Load at most 3/4; the table size is a power of two.
   size_t size = 16;
-  while (size * 3 < (entries.size() + 1) * 4) size *= 2;
+  while (size * 3 < (count + 1) * 4) size *= 2;
+  return size;
+}
+
+void TFileListDuplicateFilter::GrowIndex(const std::vector<TFileListViewItem> &entries) {
+  const size_t size = IndexSizeFor(entries.size());
   if (size <= slots_.size()) return;
   slots_.assign(size, TSlot{0, -1});
   used_ = 0;
   for (size_t i = 0; i < entries.size(); ++i) Insert(static_cast<int32_t>(i), entries);
+}
+
+void TFileListDuplicateFilter::MoveSlots(size_t size) {
+  // The paths in the index are distinct, so their slots move by their hashes
+  // alone: no path is read or hashed again.
+  std::vector<TSlot> old(size, TSlot{0, -1});
+  old.swap(slots_);
+  const size_t mask = size - 1;
+  for (const TSlot &slot : old) {
+    if (slot.index < 0) continue;
+    size_t i = slot.hash & mask;
+    while (slots_[i].index >= 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
 }
 
 void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListViewItem> &entries) {
@@ -62,8 +82,11 @@ void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListVie
     threshold_ = static_cast<int32_t>(static_cast<double>(size) * 0.8);
   }
   if ((used_ + 1) * 4 > slots_.size() * 3) {
-    GrowIndex(entries); // the new entry is among entries already
-    return;
+    if (slots_.empty()) {
+      GrowIndex(entries); // the new entry is among entries already
+      return;
+    }
+    MoveSlots(std::max(IndexSizeFor(entries.size()), slots_.size() * 2));
   }
   Insert(index, entries);
 }

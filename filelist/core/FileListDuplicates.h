@@ -58,7 +58,10 @@ private:
   size_t FindSlot(std::string_view path, uint32_t hash, const std::vector<TFileListViewItem> &entries,
                   uint64_t *comparisons, uint64_t *probes) const;
   void Insert(int32_t index, const std::vector<TFileListViewItem> &entries);
+  static size_t IndexSizeFor(size_t count);
   void GrowIndex(const std::vector<TFileListViewItem> &entries);
+  // A larger table (a power of two) holding the same slots.
+  void MoveSlots(size_t size);
 
   TBloomFilter bloom_;
   int32_t threshold_;

@@ -781,9 +781,10 @@ TEST_F(SettingsWindow, PagesScreenshot) {
       if (shot.Page != 7001 || w->objectName().isEmpty()) continue;
       if (shot.Language == 0) english[w->objectName()] = w->geometry();
       // Arabic: each control stands where the English one stands, mirrored.
-      if (shot.Language == 13 && english.count(w->objectName()))
+      if (shot.Language == 13 && english.count(w->objectName())) {
         EXPECT_EQ(page->width() - 1 - w->geometry().right(), english[w->objectName()].left())
             << w->objectName().toStdString();
+      }
     }
   }
   EXPECT_FALSE(english.empty());
