@@ -17,6 +17,7 @@
 #include "texts/SprConsts.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -116,7 +117,7 @@ TSOWindow::TSOWindow(TSettingsObj &so)
       so_(&so) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("SOWindow");
-  setWindowTitle(Q(TextTable[11]));
+  setWindowTitle(Q(TextTable[txSettings]));
   resize(720, 480);
   setMinimumSize(500, 300);
   if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -494,7 +495,7 @@ void TSOWindow::ApplyLanguage() {
   // at the size they are shown with.
   if (layout()) layout()->activate();
   const int32_t active = ActiveTag();
-  setWindowTitle(Q(TextTable[11]));
+  setWindowTitle(Q(TextTable[txSettings]));
   TControlArranger arranger;
   ConfigureArranger(arranger);
   int32_t nextTop = -1;
@@ -590,9 +591,9 @@ void TSOWindow::SaveLanguageChoice() {
     ok = WriteTextFile(text, path, cpASCII, false, false) && std::filesystem::is_regular_file(path, ec);
   }
   if (ok)
-    ShowOKDialog(TextTable[1], TextTable[175], "");
+    ShowOKDialog(TextTable[txInformation], TextTable[txTheSettingsHaveBeenSavedSuccessfully], "");
   else
-    ShowOKDialog(TextTable[7], TextTable[148], "");
+    ShowOKDialog(TextTable[txError], TextTable[txFileCouldNotBeCreated], "");
 }
 
 void TSOWindow::SaveButtonClick(const std::string &name) {
@@ -602,13 +603,14 @@ void TSOWindow::SaveButtonClick(const std::string &name) {
   if (name == "bt_save_save_start") {
     so.SaveSettings(location, so.StartFileName(), true);
   } else if (name == "bt_save_save_profile") {
-    const std::string profile =
-        InputDialogEdit(TextTable[776], TextTable[777], TextTable[194], TextTable[190], "", false);
+    const std::string profile = InputDialogEdit(TextTable[txSelectName], TextTable[txPleaseEnterANameForThe],
+                                                TextTable[txSave], TextTable[txCancel], "", false);
     if (IsNotGiven(profile) || profile.empty()) return;
     // The name becomes a file name in the settings folder: nothing that
     // leads out of it.
     if (!IsValidFileName(profile) || profile == "." || profile == "..") {
-      ShowOKDialog(TextTable[4], TextTable[143] + "\r\n" + IllegalFileNameCharsText(" "), "");
+      ShowOKDialog(TextTable[txNote], TextTable[txTheNameMayNotContainAny] + "\r\n" + IllegalFileNameCharsText(" "),
+                   "");
       return;
     }
     so.SaveSettings(location, profile + "." + ext, true);
@@ -616,9 +618,9 @@ void TSOWindow::SaveButtonClick(const std::string &name) {
   } else if (name == "bt_save_save_file") {
     TSettingsFileDialogRequest request;
     request.Save = true;
-    request.Title = TextTable[544];
-    request.Filter = so.ProgName + " " + TextTable[11] + " (*." + ext + ")";
-    request.DefaultName = TextTable[11];
+    request.Title = TextTable[txSaveSettings];
+    request.Filter = so.ProgName + " " + TextTable[txSettings] + " (*." + ext + ")";
+    request.DefaultName = TextTable[txSettings];
     request.DefaultSuffix = ext;
     const std::string path = RunFileDialog(request, this);
     if (!path.empty()) so.SaveSettings(2, path, true);
@@ -633,19 +635,19 @@ void TSOWindow::LoadButtonClick(const std::string &name) {
   } else if (name == "bt_save_load_profile") {
     const TStrArray names = so.ListProfileNames(true, true);
     if (names.empty()) {
-      ShowOKDialog(TextTable[7], TextTable[780], "");
+      ShowOKDialog(TextTable[txError], TextTable[txAtTheMomentYouDoNot], "");
       return;
     }
     // No name chosen at first: Enter pressed by mistake loads nothing.
-    const std::string profile =
-        InputDialog(TextTable[778], TextTable[779], TextTable[213], TextTable[190], "", names, ikDropDownListNoChoice);
+    const std::string profile = InputDialog(TextTable[txSelectProfile], TextTable[txSelectAProfile], TextTable[txLoad],
+                                            TextTable[txCancel], "", names, ikDropDownListNoChoice);
     if (IsNotGiven(profile) || profile.empty()) return;
     so.LoadSettings(profile + "." + ext, true);
   } else if (name == "bt_save_load_file") {
     TSettingsFileDialogRequest request;
     request.Save = false;
-    request.Title = TextTable[545];
-    request.Filter = so.ProgName + " " + TextTable[11] + " (*." + ext + ")";
+    request.Title = TextTable[txLoadSettings];
+    request.Filter = so.ProgName + " " + TextTable[txSettings] + " (*." + ext + ")";
     request.DefaultSuffix = ext;
     const std::string path = RunFileDialog(request, this);
     if (!path.empty()) so.LoadSettings(path, true);
@@ -661,16 +663,16 @@ void TSOWindow::DeleteButtonClick() {
   TSettingsObj &so = *so_;
   // Only the per-user folder; the program folder is never touched.
   if (DeleteUserConfigFolder(so.ProgName)) {
-    ShowOKDialog(TextTable[1], TextTable[172], "");
+    ShowOKDialog(TextTable[txInformation], TextTable[txDeletedSuccessfully], "");
     if (so.OnProfilesChange) so.OnProfilesChange();
   } else {
-    ShowOKDialog(TextTable[7], TextTable[173], "");
+    ShowOKDialog(TextTable[txError], TextTable[txTheDeletionWasNotSuccessfully], "");
   }
 }
 
 TKeyValueArrayObj TSOWindow::FileAssociationPairs() const {
   TKeyValueArrayObj pairs;
-  if (so_->FileExtensionSettings) pairs.Add(so_->ProgFileExtSettings(), TextTable[11]);
+  if (so_->FileExtensionSettings) pairs.Add(so_->ProgFileExtSettings(), TextTable[txSettings]);
   for (const std::string &line : so_->FileExtensions) {
     const auto bar = line.find('|');
     if (bar == std::string::npos) continue;

@@ -4,6 +4,7 @@
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListCore.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <array>
 
@@ -14,8 +15,11 @@ namespace {
 struct TCategoryTextIds { int32_t singular, plural; };
 // Category 11 has no text of its own and stays English.
 constexpr std::array<TCategoryTextIds, 13> kCategoryTextIds{{
-    {239, 241}, {546, 548}, {566, 567}, {692, 693}, {709, 710}, {560, 561}, {562, 563},
-    {555, 552}, {571, 572}, {330, 331}, {564, 565}, {-1, -1}, {639, 639}}};
+    {txFolder, txFolders}, {txText, txTextFiles}, {txImage, txImages}, {txAudio, txAudioFiles},
+    {txVideo, txVideos}, {txDocument, txDocuments}, {txSpreadsheet, txSpreadsheets}, {txWebPage, txWebPages},
+    {txFont, txFonts}, {txExecutable, txExecutables}, {txArchive, txArchives}, {-1, -1},
+    {txOthers, txOthers}}};
+
 
 std::string CategoryNameSpr(int32_t category, bool plural) {
   if (category < 0 || category >= static_cast<int32_t>(kCategoryTextIds.size())) return {};
@@ -25,7 +29,7 @@ std::string CategoryNameSpr(int32_t category, bool plural) {
   return TextTable[id];
 }
 
-std::string PropertyGroup(int32_t id) { return TextTable[id] + " " + TextTable[314]; }
+std::string PropertyGroup(int32_t id) { return TextTable[id] + " " + TextTable[txProperty]; }
 
 } // namespace
 
@@ -43,45 +47,45 @@ std::string GetColumnTypeCaptionSpr(TFileListViewColumnType type) {
 std::string GetColumnGroupCaptionSpr(TFileListViewColumnType type) {
   switch (type) {
   case flvColName: case flvColExt: case flvColPath: case flvColPathLength:
-    return TextTable[277];
+    return TextTable[txFileName];
   case flvColFolder: case flvColFileCountDirect: case flvColFolderCountDirect: case flvColFileCountAll:
   case flvColFolderCountAll: case flvColFolderLevel: case flvColFolderDeepness:
-    return TextTable[239];
+    return TextTable[txFolder];
   case flvColDate: case flvColDateModified: case flvColDateAccessed: case flvColDateCreated:
-    return TextTable[280];
+    return TextTable[txFileDate];
   case flvColType: case flvColSize:
-    return TextTable[281];
+    return TextTable[txFileProperty];
   case flvColVolumeName:
-    return TextTable[296];
+    return TextTable[txDataMedium];
   case flvColTextEncoding: case flvColTextBOM: case flvColTextEncodingWithBOM: case flvColTextLineBreakType:
   case flvColTextLineCount: case flvColTextCharCount: case flvColTextWordCount:
-    return PropertyGroup(547);
+    return PropertyGroup(txTextFile);
   case flvColImageWidth: case flvColImageHeight: case flvColImageAspectRatio: case flvColImageColorDepth:
   case flvColImageResHoriz: case flvColImageResVert: case flvColImageImgCount:
-    return PropertyGroup(566);
+    return PropertyGroup(txImage);
   case flvColVideoWidth: case flvColVideoHeight: case flvColVideoAspectRatio: case flvColVideoDuration:
   case flvColVideoFPS: case flvColVideoBitrate:
-    return PropertyGroup(709);
+    return PropertyGroup(txVideo);
   case flvColAudioArtist: case flvColAudioTitle: case flvColAudioAlbum: case flvColAudioTrack:
   case flvColAudioDiscNumber: case flvColAudioDuration: case flvColAudioYear: case flvColAudioGenre:
   case flvColAudioComment: case flvColAudioSampleRate: case flvColAudioBitRate: case flvColAudioChannels:
-    return PropertyGroup(694);
+    return PropertyGroup(txAudioFile);
   case flvColDocumentAuthor: case flvColDocumentTitle: case flvColDocumentPageCount:
-    return PropertyGroup(560);
+    return PropertyGroup(txDocument);
   case flvColCheckSumMD5: case flvColCheckSumCRC32: case flvColCheckSumCRC32B: case flvColCheckSumSHA1:
   case flvColCheckSumSHA2_224: case flvColCheckSumSHA2_256: case flvColCheckSumSHA2_384:
   case flvColCheckSumSHA2_512:
-    return TextTable[341];
+    return TextTable[txCheckSum];
   case flvColAttributeHidden: case flvColAttributeReadOnly: case flvColAttributeRating: case flvColAttributeLink:
-    return TextTable[321];
+    return TextTable[txFileAttribute];
   case flvColStatus:
-    return TextTable[233];
+    return TextTable[txStatus];
   case flvColNumbering:
-    return TextTable[14];
+    return TextTable[txGeneral];
   case flvColCustomStr: case flvColCustomInt: case flvColCustomDynamicContent:
-    return TextTable[627];
+    return TextTable[txDynamic];
   default:
-    return TextTable[228];
+    return TextTable[txUnknown];
   }
 }
 
