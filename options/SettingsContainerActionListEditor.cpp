@@ -604,8 +604,11 @@ void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t language) {
   RefreshCaption();
   fileMenu_->setTitle(Q(T(txFile)));
   viewMenu_->setTitle(Q(T(txView)));
-  const std::pair<int32_t, int32_t> menuTexts[] = {
-      {cmdSave, 194}, {cmdSaveAsNew, 672}, {cmdClose, 215}, {cmdViewList, 247}, {cmdViewText, 546}};
+  const std::pair<int32_t, int32_t> menuTexts[] = {{cmdSave, txSave},
+                                                   {cmdSaveAsNew, txSaveAsNewActionList},
+                                                   {cmdClose, txClose},
+                                                   {cmdViewList, txList},
+                                                   {cmdViewText, txText}};
   for (const auto &[tag, textId] : menuTexts)
     if (QAction *action = MenuAction(tag)) action->setText(Q(T(textId)));
   tabs_->SetCaption(T(txActionsAs));
@@ -621,14 +624,18 @@ void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t language) {
   const std::string columns[] = {T(txAction), T(txScope), T(txParameter) + " 1", T(txParameter) + " 2", T(txOptions)};
   for (int32_t i = 0; i < 5; ++i) model.SetColumnCaption(vlvColCustomStr, i, columns[i]);
   table_->UpdateColumns(true, false);
-  const std::pair<int32_t, int32_t> popupTexts[] = {
-      {cmdCopy, 38}, {cmdPaste, 39}, {cmdSwap, 688}, {cmdRemoveSelected, 53}, {cmdRemoveNotSelected, 56},
-      {cmdRemoveAll, 51}};
+  const std::pair<int32_t, int32_t> popupTexts[] = {{cmdCopy, txCopy},
+                                                    {cmdPaste, txPaste},
+                                                    {cmdSwap, txSwapParameters},
+                                                    {cmdRemoveSelected, txRemoveSelected},
+                                                    {cmdRemoveNotSelected, txRemoveNotSelected},
+                                                    {cmdRemoveAll, txRemoveAll}};
   for (const auto &[tag, textId] : popupTexts)
     if (QAction *action = PopupAction(tag)) action->setText(Q(T(textId)));
   for (int32_t i = 0; i < 3; ++i) {
-    if (QAction *action = PopupAction(cmdAddOptionC + i)) action->setText(Q(ActionListOptionText(689, i)));
-    if (QAction *action = PopupAction(cmdRemoveOptionC + i)) action->setText(Q(ActionListOptionText(690, i)));
+    if (QAction *action = PopupAction(cmdAddOptionC + i)) action->setText(Q(ActionListOptionText(txAddOptionX, i)));
+    if (QAction *action = PopupAction(cmdRemoveOptionC + i))
+      action->setText(Q(ActionListOptionText(txRemoveOptionX, i)));
   }
   if (actionList_ == nullptr) return;
   if (dialogMode_ == 0) {
