@@ -4,6 +4,7 @@
 #include "controls/StretchImage.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,7 +21,8 @@ namespace {
 
 constexpr int32_t kFirstPage = kInfoPageIntroduction;
 constexpr int32_t kLastPage = kInfoPageAbout;
-constexpr int32_t kPageCaptions[] = {753, 783, 754, 786, 787, 789};
+constexpr int32_t kPageCaptions[] = {txIntroduction, txBugsImprovements, txSoftware,
+                                     txIndividual, txWhyDonate, txAbout};
 constexpr char kTagProperty[] = "tag";
 
 // Words the text table does not hold: German, Spanish, French, else English.
@@ -63,16 +65,19 @@ std::string TInfoDialogObj::PageMarkup(int32_t pageId) const {
   switch (pageId) {
   case kInfoPageIntroduction:
     if (!HelpTexts.empty()) {
-      m += "<b>" + TextTable[753] + "</b><p2>";
+      m += "<b>" + TextTable[txIntroduction] + "</b><p2>";
       for (int32_t id : HelpTexts) m += TextTable[id] + "<p>";
     }
-    m += "<b>" + TextTable[807] + "</b><p2>" + TextTable[808] + "<p>" + TextTable[809];
+    m += "<b>" + TextTable[txYourConcerns] + "</b><p2>" + TextTable[txDoYouHaveSuggestionsCriticismOr] + "<p>" +
+         TextTable[txAQuestionsAIsOurQuestion];
     break;
   case kInfoPageBugs:
-    m += "<b>" + TextTable[810] + "</b><p2>" + TextTable[811] + "<p>" + TextTable[812] + "<p>" + TextTable[813];
+    m += "<b>" + TextTable[txReportBugOrSuggestImprovement] + "</b><p2>" +
+         TextTable[txWeAreConstantlyEndeavoredToOffer] + "<p>" + TextTable[txIfYouWishYouCanAlso] + "<p>" +
+         TextTable[txUnderCircumstancesMaybeACustomMade];
     break;
   case kInfoPageSoftware:
-    m += "<b>" + TextTable[754] + "</b><p2>";
+    m += "<b>" + TextTable[txSoftware] + "</b><p2>";
     m += Pick(l, "Velmora Works entwickelt kleine, schlanke Programme für den Alltag am Computer.",
               "Velmora Works desarrolla programas pequeños y ligeros para el trabajo diario con el ordenador.",
               "Velmora Works développe de petits logiciels légers pour le travail quotidien sur ordinateur.",
@@ -89,7 +94,7 @@ std::string TInfoDialogObj::PageMarkup(int32_t pageId) const {
     }
     break;
   case kInfoPageIndividual:
-    m += "<b>" + TextTable[786] + "</b><p2>";
+    m += "<b>" + TextTable[txIndividual] + "</b><p2>";
     m += Pick(l,
               "Sie brauchen ein Programm, das genau zu Ihren Aufgaben passt? Velmora Works entwickelt auch "
               "Software nach Maß, vom kleinen Werkzeug bis zur Anbindung an bestehende Systeme.",
@@ -104,14 +109,14 @@ std::string TInfoDialogObj::PageMarkup(int32_t pageId) const {
     m += Link(site + "/individual-software", site + "/individual-software");
     break;
   case kInfoPageDonate:
-    m += "<b>" + TextTable[787] + "</b><p2>";
+    m += "<b>" + TextTable[txWhyDonate] + "</b><p2>";
     m += Pick(l, "<img=donde>", "<img=dones>", "<img=donfr>", "<img=donen>");
     m += "<p>";
     m += Link(site + "/donate",
               Pick(l, "Jetzt spenden", "Donar ahora", "Faire un don", "Donate now"));
     break;
   case kInfoPageAbout:
-    m += "<b>" + TextTable[789] + "</b><p2>";
+    m += "<b>" + TextTable[txAbout] + "</b><p2>";
     m += "Copyright © " + ProgYear;
     if (ProgCompilationYear != ProgYear) m += "-" + ProgCompilationYear;
     m += " Velmora Works";
@@ -205,7 +210,7 @@ void TInfoDialogObj::BuildWindow(int32_t pageId) {
 
 void TInfoDialogObj::ApplyTexts() {
   QWidget *window = window_;
-  window->setWindowTitle(QString::fromStdString(TextTable[781]));
+  window->setWindowTitle(QString::fromStdString(TextTable[txHelpAndIntroduction]));
   auto *pc = window->findChild<QTabWidget *>("pc");
   for (int32_t id = kFirstPage; id <= kLastPage; ++id) {
     if (auto *tab = window->findChild<QWidget *>(Name("tab", id)); tab && pc && pc->indexOf(tab) >= 0)

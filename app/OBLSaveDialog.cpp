@@ -5,6 +5,7 @@
 #include "controls/OBLDialogs.h"
 #include "filelist/FileListDialogs.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -17,21 +18,6 @@
 namespace ombrix {
 
 namespace {
-
-// Text ids.
-constexpr int32_t tConfirmation = 2;
-constexpr int32_t tError = 7;
-constexpr int32_t tFile = 9;
-constexpr int32_t tFiles = 10;
-constexpr int32_t tFileAlreadyExists = 154;
-constexpr int32_t tOverwriteFile = 156;
-constexpr int32_t tFileNotDeleted = 165;
-constexpr int32_t tFileBlocked = 167;
-constexpr int32_t tDirectoryNotFound = 171;
-constexpr int32_t tOK = 182;
-constexpr int32_t tYes = 183;
-constexpr int32_t tNo = 184;
-constexpr int32_t tSaveAs = 195;
 
 const std::string kTwoLineBreaks = "\r\n\r\n";
 
@@ -66,8 +52,9 @@ public:
     if (!files.isEmpty()) {
       const QFileInfo info(files.front());
       if (!info.isDir() && !QFileInfo(info.absolutePath()).isDir()) {
-        ShowOKDialog(TextTable[tError], TextTable[tDirectoryNotFound] + kTwoLineBreaks + info.absolutePath().toStdString(),
-                     TextTable[tOK]);
+        ShowOKDialog(TextTable[txError],
+                     TextTable[txDirectoryNotFound] + kTwoLineBreaks + info.absolutePath().toStdString(),
+                     TextTable[txOK]);
         return;
       }
     }
@@ -100,14 +87,14 @@ std::string RunQtSaveFileDialog(const TSaveFileDialogRequest &request) {
 void SetSaveFileDialogProvider(TSaveFileDialogProvider p) { Provider() = std::move(p); }
 
 std::string FileTypeTextForDialog(const std::string &ext, bool plural) {
-  int32_t id = plural ? tFiles : tFile;
+  int32_t id = plural ? txFiles : txFile;
   const int32_t category = FileExtToFileType(ext);
   switch (category) {
-  case fetText: id = plural ? 548 : 547; break;
-  case fetImage: id = plural ? 567 : 566; break;
-  case fetDocument: id = plural ? 561 : 560; break;
-  case fetHTML: id = plural ? 552 : 555; break;
-  case fetFont: id = plural ? 572 : 571; break;
+  case fetText: id = plural ? txTextFiles : txTextFile; break;
+  case fetImage: id = plural ? txImages : txImage; break;
+  case fetDocument: id = plural ? txDocuments : txDocument; break;
+  case fetHTML: id = plural ? txWebPages : txWebPage; break;
+  case fetFont: id = plural ? txFonts : txFont; break;
   default: break;
   }
   if (category == fetText) return TextTable[id];
@@ -115,7 +102,7 @@ std::string FileTypeTextForDialog(const std::string &ext, bool plural) {
 }
 
 std::string SaveDialogTitle(const std::string &ext) {
-  return TextTable[tSaveAs] + " " + FileTypeTextForDialog(ext, false);
+  return TextTable[txSaveAs] + " " + FileTypeTextForDialog(ext, false);
 }
 
 std::string SaveDialogFilter(const std::string &ext) {
@@ -141,9 +128,9 @@ std::string ShowSaveFileDialog(const std::string &defaultName, const std::string
 
 bool ConfirmOverwrite(const std::string &fileName, bool deleteExisting) {
   if (!NameExists(fileName)) return true;
-  const std::string message =
-      TextTable[tFileAlreadyExists] + kTwoLineBreaks + fileName + kTwoLineBreaks + TextTable[tOverwriteFile];
-  if (!AskYesNo(TextTable[tConfirmation], message, TextTable[tYes], TextTable[tNo], false)) return false;
+  const std::string message = TextTable[txThisFileAlreadyExists] + kTwoLineBreaks + fileName + kTwoLineBreaks +
+                              TextTable[txShouldTheFileBeOverwritten];
+  if (!AskYesNo(TextTable[txConfirmation], message, TextTable[txYes], TextTable[txNo], false)) return false;
   return !deleteExisting || DeleteFileWithCheck(fileName);
 }
 
@@ -152,9 +139,10 @@ bool DeleteFileWithCheck(const std::string &fileName) {
   std::filesystem::remove(fileName, ec);
   QThread::msleep(100);
   if (!NameExists(fileName)) return true;
-  ShowOKDialog(TextTable[tError],
-               TextTable[tFileNotDeleted] + kTwoLineBreaks + fileName + kTwoLineBreaks + TextTable[tFileBlocked],
-               TextTable[tOK]);
+  ShowOKDialog(TextTable[txError],
+               TextTable[txThisFileCouldNotBeDeleted] + kTwoLineBreaks + fileName + kTwoLineBreaks +
+                   TextTable[txPossiblyTheFileIsBlockedBy],
+               TextTable[txOK]);
   return false;
 }
 

@@ -20,6 +20,7 @@
 #include "controls/SprComboBoxesEncoding.h"
 #include "filelist/FileListView.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -590,9 +591,9 @@ int32_t TSettingsObj::ArrangeCustomTab(int32_t tab, QWidget *page) {
     }
     if (auto *combo = dynamic_cast<TFontStyleComboBoxSpr *>(control)) combo->SetLanguage();
     if (auto *combo = dynamic_cast<TAlignmentComboBox *>(control))
-      combo->SetItemCaptions(TextTable[594], TextTable[595], TextTable[600]);
+      combo->SetItemCaptions(TextTable[txLeft], TextTable[txRight], TextTable[txCenter]);
     if (auto *combo = dynamic_cast<TAlignmentVerticalComboBox *>(control))
-      combo->SetItemCaptions(TextTable[591], TextTable[593], TextTable[600]);
+      combo->SetItemCaptions(TextTable[txTop], TextTable[txBottom], TextTable[txCenter]);
     if (auto *combo = dynamic_cast<TCodePageComboBox *>(control)) combo->RefreshCaptions();
     if (IsAutoWidthButtonKind(kind)) arranger.AutoWidth(control);
     if (rec.Width > 0) control->resize(rec.Width, control->height());
@@ -863,7 +864,7 @@ void TSettingsObj::CustomButtonClick(QWidget *sender) {
   case ctButtonEditText: {
     const std::string result =
         InputDialogMemo(TextTable[rec.CaptionID], rec.DescriptionID > 0 ? TextTable[rec.DescriptionID] : "",
-                        TextTable[182], TextTable[190], rec.ValueStr);
+                        TextTable[txOK], TextTable[txCancel], rec.ValueStr);
     if (IsNotGiven(result)) return;
     rec.ValueStr = result;
     CustomControlChange(sender);

@@ -17,6 +17,7 @@
 #include "output/SaveSettingsContainerSpr.h"
 #include "texts/SprConsts.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -314,15 +315,15 @@ bool TSettingsObj::SaveSettings(int32_t location, const std::string &fileName, b
   default:
     break;
   }
-  if (showResult) ShowResult(ok, 175, 148);
+  if (showResult) ShowResult(ok, txTheSettingsHaveBeenSavedSuccessfully, txFileCouldNotBeCreated);
   return ok;
 }
 
 void TSettingsObj::ShowResult(bool ok, int32_t okText, int32_t failText) {
   if (ok)
-    ShowOKDialog(TextTable[1], TextTable[okText], "");
+    ShowOKDialog(TextTable[txInformation], TextTable[okText], "");
   else
-    ShowOKDialog(TextTable[7], TextTable[failText], "");
+    ShowOKDialog(TextTable[txError], TextTable[failText], "");
 }
 
 bool TSettingsObj::SaveWindowValues(TConfigSaver &ini) {
@@ -501,9 +502,9 @@ bool TSettingsObj::LoadSettings(const std::string &fileName, bool showResult) {
   }
   if (showResult) {
     if (found)
-      ShowResult(true, 176, 0);
+      ShowResult(true, txTheSettingsHaveBeenLoadedSuccessfully, 0);
     else
-      ShowResult(false, 0, fileName == startFileName_ ? 780 : 149);
+      ShowResult(false, 0, fileName == startFileName_ ? txAtTheMomentYouDoNot : txFileNotFound);
   }
   return found;
 }

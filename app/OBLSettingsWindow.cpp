@@ -17,6 +17,7 @@
 #include "texts/SprConsts.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -116,7 +117,7 @@ TSOWindow::TSOWindow(TSettingsObj &so)
       so_(&so) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("SOWindow");
-  setWindowTitle(Q(TextTable[11]));
+  setWindowTitle(Q(TextTable[txSettings]));
   resize(720, 480);
   setMinimumSize(500, 300);
   if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -226,9 +227,9 @@ QWidget *TSOWindow::MakeHelpPanel(QWidget *sheet, const char *name, int32_t lead
 
 void TSOWindow::BuildCodePageTab() {
   TSettingsObj &so = *so_;
-  TBuiltInPage page{kCodePageTab, AddSheet(kCodePageTab, "tab_codepage"), 548, {}};
+  TBuiltInPage page{kCodePageTab, AddSheet(kCodePageTab, "tab_codepage"), txTextFiles, {}};
   QWidget *sheet = page.Sheet;
-  page.Steps.push_back({TStep::Below, {MakeHeader(sheet, "la_storageformat", 220)}});
+  page.Steps.push_back({TStep::Below, {MakeHeader(sheet, "la_storageformat", txStorageFormat)}});
   TIntArray codePages;
   GetStandardCodePages(codePages);
   for (int32_t cp : codePages) {
@@ -241,17 +242,18 @@ void TSOWindow::BuildCodePageTab() {
     connect(radio, &QRadioButton::toggled, this, [this, radio] { CodePageControlChange(radio); });
     page.Steps.push_back({TStep::Below, {radio}});
   }
-  QWidget *bom = MakeCheckBox(sheet, "cb_writebom", 300, so.CodePageWriteBOM);
+  QWidget *bom = MakeCheckBox(sheet, "cb_writebom", txWriteByteOrderMarkBOMInto, so.CodePageWriteBOM);
   connect(static_cast<QCheckBox *>(bom), &QCheckBox::toggled, this, [this, bom] { CodePageControlChange(bom); });
   page.Steps.push_back({TStep::Below, {bom}});
   page.Steps.push_back({TStep::Paragraph, {}});
-  page.Steps.push_back({TStep::Below, {MakeHelpPanel(sheet, "hp_codepage", 790, shUnicodeFiles)}});
+  page.Steps.push_back({TStep::Below, {MakeHelpPanel(sheet, "hp_codepage", txMoreInformationOn, shUnicodeFiles)}});
   builtIn_.push_back(std::move(page));
 }
 
 void TSOWindow::BuildSystemIntegrationTab() {
   TSettingsObj &so = *so_;
-  TBuiltInPage page{kSystemIntegrationTab, AddSheet(kSystemIntegrationTab, "tab_systemintegration"), 715, {}};
+  TBuiltInPage page{
+      kSystemIntegrationTab, AddSheet(kSystemIntegrationTab, "tab_systemintegration"), txSystemIntegration, {}};
   QWidget *sheet = page.Sheet;
   struct TEntry {
     bool On;
@@ -263,33 +265,35 @@ void TSOWindow::BuildSystemIntegrationTab() {
     std::function<void()> Click;
   };
   const TEntry entries[] = {
-      {so.TabFileAssociations, "la_fileassociations", 718, "la_fileassociations_desc", 720, "bt_fileassociations",
-       [this] { ShowFileAssociationsDialog(); }},
-      {so.TabProgramShortCut, "la_programshortcut", 736, "la_programshortcut_desc", 737, "bt_programshortcut",
+      {so.TabFileAssociations, "la_fileassociations", txFileAssociations, "la_fileassociations_desc",
+       txSpecifyWhetherSpecificFileTypesShould, "bt_fileassociations", [this] { ShowFileAssociationsDialog(); }},
+      {so.TabProgramShortCut, "la_programshortcut", txProgramShortcuts, "la_programshortcut_desc",
+       txCreateShortcutsForThisProgramFor, "bt_programshortcut",
        [] { ShowString("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"); }},
-      {so.TabContextMenu, "la_contextmenu", 732, "la_contextmenu_desc", 733, "bt_contextmenu",
-       [] { ShowString("ShowSettingsDialogContextMenu NOT IMPLEMENTED"); }},
-      {so.TabAutoStart, "la_autostart", 738, "la_autostart_desc", 744, "bt_autostart",
+      {so.TabContextMenu, "la_contextmenu", txContextMenu, "la_contextmenu_desc", txSpecifyContextMenuEntry,
+       "bt_contextmenu", [] { ShowString("ShowSettingsDialogContextMenu NOT IMPLEMENTED"); }},
+      {so.TabAutoStart, "la_autostart", txAutoStart, "la_autostart_desc", txSpecifyAutoStart, "bt_autostart",
        [this] { ShowAutostartDialog(); }},
   };
   for (const TEntry &entry : entries) {
     if (!entry.On) continue;
     page.Steps.push_back({TStep::Below, {MakeHeader(sheet, entry.Header, entry.HeaderText)}});
     page.Steps.push_back({TStep::Below, {MakeLabel(sheet, entry.Description, entry.DescriptionText)}});
-    auto *button = static_cast<QPushButton *>(MakeButton(sheet, entry.Button, 27, true));
+    auto *button = static_cast<QPushButton *>(MakeButton(sheet, entry.Button, txConfigure, true));
     connect(button, &QPushButton::clicked, this, entry.Click);
     page.Steps.push_back({TStep::Below, {button}});
     page.Steps.push_back({TStep::Paragraph, {}});
   }
-  page.Steps.push_back({TStep::Below, {MakeHelpPanel(sheet, "hp_systemintegration", 791, shSystemIntegration)}});
+  page.Steps.push_back(
+      {TStep::Below, {MakeHelpPanel(sheet, "hp_systemintegration", txHelpAndMoreInformationOn, shSystemIntegration)}});
   builtIn_.push_back(std::move(page));
 }
 
 void TSOWindow::BuildLanguageTab() {
   TSettingsObj &so = *so_;
-  TBuiltInPage page{kLanguageTab, AddSheet(kLanguageTab, "tab_lang"), 12, {}};
+  TBuiltInPage page{kLanguageTab, AddSheet(kLanguageTab, "tab_lang"), txLanguage, {}};
   QWidget *sheet = page.Sheet;
-  page.Steps.push_back({TStep::Below, {MakeHeader(sheet, "la_languagesettings", 758)}});
+  page.Steps.push_back({TStep::Below, {MakeHeader(sheet, "la_languagesettings", txLanguageSettings)}});
   for (int value = 0; value < LanguagesCount; ++value) {
     const auto language = TLanguages(value);
     if (!so.Languages.Contains(language)) continue;
@@ -301,19 +305,20 @@ void TSOWindow::BuildLanguageTab() {
     connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) { LanguageRadioChange(radio, checked); });
     page.Steps.push_back({TStep::Below, {radio}});
   }
-  auto *save = static_cast<QPushButton *>(MakeButton(sheet, "bt_savelanguage", 765, false));
+  auto *save = static_cast<QPushButton *>(MakeButton(sheet, "bt_savelanguage", txSaveLanguage, false));
   connect(save, &QPushButton::clicked, this, [this] { SaveLanguageChoice(); });
   page.Steps.push_back({TStep::Below, {save}});
   page.Steps.push_back({TStep::Paragraph, {}});
-  page.Steps.push_back({TStep::Below, {MakeHeader(sheet, "la_languagemissing_head", 759)}});
-  page.Steps.push_back({TStep::Below, {MakeLabel(sheet, "la_languagemissing_text", 760)}});
+  page.Steps.push_back({TStep::Below, {MakeHeader(sheet, "la_languagemissing_head", txMissingTranslation)}});
+  page.Steps.push_back(
+      {TStep::Below, {MakeLabel(sheet, "la_languagemissing_text", txHelpTranslatingThisSoftwareIntoYour)}});
   page.Steps.push_back({TStep::Below, {MakeHelpPanel(sheet, "hp_languagemissing", 0, shTranslations)}});
   builtIn_.push_back(std::move(page));
 }
 
 void TSOWindow::BuildSaveTab() {
   TSettingsObj &so = *so_;
-  TBuiltInPage page{kSaveSettingsTab, AddSheet(kSaveSettingsTab, "tab_save"), 194, {}};
+  TBuiltInPage page{kSaveSettingsTab, AddSheet(kSaveSettingsTab, "tab_save"), txSave, {}};
   QWidget *sheet = page.Sheet;
   const auto button = [&](const char *name, int32_t textID, bool ellipsis, std::function<void()> click) {
     auto *b = static_cast<QPushButton *>(MakeButton(sheet, name, textID, ellipsis));
@@ -332,35 +337,39 @@ void TSOWindow::BuildSaveTab() {
     return static_cast<QWidget *>(radio);
   };
   auto &steps = page.Steps;
-  steps.push_back({TStep::Below, {MakeHeader(sheet, "la_save_10", 761)}});
-  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_11", 762)}});
-  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_12", 763)}});
-  steps.push_back({TStep::Row,
-                   {button("bt_save_save_start", 194, false, [this] { SaveButtonClick("bt_save_save_start"); }),
-                    button("bt_save_load_start", 213, false, [this] { LoadButtonClick("bt_save_load_start"); }),
-                    check("cb_save_auto", 774, so.AutoSaveOnExit(), &TSettingsObj::SetAutoSaveOnExit)}});
-  steps.push_back({TStep::Paragraph, {}});
-  steps.push_back({TStep::Below, {MakeHeader(sheet, "la_save_20", 766)}});
-  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_21", 767)}});
-  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_22", 768)}});
-  steps.push_back({TStep::Row,
-                   {button("bt_save_save_profile", 484, true, [this] { SaveButtonClick("bt_save_save_profile"); }),
-                    button("bt_save_load_profile", 485, true, [this] { LoadButtonClick("bt_save_load_profile"); }),
-                    button("bt_save_save_file", 486, true, [this] { SaveButtonClick("bt_save_save_file"); }),
-                    button("bt_save_load_file", 487, true, [this] { LoadButtonClick("bt_save_load_file"); })}});
-  steps.push_back({TStep::Paragraph, {}});
-  steps.push_back({TStep::Below, {MakeHeader(sheet, "la_save_30", 219)}});
-  steps.push_back({TStep::Below, {location("rb_save_appdir", 772, so.SaveToAppDir())}});
-  steps.push_back({TStep::Below, {location("rb_save_system", 771, !so.SaveToAppDir())}});
+  steps.push_back({TStep::Below, {MakeHeader(sheet, "la_save_10", txStartSettings)}});
+  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_11", txStoresTheCurrentSettingsAsThe)}});
+  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_12", txLoadsTheSavedStartupSettingsIf)}});
   steps.push_back(
-      {TStep::Below, {check("cb_save_windowsize", 764, so.SaveWindowSize(), &TSettingsObj::SetSaveWindowSize)}});
+      {TStep::Row,
+       {button("bt_save_save_start", txSave, false, [this] { SaveButtonClick("bt_save_save_start"); }),
+        button("bt_save_load_start", txLoad, false, [this] { LoadButtonClick("bt_save_load_start"); }),
+        check("cb_save_auto", txSaveAutomaticallyOnClosing, so.AutoSaveOnExit(), &TSettingsObj::SetAutoSaveOnExit)}});
+  steps.push_back({TStep::Paragraph, {}});
+  steps.push_back({TStep::Below, {MakeHeader(sheet, "la_save_20", txSaveOrLoadSettings)}});
+  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_21", txStoresTheCurrentSettingsAsA)}});
+  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_22", txLoadsSettingsFromAnExistingProfile)}});
+  steps.push_back(
+      {TStep::Row,
+       {button("bt_save_save_profile", txSaveAsProfile, true, [this] { SaveButtonClick("bt_save_save_profile"); }),
+        button("bt_save_load_profile", txLoadProfile, true, [this] { LoadButtonClick("bt_save_load_profile"); }),
+        button("bt_save_save_file", txSaveAsFile, true, [this] { SaveButtonClick("bt_save_save_file"); }),
+        button("bt_save_load_file", txLoadFile, true, [this] { LoadButtonClick("bt_save_load_file"); })}});
+  steps.push_back({TStep::Paragraph, {}});
+  steps.push_back({TStep::Below, {MakeHeader(sheet, "la_save_30", txStorageOptions)}});
+  steps.push_back({TStep::Below, {location("rb_save_appdir", txSaveToApplicationDirectory, so.SaveToAppDir())}});
+  steps.push_back(
+      {TStep::Below, {location("rb_save_system", txSaveToDirectoryProvidedByOperating, !so.SaveToAppDir())}});
+  steps.push_back({TStep::Below,
+                   {check("cb_save_windowsize", txSaveWindowSizeAndWindowPosition, so.SaveWindowSize(),
+                          &TSettingsObj::SetSaveWindowSize)}});
   steps.push_back({TStep::CustomCheckBoxes, {}});
   steps.push_back({TStep::Paragraph, {}});
-  steps.push_back({TStep::Below, {MakeHeader(sheet, "la_save_40", 769)}});
-  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_41", 770)}});
-  steps.push_back({TStep::Below, {button("bt_save_delete", 44, false, [this] { DeleteButtonClick(); })}});
+  steps.push_back({TStep::Below, {MakeHeader(sheet, "la_save_40", txDeleteSettings)}});
+  steps.push_back({TStep::Below, {MakeLabel(sheet, "la_save_41", txDeletesAllProfilesStartAndLanguage)}});
+  steps.push_back({TStep::Below, {button("bt_save_delete", txDelete, false, [this] { DeleteButtonClick(); })}});
   steps.push_back({TStep::Paragraph, {}});
-  steps.push_back({TStep::Below, {MakeHelpPanel(sheet, "hp_save", 791, shSettings)}});
+  steps.push_back({TStep::Below, {MakeHelpPanel(sheet, "hp_save", txHelpAndMoreInformationOn, shSettings)}});
   builtIn_.push_back(std::move(page));
 
   // The custom check boxes of this page go below what it holds so far.
@@ -494,7 +503,7 @@ void TSOWindow::ApplyLanguage() {
   // at the size they are shown with.
   if (layout()) layout()->activate();
   const int32_t active = ActiveTag();
-  setWindowTitle(Q(TextTable[11]));
+  setWindowTitle(Q(TextTable[txSettings]));
   TControlArranger arranger;
   ConfigureArranger(arranger);
   int32_t nextTop = -1;
@@ -590,9 +599,9 @@ void TSOWindow::SaveLanguageChoice() {
     ok = WriteTextFile(text, path, cpASCII, false, false) && std::filesystem::is_regular_file(path, ec);
   }
   if (ok)
-    ShowOKDialog(TextTable[1], TextTable[175], "");
+    ShowOKDialog(TextTable[txInformation], TextTable[txTheSettingsHaveBeenSavedSuccessfully], "");
   else
-    ShowOKDialog(TextTable[7], TextTable[148], "");
+    ShowOKDialog(TextTable[txError], TextTable[txFileCouldNotBeCreated], "");
 }
 
 void TSOWindow::SaveButtonClick(const std::string &name) {
@@ -602,13 +611,14 @@ void TSOWindow::SaveButtonClick(const std::string &name) {
   if (name == "bt_save_save_start") {
     so.SaveSettings(location, so.StartFileName(), true);
   } else if (name == "bt_save_save_profile") {
-    const std::string profile =
-        InputDialogEdit(TextTable[776], TextTable[777], TextTable[194], TextTable[190], "", false);
+    const std::string profile = InputDialogEdit(TextTable[txSelectName], TextTable[txPleaseEnterANameForThe],
+                                                TextTable[txSave], TextTable[txCancel], "", false);
     if (IsNotGiven(profile) || profile.empty()) return;
     // The name becomes a file name in the settings folder: nothing that
     // leads out of it.
     if (!IsValidFileName(profile) || profile == "." || profile == "..") {
-      ShowOKDialog(TextTable[4], TextTable[143] + "\r\n" + IllegalFileNameCharsText(" "), "");
+      ShowOKDialog(TextTable[txNote], TextTable[txTheNameMayNotContainAny] + "\r\n" + IllegalFileNameCharsText(" "),
+                   "");
       return;
     }
     so.SaveSettings(location, profile + "." + ext, true);
@@ -616,9 +626,9 @@ void TSOWindow::SaveButtonClick(const std::string &name) {
   } else if (name == "bt_save_save_file") {
     TSettingsFileDialogRequest request;
     request.Save = true;
-    request.Title = TextTable[544];
-    request.Filter = so.ProgName + " " + TextTable[11] + " (*." + ext + ")";
-    request.DefaultName = TextTable[11];
+    request.Title = TextTable[txSaveSettings];
+    request.Filter = so.ProgName + " " + TextTable[txSettings] + " (*." + ext + ")";
+    request.DefaultName = TextTable[txSettings];
     request.DefaultSuffix = ext;
     const std::string path = RunFileDialog(request, this);
     if (!path.empty()) so.SaveSettings(2, path, true);
@@ -633,19 +643,19 @@ void TSOWindow::LoadButtonClick(const std::string &name) {
   } else if (name == "bt_save_load_profile") {
     const TStrArray names = so.ListProfileNames(true, true);
     if (names.empty()) {
-      ShowOKDialog(TextTable[7], TextTable[780], "");
+      ShowOKDialog(TextTable[txError], TextTable[txAtTheMomentYouDoNot], "");
       return;
     }
     // No name chosen at first: Enter pressed by mistake loads nothing.
-    const std::string profile =
-        InputDialog(TextTable[778], TextTable[779], TextTable[213], TextTable[190], "", names, ikDropDownListNoChoice);
+    const std::string profile = InputDialog(TextTable[txSelectProfile], TextTable[txSelectAProfile], TextTable[txLoad],
+                                            TextTable[txCancel], "", names, ikDropDownListNoChoice);
     if (IsNotGiven(profile) || profile.empty()) return;
     so.LoadSettings(profile + "." + ext, true);
   } else if (name == "bt_save_load_file") {
     TSettingsFileDialogRequest request;
     request.Save = false;
-    request.Title = TextTable[545];
-    request.Filter = so.ProgName + " " + TextTable[11] + " (*." + ext + ")";
+    request.Title = TextTable[txLoadSettings];
+    request.Filter = so.ProgName + " " + TextTable[txSettings] + " (*." + ext + ")";
     request.DefaultSuffix = ext;
     const std::string path = RunFileDialog(request, this);
     if (!path.empty()) so.LoadSettings(path, true);
@@ -661,16 +671,16 @@ void TSOWindow::DeleteButtonClick() {
   TSettingsObj &so = *so_;
   // Only the per-user folder; the program folder is never touched.
   if (DeleteUserConfigFolder(so.ProgName)) {
-    ShowOKDialog(TextTable[1], TextTable[172], "");
+    ShowOKDialog(TextTable[txInformation], TextTable[txDeletedSuccessfully], "");
     if (so.OnProfilesChange) so.OnProfilesChange();
   } else {
-    ShowOKDialog(TextTable[7], TextTable[173], "");
+    ShowOKDialog(TextTable[txError], TextTable[txTheDeletionWasNotSuccessfully], "");
   }
 }
 
 TKeyValueArrayObj TSOWindow::FileAssociationPairs() const {
   TKeyValueArrayObj pairs;
-  if (so_->FileExtensionSettings) pairs.Add(so_->ProgFileExtSettings(), TextTable[11]);
+  if (so_->FileExtensionSettings) pairs.Add(so_->ProgFileExtSettings(), TextTable[txSettings]);
   for (const std::string &line : so_->FileExtensions) {
     const auto bar = line.find('|');
     if (bar == std::string::npos) continue;

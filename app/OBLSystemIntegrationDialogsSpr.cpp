@@ -7,6 +7,7 @@
 #include "controls/RawPanel.h"
 #include "platform/OBLSystemIntegration.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,40 +19,6 @@
 namespace ombrix {
 
 namespace {
-
-// Text ids.
-constexpr int32_t tInformation = 1;
-constexpr int32_t tWarning = 3;
-constexpr int32_t tError = 7;
-constexpr int32_t tOptions = 24;
-constexpr int32_t tOK = 182;
-constexpr int32_t tYes = 183;
-constexpr int32_t tNo = 184;
-constexpr int32_t tCancel = 190;
-constexpr int32_t tSave = 194;
-constexpr int32_t tClose = 215;
-constexpr int32_t tStatus = 233;
-constexpr int32_t tFileExtension = 287;
-constexpr int32_t tFileAssociations = 718;
-constexpr int32_t tAssociated = 721;
-constexpr int32_t tNotAssociated = 722;
-constexpr int32_t tAssociatedOther = 723;
-constexpr int32_t tAssociate = 724;
-constexpr int32_t tDeleteAssociation = 725;
-constexpr int32_t tAssociateDone = 726;
-constexpr int32_t tAssociateFailed = 727;
-constexpr int32_t tDeleteDone = 728;
-constexpr int32_t tDeleteFailed = 729;
-constexpr int32_t tCurrentlyAssociated = 730;
-constexpr int32_t tTakeOverQuestion = 731;
-constexpr int32_t tNoAutoStart = 739;
-constexpr int32_t tNormalAutoStart = 740;
-constexpr int32_t tTrayAutoStart = 741;
-constexpr int32_t tAutoStartDone = 742;
-constexpr int32_t tAutoStartFailed = 743;
-constexpr int32_t tAutoStartSettings = 745;
-constexpr int32_t tCurrentUser = 746;
-constexpr int32_t tAllUsers = 747;
 
 // Modal results of the buttons.
 constexpr int kResultSave = 1;
@@ -72,7 +39,7 @@ std::string WithExtension(int32_t id, std::string_view extension) {
 }
 
 void InformOrWarn(bool ok, const std::string &okText, const std::string &errorText) {
-  ShowOKDialog(TextTable[ok ? tInformation : tError], ok ? okText : errorText, TextTable[tOK]);
+  ShowOKDialog(TextTable[ok ? txInformation : txError], ok ? okText : errorText, TextTable[txOK]);
 }
 
 // The building blocks: controls stack in creation order inside their panel.
@@ -247,36 +214,36 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(std::string
                                                                      int32_t offeredOptions, int32_t method,
                                                                      QWidget *parent)
     : QDialog(parent) {
-  MakeDialogForm(this, tAutoStartSettings, kAutostartMinimumWidth);
+  MakeDialogForm(this, txAutoStartSettings, kAutostartMinimumWidth);
   auto *formLayout = static_cast<QBoxLayout *>(layout());
   const TSystemIntegrationAutostartState state = GetAutostartState(programName, programPath, method);
 
   TRawPanel *options = SectionPanel(this, formLayout, 0);
   options->setObjectName(QStringLiteral("optionsPanel"));
-  AddLabel(options, Text(tAutoStartSettings), true);
+  AddLabel(options, Text(txAutoStartSettings), true);
   const struct {
     int32_t Bit;
     int32_t TextId;
     TSystemIntegrationAutoStartOption Option;
     const char *Name;
-  } offered[] = {{siOfferOff, tNoAutoStart, siAutoStartOff, "rbOff"},
-                 {siOfferNormal, tNormalAutoStart, siAutoStartNormal, "rbNormal"},
-                 {siOfferTray, tTrayAutoStart, siAutoStartTray, "rbTray"}};
+  } offered[] = {{siOfferOff, txNoAutoStart, siAutoStartOff, "rbOff"},
+                 {siOfferNormal, txNormalAutoStart, siAutoStartNormal, "rbNormal"},
+                 {siOfferTray, txAutoStartAsTrayIcon, siAutoStartTray, "rbTray"}};
   for (const auto &o : offered)
     if (offeredOptions & o.Bit) optionRadios_[o.Option] = AddRadio(options, Text(o.TextId), state.Option == o.Option, o.Name);
 
   TRawPanel *scope = SectionPanel(this, formLayout, 1);
   scope->setObjectName(QStringLiteral("scopePanel"));
-  AddLabel(scope, Text(tOptions), true);
-  currentUserRadio_ = AddRadio(scope, Text(tCurrentUser), !state.AllUsers, "rbCurrentUser");
-  allUsersRadio_ = AddRadio(scope, Text(tAllUsers), state.AllUsers, "rbAllUsers");
+  AddLabel(scope, Text(txOptions), true);
+  currentUserRadio_ = AddRadio(scope, Text(txOnlyForTheCurrentUser), !state.AllUsers, "rbCurrentUser");
+  allUsersRadio_ = AddRadio(scope, Text(txForAllUsersOfThisComputer), state.AllUsers, "rbAllUsers");
 
   TRawPanel *buttons = SectionPanel(this, formLayout, 0);
   buttons->setObjectName(QStringLiteral("buttonPanel"));
   QHBoxLayout *row = ButtonRow(buttons);
   row->addStretch(1);
-  saveButton_ = MakeButton(buttons, Text(tSave), "btSave");
-  cancelButton_ = MakeButton(buttons, Text(tCancel), "btCancel");
+  saveButton_ = MakeButton(buttons, Text(txSave), "btSave");
+  cancelButton_ = MakeButton(buttons, Text(txCancel), "btCancel");
   row->addWidget(saveButton_);
   row->addWidget(cancelButton_);
   connect(saveButton_, &QPushButton::clicked, this, [this] { done(kResultSave); });
@@ -314,7 +281,7 @@ void ShowSystemIntegrationAutostartDialog(std::string_view programName, std::str
   if (dialog.exec() != kResultSave) return;
   const bool ok = ApplyAutostartChoice(programName, programPath, method, dialog.SelectedAutoStartOption(),
                                        dialog.ForAllUsers());
-  InformOrWarn(ok, TextTable[tAutoStartDone], TextTable[tAutoStartFailed]);
+  InformOrWarn(ok, TextTable[txTheAutoStartSettingsHaveBeen], TextTable[txItWasNotPossibleToChange]);
 }
 
 // ---- file associations ---------------------------------------------------------
@@ -324,15 +291,15 @@ std::string FileAssociationStateText(std::string_view extension, std::string_vie
   std::string status;
   ours = false;
   if (associatedProgram == kNul) {
-    status = "\\b\\c9B0000 " + TextTable[tNotAssociated];
+    status = "\\b\\c9B0000 " + TextTable[txNotAssociated];
   } else if (associatedProgram == programPath) {
     ours = true;
-    status = "\\b\\c007500 " + TextTable[tAssociated];
+    status = "\\b\\c007500 " + TextTable[txAssociated];
   } else {
-    status = "\\b\\c9B0000 " + TextTable[tAssociatedOther] + kCrLf + " \t" + std::string(associatedProgram);
+    status =
+        "\\b\\c9B0000 " + TextTable[txAssociatedWithAnotherProgram] + kCrLf + " \t" + std::string(associatedProgram);
   }
-  return TextTable[tFileExtension] + ":\t" + UTF8UpperCase(extension) + kCrLf + TextTable[tStatus] + ": \t" +
-         status;
+  return TextTable[txFileExtension] + ":\t" + UTF8UpperCase(extension) + kCrLf + TextTable[txStatus] + ": \t" + status;
 }
 
 TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDialog(std::string_view programName,
@@ -340,7 +307,7 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
                                                                                    const TKeyValueArrayObj &pairs,
                                                                                    QWidget *parent)
     : QDialog(parent), programName_(programName), programPath_(programPath) {
-  MakeDialogForm(this, tFileAssociations, kAssociationsMinimumWidth);
+  MakeDialogForm(this, txFileAssociations, kAssociationsMinimumWidth);
   records_.resize(size_t(pairs.Count()));
   TRawPanel *rows = SectionPanel(this, static_cast<QBoxLayout *>(layout()), 1);
   rows->setObjectName(QStringLiteral("rowsPanel"));
@@ -363,10 +330,10 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
     PanelLayout(rows)->addWidget(rowPanel);
     PanelLayout(rows)->addSpacing(5);
     QHBoxLayout *buttonRow = ButtonRow(rowPanel);
-    rec.AssociateButton = MakeButton(rowPanel, Text(tAssociate), "btAssociate");
+    rec.AssociateButton = MakeButton(rowPanel, Text(txAssociate), "btAssociate");
     rec.AssociateButton->setObjectName(QStringLiteral("associate%1").arg(i));
     rec.AssociateButton->setProperty(kTagProperty, i + 1);
-    rec.RemoveButton = MakeButton(rowPanel, Text(tDeleteAssociation), "btRemove");
+    rec.RemoveButton = MakeButton(rowPanel, Text(txDeleteAssociation), "btRemove");
     rec.RemoveButton->setObjectName(QStringLiteral("remove%1").arg(i));
     rec.RemoveButton->setProperty(kTagProperty, ~i);
     buttonRow->addWidget(rec.AssociateButton);
@@ -376,7 +343,7 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
       connect(b, &QPushButton::clicked, this, [this, b] { AssociateButtonClick(b); });
     RefreshRow(size_t(i));
     if (i + 1 == pairs.Count()) {
-      closeButton_ = MakeButton(rowPanel, Text(tClose), "btClose");
+      closeButton_ = MakeButton(rowPanel, Text(txClose), "btClose");
       buttonRow->addWidget(closeButton_);
       connect(closeButton_, &QPushButton::clicked, this, [this] { done(kResultClose); });
     }
@@ -416,7 +383,8 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QPushButton 
     if (row >= records_.size()) return;
     const bool ok = DeleteFileAssociation(records_[row].Extension, true);
     RefreshRow(row);
-    InformOrWarn(ok, TextTable[tDeleteDone], TextTable[tDeleteFailed]);
+    InformOrWarn(ok, TextTable[txTheAssociationHasBeenDeletedSuccessfully],
+                 TextTable[txTheAssociationCouldNotBeDeleted]);
     return;
   }
   const size_t row = size_t(tag - 1);
@@ -425,13 +393,13 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QPushButton 
   const std::string typeName = programName_ + " " + records_[row].Description;
   const std::string current = GetFileAssociationProgram(ext);
   if (current != kNul && current != programPath_) {
-    const std::string question = WithExtension(tCurrentlyAssociated, ext) + kCrLf + kCrLf + current + kCrLf +
-                                 kCrLf + WithExtension(tTakeOverQuestion, ext);
-    if (!AskYesNo(TextTable[tWarning], question, TextTable[tYes], TextTable[tNo], false)) return;
+    const std::string question = WithExtension(txEXTFilesAreCurrentlyAssociatedWith, ext) + kCrLf + kCrLf + current +
+                                 kCrLf + kCrLf + WithExtension(txDoYouWantToDeleteThis, ext);
+    if (!AskYesNo(TextTable[txWarning], question, TextTable[txYes], TextTable[txNo], false)) return;
   }
   const bool ok = SetFileAssociation(ext, typeName, programPath_, "%1", InstallProgramIcon(), true);
   RefreshRow(row);
-  InformOrWarn(ok, WithExtension(tAssociateDone, ext), WithExtension(tAssociateFailed, ext));
+  InformOrWarn(ok, WithExtension(txTheFileExtensionEXTHasBeen, ext), WithExtension(txTheFileExtensionEXTCouldNot, ext));
 }
 
 void ShowSystemIntegrationFileAssociationsDialog(std::string_view programName, std::string_view programPath,

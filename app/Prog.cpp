@@ -19,6 +19,7 @@
 #include "options/SettingsContainerSpr.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,41 +60,6 @@ constexpr int kBottomButtonMinimum = 120;
 constexpr int kGridColumnWidth = 100;
 constexpr int kStorageFormatRows = 12;
 constexpr TColor kColorLinks = 226894;
-
-// Text ids.
-constexpr int32_t tWarning = 3;
-constexpr int32_t tFile = 9;
-constexpr int32_t tFiles = 10;
-constexpr int32_t tPreview = 15;
-constexpr int32_t tRemoveAll = 51;
-constexpr int32_t tRemoveAllFiles = 52;
-constexpr int32_t tRemoveSelected = 59;
-constexpr int32_t tRemoveNotSelected = 60;
-constexpr int32_t tFilter = 88;
-constexpr int32_t tView = 118;
-constexpr int32_t tOpenAfterCreating = 178;
-constexpr int32_t tOK = 182;
-constexpr int32_t tSave = 194;
-constexpr int32_t tExportFormat = 206;
-constexpr int32_t tExit = 216;
-constexpr int32_t tPrint = 222;
-constexpr int32_t tFolders = 241;
-constexpr int32_t tFilesAndFolders = 244;
-constexpr int32_t tImportFileList = 253;
-constexpr int32_t tExportFileList = 254;
-constexpr int32_t tAddFiles = 497;
-constexpr int32_t tSearchFolder = 499;
-constexpr int32_t tFilesDescription = 502;
-constexpr int32_t tInclude = 505;
-constexpr int32_t tClipboard = 526;
-constexpr int32_t tColumns = 559;
-constexpr int32_t tReadingOut = 707;
-constexpr int32_t tSaveList = 897;
-constexpr int32_t tPrintList = 898;
-constexpr int32_t tCopyList = 899;
-constexpr int32_t tYes = 1035;
-constexpr int32_t tNo = 1036;
-constexpr int32_t tNotSearched = 1071;
 
 constexpr int32_t kStorageFormatPrint = 9;
 
@@ -347,8 +313,8 @@ void Tprog::BuildLeftSide() {
   };
   // An incomplete list must not look complete: what a search left out is told once.
   core.OnNotSearched = [](TFileListCore &, int64_t count, const std::string &first) {
-    const std::string text = StrReplaceAll(TextTable[tNotSearched], "<N>", std::to_string(count));
-    ShowOKDialog(TextTable[tWarning], StrReplaceAll(text, "<F>", first), TextTable[tOK]);
+    const std::string text = StrReplaceAll(TextTable[txFoldersOrPathsThatWereNot], "<N>", std::to_string(count));
+    ShowOKDialog(TextTable[txWarning], StrReplaceAll(text, "<F>", first), TextTable[txOK]);
   };
   // The list runs these commands itself.
   lv_files->SetMenuItemRemoveAll(m_removeall);
@@ -515,7 +481,8 @@ void Tprog::FormCreate() {
   DeclareExportOptions();
   // 6
   QP->AddLinkLabel(la_donate);
-  QP->SetInfoHelpTexts(171, 172, 173);
+  QP->SetInfoHelpTexts(txThisToolByVelmoraWorksCan - ProgramTextBase, txFilesAndFoldersCanBeDragged - ProgramTextBase,
+                       txForADetailedExplanationOfAll - ProgramTextBase);
   // 7
   DeclareColumnOptions();
   // 8
@@ -545,52 +512,52 @@ void Tprog::FormCreate() {
 // --- Texts ---------------------------------------------------------------------------------------
 
 void Tprog::ApplyLanguageTexts(int32_t languageId) {
-  m_file->setTitle(Text(tFile));
-  m_save->setText(Dots(tSaveList));
-  m_print->setText(Dots(tPrintList));
-  m_clipbrd->setText(Text(tCopyList));
-  m_addfiles->setText(Dots(tAddFiles));
-  m_searchdir->setText(Dots(tSearchFolder));
-  m_removeselected->setText(Text(tRemoveSelected));
-  m_removenotselected->setText(Text(tRemoveNotSelected));
-  m_removeall->setText(Text(tRemoveAllFiles));
-  m_exportfilelist->setText(Dots(tExportFileList));
-  m_importfilelist->setText(Dots(tImportFileList));
-  m_exit->setText(Text(tExit));
-  m_view->setTitle(Text(tView));
-  m_view_files->setText(Text(tFiles));
-  m_view_preview->setText(Text(tPreview));
-  m_view_include->setText(Text(tInclude));
-  m_view_columns->setText(Text(tColumns));
-  m_view_storageformat->setText(Text(tExportFormat));
+  m_file->setTitle(Text(txFile));
+  m_save->setText(Dots(txSaveList));
+  m_print->setText(Dots(txPrintList));
+  m_clipbrd->setText(Text(txCopyListToClipboard));
+  m_addfiles->setText(Dots(txAddFiles));
+  m_searchdir->setText(Dots(txSearchFolder));
+  m_removeselected->setText(Text(txRemoveSelectedFiles));
+  m_removenotselected->setText(Text(txRemoveNotSelectedFiles));
+  m_removeall->setText(Text(txRemoveAllFiles));
+  m_exportfilelist->setText(Dots(txExportFileList));
+  m_importfilelist->setText(Dots(txImportFileList));
+  m_exit->setText(Text(txExit));
+  m_view->setTitle(Text(txView));
+  m_view_files->setText(Text(txFiles));
+  m_view_preview->setText(Text(txPreview));
+  m_view_include->setText(Text(txInclude));
+  m_view_columns->setText(Text(txColumns));
+  m_view_storageformat->setText(Text(txExportFormat));
   RefreshFileCount();
-  la_files_desc->setText(Text(tFilesDescription));
-  bt_addfiles->setText(Dots(tAddFiles));
-  bt_searchdir->setText(Dots(tSearchFolder));
-  bt_removeall->setText(Text(tRemoveAll));
-  sps_preview->SetCaption(TextTable[tPreview]);
-  pa_include->SetCaption(TextTable[tInclude]);
-  cb_files->setText(Text(tFiles));
-  cb_folders->setText(Text(tFolders));
-  bt_filter->setText(Dots(tFilter));
-  la_columns->setText(Text(tColumns));
-  pa_storageformat->SetCaption(TextTable[tExportFormat]);
-  cb_openfileaftercreation->setText(Text(tOpenAfterCreating));
-  bt_save->setText(Dots(cb_storageformat->SelectedIntId() == kStorageFormatPrint ? tPrint : tSave));
-  bt_clipbrd->setText(Text(tClipboard));
+  la_files_desc->setText(Text(txYouCanDragFilesOrFolders));
+  bt_addfiles->setText(Dots(txAddFiles));
+  bt_searchdir->setText(Dots(txSearchFolder));
+  bt_removeall->setText(Text(txRemoveAll));
+  sps_preview->SetCaption(TextTable[txPreview]);
+  pa_include->SetCaption(TextTable[txInclude]);
+  cb_files->setText(Text(txFiles));
+  cb_folders->setText(Text(txFolders));
+  bt_filter->setText(Dots(txFilter));
+  la_columns->setText(Text(txColumns));
+  pa_storageformat->SetCaption(TextTable[txExportFormat]);
+  cb_openfileaftercreation->setText(Text(txOpenFileAfterCreating));
+  bt_save->setText(Dots(cb_storageformat->SelectedIntId() == kStorageFormatPrint ? txPrintVerb : txSave));
+  bt_clipbrd->setText(Text(txClipboard));
 
   SC->SetLanguage(languageId);
   cb_storageformat->SetLanguage();
   TFileListViewExportFormatInfo &format = lv_files->Core().ExportFormatInfo();
-  format.HiddenYes = TextTable[tYes];
-  format.ReadOnlyYes = TextTable[tYes];
-  format.HiddenNo = TextTable[tNo];
-  format.ReadOnlyNo = TextTable[tNo];
+  format.HiddenYes = TextTable[txYesLowerCase];
+  format.ReadOnlyYes = TextTable[txYesLowerCase];
+  format.HiddenNo = TextTable[txNoLowerCase];
+  format.ReadOnlyNo = TextTable[txNoLowerCase];
 }
 
 void Tprog::RefreshFileCount() {
   sps_files->SetCaption(CountCaption(lv_files->Core().ItemCount(), cb_files->isChecked(), cb_folders->isChecked(),
-                                     TextTable[tFiles], TextTable[tFolders], TextTable[tFilesAndFolders]));
+                                     TextTable[txFiles], TextTable[txFolders], TextTable[txFilesAndFolders]));
 }
 
 void Tprog::RefreshFileFolderOption() {
@@ -616,7 +583,7 @@ void Tprog::sp_files_previewChange() { RefreshShowPreview(); }
 // is half done; the queued hand-overs keep the window live.
 void Tprog::lv_filesReadingOutStatus(int32_t done, int32_t total,
                                      const TFileListViewReadingOutStatusInfoArray &infos) {
-  std::string text = TextTable[tReadingOut] + ": ";
+  std::string text = TextTable[txFileInformationIsBeingReadOut] + ": ";
   for (const TFileListViewReadingOutStatusInfoRec &info : infos)
     text += info.Name + " (" + std::to_string(info.FileCurrent) + "/" + std::to_string(info.FileCount) + ") - ";
   const double percent = total > 0 ? static_cast<double>(done) / total * 100.0 : 0.0;

@@ -61,9 +61,6 @@ inline constexpr int32_t kIdGroupOrder = 292;
 inline constexpr int32_t kIdGroupCaptionRows = 293;
 inline constexpr int32_t kIdGroupColumnHeaders = 294;
 inline constexpr int32_t kIdGroupSummary = 295;
-// Caption of every header edit and of every alignment combo box.
-inline constexpr uint16_t kTextColumnHeader = 900;
-inline constexpr uint16_t kTextAlignment = 598;
 // The folder radio group's value for the direct folder.
 inline constexpr int32_t kFolderFormatDirect = 1;
 inline constexpr int32_t kFolderFormatLevel = 2;

@@ -14,6 +14,7 @@
 #include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExportGroups.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <climits>
 #include <span>
@@ -217,9 +218,9 @@ void Tprog::DeclareColumnOptions() {
     const bool preceded =
         next < controls.size() && controls[next].Tab == tab.Tab && controls[next].Id < tab.HeaderId;
     declareBefore(tab.Tab, tab.HeaderId);
-    sc.TSettingsContainer::AddCaptionedEdit(tab.Tab, "header", TextTable[tab.HeaderTextId], kTextColumnHeader,
+    sc.TSettingsContainer::AddCaptionedEdit(tab.Tab, "header", TextTable[tab.HeaderTextId], txColumnHeader,
                                             tab.HeaderId, tab.HeaderTextId, preceded);
-    sc.AddAlignmentComboBox(tab.Tab, "align", tab.Align, kTextAlignment, tab.AlignId, true);
+    sc.AddAlignmentComboBox(tab.Tab, "align", tab.Align, txAlignment, tab.AlignId, true);
     declareBefore(tab.Tab, INT_MAX);
   }
   sc.EndTabNesting();

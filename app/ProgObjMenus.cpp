@@ -5,6 +5,7 @@
 #include "base/OBLBasicStrings.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -305,45 +306,52 @@ void TOBTProgObj::ApplyLanguageToMenuItems() {
     return QString::fromStdString(GetLink(kind)) + " - " + Text(text);
   };
   if (ownerForm_) {
-    if (QMenu *settings = FindMenu("m_settings")) settings->setTitle(Text(11));
+    if (QMenu *settings = FindMenu("m_settings")) settings->setTitle(Text(txSettings));
     for (int32_t tab = 0; tab < SO->CustomTabCount(); ++tab)
       SetCaption("m_settings_tab" + std::to_string(tab), QString::fromStdString(SO->GetCustomTabMenuCaption(tab)));
-    SetCaption("m_settings_codepage", Text(220) + " " + Text(548));
-    SetCaption("m_settings_systemintegeration", Text(715));
-    SetCaption("m_settings_filefolderassociations", Text(717));
-    SetCaption("m_settings_fileassociations", Text(718));
-    SetCaption("m_settings_language", Text(758));
-    SetCaption("m_settings_save", Text(766) + "...");
-    SetCaption("m_settings_reset", Text(775));
+    SetCaption("m_settings_codepage", Text(txStorageFormat) + " " + Text(txTextFiles));
+    SetCaption("m_settings_systemintegeration", Text(txSystemIntegration));
+    SetCaption("m_settings_filefolderassociations", Text(txAssociationsWithFilesAndFolders));
+    SetCaption("m_settings_fileassociations", Text(txFileAssociations));
+    SetCaption("m_settings_language", Text(txLanguageSettings));
+    SetCaption("m_settings_save", Text(txSaveOrLoadSettings) + "...");
+    SetCaption("m_settings_reset", Text(txResetSettings));
 
-    if (QMenu *software = FindMenu("m_software")) software->setTitle(Text(754));
+    if (QMenu *software = FindMenu("m_software")) software->setTitle(Text(txSoftware));
     int32_t index = 0;
     for (const TSoftwareProduct &product : kSoftwareProducts)
       SetCaption("m_software" + std::to_string(index++),
                  QString::fromUtf8(Variant(product.address, language_, false)) + " - " +
                      QString::fromUtf8(Variant(product.description, language_, false)));
-    SetCaption("m_software19", Text(804));
-    SetCaption("m_software21", link(6, 805));
-    SetCaption("m_software22", link(7, 806));
+    SetCaption("m_software19", Text(txBriefDescriptionOfAllApplications));
+    SetCaption("m_software21", link(6, txIndividualSoftwareSolutionsForEveryPurpose));
+    SetCaption("m_software22", link(7, txIndividualAdaptionOfExistingSoftware));
 
     // The "&" is doubled so that it shows instead of marking an accelerator.
     if (QMenu *info = FindMenu("m_info")) {
-      QString title = Text(755);
+      QString title = Text(txInfoHelp);
       if (const qsizetype at = title.indexOf('&'); at >= 0) title.insert(at, '&');
       info->setTitle(title);
     }
-    const int32_t infoTexts[] = {781, 782, 784, 786, 787, 788};
+    const int32_t infoTexts[] = {txHelpAndIntroduction, txReportBugOrImprovement, txOtherSoftware, txIndividual,
+                                 txWhyDonate, txAboutThisSoftware};
     for (int32_t i = 0; i < 6; ++i) SetCaption("m_info" + std::to_string(i), Text(infoTexts[i]));
-    const int32_t linkKinds[][2] = {{1, 796}, {3, 797}, {4, 798}, {5, 799}, {11, 801}, {0, 802}, {7, 803}};
+    const int32_t linkKinds[][2] = {{1, txWebsiteOfThisSoftware},
+                                    {3, txIntroductionToThisSoftware},
+                                    {4, txDocumemtationOfAllFunctions},
+                                    {5, txFrequentlyAskedQuestionsAboutThisSoftware},
+                                    {11, txForumAndTutorialsForThisSoftware},
+                                    {0, txIfYouLikeThisSoftware},
+                                    {7, txWeAdaptThisSoftwareToYour}};
     for (int32_t i = 0; i < 7; ++i) SetCaption("m_info" + std::to_string(7 + i), link(linkKinds[i][0], linkKinds[i][1]));
-    SetCaption("MacPreferences", language_ == 0 ? QStringLiteral("Preferences") : Text(11));
+    SetCaption("MacPreferences", language_ == 0 ? QStringLiteral("Preferences") : Text(txSettings));
   }
   for (const QPointer<QLabel> &label : linkLabels_)
-    if (label) label->setText(link(0, 757));
+    if (label) label->setText(link(0, txThankYou));
   if (trayIcon_) {
     trayIcon_->setToolTip(QApplication::applicationDisplayName());
-    trayOpen_->setText(Text(214));
-    trayExit_->setText(Text(216));
+    trayOpen_->setText(Text(txOpen));
+    trayExit_->setText(Text(txExit));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "controls/OBLDialogs.h"
 #include "options/SettingsContainer.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -19,12 +20,6 @@
 #include <algorithm>
 
 namespace ombrix {
-
-namespace {
-constexpr int32_t tWarning = 3;
-constexpr int32_t tOK = 182;
-constexpr int32_t tNotExtracted = 814;
-} // namespace
 
 std::string TOBTProgObj::ProgramFolder() const { return programFolder_.empty() ? GetProgramFolder() : programFolder_; }
 
@@ -79,7 +74,7 @@ bool TOBTProgObj::Start() {
 
   step(6);
   if (ShowWarningIfAppIsNotExtracted && IsZipFolderPath(ProgramFolder()))
-    ShowOKDialog(TextTable[tWarning], TextTable[tNotExtracted], TextTable[tOK]);
+    ShowOKDialog(TextTable[txWarning], TextTable[txApparentlyTheProgramFileIsStill], TextTable[txOK]);
 
   step(7);
   if ((EnableParameterHide && hasParam("-hide")) || (enableParameterTray_ && hasParam("-tray")) || BatchMode) {

@@ -18,6 +18,7 @@
 #include "output/OBLFileListExportText.h"
 #include "output/OBLFileListImage.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -51,25 +52,6 @@ Tprog::TListTextGetter ListTextGetterOf(int32_t format) {
   }
 }
 
-// Text ids.
-constexpr int32_t tInformation = 1;
-constexpr int32_t tError = 7;
-constexpr int32_t tFileNotCreated = 148;
-constexpr int32_t tOK = 182;
-constexpr int32_t tYes = 183;
-constexpr int32_t tCancel = 190;
-constexpr int32_t tSave = 194;
-constexpr int32_t tPrint = 222;
-constexpr int32_t tFileList = 245;
-constexpr int32_t tPrintList = 898;
-constexpr int32_t tNoExport = 946;
-constexpr int32_t tAddEntries = 947;
-constexpr int32_t tChooseColumns = 948;
-constexpr int32_t tNotYetRead = 949;
-constexpr int32_t tNoFullExport = 950;
-constexpr int32_t tMissingInformation = 951;
-constexpr int32_t tSaveUnfinished = 953;
-
 constexpr int32_t kPrint = 9;
 
 // Options of the settings window.
@@ -96,9 +78,16 @@ struct TStorageFormat {
 
 // In the combo's display order.
 constexpr TStorageFormat kStorageFormats[] = {
-    {0, "txt", 975 - 897}, {2, "html", 980 - 897}, {1, "csv", 979 - 897}, {6, "xlsx", 981 - 897},
-    {7, "ods", 982 - 897}, {8, "dif", 983 - 897},  {4, "png", 977 - 897}, {5, "jpg", 978 - 897},
-    {3, "bmp", 976 - 897}, {9, "print", 984 - 897},
+    {0, "txt", txTextFileTXT - ProgramTextBase},
+    {2, "html", txWebPageHTML - ProgramTextBase},
+    {1, "csv", txCommaSeparatedValuesCSV - ProgramTextBase},
+    {6, "xlsx", txExcelSpreadsheetXLSX - ProgramTextBase},
+    {7, "ods", txOpenDocumentSpreadsheetODS - ProgramTextBase},
+    {8, "dif", txDataInterchangeFormatDIF - ProgramTextBase},
+    {4, "png", txImagePNG - ProgramTextBase},
+    {5, "jpg", txImageJPG - ProgramTextBase},
+    {3, "bmp", txImageBMP - ProgramTextBase},
+    {9, "print", txPrintExport - ProgramTextBase},
 };
 
 // Kinds of information still being read, in the order the question lists
@@ -108,8 +97,13 @@ struct TReadingCategory {
   int32_t TextId;
 };
 constexpr TReadingCategory kReadingCategories[] = {
-    {flrcAudio, 695}, {flrcVideo, 710},     {flrcImage, 567},  {flrcText, 548},
-    {flrcDocument, 561}, {flrcCheckSums, 340}, {flrcVolume, 914},
+    {flrcAudio, txAudioInformation},
+    {flrcVideo, txVideos},
+    {flrcImage, txImages},
+    {flrcText, txTextFiles},
+    {flrcDocument, txDocuments},
+    {flrcCheckSums, txCheckSums},
+    {flrcVolume, txDataMediumInformation},
 };
 
 const std::string kCRLF = "\r\n";
@@ -120,7 +114,7 @@ void ShowOnly(QWidget *control) {
 
 // "File List" for the text file, "filelist" for everything else.
 std::string DefaultListName(bool forText) {
-  std::string name = TextTable[tFileList];
+  std::string name = TextTable[txFileList];
   if (forText) return name;
   std::erase(name, ' ');
   return UTF8LowerCase(name);
@@ -137,7 +131,7 @@ bool IsRegularFile(const std::string &fileName) {
   return std::filesystem::is_regular_file(fileName, ec);
 }
 
-void ShowError(const std::string &text) { ShowOKDialog(TextTable[tError], text, TextTable[tOK]); }
+void ShowError(const std::string &text) { ShowOKDialog(TextTable[txError], text, TextTable[txOK]); }
 
 // The memo keeps one line break per line: CR LF becomes LF in one pass.
 QString MemoText(const std::string &text) {
@@ -158,9 +152,9 @@ void Tprog::FillStorageFormats() {
 
 void Tprog::ApplyStorageFormat(int32_t format) {
   if (format == kPrint && CurrentStorageFormat != kPrint)
-    bt_save->setText(QString::fromStdString(TextTable[tPrint] + "..."));
+    bt_save->setText(QString::fromStdString(TextTable[txPrintVerb] + "..."));
   else if (CurrentStorageFormat == kPrint && format != kPrint)
-    bt_save->setText(QString::fromStdString(TextTable[tSave] + "..."));
+    bt_save->setText(QString::fromStdString(TextTable[txSave] + "..."));
   CurrentStorageFormat = format;
   auto memoFont = [this](int32_t nameOption, int32_t sizeOption) {
     QFont font = memo_preview->font();
@@ -190,20 +184,20 @@ void Tprog::cb_storageformatSelectionChange() {
 bool Tprog::CheckListBeforeOutput(bool showMessages) {
   const TFileListCore &core = lv_files->Core();
   auto refuse = [showMessages](int32_t reason) {
-    if (showMessages) ShowError(TextTable[tNoExport] + kCRLF + kCRLF + TextTable[reason]);
+    if (showMessages) ShowError(TextTable[txWithYourCurrentSettingsNoExport] + kCRLF + kCRLF + TextTable[reason]);
     return false;
   };
-  if (core.ItemCount() == 0) return refuse(tAddEntries);
-  if (core.ExportColumns.empty()) return refuse(tChooseColumns);
+  if (core.ItemCount() == 0) return refuse(txPleaseAddAtLeastOneFile);
+  if (core.ExportColumns.empty()) return refuse(txPleaseSelectAtLeastOneColumn);
   if (core.IsReadingOutDone()) return true;
-  std::string text = TextTable[tNotYetRead] + " " + TextTable[tNoFullExport] + kCRLF + kCRLF +
-                     TextTable[tMissingInformation] + ": " + kCRLF;
+  std::string text = TextTable[txThereHasNotYetBeenRead] + " " + TextTable[txThereforeAFullExportIsNot] + kCRLF +
+                     kCRLF + TextTable[txMissingInformation] + ": " + kCRLF;
   if (TFileListReaderScheduler *readers = core.Services().Readers)
     for (const TReadingCategory &reading : kReadingCategories)
       if (readers->IsReaderRunning(reading.Category)) text += "- " + TextTable[reading.TextId] + kCRLF;
-  text += kCRLF + TextTable[tSaveUnfinished];
+  text += kCRLF + TextTable[txSaveUnfinishedList];
   if (!showMessages) return false;
-  return AskYesNo(TextTable[tInformation], text, TextTable[tYes], TextTable[tCancel], false);
+  return AskYesNo(TextTable[txInformation], text, TextTable[txYes], TextTable[txCancel], false);
 }
 
 void Tprog::bt_saveClick() {
@@ -254,7 +248,7 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
   if (file == kNoFile) return false;
   std::string error;
   if (!write(file, error)) {
-    std::string text = TextTable[tFileNotCreated] + kCRLF + kCRLF + file;
+    std::string text = TextTable[txFileCouldNotBeCreated] + kCRLF + kCRLF + file;
     if (!error.empty()) text += kCRLF + kCRLF + error;
     ShowError(text);
     return false;
@@ -327,7 +321,7 @@ void Tprog::PrintList() {
   std::unique_ptr<QPrinter> printer =
       CreatePrinter ? CreatePrinter() : std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (!printer) return;
-  const QString title = QString::fromStdString(TextTable[tPrintList]);
+  const QString title = QString::fromStdString(TextTable[txPrintList]);
   bool confirmed = false;
   if (ExecPrintDialog) {
     confirmed = ExecPrintDialog(*printer, title);
@@ -338,7 +332,7 @@ void Tprog::PrintList() {
   }
   if (!confirmed) return;
   std::string error;
-  if (!Print(TFileListCoreExportSource(lv_files->Core()), std::move(printer), TextTable[tFileList], &error))
+  if (!Print(TFileListCoreExportSource(lv_files->Core()), std::move(printer), TextTable[txFileList], &error))
     ShowError(error);
 }
 

@@ -9,6 +9,7 @@
 #include "controls/OptionsPanel.h"
 #include "controls/RawPanel.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -306,19 +307,19 @@ TDirSelectDialogSpr::TDirSelectDialogSpr(bool fileSearchDialog) : TDirSelectDial
 
 void TDirSelectDialogSpr::SetLanguage() {
   if (TextTable.IsEmpty()) return;
-  StrCaption = TextTable[FileSearchDialog ? 504 : 494];
-  StrOk = TextTable[182];
-  StrCancel = TextTable[190];
-  StrSearchSubDirs = TextTable[265];
-  StrExtension = TextTable[288];
-  StrFilterDesMultiCommaSemicolon = TextTable[90];
-  StrIncludeHiddenFilesAndFolders = TextTable[335];
-  StrInterpretAsRegex = TextTable[104];
-  StrName = TextTable[229];
-  StrOptionen = TextTable[24];
-  StrFilter = TextTable[88];
-  StrFormat = TextTable[284];
-  StrMatchCase = TextTable[101];
+  StrCaption = TextTable[FileSearchDialog ? txAddFilesFromFolder : txSelectDirectory];
+  StrOk = TextTable[txOK];
+  StrCancel = TextTable[txCancel];
+  StrSearchSubDirs = TextTable[txSearchSubfolders];
+  StrExtension = TextTable[txExtension];
+  StrFilterDesMultiCommaSemicolon = TextTable[txMultipleTermsCanBeSeparatedBy];
+  StrIncludeHiddenFilesAndFolders = TextTable[txIncludeHiddenFilesAndFolders];
+  StrInterpretAsRegex = TextTable[txInterpretAsRegularExpression];
+  StrName = TextTable[txName];
+  StrOptionen = TextTable[txOptions];
+  StrFilter = TextTable[txFilter];
+  StrFormat = TextTable[txFormat];
+  StrMatchCase = TextTable[txMatchCase];
 }
 
 } // namespace ombrix

@@ -5,6 +5,7 @@
 #include "controls/OBLControlArranger.h"
 #include "controls/OBLControlHelpers.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -230,26 +231,26 @@ TFontSelectDialogSpr::TFontSelectDialogSpr(bool advanced) : TFontSelectDialog(ad
 
 void TFontSelectDialogSpr::SetLanguage() {
   if (TextTable.IsEmpty()) return;
-  StrCaption = TextTable[573];
-  StrOk = TextTable[182];
-  StrCancel = TextTable[190];
-  StrFilter = TextTable[88];
-  StrAdvanced = TextTable[25];
-  StrExampleText = TextTable[570];
-  StrCharacterWidth = TextTable[583];
-  StrFixedWidth = TextTable[584];
-  StrVariableWidth = TextTable[585];
-  StrLineWeight = TextTable[586];
-  StrThin = TextTable[618];
-  StrAverage = TextTable[363];
-  StrThick = TextTable[617];
-  StrType = TextTable[230];
-  StrOthers = TextTable[639];
-  StrFilterDesMultiCommaSemicolon = TextTable[90];
-  StrName = TextTable[229];
-  StrInterpretAsRegex = TextTable[104];
-  StrOptionen = TextTable[24];
-  StrFormat = TextTable[284];
+  StrCaption = TextTable[txSelectFont];
+  StrOk = TextTable[txOK];
+  StrCancel = TextTable[txCancel];
+  StrFilter = TextTable[txFilter];
+  StrAdvanced = TextTable[txAdvanced];
+  StrExampleText = TextTable[txExampleText];
+  StrCharacterWidth = TextTable[txCharacterWidth];
+  StrFixedWidth = TextTable[txFixedWidth];
+  StrVariableWidth = TextTable[txVariableWidth];
+  StrLineWeight = TextTable[txLineWeight];
+  StrThin = TextTable[txThin];
+  StrAverage = TextTable[txAverageAdjective];
+  StrThick = TextTable[txThick];
+  StrType = TextTable[txType];
+  StrOthers = TextTable[txOthers];
+  StrFilterDesMultiCommaSemicolon = TextTable[txMultipleTermsCanBeSeparatedBy];
+  StrName = TextTable[txName];
+  StrInterpretAsRegex = TextTable[txInterpretAsRegularExpression];
+  StrOptionen = TextTable[txOptions];
+  StrFormat = TextTable[txFormat];
 }
 
 } // namespace ombrix

@@ -2,6 +2,7 @@
 
 #include "base/OBLLineBreaks.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 namespace ombrix {
 
@@ -18,10 +19,13 @@ std::string CSVParamToCaptionSpr(int32_t id) {
     int32_t textId;
   };
   static constexpr TRow kRows[] = {
-      {1, 286},  {2, 115},  {10, 716}, {11, 414}, {12, 415}, {13, 417}, {14, 416}, {15, 412},
-      {16, 418}, {17, 139}, {20, 419}, {21, 420}, {30, 140}, {31, 137}, {32, 141}, {33, 138},
+      {1, txAutoDetect}, {2, txKeep}, {10, txSystem}, {11, txComma},
+      {12, txSemicolon}, {13, txVerticalBar}, {14, txHyphen}, {15, txSpace},
+      {16, txTab}, {17, txNoCharacter}, {20, txSingleQuote}, {21, txDoubleQuote},
+      {30, txCustomCharacter}, {31, txNewFieldAfterEachCharacter},
+      {32, txCustomCodePoint}, {33, txNewFieldAfterEachCodePoint},
   };
-  if (id == 40) return TextTable[136] + " (" + TextTable[135] + ")";
+  if (id == 40) return TextTable[txNewFieldAfterThisNumberOf] + " (" + TextTable[txFixedFieldLength] + ")";
   for (const auto &row : kRows)
     if (row.id == id) return TextTable[row.textId];
   return {};

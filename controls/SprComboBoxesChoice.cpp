@@ -4,6 +4,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QSignalBlocker>
 
@@ -280,10 +281,10 @@ void TFontStyleComboBox::Change() {
 
 void TFontStyleComboBoxSpr::SetLanguage() {
   if (TextTable.IsEmpty() || count() < 4) return;
-  SetDisplayedText(0, TextTable[578]);
-  SetDisplayedText(1, TextTable[579]);
-  SetDisplayedText(2, TextTable[580]);
-  SetDisplayedText(3, TextTable[579] + " " + TextTable[580]);
+  SetDisplayedText(0, TextTable[txRegular]);
+  SetDisplayedText(1, TextTable[txBold]);
+  SetDisplayedText(2, TextTable[txItalic]);
+  SetDisplayedText(3, TextTable[txBold] + " " + TextTable[txItalic]);
 }
 
 // --------------------------------------------------------- TFileFormatComboBox

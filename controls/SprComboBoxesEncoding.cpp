@@ -5,28 +5,13 @@
 #include "base/OBLLineBreaks.h"
 #include "base/OBLUnicode.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QSignalBlocker>
 
 namespace ombrix {
 
 namespace {
-
-// Text ids of the captions.
-constexpr int32_t kTextKeep = 115;
-constexpr int32_t kTextSystemLineBreak = 130;
-constexpr int32_t kTextBreakAfterCount = 131;
-constexpr int32_t kTextBreakAtChars = 132;
-constexpr int32_t kTextBreakAtCodePoints = 133;
-constexpr int32_t kTextFixedLineLength = 134;
-constexpr int32_t kTextNoCharacter = 139;
-constexpr int32_t kTextCustomCharacter = 140;
-constexpr int32_t kTextCustomCodePoint = 141;
-constexpr int32_t kTextAutoDetect = 286;
-constexpr int32_t kTextGreek = 437;
-constexpr int32_t kTextCyrillic = 438;
-constexpr int32_t kTextCentralEuropean = 450;
-constexpr int32_t kTextWesternEuropean = 451;
 
 // The long captions of the real line breaks; LS keeps the spelling its users know.
 const char *RealLineBreakCaption(int32_t code) {
@@ -60,14 +45,14 @@ std::string CodePageToCaptionSpr(int32_t codePage, bool longForm) {
   switch (codePage) {
   case cpASCII: return "ASCII (7 BIT)";
   case cpWindowsANSI: return "WINDOWS-ANSI";
-  case cpAutoDetect: return TextTable[kTextAutoDetect];
-  case cpKeep: return TextTable[kTextKeep];
+  case cpAutoDetect: return TextTable[txAutoDetect];
+  case cpKeep: return TextTable[txKeep];
   case cpUTF16LE: return "UTF-16 Little Endian";
   case cpUTF16BE: return "UTF-16 Big Endian";
-  case cpWindows1250: return WithRegion("WINDOWS-1250", kTextCentralEuropean);
-  case cpWindows1251: return WithRegion("WINDOWS-1251", kTextCyrillic);
-  case cpWindows1252: return WithRegion("WINDOWS-1252", kTextWesternEuropean);
-  case cpWindows1253: return WithRegion("WINDOWS-1253", kTextGreek);
+  case cpWindows1250: return WithRegion("WINDOWS-1250", txCentralEuropean);
+  case cpWindows1251: return WithRegion("WINDOWS-1251", txCyrillic);
+  case cpWindows1252: return WithRegion("WINDOWS-1252", txWesternEuropean);
+  case cpWindows1253: return WithRegion("WINDOWS-1253", txGreek);
   case cpUTF32LE: return "UTF-32 Little Endian";
   case cpUTF32BE: return "UTF-32 Big Endian";
   case cpUTF7ANSI: return "UTF-7 ANSI";
@@ -98,16 +83,16 @@ std::string LineBreakToCaptionSpr(int32_t lineBreak, bool longForm) {
     }
   }
   switch (lineBreak) {
-  case lbAutoDetect: return TextTable[kTextAutoDetect];
-  case lbKeep: return TextTable[kTextKeep];
-  case lbSystem: return TextTable[kTextSystemLineBreak];
+  case lbAutoDetect: return TextTable[txAutoDetect];
+  case lbKeep: return TextTable[txKeep];
+  case lbSystem: return TextTable[txSystemLineBreak];
   case lbBinary: return "BINARY";
-  case lbNoChar: return TextTable[kTextNoCharacter];
-  case lbCustomStr: return TextTable[kTextCustomCharacter];
-  case lbCustomStrs: return TextTable[kTextBreakAtChars];
-  case lbCodePoint: return TextTable[kTextCustomCodePoint];
-  case lbCodePoints: return TextTable[kTextBreakAtCodePoints];
-  case lbFixedLength: return TextTable[kTextBreakAfterCount] + " (" + TextTable[kTextFixedLineLength] + ")";
+  case lbNoChar: return TextTable[txNoCharacter];
+  case lbCustomStr: return TextTable[txCustomCharacter];
+  case lbCustomStrs: return TextTable[txLineBreakAtEachCharacter];
+  case lbCodePoint: return TextTable[txCustomCodePoint];
+  case lbCodePoints: return TextTable[txLineBreakAtEachCodePoint];
+  case lbFixedLength: return TextTable[txLineBreakAfterThisNumberOf] + " (" + TextTable[txFixedLineLength] + ")";
   default: return LineBreakToDisplayName(lineBreak, true);
   }
 }

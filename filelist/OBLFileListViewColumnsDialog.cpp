@@ -5,6 +5,7 @@
 #include "filelist/FileListView.h"
 #include "filelist/core/FileListColumnOrder.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -151,13 +152,13 @@ int ShowColumnsDialog(TFileListCore &fileList, Qt::LayoutDirection bidiMode,
   TFileListViewColumnsDialog dialog(fileList);
   // Before the first language load the table is empty; the English defaults stay.
   if (!TextTable.IsEmpty()) {
-    dialog.StrColumns = TextTable[559];
-    dialog.StrColumn = TextTable[558];
-    dialog.StrCategory = TextTable[234];
-    dialog.StrOk = TextTable[182];
-    dialog.StrCancel = TextTable[190];
-    dialog.StrReset = TextTable[116];
-    dialog.StrResetToDefault = TextTable[117];
+    dialog.StrColumns = TextTable[txColumns];
+    dialog.StrColumn = TextTable[txColumn];
+    dialog.StrCategory = TextTable[txCategory];
+    dialog.StrOk = TextTable[txOK];
+    dialog.StrCancel = TextTable[txCancel];
+    dialog.StrReset = TextTable[txReset];
+    dialog.StrResetToDefault = TextTable[txResetToDefault];
   }
   dialog.BidiMode = bidiMode;
   fileList.SyncColumnVisibleFlags();

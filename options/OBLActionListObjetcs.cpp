@@ -5,6 +5,7 @@
 #include "base/OBLBasicStrings.h"
 #include "controls/VirtualListView.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@ namespace ombrix {
 
 namespace {
 
-constexpr int32_t kTextComment = 703;
 constexpr size_t kCellName = 0, kCellScope = 1, kCellParam1 = 2, kCellParam2 = 3, kCellOptions = 4;
 
 // Row indexes the row operations work on: the selected rows, else all.
@@ -175,7 +175,7 @@ bool ActionAcceptsLetters(const TActionListActionDefinition &definition) {
 }
 
 std::string FixedScopeText(const TActionListActionDefinition &definition) {
-  if (definition.Kind == 4) return TextTable[kTextComment];
+  if (definition.Kind == 4) return TextTable[txComment];
   const int32_t id = definition.Scope1AllTextId;
   if (id < 0 || id >= TextTable.Length()) return "All";
   return TextTable[id];

@@ -9,6 +9,7 @@
 #include "options/OBLActionListObjetcs.h"
 #include "options/SettingsContainerSpr.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,13 +27,6 @@ namespace ombrix {
 
 namespace {
 
-constexpr int32_t kTextOptions = 24;
-constexpr int32_t kTextMatchCase = 101;
-constexpr int32_t kTextRegex = 104;
-constexpr int32_t kTextCancel = 190;
-constexpr int32_t kTextAction = 666;
-constexpr int32_t kTextAddAction = 684;
-constexpr int32_t kTextNewAction = 685;
 constexpr int32_t kTagAddAction = 20;
 constexpr int32_t kTagCancel = 13;
 constexpr int kMinimumWidth = 400;
@@ -330,9 +324,9 @@ void TSettingsContainerActionListDialogActionConfigContainer::SetCaptions(int32_
     if (def->Scope1SelectedTextId >= 0) Scope[0].selected->SetCaption(TextTable[def->Scope1SelectedTextId]);
     if (def->Scope2SelectedTextId >= 0) Scope[1].selected->SetCaption(TextTable[def->Scope2SelectedTextId]);
   }
-  OptionsCaption->setText(Q(TextTable[kTextOptions]));
-  CaseBox->SetCaption(TextTable[kTextMatchCase] + " (-c)");
-  RegexBox->SetCaption(TextTable[kTextRegex] + " (-r)");
+  OptionsCaption->setText(Q(TextTable[txOptions]));
+  CaseBox->SetCaption(TextTable[txMatchCase] + " (-c)");
+  RegexBox->SetCaption(TextTable[txInterpretAsRegularExpression] + " (-r)");
   MatchAllBox->SetCaption("-a (match all)");
 }
 
@@ -571,10 +565,10 @@ void TSettingsContainerActionListNewActionDialogSpr::Setup(int32_t dialogIndex, 
 }
 
 void TSettingsContainerActionListNewActionDialogSpr::SetLanguage(int32_t language) {
-  setWindowTitle(Q(TextTable[kTextNewAction]));
-  label_->setText(Q(TextTable[kTextAction]));
-  addButton_->setText(Q(TextTable[kTextAddAction]));
-  cancelButton_->setText(Q(TextTable[kTextCancel]));
+  setWindowTitle(Q(TextTable[txNewAction]));
+  label_->setText(Q(TextTable[txAction]));
+  addButton_->setText(Q(TextTable[txAddAction]));
+  cancelButton_->setText(Q(TextTable[txCancel]));
   typeList_->SetLanguage(language);
   config_->SetCaptions(language);
 }

@@ -19,6 +19,7 @@
 #include "options/SettingsContainerActionListDialogsSpr.h"
 #include "options/SettingsContainerSpr.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,7 +46,7 @@ QString Q(const std::string &text) { return QString::fromStdString(text); }
 const std::string &T(int32_t id) { return TextTable[id]; }
 const std::string kCRLF = "\r\n";
 
-void Note(int32_t captionId, const std::string &text) { ShowOKDialog(T(captionId), text, T(182)); }
+void Note(int32_t captionId, const std::string &text) { ShowOKDialog(T(captionId), text, T(txOK)); }
 
 bool ClipboardHasText() {
   const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -297,7 +298,7 @@ void TSettingsContainerActionListEditorSpr::Setup(int32_t editorIndex, int32_t c
   loading_ = true;
   if (listType == 1) {
     newList_ = true;
-    nameEdit_->setText(Q(T(671)));
+    nameEdit_->setText(Q(T(txNewActionList)));
   } else if (listType == 2) {
     newList_ = false;
     nameEdit_->setText("default");
@@ -374,11 +375,11 @@ void TSettingsContainerActionListEditorSpr::SwitchView(int32_t mode) {
 
 void TSettingsContainerActionListEditorSpr::RefreshCaption() {
   if (newList_)
-    setWindowTitle(Q(T(671)));
+    setWindowTitle(Q(T(txNewActionList)));
   else if (!actionListFile_.empty())
-    setWindowTitle(Q(T(673) + ": " + ExtractFileNameBeforeFirstDot(actionListFile_)));
+    setWindowTitle(Q(T(txEditActionList) + ": " + ExtractFileNameBeforeFirstDot(actionListFile_)));
   else
-    setWindowTitle(Q(T(669)));
+    setWindowTitle(Q(T(txActionList)));
 }
 
 void TSettingsContainerActionListEditorSpr::ShowUpdate(bool visible) { updateButton_->setVisible(visible); }
@@ -511,20 +512,25 @@ bool TSettingsContainerActionListEditorSpr::Save() {
     name = nameEdit_->text().toStdString();
     path = folder + name + "." + fileExtension_;
     if (name.empty()) {
-      Note(4, T(676));
+      Note(txNote, T(txPleaseSpecifyANameForThe));
       return false;
     }
     if (!IsValidFileName(name)) {
-      Note(4, T(143) + kCRLF + IllegalFileNameCharsText(" "));
+      Note(txNote, T(txTheNameMayNotContainAny) + kCRLF + IllegalFileNameCharsText(" "));
       return false;
     }
     if (!actionListFile_.empty() && actionListFile_ != path) {
-      const int32_t answer = QuestionDialogStd(T(2), T(677) + kCRLF + kCRLF + T(678), T(538), T(672), T(190));
+      const int32_t answer = QuestionDialogStd(
+          T(txConfirmation), T(txYouHaveChangedTheNameOf) + kCRLF + kCRLF + T(txWouldYouLikeToRenameThe), T(txRename),
+          T(txSaveAsNewActionList), T(txCancel));
       if (answer != mrYes && answer != mrNo) return false;
       rename = answer == mrYes;
     }
     if (path != actionListFile_ && PathExists(path)) {
-      if (QuestionDialogStd(T(2), T(679) + kCRLF + kCRLF + T(680), T(183), T(190), kNotGiven) != mrYes) return false;
+      if (QuestionDialogStd(T(txConfirmation),
+                            T(txAnActionListWithYourChosen) + kCRLF + kCRLF + T(txWouldYouLikeToOverwriteThis),
+                            T(txYes), T(txCancel), kNotGiven) != mrYes)
+        return false;
     }
   }
   const std::string text = CurrentText();
@@ -533,7 +539,8 @@ bool TSettingsContainerActionListEditorSpr::Save() {
   if (actionListType_ == 1 || actionListType_ == 3) {
     QDir().mkpath(Q(folder));
     if (folder.empty() || !WriteTextFile(text, path, cpUTF8, false, false)) {
-      Note(7, T(160) + kCRLF + kCRLF + path + kCRLF + kCRLF + (PathExists(path) ? T(167) : T(162)));
+      Note(txError, T(txThisFileCouldNotBeCreated) + kCRLF + kCRLF + path + kCRLF + kCRLF +
+                        (PathExists(path) ? T(txPossiblyTheFileIsBlockedBy) : T(txPossiblyTheProgramDoesNotHave)));
       return false;
     }
     const std::string oldId = actionListFile_.size() > folder.size() && actionListFile_.compare(0, folder.size(), folder) == 0
@@ -572,7 +579,9 @@ bool TSettingsContainerActionListEditorSpr::Save() {
 
 void TSettingsContainerActionListEditorSpr::closeEvent(QCloseEvent *event) {
   if (modified_) {
-    const int32_t answer = QuestionDialogStd(T(2), newList_ ? T(682) : T(681), T(64), T(66), kNotGiven);
+    const int32_t answer =
+        QuestionDialogStd(T(txConfirmation), newList_ ? T(txSaveActionList) : T(txSaveActionListChanges),
+                          T(txSaveChanges), T(txDiscardChanges), kNotGiven);
     if (answer == mrYes) {
       if (!Save()) {
         event->ignore();
@@ -593,33 +602,40 @@ void TSettingsContainerActionListEditorSpr::closeEvent(QCloseEvent *event) {
 void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t language) {
   language_ = language;
   RefreshCaption();
-  fileMenu_->setTitle(Q(T(9)));
-  viewMenu_->setTitle(Q(T(118)));
-  const std::pair<int32_t, int32_t> menuTexts[] = {
-      {cmdSave, 194}, {cmdSaveAsNew, 672}, {cmdClose, 215}, {cmdViewList, 247}, {cmdViewText, 546}};
+  fileMenu_->setTitle(Q(T(txFile)));
+  viewMenu_->setTitle(Q(T(txView)));
+  const std::pair<int32_t, int32_t> menuTexts[] = {{cmdSave, txSave},
+                                                   {cmdSaveAsNew, txSaveAsNewActionList},
+                                                   {cmdClose, txClose},
+                                                   {cmdViewList, txList},
+                                                   {cmdViewText, txText}};
   for (const auto &[tag, textId] : menuTexts)
     if (QAction *action = MenuAction(tag)) action->setText(Q(T(textId)));
-  tabs_->SetCaption(T(668));
-  tabs_->GetTab(0)->SetCaption(T(247));
-  tabs_->GetTab(1)->SetCaption(T(546));
-  saveButton_->setText(Q(T(194)));
-  discardButton_->setText(Q(T(66)));
-  addButton_->setText(Q(T(503)));
-  updateButton_->setText(Q(T(33)));
-  nameSection_->SetCaption(T(675));
-  actionSection_->SetCaption(T(685));
+  tabs_->SetCaption(T(txActionsAs));
+  tabs_->GetTab(0)->SetCaption(T(txList));
+  tabs_->GetTab(1)->SetCaption(T(txText));
+  saveButton_->setText(Q(T(txSave)));
+  discardButton_->setText(Q(T(txDiscardChanges)));
+  addButton_->setText(Q(T(txAdd)));
+  updateButton_->setText(Q(T(txUpdateVerb)));
+  nameSection_->SetCaption(T(txNameOfTheActionList));
+  actionSection_->SetCaption(T(txNewAction));
   TVirtualListViewModel &model = table_->Model();
-  const std::string columns[] = {T(666), T(691), T(687) + " 1", T(687) + " 2", T(24)};
+  const std::string columns[] = {T(txAction), T(txScope), T(txParameter) + " 1", T(txParameter) + " 2", T(txOptions)};
   for (int32_t i = 0; i < 5; ++i) model.SetColumnCaption(vlvColCustomStr, i, columns[i]);
   table_->UpdateColumns(true, false);
-  const std::pair<int32_t, int32_t> popupTexts[] = {
-      {cmdCopy, 38}, {cmdPaste, 39}, {cmdSwap, 688}, {cmdRemoveSelected, 53}, {cmdRemoveNotSelected, 56},
-      {cmdRemoveAll, 51}};
+  const std::pair<int32_t, int32_t> popupTexts[] = {{cmdCopy, txCopy},
+                                                    {cmdPaste, txPaste},
+                                                    {cmdSwap, txSwapParameters},
+                                                    {cmdRemoveSelected, txRemoveSelected},
+                                                    {cmdRemoveNotSelected, txRemoveNotSelected},
+                                                    {cmdRemoveAll, txRemoveAll}};
   for (const auto &[tag, textId] : popupTexts)
     if (QAction *action = PopupAction(tag)) action->setText(Q(T(textId)));
   for (int32_t i = 0; i < 3; ++i) {
-    if (QAction *action = PopupAction(cmdAddOptionC + i)) action->setText(Q(ActionListOptionText(689, i)));
-    if (QAction *action = PopupAction(cmdRemoveOptionC + i)) action->setText(Q(ActionListOptionText(690, i)));
+    if (QAction *action = PopupAction(cmdAddOptionC + i)) action->setText(Q(ActionListOptionText(txAddOptionX, i)));
+    if (QAction *action = PopupAction(cmdRemoveOptionC + i))
+      action->setText(Q(ActionListOptionText(txRemoveOptionX, i)));
   }
   if (actionList_ == nullptr) return;
   if (dialogMode_ == 0) {

@@ -18,6 +18,7 @@
 #include "options/SettingsContainerActionListDialogsSpr.h"
 #include "options/SettingsContainerActionListEditor.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -245,8 +246,10 @@ bool TSettingsContainerSpr::WriteBackActionList(int32_t wrapperIndex) {
     if (!ok) {
       // The edits stay pending: the user may fix the folder and save again,
       // or discard them.
-      ShowOKDialog(T(7), T(160) + kCRLF + kCRLF + path + kCRLF + kCRLF + (PathExists(path) ? T(167) : T(162)),
-                   T(182));
+      ShowOKDialog(T(txError),
+                   T(txThisFileCouldNotBeCreated) + kCRLF + kCRLF + path + kCRLF + kCRLF +
+                       (PathExists(path) ? T(txPossiblyTheFileIsBlockedBy) : T(txPossiblyTheProgramDoesNotHave)),
+                   T(txOK));
       return false;
     }
   }
@@ -276,12 +279,15 @@ void TSettingsContainerSpr::ActionListButtonClick(int32_t controlId, int32_t tag
   case 3: {
     if (wrapper->CurrentListType != 2 && wrapper->CurrentListType != 3) return;
     const bool isDefault = wrapper->CurrentListType == 2;
-    const std::string shown = isDefault ? T(218) : WithoutExtension(wrapper->CurrentListID, wrapper->ListExtension);
-    if (QuestionDialogStd(T(2), StrReplaceAll(T(683), "<X>", shown), T(183), T(190), kNotGiven) != mrYes) return;
+    const std::string shown =
+        isDefault ? T(txDefault) : WithoutExtension(wrapper->CurrentListID, wrapper->ListExtension);
+    if (QuestionDialogStd(T(txConfirmation), StrReplaceAll(T(txDoYouReallyWantToDelete), "<X>", shown), T(txYes),
+                          T(txCancel), kNotGiven) != mrYes)
+      return;
     if (isDefault) {
       wrapper->DefaultListText.clear();
       ReportActionListChange(controlId);
-      ShowOKDialog(T(1), T(172), T(182));
+      ShowOKDialog(T(txInformation), T(txDeletedSuccessfully), T(txOK));
       return;
     }
     const std::string path = wrapper->CurrentListFile;
@@ -297,12 +303,17 @@ void TSettingsContainerSpr::ActionListButtonClick(int32_t controlId, int32_t tag
     };
     if (!PathExists(path)) {
       removeEntry();
-      ShowOKDialog(T(7), T(165) + kCRLF + kCRLF + path + kCRLF + kCRLF + T(150), T(182));
+      ShowOKDialog(T(txError),
+                   T(txThisFileCouldNotBeDeleted) + kCRLF + kCRLF + path + kCRLF + kCRLF + T(txTheFileWasNotFound),
+                   T(txOK));
     } else if (QFile::remove(Q(path))) {
       removeEntry();
-      ShowOKDialog(T(1), T(172), T(182));
+      ShowOKDialog(T(txInformation), T(txDeletedSuccessfully), T(txOK));
     } else {
-      ShowOKDialog(T(7), T(165) + kCRLF + kCRLF + path + kCRLF + kCRLF + T(167), T(182));
+      ShowOKDialog(T(txError),
+                   T(txThisFileCouldNotBeDeleted) + kCRLF + kCRLF + path + kCRLF + kCRLF +
+                       T(txPossiblyTheFileIsBlockedBy),
+                   T(txOK));
     }
     break;
   }
@@ -495,8 +506,8 @@ int32_t TSettingsContainerSpr::OpenNewActionDialog(int32_t controlId) {
 }
 
 void TSettingsContainerSpr::ActionListSetLanguage() {
-  const std::string columns[] = {T(666), T(691), T(687) + " 1", T(687) + " 2", T(24)};
-  const std::string buttons[] = {T(671), T(28), T(44)};
+  const std::string columns[] = {T(txAction), T(txScope), T(txParameter) + " 1", T(txParameter) + " 2", T(txOptions)};
+  const std::string buttons[] = {T(txNewActionList), T(txEdit), T(txDelete)};
   for (const auto &wrapper : ActionListWrappers()) {
     if (wrapper.ListTable) {
       TVirtualListViewModel &model = wrapper.ListTable->Model();
@@ -529,22 +540,22 @@ void TSettingsContainerSpr::ActionListSetLanguage() {
       const int32_t tag = action->data().toInt();
       std::string caption;
       switch (tag) {
-      case 9: caption = T(685); break;
-      case 10: caption = T(38); break;
-      case 11: caption = T(39); break;
-      case 12: caption = T(688); break;
+      case 9: caption = T(txNewAction); break;
+      case 10: caption = T(txCopy); break;
+      case 11: caption = T(txPaste); break;
+      case 12: caption = T(txSwapParameters); break;
       case 14:
       case 15:
       case 16: caption = ActionListOptionText(689, tag - 14); break;
       case 17:
       case 18:
       case 19: caption = ActionListOptionText(690, tag - 17); break;
-      case 4: caption = T(53); break;
-      case 5: caption = T(56); break;
-      case 6: caption = T(51); break;
-      case 7: caption = StrReplaceAll(T(87), "<X>", T(247)); break;
-      case 8: caption = StrReplaceAll(T(87), "<X>", T(546)); break;
-      case 13: caption = T(66); break;
+      case 4: caption = T(txRemoveSelected); break;
+      case 5: caption = T(txRemoveNotSelected); break;
+      case 6: caption = T(txRemoveAll); break;
+      case 7: caption = StrReplaceAll(T(txShowAsX), "<X>", T(txList)); break;
+      case 8: caption = StrReplaceAll(T(txShowAsX), "<X>", T(txText)); break;
+      case 13: caption = T(txDiscardChanges); break;
       default: break;
       }
       action->setText(Q(caption));

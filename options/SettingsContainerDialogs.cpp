@@ -4,6 +4,7 @@
 #include "controls/MultiLineButtons.h"
 #include "controls/RawPanel.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +36,7 @@ QString TextOr(int32_t id, const char *fallback) {
 // ------------------------------------------------------------ memo window
 
 TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget *parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(TextOr(28, "Edit"));
+  setWindowTitle(TextOr(txEdit, "Edit"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::WindowStaysOnTopHint);
   resize(500, 250);
@@ -56,9 +57,9 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget *parent
   auto *barLayout = new QHBoxLayout(bar);
   barLayout->setContentsMargins(0, 0, 0, 0);
   barLayout->setSpacing(0);
-  ok_ = new QPushButton(TextOr(182, "OK"), bar);
+  ok_ = new QPushButton(TextOr(txOK, "OK"), bar);
   ok_->setMinimumWidth(80);
-  discard_ = new QPushButton(TextOr(66, "Discard Changes"), bar);
+  discard_ = new QPushButton(TextOr(txDiscardChanges, "Discard Changes"), bar);
   discard_->setMinimumWidth(80);
   auto wrap = [bar](QPushButton *button, QMargins margins) {
     auto *holder = new QWidget(bar);

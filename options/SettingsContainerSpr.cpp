@@ -19,6 +19,7 @@
 #include "options/SettingsContainerDialogs.h"
 #include "controls/VirtualListBox.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -333,13 +334,13 @@ void TSettingsContainerSpr::RefreshRecordCaption(int32_t id) {
     }
     if (kind == 12) {
       if (auto *panel = qobject_cast<TExpandablePanel *>(control->parentWidget()))
-        panel->SetHintButtonPlus(QString::fromStdString(GetTextByID(95)));
+        panel->SetHintButtonPlus(QString::fromStdString(GetTextByID(txEnlargeInputField)));
     }
     if (kind == 23) static_cast<TFileFormatComboBox *>(control)->SetLanguage(language_);
     if (kind == 24)
-      static_cast<TAlignmentComboBox *>(control)->SetItemCaptions(GetTextByID(594), GetTextByID(595),
-                                                                  GetTextByID(600));
-    if (kind == 25) static_cast<TSizeTypeComboBox *>(control)->SetStrBestUnit(GetTextByID(353));
+      static_cast<TAlignmentComboBox *>(control)->SetItemCaptions(GetTextByID(txLeft), GetTextByID(txRight),
+                                                                  GetTextByID(txCenter));
+    if (kind == 25) static_cast<TSizeTypeComboBox *>(control)->SetStrBestUnit(GetTextByID(txBestUnit));
     if (kind == 26) static_cast<TCodePageComboBox *>(control)->RefreshCaptions();
     if (kind == 27) static_cast<TLineBreakComboBox *>(control)->RefreshCaptions();
     if (kind == 28) static_cast<TAdvancedLineBreakComboBox *>(control)->RefreshCaptions();
@@ -350,7 +351,7 @@ void TSettingsContainerSpr::RefreshRecordCaption(int32_t id) {
 void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
   language_ = languageId;
   if (TextTable.IsEmpty()) return;
-  SetStrCaptionOptionButtons(GetTextByID(24));
+  SetStrCaptionOptionButtons(GetTextByID(txOptions));
   for (int32_t i = 0; i < TabCount(); ++i) {
     auto *tab = Tab(i);
     if (tab->CaptionSprId != -1) tab->SetCaption(GetTextByID(tab->CaptionSprId));
@@ -373,8 +374,8 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
           view->UpdateColumns(true, false);
         }
       } else if (rec.Kind == 35) {
-        const std::string captions[] = {GetTextByID(503) + "...", GetTextByID(28) + "...", GetTextByID(53),
-                                        GetTextByID(51)};
+        const std::string captions[] = {GetTextByID(txAdd) + "...", GetTextByID(txEdit) + "...",
+                                        GetTextByID(txRemoveSelected), GetTextByID(txRemoveAll)};
         for (int tag = 1; tag <= 4; ++tag) {
           if (auto *button = control->findChild<QPushButton *>(QString("Button%1").arg(tag)))
             button->setText(QString::fromStdString(captions[tag - 1]));
@@ -413,8 +414,8 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
   if (QMenu *popup = SectionPopupMenu()) {
     const auto actions = popup->actions();
     if (actions.size() >= 2) {
-      actions[0]->setText(QString::fromStdString(GetTextByID(49)));
-      actions[1]->setText(QString::fromStdString(GetTextByID(50)));
+      actions[0]->setText(QString::fromStdString(GetTextByID(txActivateAll)));
+      actions[1]->setText(QString::fromStdString(GetTextByID(txDeactivateAll)));
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "controls/MultiLineButtons.h"
 #include "controls/OBLDirSelectDialog.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QComboBox>
 #include <QDialog> // OBLDirSelectDialog.h holds a QPointer<QDialog>
@@ -76,28 +77,28 @@ TSaveSettingsContainerSpr::TSaveSettingsContainerSpr(QWidget *parent) : TSaveSet
 
 void TSaveSettingsContainerSpr::SetLanguage(int32_t languageId) {
   language_ = languageId;
-  RadioOverwrite()->SetCaption(TextTable[490]);
-  RadioSaveAsNew()->SetCaption(TextTable[488] + ":");
-  SetCaptionFolder(TextTable[239] + ":");
-  SetCaptionName(TextTable[229] + ":");
+  RadioOverwrite()->SetCaption(TextTable[txOverwriteOriginalFile]);
+  RadioSaveAsNew()->SetCaption(TextTable[txSaveAsNewFile] + ":");
+  SetCaptionFolder(TextTable[txFolder] + ":");
+  SetCaptionName(TextTable[txName] + ":");
   // A long "File Extension" would crowd the row: the short word then.
-  const std::string &longExtension = TextTable[287];
+  const std::string &longExtension = TextTable[txFileExtension];
   const std::string extension =
-      QString::fromStdString(longExtension).size() > 17 ? TextTable[288] : longExtension;
+      QString::fromStdString(longExtension).size() > 17 ? TextTable[txExtension] : longExtension;
   switch (CaptionFormatSpr) {
   case capFormat:
-    SetCaptionFormat(TextTable[284] + ":");
+    SetCaptionFormat(TextTable[txFormat] + ":");
     break;
   case capFileExtension:
     SetCaptionFormat(extension + ":");
     break;
   case capFormatAndFileExt:
-    SetCaptionFormat(TextTable[284] + "/" + extension + ":");
+    SetCaptionFormat(TextTable[txFormat] + "/" + extension + ":");
     break;
   }
-  CheckOpenFileAfterCreating()->SetCaption(TextTable[178]);
-  CheckDeleteOriginalFile()->SetCaption(TextTable[491]);
-  CheckSaveOnlyInCaseOfChange()->SetCaption(TextTable[181]);
+  CheckOpenFileAfterCreating()->SetCaption(TextTable[txOpenFileAfterCreating]);
+  CheckDeleteOriginalFile()->SetCaption(TextTable[txDeleteOriginalFile]);
+  CheckSaveOnlyInCaseOfChange()->SetCaption(TextTable[txSaveOnlyInCaseOfA]);
   TranslateCombos();
   ArrangeHorizontal();
   ArrangeVertical();

@@ -1,6 +1,7 @@
 #include "texts/SprResGlobal.h"
 
 #include "texts/SprTextData.h"
+#include "texts/SprTextIds.h"
 
 #include <cassert>
 
@@ -80,14 +81,14 @@ void TTextTable::CheckThread() const {
 
 void SetFixedTexts() {
   TextTable.Set(0, "");
-  TextTable.Set(873, "Deutsch");
-  TextTable.Set(874, "Ελληνικά");
-  TextTable.Set(875, "English");
-  TextTable.Set(876, "Español");
-  TextTable.Set(877, "Français");
-  TextTable.Set(878, "Русский");
-  TextTable.Set(885, "URL-Encode (ab cd → ab%20cd)");
-  TextTable.Set(886, "URL-Decode (ab%20cd → ab cd)");
+  TextTable.Set(txDeutsch, "Deutsch");
+  TextTable.Set(txEllinika, "Ελληνικά");
+  TextTable.Set(txEnglishOwnName, "English");
+  TextTable.Set(txEspanol, "Español");
+  TextTable.Set(txFrancais, "Français");
+  TextTable.Set(txRusskiy, "Русский");
+  TextTable.Set(txURLEncodeAbCdAb20cd, "URL-Encode (ab cd → ab%20cd)");
+  TextTable.Set(txURLDecodeAb20cdAbCd, "URL-Decode (ab%20cd → ab cd)");
 }
 
 void LoadTextsEN() { ApplyCommonTexts(CommonTextsEN); }
@@ -107,30 +108,30 @@ void LoadTextsAR() { ApplyCommonTexts(CommonTextsAR); }
 void BuildDerivedTexts() {
   const TTextTable &t = TextTable;
   // Case conversions and character classes with an example.
-  TextTable.Set(400, t[388] + " (Abc)");
-  TextTable.Set(401, t[389] + " (Abc)");
-  TextTable.Set(402, t[390] + " (ABC)");
-  TextTable.Set(403, t[391] + " (abc)");
-  TextTable.Set(404, t[392] + " (ABC)");
-  TextTable.Set(405, t[393] + " (abc)");
-  TextTable.Set(406, t[396] + " (aBc)");
-  TextTable.Set(470, t[378] + " (0-9)");
-  TextTable.Set(471, t[426] + " (A-Z)");
-  TextTable.Set(472, t[427] + " (a-z)");
-  TextTable.Set(473, t[428] + " (ÄÁÅ...)");
-  TextTable.Set(474, t[429] + " (äáå...)");
-  TextTable.Set(475, t[430] + " (А-Я)");
-  TextTable.Set(476, t[431] + " (а-я)");
-  TextTable.Set(477, t[432] + " (Α-Ω)");
-  TextTable.Set(478, t[433] + " (α-ω)");
-  TextTable.Set(507, t[506] + "...");
+  TextTable.Set(txCapitalizeWordsExample, t[txCapitalizeWords] + " (Abc)");
+  TextTable.Set(txFirstLetterUppercaseExample, t[txFirstLetterUppercase] + " (Abc)");
+  TextTable.Set(txAllLettersUppercaseExample, t[txAllLettersUppercase] + " (ABC)");
+  TextTable.Set(txAllLettersLowercaseExample, t[txAllLettersLowercase] + " (abc)");
+  TextTable.Set(txAllUppercaseExample, t[txAllUppercase] + " (ABC)");
+  TextTable.Set(txAllLowercaseExample, t[txAllLowercase] + " (abc)");
+  TextTable.Set(txRandomlyMixedExample, t[txRandomlyMixed] + " (aBc)");
+  TextTable.Set(txDigitsExample, t[txDigits] + " (0-9)");
+  TextTable.Set(txUppercaseLatinLettersExample, t[txUppercaseLatinLetters] + " (A-Z)");
+  TextTable.Set(txLowercaseLatinLettersExample, t[txLowercaseLatinLetters] + " (a-z)");
+  TextTable.Set(txUppercaseLatinDiacriticsExample, t[txUppercaseLatinDiacritics] + " (ÄÁÅ...)");
+  TextTable.Set(txLowercaseLatinDiacriticsExample, t[txLowercaseLatinDiacritics] + " (äáå...)");
+  TextTable.Set(txUppercaseCyrillicLettersExample, t[txUppercaseCyrillicLetters] + " (А-Я)");
+  TextTable.Set(txLowercaseCyrillicLettersExample, t[txLowercaseCyrillicLetters] + " (а-я)");
+  TextTable.Set(txUppercaseGreekLettersExample, t[txUppercaseGreekLetters] + " (Α-Ω)");
+  TextTable.Set(txLowercaseGreekLettersExample, t[txLowercaseGreekLetters] + " (α-ω)");
+  TextTable.Set(txConfigureColumnsDots, t[txConfigureColumns] + "...");
   // Own names of German, Greek, English, Spanish, French, Russian.
-  TextTable.Set(879, LanguageNameCaption(873, 445));
-  TextTable.Set(880, LanguageNameCaption(874, 437));
-  TextTable.Set(881, LanguageNameCaption(875, 444));
-  TextTable.Set(882, LanguageNameCaption(876, 447));
-  TextTable.Set(883, LanguageNameCaption(877, 446));
-  TextTable.Set(884, LanguageNameCaption(878, 448));
+  TextTable.Set(txDeutschGerman, LanguageNameCaption(txDeutsch, txGerman));
+  TextTable.Set(txEllinikaGreek, LanguageNameCaption(txEllinika, txGreek));
+  TextTable.Set(txEnglishCaption, LanguageNameCaption(txEnglishOwnName, txEnglish));
+  TextTable.Set(txEspanolSpanish, LanguageNameCaption(txEspanol, txSpanish));
+  TextTable.Set(txFrancaisFrench, LanguageNameCaption(txFrancais, txFrench));
+  TextTable.Set(txRusskiyRussian, LanguageNameCaption(txRusskiy, txRussian));
 }
 
 void LoadLanguage(int32_t languageId) {

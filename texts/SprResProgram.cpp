@@ -3,6 +3,7 @@
 #include "base/OBLUnicode.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextData.h"
+#include "texts/SprTextIds.h"
 
 namespace ombrix {
 
@@ -41,7 +42,7 @@ void SetFixedProgramTexts(int32_t base) {
       "HTML", "CSV", "FPS", "MD5", "CRC32", "CRC32B",
       "SHA1", "SHA224", "SHA256", "SHA384", "SHA512", "BOM",
   };
-  int32_t ordinal = 146;
+  int32_t ordinal = txHTML - ProgramTextBase;
   for (const char *text : kFixed) TextTable.Set(base + ordinal++, text);
 }
 
@@ -60,9 +61,9 @@ void LoadProgramTextsPL(int32_t base) { ApplyProgramTexts(ProgramTextsPL, base);
 void LoadProgramTextsAR(int32_t base) { ApplyProgramTexts(ProgramTextsAR, base); }
 
 void BuildDerivedProgramTexts(int32_t base) {
-  // Sources are read at their absolute ids, targets written relative to base.
+  // Sources are read at their ids, targets written at their ordinals from base.
   const TTextTable &t = TextTable;
-  auto set = [base](int32_t ordinal, const std::string &text) { TextTable.Set(base + ordinal, text); };
+  auto set = [base](int32_t id, const std::string &text) { TextTable.Set(base + (id - ProgramTextBase), text); };
   auto dash = [](int32_t group, int32_t field) {
     return TextTable[group] + " - " + TextTable[field];
   };
@@ -71,98 +72,98 @@ void BuildDerivedProgramTexts(int32_t base) {
   };
 
   // Export captions and format names.
-  set(67, t[201] + " " + t[546]);
-  set(68, t[201] + " " + t[221]);
-  set(69, t[201] + " " + t[566]);
-  set(70, t[201] + " HTML");
-  set(71, t[201] + " CSV");
-  set(72, t[201] + " " + t[562]);
-  set(73, t[203] + " " + t[546]);
-  set(74, t[203] + " " + t[566]);
-  set(75, t[203] + " HTML");
-  set(76, t[203] + " CSV");
-  set(77, t[203] + " " + t[562]);
-  set(78, t[547] + " (TXT)");
-  set(79, t[566] + " (BMP)");
-  set(80, t[566] + " (PNG)");
-  set(81, t[566] + " (JPG)");
-  set(82, "Comma Separated Values (CSV)");
-  set(83, t[555] + " (HTML)");
-  set(84, "Excel " + t[562] + " (XLSX)");
-  set(85, "Open Document " + t[562] + " (ODS)");
-  set(86, "Data Interchange Format (DIF)");
-  set(87, t[222]);
+  set(txExportText, t[txExport] + " " + t[txText]);
+  set(txExportPrint, t[txExport] + " " + t[txPrint]);
+  set(txExportImage, t[txExport] + " " + t[txImage]);
+  set(txExportHTML, t[txExport] + " HTML");
+  set(txExportCSV, t[txExport] + " CSV");
+  set(txExportSpreadsheet, t[txExport] + " " + t[txSpreadsheet]);
+  set(txExportAsText, t[txExportAs] + " " + t[txText]);
+  set(txExportAsImage, t[txExportAs] + " " + t[txImage]);
+  set(txExportAsHTML, t[txExportAs] + " HTML");
+  set(txExportAsCSV, t[txExportAs] + " CSV");
+  set(txExportAsSpreadsheet, t[txExportAs] + " " + t[txSpreadsheet]);
+  set(txTextFileTXT, t[txTextFile] + " (TXT)");
+  set(txImageBMP, t[txImage] + " (BMP)");
+  set(txImagePNG, t[txImage] + " (PNG)");
+  set(txImageJPG, t[txImage] + " (JPG)");
+  set(txCommaSeparatedValuesCSV, "Comma Separated Values (CSV)");
+  set(txWebPageHTML, t[txWebPage] + " (HTML)");
+  set(txExcelSpreadsheetXLSX, "Excel " + t[txSpreadsheet] + " (XLSX)");
+  set(txOpenDocumentSpreadsheetODS, "Open Document " + t[txSpreadsheet] + " (ODS)");
+  set(txDataInterchangeFormatDIF, "Data Interchange Format (DIF)");
+  set(txPrintExport, t[txPrintVerb]);
 
   // Column captions: group, " - ", field.
-  set(88, dash(106, 318));
-  set(89, dash(106, 317));
-  set(90, dash(106, 319));
-  set(91, dash(692, 696));
-  set(92, dash(692, 697));
-  set(93, dash(692, 698));
-  set(94, dash(692, 699));
-  set(95, dash(692, 700));
-  set(96, dash(692, 701));
-  set(97, dash(692, 466));
-  set(98, dash(692, 702));
-  set(99, dash(692, 703));
-  set(100, dash(692, 704));
-  set(101, dash(692, 705));
-  set(102, dash(692, 706));
-  set(103, dash(709, 613));
-  set(104, dash(709, 614));
-  set(105, dash(709, 615));
-  set(106, dash(709, 701));
-  set(107, dash(709, 705));
-  set(108, dash(709, 711));
-  set(109, dash(567, 613));
-  set(110, dash(567, 614));
-  set(111, dash(567, 615));
-  set(112, dash(567, 621));
-  set(113, dash(567, 623));
-  set(114, dash(567, 624));
-  set(115, dash(567, 625));
-  set(116, dash(546, 285));
-  set(117, dash(546, 1054));
-  set(118, dash(546, 285) + " + BOM");
-  set(119, dash(546, 122));
-  set(120, dash(546, 126));
-  set(121, dash(546, 384));
-  set(122, dash(546, 387));
-  set(123, dash(560, 712));
-  set(124, dash(560, 697));
-  set(125, dash(560, 607));
-  set(126, t[10] + " " + t[361]);
-  set(127, t[241] + " " + t[361]);
-  set(128, t[290] + " " + t[361]);
-  set(129, t[291] + " " + t[361]);
-  set(130, dash(915, 613));
-  set(131, dash(915, 614));
-  set(132, dash(915, 615));
-  set(133, dash(915, 701));
+  set(txDateModified, dash(txDate, txModified));
+  set(txDateCreated, dash(txDate, txCreated));
+  set(txDateAccessed, dash(txDate, txAccessed));
+  set(txAudioArtist, dash(txAudio, txArtist));
+  set(txAudioTitle, dash(txAudio, txTitle));
+  set(txAudioAlbum, dash(txAudio, txAlbum));
+  set(txAudioTrack, dash(txAudio, txTrack));
+  set(txAudioDiscNumber, dash(txAudio, txDiscNumber));
+  set(txAudioDuration, dash(txAudio, txDuration));
+  set(txAudioYear, dash(txAudio, txYear));
+  set(txAudioGenre, dash(txAudio, txGenre));
+  set(txAudioComment, dash(txAudio, txComment));
+  set(txAudioSampleRate, dash(txAudio, txSampleRate));
+  set(txAudioBitRate, dash(txAudio, txBitRate));
+  set(txAudioChannels, dash(txAudio, txChannels));
+  set(txVideoWidth, dash(txVideo, txWidth));
+  set(txVideoHeight, dash(txVideo, txHeight));
+  set(txVideoAspectRatio, dash(txVideo, txAspectRatio));
+  set(txVideoDuration, dash(txVideo, txDuration));
+  set(txVideoBitRate, dash(txVideo, txBitRate));
+  set(txVideoFramesPerSecond, dash(txVideo, txFramesPerSecond));
+  set(txImagesWidth, dash(txImages, txWidth));
+  set(txImagesHeight, dash(txImages, txHeight));
+  set(txImagesAspectRatio, dash(txImages, txAspectRatio));
+  set(txImagesColorDepth, dash(txImages, txColorDepth));
+  set(txImagesHorizontalResolution, dash(txImages, txHorizontalResolution));
+  set(txImagesVerticalResolution, dash(txImages, txVerticalResolution));
+  set(txImagesImageCount, dash(txImages, txImageCount));
+  set(txTextEncoding, dash(txText, txEncoding));
+  set(txTextBOM, dash(txText, txBOM));
+  set(txTextEncodingBOM, dash(txText, txEncoding) + " + BOM");
+  set(txTextLineBreak, dash(txText, txLineBreak));
+  set(txTextLines, dash(txText, txLines));
+  set(txTextCharacters, dash(txText, txCharacters));
+  set(txTextWords, dash(txText, txWords));
+  set(txDocumentAuthor, dash(txDocument, txAuthor));
+  set(txDocumentTitle, dash(txDocument, txTitle));
+  set(txDocumentNumberOfPages, dash(txDocument, txNumberOfPages));
+  set(txFilesDirect, t[txFiles] + " " + t[txDirect]);
+  set(txFoldersDirect, t[txFolders] + " " + t[txDirect]);
+  set(txFileCountDirect, t[txFileCount] + " " + t[txDirect]);
+  set(txFolderCountDirect, t[txFolderCount] + " " + t[txDirect]);
+  set(txCombinationsWidth, dash(txCombinations, txWidth));
+  set(txCombinationsHeight, dash(txCombinations, txHeight));
+  set(txCombinationsAspectRatio, dash(txCombinations, txAspectRatio));
+  set(txCombinationsDuration, dash(txCombinations, txDuration));
 
   // Further captions.
-  set(134, dash(322, 327));
-  set(135, dash(322, 325));
-  set(136, dash(322, 332));
-  set(137, dash(322, 553));
-  set(138, UTF8LowerCase(t[183]));
-  set(139, UTF8LowerCase(t[184]));
-  set(140, t[359] + " (" + t[384] + "):");
-  set(141, t[293] + ":");
-  set(142, both(613, 567, 710));
-  set(143, both(614, 567, 710));
-  set(144, both(615, 567, 710));
-  set(145, both(701, 692, 710));
+  set(txAttributeHidden, dash(txAttribute, txHidden));
+  set(txAttributeReadOnly, dash(txAttribute, txReadOnly));
+  set(txAttributeRating, dash(txAttribute, txRating));
+  set(txAttributeLink, dash(txAttribute, txLink));
+  set(txYesLowerCase, UTF8LowerCase(t[txYes]));
+  set(txNoLowerCase, UTF8LowerCase(t[txNo]));
+  set(txMaximumLengthCharacters, t[txMaximumLength] + " (" + t[txCharacters] + "):");
+  set(txFolderLevelColon, t[txFolderLevel] + ":");
+  set(txWidthImagesVideos, both(txWidth, txImages, txVideos));
+  set(txHeightImagesVideos, both(txHeight, txImages, txVideos));
+  set(txAspectRatioImagesVideos, both(txAspectRatio, txImages, txVideos));
+  set(txDurationAudioVideos, both(txDuration, txAudio, txVideos));
 
   // Resolution, size and checksum captions; the unit wording in 158, 160
   // and 161 stays English in every language.
-  set(158, t[622] + " - Dots per Inch (dpi)");
-  set(159, dash(622, 566));
-  set(160, t[622] + " - Dots per Centimeter (dpc)");
-  set(161, t[232] + " - Inch (in)");
-  set(162, t[232] + " - " + t[469] + " (cm)");
-  for (int32_t i = 0; i < 8; ++i) set(163 + i, dash(341, 1046 + i));
+  set(txResolutionDotsPerInchDpi, t[txResolution] + " - Dots per Inch (dpi)");
+  set(txResolutionImage, dash(txResolution, txImage));
+  set(txResolutionDotsPerCentimeterDpc, t[txResolution] + " - Dots per Centimeter (dpc)");
+  set(txSizeInchIn, t[txSize] + " - Inch (in)");
+  set(txSizeCentimeterCm, t[txSize] + " - " + t[txCentimeter] + " (cm)");
+  for (int32_t i = 0; i < 8; ++i) set(txCheckSumMD5 + i, dash(txCheckSum, txMD5 + i));
 }
 
 void LoadProgramTexts(int32_t languageId) {

@@ -4,6 +4,7 @@
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListCore.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <array>
 
@@ -14,8 +15,11 @@ namespace {
 struct TCategoryTextIds { int32_t singular, plural; };
 // Category 11 has no text of its own and stays English.
 constexpr std::array<TCategoryTextIds, 13> kCategoryTextIds{{
-    {239, 241}, {546, 548}, {566, 567}, {692, 693}, {709, 710}, {560, 561}, {562, 563},
-    {555, 552}, {571, 572}, {330, 331}, {564, 565}, {-1, -1}, {639, 639}}};
+    {txFolder, txFolders}, {txText, txTextFiles}, {txImage, txImages}, {txAudio, txAudioFiles},
+    {txVideo, txVideos}, {txDocument, txDocuments}, {txSpreadsheet, txSpreadsheets}, {txWebPage, txWebPages},
+    {txFont, txFonts}, {txExecutable, txExecutables}, {txArchive, txArchives}, {-1, -1},
+    {txOthers, txOthers}}};
+
 
 std::string CategoryNameSpr(int32_t category, bool plural) {
   if (category < 0 || category >= static_cast<int32_t>(kCategoryTextIds.size())) return {};
@@ -25,7 +29,7 @@ std::string CategoryNameSpr(int32_t category, bool plural) {
   return TextTable[id];
 }
 
-std::string PropertyGroup(int32_t id) { return TextTable[id] + " " + TextTable[314]; }
+std::string PropertyGroup(int32_t id) { return TextTable[id] + " " + TextTable[txProperty]; }
 
 } // namespace
 
@@ -43,45 +47,45 @@ std::string GetColumnTypeCaptionSpr(TFileListViewColumnType type) {
 std::string GetColumnGroupCaptionSpr(TFileListViewColumnType type) {
   switch (type) {
   case flvColName: case flvColExt: case flvColPath: case flvColPathLength:
-    return TextTable[277];
+    return TextTable[txFileName];
   case flvColFolder: case flvColFileCountDirect: case flvColFolderCountDirect: case flvColFileCountAll:
   case flvColFolderCountAll: case flvColFolderLevel: case flvColFolderDeepness:
-    return TextTable[239];
+    return TextTable[txFolder];
   case flvColDate: case flvColDateModified: case flvColDateAccessed: case flvColDateCreated:
-    return TextTable[280];
+    return TextTable[txFileDate];
   case flvColType: case flvColSize:
-    return TextTable[281];
+    return TextTable[txFileProperty];
   case flvColVolumeName:
-    return TextTable[296];
+    return TextTable[txDataMedium];
   case flvColTextEncoding: case flvColTextBOM: case flvColTextEncodingWithBOM: case flvColTextLineBreakType:
   case flvColTextLineCount: case flvColTextCharCount: case flvColTextWordCount:
-    return PropertyGroup(547);
+    return PropertyGroup(txTextFile);
   case flvColImageWidth: case flvColImageHeight: case flvColImageAspectRatio: case flvColImageColorDepth:
   case flvColImageResHoriz: case flvColImageResVert: case flvColImageImgCount:
-    return PropertyGroup(566);
+    return PropertyGroup(txImage);
   case flvColVideoWidth: case flvColVideoHeight: case flvColVideoAspectRatio: case flvColVideoDuration:
   case flvColVideoFPS: case flvColVideoBitrate:
-    return PropertyGroup(709);
+    return PropertyGroup(txVideo);
   case flvColAudioArtist: case flvColAudioTitle: case flvColAudioAlbum: case flvColAudioTrack:
   case flvColAudioDiscNumber: case flvColAudioDuration: case flvColAudioYear: case flvColAudioGenre:
   case flvColAudioComment: case flvColAudioSampleRate: case flvColAudioBitRate: case flvColAudioChannels:
-    return PropertyGroup(694);
+    return PropertyGroup(txAudioFile);
   case flvColDocumentAuthor: case flvColDocumentTitle: case flvColDocumentPageCount:
-    return PropertyGroup(560);
+    return PropertyGroup(txDocument);
   case flvColCheckSumMD5: case flvColCheckSumCRC32: case flvColCheckSumCRC32B: case flvColCheckSumSHA1:
   case flvColCheckSumSHA2_224: case flvColCheckSumSHA2_256: case flvColCheckSumSHA2_384:
   case flvColCheckSumSHA2_512:
-    return TextTable[341];
+    return TextTable[txCheckSum];
   case flvColAttributeHidden: case flvColAttributeReadOnly: case flvColAttributeRating: case flvColAttributeLink:
-    return TextTable[321];
+    return TextTable[txFileAttribute];
   case flvColStatus:
-    return TextTable[233];
+    return TextTable[txStatus];
   case flvColNumbering:
-    return TextTable[14];
+    return TextTable[txGeneral];
   case flvColCustomStr: case flvColCustomInt: case flvColCustomDynamicContent:
-    return TextTable[627];
+    return TextTable[txDynamic];
   default:
-    return TextTable[228];
+    return TextTable[txUnknown];
   }
 }
 
@@ -104,46 +108,104 @@ bool ApplyFileListLanguage(TFileListCore &core) {
   }
 
   TFileListViewStrRes &s = core.Texts();
-  s.Ok = t[182]; s.Cancel = t[190]; s.Yes = t[183]; s.No = t[184];
-  s.Reset = t[116]; s.ResetToDefault = t[117];
-  s.File = t[9]; s.Files = t[10]; s.FileList = t[245]; s.FileLists = t[246];
-  s.Line = t[125]; s.Lines = t[126]; s.Character = t[383]; s.Characters = t[384];
-  s.Word = t[386]; s.Words = t[387];
-  s.SearchSubDirs = t[265]; s.SearchFolder = t[499]; s.AddFilesFromFolder = t[504]; s.AddFiles = t[497];
-  s.Error = t[7]; s.DirectoryNotFound = t[171];
-  s.CurrentFile = t[509]; s.CurrentFolder = t[510]; s.SearchedFiles = t[511]; s.SearchedFolders = t[512];
-  s.Found = t[513]; s.LastFound = t[514];
-  s.Note = t[4]; s.RefilterText = t[338]; s.RefilterQuestion = t[339];
-  s.Open = t[214]; s.OpenContainingFolder = t[266]; s.ImportFileList = t[253]; s.ExportFileList = t[254];
-  s.RemoveAll = t[52]; s.RemoveSelected = t[59]; s.RemoveNotSelected = t[60]; s.RemoveNonexistent = t[57];
-  s.RemoveByStatus = t[54]; s.RemoveByOtherStatus = t[55]; s.CopyToClipboard = t[527];
-  s.Filter = t[88]; s.Name = t[229]; s.Extension = t[288]; s.Format = t[284]; s.Options = t[24];
-  s.Properties = t[313];
-  s.InterpretAsRegex = t[104]; s.FilterDesMultiCommaSemicolon = t[90]; s.IncludeHiddenFilesAndFolders = t[335];
-  s.ApplyFilterOnlyForFolderSearch = t[336]; s.ApplyFilterAlsoForSingleFiles = t[337];
-  s.AddFilesDialogTitle = t[497];
+  s.Ok = t[txOK];
+  s.Cancel = t[txCancel];
+  s.Yes = t[txYes];
+  s.No = t[txNo];
+  s.Reset = t[txReset];
+  s.ResetToDefault = t[txResetToDefault];
+  s.File = t[txFile];
+  s.Files = t[txFiles];
+  s.FileList = t[txFileList];
+  s.FileLists = t[txFileLists];
+  s.Line = t[txLine];
+  s.Lines = t[txLines];
+  s.Character = t[txCharacter];
+  s.Characters = t[txCharacters];
+  s.Word = t[txWord];
+  s.Words = t[txWords];
+  s.SearchSubDirs = t[txSearchSubfolders];
+  s.SearchFolder = t[txSearchFolder];
+  s.AddFilesFromFolder = t[txAddFilesFromFolder];
+  s.AddFiles = t[txAddFiles];
+  s.Error = t[txError];
+  s.DirectoryNotFound = t[txDirectoryNotFound];
+  s.CurrentFile = t[txCurrentFile];
+  s.CurrentFolder = t[txCurrentFolder];
+  s.SearchedFiles = t[txSearchedFiles];
+  s.SearchedFolders = t[txSearchedFolders];
+  s.Found = t[txFound];
+  s.LastFound = t[txLastFound];
+  s.Note = t[txNote];
+  s.RefilterText = t[txYourFileListContainsFilesNot];
+  s.RefilterQuestion = t[txDoYouWantToRemoveThose];
+  s.Open = t[txOpen];
+  s.OpenContainingFolder = t[txOpenContainingFolder];
+  s.ImportFileList = t[txImportFileList];
+  s.ExportFileList = t[txExportFileList];
+  s.RemoveAll = t[txRemoveAllFiles];
+  s.RemoveSelected = t[txRemoveSelectedFiles];
+  s.RemoveNotSelected = t[txRemoveNotSelectedFiles];
+  s.RemoveNonexistent = t[txRemoveNonexistentFiles];
+  s.RemoveByStatus = t[txRemoveFilesWithThisStatus];
+  s.RemoveByOtherStatus = t[txRemoveFilesWithOtherStatusThan];
+  s.CopyToClipboard = t[txCopyToClipboard];
+  s.Filter = t[txFilter];
+  s.Name = t[txName];
+  s.Extension = t[txExtension];
+  s.Format = t[txFormat];
+  s.Options = t[txOptions];
+  s.Properties = t[txProperties];
+  s.InterpretAsRegex = t[txInterpretAsRegularExpression];
+  s.FilterDesMultiCommaSemicolon = t[txMultipleTermsCanBeSeparatedBy];
+  s.IncludeHiddenFilesAndFolders = t[txIncludeHiddenFilesAndFolders];
+  s.ApplyFilterOnlyForFolderSearch = t[txApplyFilterOnlyWhenSearchingFolders];
+  s.ApplyFilterAlsoForSingleFiles = t[txApplyFilterAlsoWhenAddingSingle];
+  s.AddFilesDialogTitle = t[txAddFiles];
   s.AddFolderDialogCaption.clear();
-  s.MatchCase = t[101]; s.OnlyTextFiles = t[549];
-  s.UpdateFileListAfterFilterChange = t[92]; s.Always = t[187]; s.Ask = t[189]; s.Never = t[188];
-  s.Settings = t[11]; s.Update = t[32]; s.Application = t[67];
-  s.Colors = t[588]; s.Column = t[558]; s.Columns = t[559]; s.Category = t[234];
-  s.Documents = t[561]; s.Images = t[567]; s.CheckSums = t[340]; s.TextFiles = t[548]; s.Videos = t[710];
-  s.AudioFiles = t[693]; s.Attributes = t[323]; s.TextFile = t[547]; s.AllFiles = t[568];
+  s.MatchCase = t[txMatchCase];
+  s.OnlyTextFiles = t[txOnlyTextFiles];
+  s.UpdateFileListAfterFilterChange = t[txUpdateFileListAfterFilterChange];
+  s.Always = t[txAlways];
+  s.Ask = t[txAsk];
+  s.Never = t[txNever];
+  s.Settings = t[txSettings];
+  s.Update = t[txUpdate];
+  s.Application = t[txApplication];
+  s.Colors = t[txColors];
+  s.Column = t[txColumn];
+  s.Columns = t[txColumns];
+  s.Category = t[txCategory];
+  s.Documents = t[txDocuments];
+  s.Images = t[txImages];
+  s.CheckSums = t[txCheckSums];
+  s.TextFiles = t[txTextFiles];
+  s.Videos = t[txVideos];
+  s.AudioFiles = t[txAudioFiles];
+  s.Attributes = t[txAttributes];
+  s.TextFile = t[txTextFile];
+  s.AllFiles = t[txAllFiles];
 
   TFileExtensionFilterObj &ext = core.FileExtensionFilter();
-  ext.StrAllFiles = t[568]; ext.StrFonts = t[572]; ext.StrImages = t[567];
-  ext.StrTextFiles = t[548]; ext.StrDocuments = t[561]; ext.StrFiles = t[10];
+  ext.StrAllFiles = t[txAllFiles];
+  ext.StrFonts = t[txFonts];
+  ext.StrImages = t[txImages];
+  ext.StrTextFiles = t[txTextFiles];
+  ext.StrDocuments = t[txDocuments];
+  ext.StrFiles = t[txFiles];
 
   for (int32_t i = 0; i < 13; ++i) {
     s.CategorySingular[static_cast<size_t>(i)] = GetFileCategoryNameSpr(i);
     s.CategoryPlural[static_cast<size_t>(i)] = GetFileCategoryNamePluralSpr(i);
   }
 
-  std::string notFound = t[149];
+  std::string notFound = t[txFileNotFound];
   std::erase(notFound, '.');
-  const std::string err = t[7];
-  core.StatusTexts() = {t[226], t[318], t[543], t[518], err, err + " - " + notFound, err + " - " + t[142],
-                        err + " - " + t[153], err + " - " + t[144], err + " - " + t[145], err + " - " + t[146]};
+  const std::string err = t[txError];
+  core.StatusTexts() = {t[txNew], t[txModified], t[txNotModified], t[txProcessed], err,
+                        err + " - " + notFound, err + " - " + t[txInvalidFilename],
+                        err + " - " + t[txFileAlreadyExists], err + " - " + t[txLoadingFailed],
+                        err + " - " + t[txProcessingFailed], err + " - " + t[txSavingFailed]};
 
   core.ColumnRebuildSuppressed = false;
   core.RebuildColumns(true, false, false);
