@@ -10,14 +10,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
-#include <QTreeView>
+#include <QAbstractItemView>
 
 #include <algorithm>
 
 namespace ombrix {
 
-TInPlaceCellEditor::TInPlaceCellEditor(QTreeView *view, THandlers handlers)
-    : QObject(view), view_(view), header_(view->header()), headerViewport_(header_->viewport()), handlers_(std::move(handlers)) {
+TInPlaceCellEditor::TInPlaceCellEditor(QAbstractItemView *view, QHeaderView *header, THandlers handlers)
+    : QObject(view), view_(view), header_(header), headerViewport_(header_->viewport()), handlers_(std::move(handlers)) {
   // Scrolling drops the edit without storing it: the editor would no longer
   // sit over its cell.
   auto drop = [this] {
@@ -83,7 +83,8 @@ void TInPlaceCellEditor::FlushPendingCommit() {
   if (IsOpen()) handlers_.Commit();
 }
 
-void ScrollColumnIntoViewForEditing(QTreeView &view, int32_t column, int32_t columnCount) {
+void ScrollColumnIntoViewForEditing(QAbstractItemView &view, const QHeaderView &header, int32_t column,
+                                    int32_t columnCount) {
   QScrollBar *bar = view.horizontalScrollBar();
   if (column < 0 || column >= columnCount) return;
   if (column == 0) {
@@ -95,8 +96,8 @@ void ScrollColumnIntoViewForEditing(QTreeView &view, int32_t column, int32_t col
     return;
   }
   const int pos = std::max(0, bar->value());
-  const int left = view.header()->sectionPosition(column);
-  const int right = left + view.header()->sectionSize(column);
+  const int left = header.sectionPosition(column);
+  const int right = left + header.sectionSize(column);
   const int width = view.viewport()->width();
   if (pos + width < right)
     bar->setValue(pos + right - width - pos + 50);
@@ -104,7 +105,7 @@ void ScrollColumnIntoViewForEditing(QTreeView &view, int32_t column, int32_t col
     bar->setValue(left);
 }
 
-void ScrollEditRowIntoView(QTreeView &view, int32_t row, int32_t column) {
+void ScrollEditRowIntoView(QAbstractItemView &view, int32_t row, int32_t column) {
   const int32_t rows = view.model()->rowCount();
   if (row < 0 || row >= rows) return;
   view.scrollTo(view.model()->index(std::min(row + 1, rows - 1), std::max(0, column)));

@@ -16,8 +16,8 @@
 #include <functional>
 #include <string>
 
+class QAbstractItemView;
 class QHeaderView;
-class QTreeView;
 class QWidget;
 
 namespace ombrix {
@@ -40,7 +40,8 @@ public:
     std::function<void(bool backward)> Tab;
   };
 
-  TInPlaceCellEditor(QTreeView *view, THandlers handlers);
+  // header: the view's column header.
+  TInPlaceCellEditor(QAbstractItemView *view, QHeaderView *header, THandlers handlers);
 
   // Creates the editor at rect (viewport pixels), shows it and gives it the
   // focus. A drop-down list shows the text only when it is one of the items.
@@ -62,7 +63,7 @@ protected:
 private:
   bool OwnsObject(QObject *object) const;
 
-  QTreeView *view_;
+  QAbstractItemView *view_;
   QHeaderView *header_;
   QWidget *headerViewport_;
   THandlers handlers_;
@@ -74,11 +75,12 @@ private:
 // left, the last fully right; another column cut off on the right goes 50
 // pixels past its right end, one whose left end is hidden (or at the scroll
 // position) to its left end.
-void ScrollColumnIntoViewForEditing(QTreeView &view, int32_t column, int32_t columnCount);
+void ScrollColumnIntoViewForEditing(QAbstractItemView &view, const QHeaderView &header, int32_t column,
+                                    int32_t columnCount);
 
 // Enter moving the editor one row down to `row`: the row after it, or `row`
 // itself when it is the last, is scrolled fully into view.
-void ScrollEditRowIntoView(QTreeView &view, int32_t row, int32_t column);
+void ScrollEditRowIntoView(QAbstractItemView &view, int32_t row, int32_t column);
 
 // The Tab walk of in-place editing over a view's cells. Next: from the edited
 // cell along its row to the next (backward: previous) editable cell; then

@@ -29,7 +29,7 @@ void TVirtualListView::SetUpEditing() {
   handlers.Cancel = [this] { EndCellEdit(); };
   handlers.Enter = [this] { EditorEnter(); };
   handlers.Tab = [this](bool backward) { EditorTab(backward); };
-  cellEditor_ = new TInPlaceCellEditor(this, std::move(handlers));
+  cellEditor_ = new TInPlaceCellEditor(this, header(), std::move(handlers));
 }
 
 TVirtualListViewCellInfo TVirtualListView::GetCellInfo(int32_t position, int32_t listColumn) const {
@@ -93,7 +93,7 @@ TVirtualListViewCellInfo TVirtualListView::GetLastCellInfoOfRow(int32_t position
 }
 
 void TVirtualListView::ScrollColumnIntoView(int32_t listColumn) {
-  ScrollColumnIntoViewForEditing(*this, listColumn, model_->ListColumnCount());
+  ScrollColumnIntoViewForEditing(*this, *header(), listColumn, model_->ListColumnCount());
 }
 
 QRect TVirtualListView::GetCellRect(int32_t position, int32_t listColumn, bool scroll) {

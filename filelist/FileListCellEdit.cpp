@@ -38,7 +38,7 @@ void TFileListView::SetUpCellEditing() {
   handlers.Cancel = [this] { EndCellEdit(); };
   handlers.Enter = [this] { EditorEnter(); };
   handlers.Tab = [this](bool backward) { EditorTab(backward); };
-  cellEditor_ = new TInPlaceCellEditor(this, std::move(handlers));
+  cellEditor_ = new TInPlaceCellEditor(this, header(), std::move(handlers));
 }
 
 std::string TFileListView::GetCellContent(int32_t index, TFileListViewColumnType type, int32_t subIndex) const {
@@ -70,7 +70,7 @@ int32_t TFileListView::GetOptionIndex(const std::string &caption, int32_t column
 }
 
 void TFileListView::ScrollToColumn(int32_t column) {
-  ScrollColumnIntoViewForEditing(*this, column, header()->count());
+  ScrollColumnIntoViewForEditing(*this, *header(), column, header()->count());
 }
 
 QRect TFileListView::GetCellRect(int32_t row, int32_t column, bool scrollIntoView) {

@@ -276,7 +276,7 @@ void TFileListView::PopUpMenuClick(QAction *item) {
 
 void TFileListView::contextMenuEvent(QContextMenuEvent *event) {
   if (!popUp_) {
-    QTreeView::contextMenuEvent(event);
+    TFlatRowView::contextMenuEvent(event);
     return;
   }
   popUp_->popup(event->globalPos());

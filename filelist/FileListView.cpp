@@ -20,7 +20,7 @@
 
 namespace ombrix {
 
-TFileListView::TFileListView(QWidget *parent) : QTreeView(parent), progress_(this), desktop_(this) {
+TFileListView::TFileListView(QWidget *parent) : TFlatRowView(parent), progress_(this), desktop_(this) {
   TFileListServices services;
   services.Icons = &icons_;
   services.Progress = &progress_;
@@ -33,16 +33,10 @@ TFileListView::TFileListView(QWidget *parent) : QTreeView(parent), progress_(thi
   TFileListReaderThreads::Attach(*core_);
 
   setModel(model_.get());
-  setRootIsDecorated(false);
-  setItemsExpandable(false);
-  setExpandsOnDoubleClick(false);
-  setUniformRowHeights(true);
-  setAllColumnsShowFocus(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setIconSize(QSize(TSysIconsImageList::kIconSize, TSysIconsImageList::kIconSize));
-  setSortingEnabled(false);
   QHeaderView *head = header();
   head->setStretchLastSection(false);
   head->setSectionsMovable(false);
@@ -194,7 +188,7 @@ void TFileListView::ReportSelection(const QItemSelection &ranges, bool selected)
 }
 
 void TFileListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
-  QTreeView::selectionChanged(selected, deselected);
+  TFlatRowView::selectionChanged(selected, deselected);
   if (!OnSelectFileListItem) return;
   ReportSelection(deselected, false);
   ReportSelection(selected, true);
@@ -349,13 +343,13 @@ void TFileListView::keyPressEvent(QKeyEvent *event) {
     else
       RemoveSelectedItems();
   }
-  // Not consumed: the tree view sees every key as well.
-  QTreeView::keyPressEvent(event);
+  // Not consumed: the row view sees every key as well.
+  TFlatRowView::keyPressEvent(event);
 }
 
 void TFileListView::mousePressEvent(QMouseEvent *event) {
   releaseAfterDoubleClick_ = false;
-  QTreeView::mousePressEvent(event);
+  TFlatRowView::mousePressEvent(event);
   // The check-box click, for any button, measured from the viewport's edge.
   const QPoint pos = event->position().toPoint();
   if (!core_->Checkboxes || pos.x() >= kCheckBoxClickWidth) return;
@@ -370,7 +364,7 @@ void TFileListView::mousePressEvent(QMouseEvent *event) {
 }
 
 void TFileListView::mouseReleaseEvent(QMouseEvent *event) {
-  QTreeView::mouseReleaseEvent(event);
+  TFlatRowView::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton) return;
   if (releaseAfterDoubleClick_) {
     releaseAfterDoubleClick_ = false;
@@ -400,11 +394,11 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent *event) {
     const TFileListViewItem &entry = core_->Item(index);
     OnDblClickItem(*this, model_->index(row, 0), index, entry.ID, entry.FullPath());
   }
-  QTreeView::mouseDoubleClickEvent(event);
+  TFlatRowView::mouseDoubleClickEvent(event);
 }
 
 void TFileListView::resizeEvent(QResizeEvent *event) {
-  QTreeView::resizeEvent(event);
+  TFlatRowView::resizeEvent(event);
   if (core_->ColumnAutoSize()) core_->SetClientWidth(viewport()->width());
 }
 
@@ -437,8 +431,8 @@ void TFileListView::dragEnterEvent(QDragEnterEvent *event) {
 }
 
 void TFileListView::dragMoveEvent(QDragMoveEvent *event) {
-  // The tree view scrolls near the edges; acceptance is ours.
-  QTreeView::dragMoveEvent(event);
+  // The row view scrolls near the edges; acceptance is ours.
+  TFlatRowView::dragMoveEvent(event);
   if (DragOverRearrange(event->source())) {
     event->setDropAction(Qt::MoveAction);
     event->accept();

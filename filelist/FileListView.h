@@ -1,5 +1,5 @@
 #pragma once
-// TFileListView: the file list as a widget. A flat QTreeView over
+// TFileListView: the file list as a widget. A flat row view over
 // TFileListModel; the entries, columns, adding, removal and sorting live in
 // the TFileListCore it owns. This layer adds the icons, check boxes, keys and
 // mouse, drag rearranging, the selection report, the cell queries and the
@@ -13,6 +13,7 @@
 
 #include "filelist/FileListDialogs.h"
 
+#include "controls/FlatRowView.h"
 #include "controls/InPlaceCellEditor.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QList>
 #include <QMenu>
 #include <QPixmap>
-#include <QTreeView>
 
 #include <array>
 #include <functional>
@@ -86,7 +86,7 @@ using TFileListViewPopUpClickProc =
 // the menu.
 std::vector<bool> PopUpVisibility(const std::vector<bool> &wanted, const std::vector<bool> &separator);
 
-class TFileListView : public QTreeView {
+class TFileListView : public TFlatRowView {
   Q_OBJECT
 public:
   // Pixels from the left edge in which a click toggles the check mark.

@@ -161,3 +161,22 @@ TEST(FilePropertiesDialog, FoldersMissingPathsAndTheDesktopFallback) {
   EXPECT_EQ(shown->Info().Modified, "31.01.2024 13:05:09");
   shown->close();
 }
+
+TEST(FileListViewScreenshot, ListRightToLeftWithThreeRowsSelected) {
+  const std::string dir = MakeListFolder();
+  TFileListView view;
+  view.setLayoutDirection(Qt::RightToLeft);
+  FillList(view, dir);
+  view.show();
+  (void)QTest::qWaitForWindowExposed(&view, 2000);
+  QApplication::processEvents();
+  // The name column is at the right edge; a click there and a Shift click two rows down.
+  const int x = view.viewport()->width() - 20;
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(x, view.visualRect(view.model()->index(1, 0)).center().y()));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(x, view.visualRect(view.model()->index(3, 0)).center().y()));
+  EXPECT_EQ(view.SelectedIndices(), (TIntArray{1, 2, 3}));
+  view.setFocus();
+  SaveScreenshot(view, "filelist_view_rtl");
+}

@@ -1,0 +1,219 @@
+// The flat row view: what a long list costs (nothing per row), selection
+// ranges, keys, scrolling to the end and hit testing both ways round.
+#include "controls/FlatRowView.h"
+
+#include "qt_test_util.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ombrix;
+using namespace testutil;
+
+namespace {
+
+// Rows "r<row>c<column>" in three columns; counts what the view asks.
+class TCountingModel : public QAbstractTableModel {
+public:
+  mutable int64_t DataCalls = 0;
+  mutable int64_t FlagsCalls = 0;
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 3; }
+  QVariant data(const QModelIndex &index, int role) const override {
+    ++DataCalls;
+    if (role != Qt::DisplayRole) return {};
+    return QStringLiteral("r%1c%2").arg(index.row()).arg(index.column());
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return QStringLiteral("Column %1").arg(section);
+  }
+  Qt::ItemFlags flags(const QModelIndex &index) const override {
+    ++FlagsCalls;
+    return QAbstractTableModel::flags(index);
+  }
+  void SetRows(int rows) {
+    if (rows > rows_) {
+      beginInsertRows(QModelIndex(), rows_, rows - 1);
+      rows_ = rows;
+      endInsertRows();
+    } else if (rows < rows_) {
+      beginRemoveRows(QModelIndex(), rows, rows_ - 1);
+      rows_ = rows;
+      endRemoveRows();
+    }
+  }
+
+private:
+  int rows_ = 0;
+};
+
+struct TViewHost {
+  TCountingModel Model;
+  TFlatRowView View;
+
+  explicit TViewHost(int rows, Qt::LayoutDirection direction = Qt::LeftToRight) {
+    View.setLayoutDirection(direction);
+    View.setModel(&Model);
+    View.header()->setStretchLastSection(false);
+    View.resize(400, 240);
+    Model.SetRows(rows);
+    View.setColumnWidth(0, 120);
+    View.setColumnWidth(1, 90);
+    View.setColumnWidth(2, 70);
+    View.show();
+    (void)QTest::qWaitForWindowExposed(&View, 2000);
+    QApplication::processEvents();
+  }
+
+  QModelIndex At(int row, int column = 0) const { return Model.index(row, column); }
+  bool FullyShown(int row) const { return View.viewport()->rect().contains(View.visualRect(At(row))); }
+};
+
+} // namespace
+
+TEST(FlatRowView, AMillionRowsArriveAndPaintWithoutAPerRowPass) {
+  TViewHost host(10);
+  host.Model.DataCalls = 0;
+  host.Model.FlagsCalls = 0;
+  host.Model.SetRows(1000000);
+  host.View.viewport()->repaint();
+  QApplication::processEvents();
+  // Only the rows in view (about a dozen, three columns, a few roles each).
+  EXPECT_LT(host.Model.DataCalls, 2000);
+  EXPECT_LT(host.Model.FlagsCalls, 200);
+  // And back down to a few rows.
+  host.Model.DataCalls = 0;
+  host.Model.SetRows(5);
+  host.View.viewport()->repaint();
+  EXPECT_LT(host.Model.DataCalls, 2000);
+  EXPECT_EQ(host.View.verticalScrollBar()->maximum(), 0);
+}
+
+TEST(FlatRowView, ShiftEndAndCtrlAOverAMillionRowsMakeOneRange) {
+  TViewHost host(1000000);
+  host.View.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  host.View.setFocus();
+  QTest::mouseClick(host.View.viewport(), Qt::LeftButton, Qt::NoModifier, host.View.visualRect(host.At(2)).center());
+  ASSERT_EQ(host.View.currentIndex().row(), 2);
+  QTest::keyClick(&host.View, Qt::Key_End, Qt::ShiftModifier);
+  const QItemSelection shifted = host.View.selectionModel()->selection();
+  ASSERT_EQ(shifted.size(), 1);
+  EXPECT_EQ(shifted.front().top(), 2);
+  EXPECT_EQ(shifted.front().bottom(), 999999);
+  EXPECT_EQ(shifted.front().left(), 0);
+  EXPECT_EQ(shifted.front().right(), 2);
+  EXPECT_EQ(host.View.currentIndex().row(), 999999);
+  EXPECT_TRUE(host.FullyShown(999999));
+  // Shift+Home from there: rows 0..2 stay one range too.
+  QTest::keyClick(&host.View, Qt::Key_Home, Qt::ShiftModifier);
+  const QItemSelection back = host.View.selectionModel()->selection();
+  ASSERT_EQ(back.size(), 1);
+  EXPECT_EQ(back.front().top(), 0);
+  EXPECT_EQ(back.front().bottom(), 2);
+  QTest::keyClick(&host.View, Qt::Key_A, Qt::ControlModifier);
+  const QItemSelection all = host.View.selectionModel()->selection();
+  ASSERT_EQ(all.size(), 1);
+  EXPECT_EQ(all.front().top(), 0);
+  EXPECT_EQ(all.front().bottom(), 999999);
+}
+
+TEST(FlatRowView, KeysMoveByRowAndPageAndScrollTheCurrentRowIntoView) {
+  TViewHost host(500);
+  host.View.setFocus();
+  host.View.setCurrentIndex(host.At(0));
+  const int page = host.View.FullyVisibleRows();
+  ASSERT_GT(page, 3);
+  struct Step {
+    Qt::Key key;
+    int row;
+  };
+  for (const Step step : {Step{Qt::Key_Down, 1}, Step{Qt::Key_PageDown, 1 + page}, Step{Qt::Key_Up, page},
+                          Step{Qt::Key_PageUp, 0}, Step{Qt::Key_Up, 0}, Step{Qt::Key_End, 499},
+                          Step{Qt::Key_Down, 499}, Step{Qt::Key_PageUp, 499 - page}, Step{Qt::Key_Home, 0}}) {
+    QTest::keyClick(&host.View, step.key);
+    EXPECT_EQ(host.View.currentIndex().row(), step.row) << step.key;
+    EXPECT_TRUE(host.FullyShown(step.row)) << step.key;
+    // Single selection follows the current row.
+    EXPECT_TRUE(host.View.selectionModel()->isRowSelected(step.row, QModelIndex())) << step.key;
+  }
+}
+
+TEST(FlatRowView, ScrollToTheLastRowShowsItWhole) {
+  TViewHost host(1000000);
+  host.View.scrollTo(host.At(999999, 1));
+  QApplication::processEvents();
+  EXPECT_TRUE(host.FullyShown(999999));
+  EXPECT_EQ(host.View.verticalScrollBar()->value(), host.View.verticalScrollBar()->maximum());
+  const QRect last = host.View.visualRect(host.At(999999, 1));
+  EXPECT_EQ(host.View.indexAt(last.center()), host.At(999999, 1));
+  // Nothing below the last row.
+  EXPECT_FALSE(host.View.indexAt(QPoint(last.center().x(), last.bottom() + 2)).isValid());
+  host.View.scrollTo(host.At(500000), QAbstractItemView::PositionAtTop);
+  EXPECT_EQ(host.View.indexAt(QPoint(5, 1)).row(), 500000);
+  host.View.scrollToTop();
+  EXPECT_EQ(host.View.indexAt(QPoint(5, 1)).row(), 0);
+}
+
+TEST(FlatRowView, HitTestingFollowsTheColumnsBothWaysRound) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    TViewHost host(20, direction);
+    const int width = host.View.viewport()->width();
+    const bool rtl = direction == Qt::RightToLeft;
+    // Column 0 starts at the leading edge: left, or right when right to left.
+    const QRect first = host.View.visualRect(host.At(3, 0));
+    EXPECT_EQ(rtl ? first.right() : first.left(), rtl ? width - 1 : 0) << rtl;
+    EXPECT_EQ(first.width(), 120);
+    struct Case {
+      int offset; // from the leading edge
+      int column;
+    };
+    for (const Case c : {Case{0, 0}, Case{119, 0}, Case{120, 1}, Case{209, 1}, Case{210, 2}, Case{279, 2},
+                         Case{280, -1}}) {
+      const int x = rtl ? width - 1 - c.offset : c.offset;
+      const QModelIndex index = host.View.indexAt(QPoint(x, first.center().y()));
+      EXPECT_EQ(index.isValid() ? index.column() : -1, c.column) << rtl << " " << c.offset;
+      if (index.isValid()) {
+        EXPECT_EQ(index.row(), 3);
+        EXPECT_TRUE(host.View.visualRect(index).contains(QPoint(x, first.center().y())));
+      }
+    }
+    // A click in column 2 selects its row.
+    QTest::mouseClick(host.View.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      host.View.visualRect(host.At(5, 2)).center());
+    EXPECT_TRUE(host.View.selectionModel()->isRowSelected(5, QModelIndex())) << rtl;
+  }
+}
+
+TEST(FlatRowView, ScrolledColumnsMoveTheCellsAndTheHeaderTogether) {
+  TViewHost host(20);
+  host.View.resize(200, 240);
+  QApplication::processEvents();
+  QScrollBar *bar = host.View.horizontalScrollBar();
+  ASSERT_EQ(bar->maximum(), 280 - host.View.viewport()->width());
+  bar->setValue(50);
+  EXPECT_EQ(host.View.visualRect(host.At(0, 1)).left(), 70);
+  EXPECT_EQ(host.View.header()->sectionViewportPosition(1), 70);
+  EXPECT_EQ(host.View.indexAt(QPoint(69, 5)).column(), 0);
+  EXPECT_EQ(host.View.indexAt(QPoint(70, 5)).column(), 1);
+  // scrollTo brings a cut-off column back.
+  host.View.scrollTo(host.At(0, 0));
+  EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(FlatRowViewScreenshot, RowsSelectedRightToLeft) {
+  TViewHost host(200, Qt::RightToLeft);
+  host.View.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  host.View.setAlternatingRowColors(true);
+  host.View.setFocus();
+  host.View.setCurrentIndex(host.At(1));
+  QTest::keyClick(&host.View, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(&host.View, Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(host.View.selectionModel()->selection().size(), 1);
+  SaveScreenshot(host.View, "flat_row_view_rtl");
+}
