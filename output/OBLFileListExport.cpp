@@ -3,7 +3,6 @@
 #include "base/OBLBasicPaths.h"
 #include "base/OBLCodePages.h"
 #include "base/OBLPathDisplay.h"
-#include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListColumnValues.h"
 #include "output/OBLFileListExportGroups.h"
 #include "base/OBLFileURL.h"

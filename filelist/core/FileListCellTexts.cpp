@@ -2,7 +2,6 @@
 #include "filelist/core/FileListCellTexts.h"
 
 #include "base/OBLBasicNumbers.h"
-#include "base/OBLBasicPaths.h"
 #include "base/OBLCodePages.h"
 #include "base/OBLDosDateTime.h"
 #include "filelist/core/FileListColumnRegistry.h"

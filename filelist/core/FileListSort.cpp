@@ -308,27 +308,32 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   const TFileListRecordArrays arrays = RecordArrays();
   const TFileListValueContext context{subIndex, exportFormat_.FolderLevel};
 
-  for (int32_t i = 0; i < n; ++i) {
-    // The dynamic-content handler may have shortened the list.
-    if (i >= ItemCount()) break;
-    if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
-    if (row->Show == flvsDynamic) {
+  if (row->Show == flvsDynamic) {
+    for (int32_t i = 0; i < n; ++i) {
+      // The handler may have shortened the list.
+      if (i >= ItemCount()) break;
       keys.AddLowerCaseText(FetchDynamicContent(i, subIndex));
-      continue;
     }
-    const TFileListViewItem &e = Item(i);
-    const TFileListRawValue v = row->Value(e, needsRecords ? arrays.RecordsOf(e) : TFileListCellRecords{}, context);
-    switch (keys.Kind) {
-    case flskInteger: keys.Int.push_back(v.Int); break;
-    case flskReal: keys.Real.push_back(v.Real); break;
-    case flskText:
-      if (row->LowerCaseKey)
-        keys.AddLowerCaseText(v.Text);
-      else
-        keys.AddText(v.Text);
-      break;
-    default: break;
+    return keys;
+  }
+  // One loop per key kind: the kind is not decided again per entry.
+  auto each = [&](auto add) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
+      const TFileListViewItem &e = Item(i);
+      add(row->Value(e, needsRecords ? arrays.RecordsOf(e) : TFileListCellRecords{}, context));
     }
+  };
+  switch (keys.Kind) {
+  case flskInteger: each([&](const TFileListRawValue &v) { keys.Int.push_back(v.Int); }); break;
+  case flskReal: each([&](const TFileListRawValue &v) { keys.Real.push_back(v.Real); }); break;
+  case flskText:
+    if (row->LowerCaseKey)
+      each([&](const TFileListRawValue &v) { keys.AddLowerCaseText(v.Text); });
+    else
+      each([&](const TFileListRawValue &v) { keys.AddText(v.Text); });
+    break;
+  default: break;
   }
   return keys;
 }
