@@ -13,35 +13,22 @@ using E = const TFileListViewItem &;
 using R = const TFileListCellRecords &;
 using C = const TFileListValueContext &;
 
+constexpr TFileListRawValue Number(int64_t integer, double real, int32_t extra1, int32_t extra2, bool present) {
+  return TFileListRawValue{integer, real, std::string_view(), extra1, extra2, present};
+}
+
 constexpr TFileListRawValue Int(int64_t value, int32_t extra1 = 0, int32_t extra2 = 0) {
-  TFileListRawValue v;
-  v.Int = value;
-  v.Extra1 = extra1;
-  v.Extra2 = extra2;
-  return v;
+  return Number(value, 0, extra1, extra2, true);
 }
 
 constexpr TFileListRawValue Real(double value, int32_t extra1 = 0, int32_t extra2 = 0) {
-  TFileListRawValue v;
-  v.Real = value;
-  v.Extra1 = extra1;
-  v.Extra2 = extra2;
-  return v;
+  return Number(0, value, extra1, extra2, true);
 }
 
-constexpr TFileListRawValue Text(std::string_view value) {
-  TFileListRawValue v;
-  v.Text = value;
-  return v;
-}
+constexpr TFileListRawValue Text(std::string_view value) { return TFileListRawValue{0, 0, value, 0, 0, true}; }
 
 // No record: the sort's default of the column.
-constexpr TFileListRawValue Missing(int64_t value = 0) {
-  TFileListRawValue v;
-  v.Int = value;
-  v.Present = false;
-  return v;
-}
+constexpr TFileListRawValue Missing(int64_t value = 0) { return Number(value, 0, 0, 0, false); }
 
 template <typename T> const T *At(std::span<const T> array, int32_t slot) {
   return slot >= 0 && static_cast<size_t>(slot) < array.size() ? &array[static_cast<size_t>(slot)] : nullptr;
