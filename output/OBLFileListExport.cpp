@@ -3,6 +3,7 @@
 #include "base/OBLBasicPaths.h"
 #include "base/OBLCodePages.h"
 #include "base/OBLPathDisplay.h"
+#include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListColumnValues.h"
 #include "output/OBLFileListExportGroups.h"
 #include "base/OBLFileURL.h"
@@ -202,7 +203,8 @@ std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColum
   if (!row || type >= flvColCustomStr) return {};
   const TFileListViewItem &item = items_[static_cast<size_t>(entry)];
   const TFileListViewExportFormatInfo &f = info_;
-  const TFileListRawValue v = row->Value(item, records_.RecordsOf(item), TFileListValueContext{0, f.FolderLevel});
+  const TFileListRawValue v =
+      row->Value(item, records_.RecordsOf(item, ColumnTypeNeeds(type), false), TFileListValueContext{0, f.FolderLevel});
   if (!v.Present) return {};
   switch (row->Show) {
   case flvsInteger: return Decimal(v.Int);

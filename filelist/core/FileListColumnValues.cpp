@@ -227,19 +227,23 @@ static_assert(RowsInEnumOrder());
 } // namespace
 
 TFileListCellRecords TFileListRecordArrays::RecordsOf(const TFileListViewItem &e) const {
+  return RecordsOf(e, ~uint32_t{0}, true);
+}
+
+TFileListCellRecords TFileListRecordArrays::RecordsOf(const TFileListViewItem &e, uint32_t needs, bool custom) const {
   TFileListCellRecords r;
-  r.Folder = At(Folders, e.FolderInfoIndex);
-  r.Volume = At(Volumes, e.VolumeInfoIndex);
-  r.Text = At(Texts, e.TextInfoIndex);
-  r.Audio = At(Audios, e.AudioInfoIndex);
-  r.Video = At(Videos, e.VideoInfoIndex);
-  r.Image = At(Images, e.ImageInfoIndex);
-  r.Document = At(Documents, e.DocumentInfoIndex);
-  r.Attribute = At(Attributes, e.AttributeInfoIndex);
-  r.CheckSum = At(CheckSums, e.CheckSumInfoIndex);
-  if (const TFileListViewCustomValues *custom = At(Customs, e.CustomIndex)) {
-    r.CustomStr = &custom->Str;
-    r.CustomInt = &custom->Int;
+  if (needs & flnFolderInfo) r.Folder = At(Folders, e.FolderInfoIndex);
+  if (needs & flnVolume) r.Volume = At(Volumes, e.VolumeInfoIndex);
+  if (needs & flnText) r.Text = At(Texts, e.TextInfoIndex);
+  if (needs & flnAudio) r.Audio = At(Audios, e.AudioInfoIndex);
+  if (needs & flnVideo) r.Video = At(Videos, e.VideoInfoIndex);
+  if (needs & flnImage) r.Image = At(Images, e.ImageInfoIndex);
+  if (needs & flnDocument) r.Document = At(Documents, e.DocumentInfoIndex);
+  if (needs & flnAttributes) r.Attribute = At(Attributes, e.AttributeInfoIndex);
+  if (needs & flnCheckSums) r.CheckSum = At(CheckSums, e.CheckSumInfoIndex);
+  if (const TFileListViewCustomValues *values = custom ? At(Customs, e.CustomIndex) : nullptr) {
+    r.CustomStr = &values->Str;
+    r.CustomInt = &values->Int;
   }
   return r;
 }

@@ -46,6 +46,9 @@ struct TFileListRecordArrays {
 
   // A slot code outside its array counts as no slot.
   TFileListCellRecords RecordsOf(const TFileListViewItem &entry) const;
+  // Only the records of the categories in needs (TFileListColumnNeed bits)
+  // and, with custom, the custom values: what one column reads.
+  TFileListCellRecords RecordsOf(const TFileListViewItem &entry, uint32_t needs, bool custom) const;
 };
 
 // What a value depends on besides the entry: the custom column's number and
