@@ -4,6 +4,7 @@
 #include "base/OBLBasicStrings.h"
 #include "base/OBLUnicode.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -115,11 +116,11 @@ bool SplitFolderNameExt(std::string_view fullName, std::string &folder, std::str
   return true;
 }
 
-std::string GetFolderNameAtLevel(std::string_view path, int32_t level) {
+std::string_view FolderNameAtLevelView(std::string_view path, int32_t level) {
   const bool absolute = !path.empty() && path[0] == kSep;
-  TStrArray parts;
-  Explode(parts, "/", HoldingFolder(path));
-  const auto count = static_cast<int64_t>(parts.size());
+  const std::string_view holding = HoldingFolder(path);
+  // The holding folder's pieces between separators, an empty one included.
+  const auto count = static_cast<int64_t>(std::count(holding.begin(), holding.end(), kSep)) + 1;
   int64_t index = level;
   if (level < 0) {
     index = count + level;
@@ -127,7 +128,14 @@ std::string GetFolderNameAtLevel(std::string_view path, int32_t level) {
   }
   if (index >= count) return {};
   if (index == 0 && absolute) return "/";
-  return parts[static_cast<size_t>(index)];
+  size_t start = 0;
+  for (int64_t k = 0; k < index; ++k) start = holding.find(kSep, start) + 1;
+  const size_t end = holding.find(kSep, start);
+  return holding.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string GetFolderNameAtLevel(std::string_view path, int32_t level) {
+  return std::string(FolderNameAtLevelView(path, level));
 }
 
 std::string GetPathFromLevel(std::string_view path, int32_t level) {

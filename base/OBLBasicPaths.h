@@ -27,6 +27,8 @@ bool SplitFolderNameExt(std::string_view fullName, std::string &folder, std::str
 // Level 0 is the root ("/" for an absolute path), 1 the first folder below it;
 // negative levels count back from the holding folder (-1).
 std::string GetFolderNameAtLevel(std::string_view path, int32_t level);
+// The same as a view into path (or of a static "/"), for callers that must not allocate.
+std::string_view FolderNameAtLevelView(std::string_view path, int32_t level);
 std::string GetPathFromLevel(std::string_view path, int32_t level);
 // Folders below the root that hold the item: "/a/b/c.txt" has depth 2.
 int32_t PathDepth(std::string_view path);

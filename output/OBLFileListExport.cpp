@@ -4,6 +4,7 @@
 #include "base/OBLCodePages.h"
 #include "base/OBLPathDisplay.h"
 #include "filelist/core/FileListColumnRegistry.h"
+#include "filelist/core/FileListColumnValues.h"
 #include "output/OBLFileListExportGroups.h"
 #include "base/OBLFileURL.h"
 #include "readers/OBLAudioInfo.h"
@@ -119,7 +120,11 @@ std::string ExportColorDepthText(int32_t bits, int32_t mode, bool showUnit, cons
 
 TFileListExportCellTexts::TFileListExportCellTexts(const TFileListExportSource &list)
     : list_(list), info_(list.ExportFormatInfo()), settings_(FormatSettings()), numbers_(GetNumberFormat()),
-      items_(list.Items()), dateDate_(PrepareDate(info_.DateFormatDate)),
+      items_(list.Items()),
+      records_{list.FolderInfos(),    list.VolumeInfos(),   list.TextInfos(),      list.AudioInfos(),
+               list.VideoInfos(),     list.ImageInfos(),    list.DocumentInfos(),  list.AttributeInfos(),
+               list.CheckSumInfos(),  {}},
+      dateDate_(PrepareDate(info_.DateFormatDate)),
       dateModified_(PrepareDate(info_.DateFormatModified)), dateCreated_(PrepareDate(info_.DateFormatCreated)),
       dateAccessed_(PrepareDate(info_.DateFormatAccessed)) {
   for (size_t i = 0; i < typeCaptions_.size(); ++i)
@@ -186,25 +191,6 @@ std::string TFileListExportCellTexts::SizeText(int64_t size) const {
                           info_.SizeThousandSeparator, numbers_);
 }
 
-// Width, height and aspect ratio of the combined columns: the image value
-// when the entry has image information, else the video value.
-std::string TFileListExportCellTexts::ImageVideoValue(const TFileListViewItem &item,
-                                                      TFileListViewColumnType type) const {
-  int32_t width = 0, height = 0;
-  if (const TFileListViewImageInfo *image = list_.ImageInfo(item.ImageInfoIndex)) {
-    width = image->Width;
-    height = image->Height;
-  } else if (const TFileListViewVideoInfo *video = list_.VideoInfo(item.VideoInfoIndex)) {
-    width = video->Width;
-    height = video->Height;
-  } else {
-    return {};
-  }
-  if (type == flvColCombinedWidth) return Decimal(width);
-  if (type == flvColCombinedHeight) return Decimal(height);
-  return FormatRatio(width, height, info_.CombinedAspectRatioMode, false, ":", numbers_);
-}
-
 std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColumnType type, bool link) const {
   std::string text = CellText(entry, type);
   if (link && type == flvColName) return MakeFileLinkCell(items_[static_cast<size_t>(entry)].FullPath(), text);
@@ -212,178 +198,71 @@ std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColum
 }
 
 std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColumnType type) const {
+  const TFileListColumnValueRec *row = ColumnValueRec(type);
+  // Custom columns have no text in output.
+  if (!row || type >= flvColCustomStr) return {};
   const TFileListViewItem &item = items_[static_cast<size_t>(entry)];
   const TFileListViewExportFormatInfo &f = info_;
-  switch (type) {
-  case flvColName: return NameText(item);
-  case flvColExt: return item.Ext();
-  case flvColType:
-    return item.FileCategory >= 0 && static_cast<size_t>(item.FileCategory) < typeCaptions_.size()
-               ? typeCaptions_[static_cast<size_t>(item.FileCategory)]
-               : std::string();
-  case flvColSize: return SizeText(item.Size);
-  case flvColDate: return DateText(dateDate_, item.FileDate);
-  case flvColPath: return PathText(item.FullPath());
-  case flvColFolder: return GetFolderNameAtLevel(item.FullPath(), f.FolderLevel);
-  case flvColNumbering: return Decimal(int64_t{entry} + 1);
-  case flvColFileCountDirect:
-  case flvColFolderCountDirect:
-  case flvColFileCountAll:
-  case flvColFolderCountAll:
-  case flvColFolderDeepness: {
-    const TFileListViewFolderInfo *folder = list_.FolderInfo(item.FolderInfoIndex);
-    if (!folder) return {};
-    switch (type) {
-    case flvColFileCountDirect: return Decimal(folder->FileCountDirect);
-    case flvColFolderCountDirect: return Decimal(folder->FolderCountDirect);
-    case flvColFileCountAll: return Decimal(folder->FileCountAll);
-    case flvColFolderCountAll: return Decimal(folder->FolderCountAll);
-    default: return Decimal(folder->FolderDeepness);
-    }
-  }
-  case flvColPathLength: return Decimal(item.PathLength());
-  case flvColFolderLevel: return Decimal(item.FolderLevel());
-  case flvColVolumeName: {
-    const TFileListViewVolumeInfo *volume = list_.VolumeInfo(item.VolumeInfoIndex);
-    return volume ? volume->VolumeName.str() : std::string();
-  }
-  case flvColDateModified: return DateText(dateModified_, item.DateModified);
-  case flvColDateAccessed: return DateText(dateAccessed_, item.DateAccessed);
-  case flvColDateCreated: return DateText(dateCreated_, item.DateCreated);
-  case flvColTextEncoding:
-  case flvColTextBOM:
-  case flvColTextEncodingWithBOM:
-  case flvColTextLineBreakType:
-  case flvColTextLineCount:
-  case flvColTextCharCount:
-  case flvColTextWordCount: {
-    const TFileListViewTextInfo *t = list_.TextInfo(item.TextInfoIndex);
-    if (!t) return {};
-    const auto codePage = static_cast<int32_t>(t->Encoding);
-    switch (type) {
-    case flvColTextEncoding:
-      return f.EncodingWithBOM ? CodePageToStdNameBOM(codePage, t->BOM) : CodePageToStdName(codePage);
-    case flvColTextBOM: return t->BOM ? f.BOMYes : f.BOMNo;
-    case flvColTextEncodingWithBOM: return CodePageToStdNameBOM(codePage, t->BOM);
-    case flvColTextLineBreakType: return AsciiUpper(LineBreakToISOStr(t->LineBreak));
-    case flvColTextLineCount: return Decimal(t->Lines);
-    case flvColTextCharCount: return Decimal(t->Chars);
-    default: return Decimal(t->Words);
-    }
-  }
-  case flvColImageWidth:
-  case flvColImageHeight:
-  case flvColImageImgCount:
-  case flvColImageAspectRatio:
-  case flvColImageColorDepth:
-  case flvColImageResHoriz:
-  case flvColImageResVert: {
-    const TFileListViewImageInfo *im = list_.ImageInfo(item.ImageInfoIndex);
-    if (!im) return {};
-    switch (type) {
-    case flvColImageWidth: return Decimal(im->Width);
-    case flvColImageHeight: return Decimal(im->Height);
-    case flvColImageImgCount: return Decimal(im->FrameCount);
-    case flvColImageAspectRatio: return FormatRatio(im->Width, im->Height, f.ImageAspectRatioMode, false, ":", numbers_);
-    case flvColImageColorDepth:
-      return ExportColorDepthText(im->BitsPerPixel, f.ColorDepthMode, f.ColorDepthShowUnit, list_.Texts().Colors);
-    case flvColImageResHoriz:
-      return ExportResolutionText(im->ResolutionX, im->ResolutionUnit, im->Width, f.ResolutionHorizMode,
+  const TFileListRawValue v =
+      row->Value(item, records_.RecordsOf(item, ColumnTypeNeeds(type), false), TFileListValueContext{0, f.FolderLevel});
+  if (!v.Present) return {};
+  switch (row->Show) {
+  case flvsInteger: return Decimal(v.Int);
+  case flvsText: return std::string(v.Text);
+  case flvsName: return NameText(item);
+  case flvsPath: return PathText(item.FullPath());
+  case flvsCategory:
+    return v.Int >= 0 && static_cast<size_t>(v.Int) < typeCaptions_.size() ? typeCaptions_[static_cast<size_t>(v.Int)]
+                                                                            : std::string();
+  case flvsSize: return SizeText(v.Int);
+  case flvsDate:
+    return DateText(type == flvColDate           ? dateDate_
+                    : type == flvColDateModified ? dateModified_
+                    : type == flvColDateAccessed ? dateAccessed_
+                                                 : dateCreated_,
+                    v.Real);
+  case flvsNumbering: return Decimal(int64_t{entry} + 1);
+  case flvsEncoding:
+    return type == flvColTextEncoding && !f.EncodingWithBOM ? CodePageToStdName(v.Extra2)
+                                                            : CodePageToStdNameBOM(v.Extra2, v.Extra1 != 0);
+  case flvsYesNo:
+    if (type == flvColTextBOM) return v.Int != 0 ? f.BOMYes : f.BOMNo;
+    if (type == flvColAttributeHidden) return v.Int != 0 ? f.HiddenYes : f.HiddenNo;
+    return v.Int != 0 ? f.ReadOnlyYes : f.ReadOnlyNo;
+  case flvsLineBreak: return AsciiUpper(LineBreakToISOStr(static_cast<uint32_t>(v.Int)));
+  case flvsRatio:
+    return FormatRatio(v.Extra1, v.Extra2,
+                       type == flvColImageAspectRatio   ? f.ImageAspectRatioMode
+                       : type == flvColVideoAspectRatio ? f.VideoAspectRatioMode
+                                                        : f.CombinedAspectRatioMode,
+                       false, ":", numbers_);
+  case flvsColorDepth:
+    return ExportColorDepthText(static_cast<int32_t>(v.Int), f.ColorDepthMode, f.ColorDepthShowUnit,
+                                list_.Texts().Colors);
+  case flvsResolution:
+    if (type == flvColImageResHoriz)
+      return ExportResolutionText(static_cast<int32_t>(v.Int), v.Extra2, v.Extra1, f.ResolutionHorizMode,
                                   f.ResolutionHorizShowUnit, numbers_);
-    default:
-      return ExportResolutionText(im->ResolutionY, im->ResolutionUnit, im->Height, f.ResolutionVertMode,
-                                  f.ResolutionVertShowUnit, numbers_);
-    }
+    return ExportResolutionText(static_cast<int32_t>(v.Int), v.Extra2, v.Extra1, f.ResolutionVertMode,
+                                f.ResolutionVertShowUnit, numbers_);
+  case flvsTrack: return AudioTrackToStr(std::string(v.Text), f.TrackNumberOnly);
+  case flvsDuration:
+    return SecondsToTimeText(v.Real,
+                             type == flvColAudioDuration   ? f.AudioDurationWithMS
+                             : type == flvColVideoDuration ? f.VideoDurationWithMS
+                                                           : f.CombinedDurationWithMS,
+                             ":");
+  case flvsSampleRate: return AudioSampleRateToStr(static_cast<int32_t>(v.Int), f.SampleRateShowUnit);
+  case flvsBitRate:
+    return AudioBitRateToStr(static_cast<int32_t>(v.Int),
+                             type == flvColAudioBitRate ? f.AudioBitRateShowUnit : f.VideoBitRateShowUnit);
+  case flvsChannels: return AudioChannelsToStr(static_cast<TAudioInfoChannels>(v.Int));
+  case flvsFrameRate: return FormatFloatUpToTwoDecimals(v.Real, numbers_);
+  case flvsStatus: return list_.GetStatusText(static_cast<int32_t>(v.Int));
+  case flvsCustomInt:
+  case flvsDynamic: return {};
   }
-  case flvColAudioArtist:
-  case flvColAudioTitle:
-  case flvColAudioAlbum:
-  case flvColAudioTrack:
-  case flvColAudioDiscNumber:
-  case flvColAudioDuration:
-  case flvColAudioYear:
-  case flvColAudioGenre:
-  case flvColAudioComment:
-  case flvColAudioSampleRate:
-  case flvColAudioBitRate:
-  case flvColAudioChannels: {
-    const TFileListViewAudioInfo *a = list_.AudioInfo(item.AudioInfoIndex);
-    if (!a) return {};
-    switch (type) {
-    case flvColAudioArtist: return a->Artist;
-    case flvColAudioTitle: return a->Title;
-    case flvColAudioAlbum: return a->Album;
-    case flvColAudioTrack: return AudioTrackToStr(a->Track, f.TrackNumberOnly);
-    case flvColAudioDiscNumber: return a->DiscNumber;
-    case flvColAudioDuration: return SecondsToTimeText(a->Duration, f.AudioDurationWithMS, ":");
-    case flvColAudioYear: return a->Year;
-    case flvColAudioGenre: return a->Genre;
-    case flvColAudioComment: return a->Comment;
-    case flvColAudioSampleRate: return AudioSampleRateToStr(a->SampleRate, f.SampleRateShowUnit);
-    case flvColAudioBitRate: return AudioBitRateToStr(a->BitRate, f.AudioBitRateShowUnit);
-    default: return AudioChannelsToStr(static_cast<TAudioInfoChannels>(a->Channels));
-    }
-  }
-  case flvColVideoWidth:
-  case flvColVideoHeight:
-  case flvColVideoAspectRatio:
-  case flvColVideoDuration:
-  case flvColVideoFPS:
-  case flvColVideoBitrate: {
-    const TFileListViewVideoInfo *v = list_.VideoInfo(item.VideoInfoIndex);
-    if (!v) return {};
-    switch (type) {
-    case flvColVideoWidth: return Decimal(v->Width);
-    case flvColVideoHeight: return Decimal(v->Height);
-    case flvColVideoAspectRatio: return FormatRatio(v->Width, v->Height, f.VideoAspectRatioMode, false, ":", numbers_);
-    case flvColVideoDuration: return SecondsToTimeText(v->Duration, f.VideoDurationWithMS, ":");
-    case flvColVideoFPS: return FormatFloatUpToTwoDecimals(v->FramesPerSecond, numbers_);
-    default: return AudioBitRateToStr(v->Bitrate, f.VideoBitRateShowUnit);
-    }
-  }
-  case flvColDocumentAuthor:
-  case flvColDocumentTitle:
-  case flvColDocumentPageCount: {
-    const TFileListViewDocumentInfo *d = list_.DocumentInfo(item.DocumentInfoIndex);
-    if (!d) return {};
-    if (type == flvColDocumentAuthor) return d->Author;
-    if (type == flvColDocumentTitle) return d->Title;
-    return Decimal(d->PageCount);
-  }
-  case flvColAttributeHidden: return item.Hidden ? f.HiddenYes : f.HiddenNo;
-  case flvColAttributeReadOnly: return item.ReadOnly ? f.ReadOnlyYes : f.ReadOnlyNo;
-  case flvColAttributeRating:
-  case flvColAttributeLink: {
-    const TFileListViewAttributeInfo *at = list_.AttributeInfo(item.AttributeInfoIndex);
-    if (!at) return {};
-    return type == flvColAttributeRating ? Decimal(at->Rating) : at->Link.str();
-  }
-  case flvColCheckSumMD5:
-  case flvColCheckSumCRC32:
-  case flvColCheckSumCRC32B:
-  case flvColCheckSumSHA1:
-  case flvColCheckSumSHA2_224:
-  case flvColCheckSumSHA2_256:
-  case flvColCheckSumSHA2_384:
-  case flvColCheckSumSHA2_512: {
-    const TFileListViewCheckSumInfo *c = list_.CheckSumInfo(item.CheckSumInfoIndex);
-    const int32_t slot = CheckSumSlotOfColumnType(type);
-    if (!c || slot < 0 || slot >= kCheckSumSlotCount) return {};
-    return (*c)[static_cast<size_t>(slot)];
-  }
-  case flvColCombinedWidth:
-  case flvColCombinedHeight:
-  case flvColCombinedAspectRatio: return ImageVideoValue(item, type);
-  case flvColCombinedDuration: {
-    if (const TFileListViewAudioInfo *a = list_.AudioInfo(item.AudioInfoIndex))
-      return SecondsToTimeText(a->Duration, f.CombinedDurationWithMS, ":");
-    if (const TFileListViewVideoInfo *v = list_.VideoInfo(item.VideoInfoIndex))
-      return SecondsToTimeText(v->Duration, f.CombinedDurationWithMS, ":");
-    return {};
-  }
-  case flvColStatus: return list_.GetStatusText(item.Status);
-  default: return {};
-  }
+  return {};
 }
 
 // --- Tables --------------------------------------------------------------------

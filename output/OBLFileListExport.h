@@ -9,6 +9,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDateTime.h"
+#include "filelist/core/FileListColumnValues.h"
 #include "output/OBLFileListExportSource.h"
 
 #include <array>
@@ -73,13 +74,13 @@ private:
   static TDatePattern PrepareDate(const std::string &pattern);
   std::string DateText(const TDatePattern &pattern, TDateTime value) const;
   std::string NameText(const TFileListViewItem &item) const;
-  std::string ImageVideoValue(const TFileListViewItem &item, TFileListViewColumnType type) const;
 
   const TFileListExportSource &list_;
   const TFileListViewExportFormatInfo &info_;
   const TFormatSettings &settings_;
   const TNumberFormat &numbers_;
   std::span<const TFileListViewItem> items_;
+  TFileListRecordArrays records_;
   TDatePattern dateDate_, dateModified_, dateCreated_, dateAccessed_;
   std::array<std::string, 13> typeCaptions_;
 };

@@ -6,6 +6,7 @@
 #include "base/OBLDateTime.h"
 #include "base/OBLUnicode.h"
 #include "filelist/core/FileListColumnRegistry.h"
+#include "filelist/core/FileListColumnValues.h"
 
 #include <string_view>
 #include <functional>
@@ -86,45 +87,13 @@ int32_t SetExportGroupColumns(TFileListViewColumnTypeArr &groupColumns, const st
 }
 
 std::string ExportGroupKeyValue(const TFileListExportCellTexts &texts, int32_t entry, TFileListViewColumnType type) {
+  const TFileListColumnValueRec *row = ColumnValueRec(type);
+  if (!row || !row->GroupKey) return {};
   const TFileListViewItem &item = texts.List().Item(entry);
-  switch (type) {
-  case flvColName: return TFileListExportCellTexts::NameWithoutExtension(item);
-  case flvColType: return texts.List().GetFileCategoryCaption(item.FileCategory, true);
-  case flvColExt:
-  case flvColPath:
-  case flvColFolder:
-  case flvColPathLength:
-  case flvColFolderLevel:
-  case flvColVolumeName:
-  case flvColAudioArtist:
-  case flvColAudioTitle:
-  case flvColAudioAlbum:
-  case flvColAudioYear:
-  case flvColAudioGenre:
-  case flvColDocumentAuthor:
-  case flvColDocumentTitle:
-  case flvColAttributeRating:
-  case flvColImageWidth:
-  case flvColImageHeight:
-  case flvColImageImgCount:
-  case flvColVideoWidth:
-  case flvColVideoHeight:
-  case flvColTextEncoding:
-  case flvColTextBOM:
-  case flvColTextEncodingWithBOM:
-  case flvColTextLineBreakType:
-  case flvColImageColorDepth:
-  case flvColAudioSampleRate:
-  case flvColAudioBitRate:
-  case flvColAudioChannels:
-  case flvColVideoBitrate:
-  case flvColAttributeHidden:
-  case flvColAttributeReadOnly:
-  case flvColCombinedWidth:
-  case flvColCombinedHeight:
-  case flvColStatus: return texts.CellText(entry, type);
-  default: return {};
-  }
+  // Names group without their extension, types by their plural caption.
+  if (row->Show == flvsName) return TFileListExportCellTexts::NameWithoutExtension(item);
+  if (row->Show == flvsCategory) return texts.List().GetFileCategoryCaption(item.FileCategory, true);
+  return texts.CellText(entry, type);
 }
 
 std::string ExportGroupKey(const TFileListExportCellTexts &texts, int32_t entry,

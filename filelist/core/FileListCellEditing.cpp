@@ -20,8 +20,9 @@ std::string TFileListCore::GetCellEditingText(int32_t index, TFileListViewColumn
     FormatFileListCell(entry, index, column, records, format, flcfCaption, out);
     return out;
   };
-  auto audio = [&](std::string TFileListViewAudioInfo::*field) {
-    return records.Audio != nullptr ? records.Audio->*field : std::string();
+  // The value as stored, not as the cell shows it.
+  auto raw = [&] {
+    return ColumnValueRec(type)->Value(entry, records, TFileListValueContext{subIndex, format.Display.FolderColumnLevel});
   };
   switch (type) {
   case flvColName:
@@ -41,19 +42,18 @@ std::string TFileListCore::GetCellEditingText(int32_t index, TFileListViewColumn
     // The locale's own form, whatever date format the list shows.
     return FormatDateTimeByPattern("c", entry.FileDate, format.Locale != nullptr ? *format.Locale : FormatSettings());
   case flvColVolumeName:
-    return records.Volume != nullptr ? records.Volume->VolumeName.str() : std::string();
-  case flvColAudioArtist: return audio(&TFileListViewAudioInfo::Artist);
-  case flvColAudioTitle: return audio(&TFileListViewAudioInfo::Title);
-  case flvColAudioAlbum: return audio(&TFileListViewAudioInfo::Album);
-  case flvColAudioTrack: return audio(&TFileListViewAudioInfo::Track);
-  case flvColAudioDiscNumber: return audio(&TFileListViewAudioInfo::DiscNumber);
-  case flvColAudioYear: return audio(&TFileListViewAudioInfo::Year);
-  case flvColAudioGenre: return audio(&TFileListViewAudioInfo::Genre);
-  case flvColAudioComment: return audio(&TFileListViewAudioInfo::Comment);
-  case flvColCustomInt:
-    if (records.CustomInt == nullptr || subIndex < 0 || static_cast<size_t>(subIndex) >= records.CustomInt->size())
-      return {};
-    return std::to_string((*records.CustomInt)[static_cast<size_t>(subIndex)]);
+  case flvColAudioArtist:
+  case flvColAudioTitle:
+  case flvColAudioAlbum:
+  case flvColAudioTrack:
+  case flvColAudioDiscNumber:
+  case flvColAudioYear:
+  case flvColAudioGenre:
+  case flvColAudioComment: return std::string(raw().Text);
+  case flvColCustomInt: {
+    const TFileListRawValue value = raw();
+    return value.Present ? std::to_string(value.Int) : std::string();
+  }
   default:
     return "?";
   }

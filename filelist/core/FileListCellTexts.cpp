@@ -2,7 +2,6 @@
 #include "filelist/core/FileListCellTexts.h"
 
 #include "base/OBLBasicNumbers.h"
-#include "base/OBLBasicPaths.h"
 #include "base/OBLCodePages.h"
 #include "base/OBLDosDateTime.h"
 #include "filelist/core/FileListColumnRegistry.h"
@@ -141,8 +140,36 @@ void AppendPadded(std::string &out, int32_t value, size_t width) {
   out.append(buf, res.ptr);
 }
 
-bool IsCheckSumType(TFileListViewColumnType type) {
-  return type >= flvColCheckSumMD5 && type <= flvColCheckSumSHA2_512;
+// Where a cell's record is missing: a blank, but for the text columns, which
+// show what an unread file would give, and the checksum and custom columns.
+void AppendMissingCell(std::string &out, TFileListViewColumnType type, TFileListCellForm form) {
+  switch (type) {
+  case flvColTextEncoding:
+  case flvColTextEncodingWithBOM: out += "BINARY"; return;
+  case flvColTextLineBreakType: out += "UNKNOWN"; return;
+  case flvColTextBOM:
+  case flvColTextLineCount:
+  case flvColTextCharCount:
+  case flvColTextWordCount: out.push_back('0'); return;
+  case flvColCustomStr:
+  case flvColCustomInt: return;
+  default:
+    if (form == flcfSubItem && CheckSumSlotOfColumnType(type) >= 0) return;
+    out.push_back(' ');
+    return;
+  }
+}
+
+int32_t RatioMode(TFileListViewColumnType type, const TFileListCellDisplaySwitches &d) {
+  return type == flvColImageAspectRatio   ? d.ImageAspectRatioMode
+         : type == flvColVideoAspectRatio ? d.VideoAspectRatioMode
+                                          : d.CombinedAspectRatioMode;
+}
+
+bool DurationWithMilliseconds(TFileListViewColumnType type, const TFileListCellDisplaySwitches &d) {
+  return type == flvColAudioDuration   ? d.AudioDurationShowMilliseconds
+         : type == flvColVideoDuration ? d.VideoDurationShowMilliseconds
+                                       : d.CombinedDurationShowMilliseconds;
 }
 
 } // namespace
@@ -229,237 +256,65 @@ bool FormatFileListCell(const TFileListViewItem &entry, int32_t entryIndex, cons
   out.clear();
   const TFileListCellDisplaySwitches &d = format.Display;
   const TFileListViewColumnType type = column.ColumnType;
+  const TFileListColumnValueRec *row = ColumnValueRec(type);
+  if (!row || row->Show == flvsDynamic) return false;
+  const TFileListRawValue v = row->Value(entry, rec, TFileListValueContext{column.SubIndex, d.FolderColumnLevel});
+  if (!v.Present) {
+    AppendMissingCell(out, type, form);
+    return true;
+  }
   const bool sub = form == flcfSubItem;
-  auto blank = [&] { out.push_back(' '); };
-  auto yesNo = [&](bool value) { out += value ? TextsOf(format).Yes : TextsOf(format).No; };
-
-  switch (type) {
-  case flvColName: out += entry.FileName(); break;
-  case flvColExt: out += entry.Ext(); break;
-  case flvColType: {
-    const int32_t category = entry.FileCategory;
-    if (category >= 0 && category < kFileCategoryCount) out += TextsOf(format).CategorySingular[size_t(category)];
+  switch (row->Show) {
+  case flvsInteger: AppendInt(out, v.Int); break;
+  case flvsText:
+  case flvsName:
+  case flvsPath:
+    out += v.Text;
+    // Sub-items: a volume name ends in a blank, an empty link is one.
+    if (sub && (type == flvColVolumeName || (type == flvColAttributeLink && out.empty()))) out.push_back(' ');
     break;
-  }
-  case flvColSize: AppendSize(out, entry.Size, format); break;
-  case flvColDate: AppendDate(out, entry.FileDate, format); break;
-  case flvColPath: out += entry.FullPath(); break;
-  case flvColFolder: out += GetFolderNameAtLevel(entry.FullPath(), d.FolderColumnLevel); break;
-  case flvColNumbering: AppendInt(out, int64_t{entryIndex} + 1); break;
-  case flvColFileCountDirect:
-  case flvColFolderCountDirect:
-  case flvColFileCountAll:
-  case flvColFolderCountAll:
-  case flvColFolderDeepness:
-    if (!rec.Folder) {
-      blank();
-      break;
-    }
-    AppendInt(out, type == flvColFileCountDirect     ? rec.Folder->FileCountDirect
-                   : type == flvColFolderCountDirect ? rec.Folder->FolderCountDirect
-                   : type == flvColFileCountAll      ? rec.Folder->FileCountAll
-                   : type == flvColFolderCountAll    ? rec.Folder->FolderCountAll
-                                                     : rec.Folder->FolderDeepness);
+  case flvsCategory:
+    if (v.Int >= 0 && v.Int < kFileCategoryCount) out += TextsOf(format).CategorySingular[size_t(v.Int)];
     break;
-  case flvColPathLength: AppendInt(out, entry.PathLength()); break;
-  case flvColFolderLevel: AppendInt(out, entry.FolderLevel()); break;
-  case flvColVolumeName:
-    if (!rec.Volume) {
-      blank();
-      break;
-    }
-    out += rec.Volume->VolumeName.str();
-    if (sub) blank();
+  case flvsSize: AppendSize(out, v.Int, format); break;
+  case flvsDate: AppendDate(out, v.Real, format); break;
+  case flvsNumbering: AppendInt(out, int64_t{entryIndex} + 1); break;
+  case flvsEncoding:
+    out += CodePageToStdName(v.Extra2);
+    if (v.Extra1 != 0 && (type == flvColTextEncodingWithBOM || d.TextEncodingShowBOM)) out += " BOM";
     break;
-  case flvColDateModified: AppendDate(out, entry.DateModified, format); break;
-  case flvColDateAccessed: AppendDate(out, entry.DateAccessed, format); break;
-  case flvColDateCreated: AppendDate(out, entry.DateCreated, format); break;
-  case flvColTextEncoding:
-  case flvColTextEncodingWithBOM:
-    if (!rec.Text) {
-      out += "BINARY";
-      break;
-    }
-    out += CodePageToStdName(static_cast<int32_t>(rec.Text->Encoding));
-    if (rec.Text->BOM && (type == flvColTextEncodingWithBOM || d.TextEncodingShowBOM)) out += " BOM";
-    break;
-  case flvColTextBOM:
-    if (!rec.Text)
-      out.push_back('0');
-    else
-      yesNo(rec.Text->BOM);
-    break;
-  case flvColTextLineBreakType: out += rec.Text ? LineBreakCellName(rec.Text->LineBreak) : "UNKNOWN"; break;
-  case flvColTextLineCount:
-  case flvColTextCharCount:
-  case flvColTextWordCount:
-    if (!rec.Text) {
-      out.push_back('0');
-      break;
-    }
-    AppendInt(out, type == flvColTextLineCount   ? rec.Text->Lines
-                   : type == flvColTextCharCount ? rec.Text->Chars
-                                                 : rec.Text->Words);
-    break;
-  case flvColImageWidth:
-  case flvColImageHeight:
-  case flvColImageAspectRatio:
-  case flvColImageColorDepth:
-  case flvColImageResHoriz:
-  case flvColImageResVert:
-  case flvColImageImgCount: {
-    if (!rec.Image) {
-      blank();
-      break;
-    }
-    const TFileListViewImageInfo &im = *rec.Image;
-    if (type == flvColImageWidth) AppendInt(out, im.Width);
-    else if (type == flvColImageHeight) AppendInt(out, im.Height);
-    else if (type == flvColImageAspectRatio) AppendRatio(out, im.Width, im.Height, d.ImageAspectRatioMode, format);
-    else if (type == flvColImageColorDepth) AppendColorDepth(out, im.BitsPerPixel, format);
-    else if (type == flvColImageResHoriz)
-      AppendResolution(out, im.ResolutionX, im.Width, im.ResolutionUnit, d.ImageResolutionXMode,
+  case flvsYesNo: out += v.Int != 0 ? TextsOf(format).Yes : TextsOf(format).No; break;
+  case flvsLineBreak: out += LineBreakCellName(static_cast<uint32_t>(v.Int)); break;
+  case flvsRatio: AppendRatio(out, v.Extra1, v.Extra2, RatioMode(type, d), format); break;
+  case flvsColorDepth: AppendColorDepth(out, static_cast<int32_t>(v.Int), format); break;
+  case flvsResolution:
+    if (type == flvColImageResHoriz)
+      AppendResolution(out, static_cast<int32_t>(v.Int), v.Extra1, v.Extra2, d.ImageResolutionXMode,
                        d.ImageResolutionXIncludeUnit, format);
-    else if (type == flvColImageResVert)
-      AppendResolution(out, im.ResolutionY, im.Height, im.ResolutionUnit, d.ImageResolutionYMode,
-                       d.ImageResolutionYIncludeUnit, format);
-    else AppendInt(out, im.FrameCount);
-    break;
-  }
-  case flvColAudioArtist:
-  case flvColAudioTitle:
-  case flvColAudioAlbum:
-  case flvColAudioDiscNumber:
-  case flvColAudioYear:
-  case flvColAudioGenre:
-  case flvColAudioComment:
-  case flvColAudioTrack:
-  case flvColAudioDuration:
-  case flvColAudioSampleRate:
-  case flvColAudioBitRate:
-  case flvColAudioChannels: {
-    if (!rec.Audio) {
-      blank();
-      break;
-    }
-    const TFileListViewAudioInfo &a = *rec.Audio;
-    switch (type) {
-    case flvColAudioArtist: out += a.Artist; break;
-    case flvColAudioTitle: out += a.Title; break;
-    case flvColAudioAlbum: out += a.Album; break;
-    case flvColAudioDiscNumber: out += a.DiscNumber; break;
-    case flvColAudioYear: out += a.Year; break;
-    case flvColAudioGenre: out += a.Genre; break;
-    case flvColAudioComment: out += a.Comment; break;
-    case flvColAudioTrack: out += AudioTrackToStr(a.Track, d.AudioTrackNumberOnly); break;
-    case flvColAudioDuration: AppendDuration(out, a.Duration, d.AudioDurationShowMilliseconds); break;
-    case flvColAudioSampleRate:
-      AppendInt(out, a.SampleRate);
-      if (d.AudioSampleRateIncludeUnit) out += " Hz";
-      break;
-    case flvColAudioBitRate:
-      AppendInt(out, a.BitRate);
-      if (d.AudioBitRateIncludeUnit) out += " kb/s";
-      break;
-    default: out += AudioChannelsToStr(static_cast<TAudioInfoChannels>(a.Channels)); break;
-    }
-    break;
-  }
-  case flvColVideoWidth:
-  case flvColVideoHeight:
-  case flvColVideoAspectRatio:
-  case flvColVideoDuration:
-  case flvColVideoFPS:
-  case flvColVideoBitrate: {
-    if (!rec.Video) {
-      blank();
-      break;
-    }
-    const TFileListViewVideoInfo &v = *rec.Video;
-    if (type == flvColVideoWidth) AppendInt(out, v.Width);
-    else if (type == flvColVideoHeight) AppendInt(out, v.Height);
-    else if (type == flvColVideoAspectRatio) AppendRatio(out, v.Width, v.Height, d.VideoAspectRatioMode, format);
-    else if (type == flvColVideoDuration) AppendDuration(out, v.Duration, d.VideoDurationShowMilliseconds);
-    else if (type == flvColVideoFPS) AppendHashPattern2(out, v.FramesPerSecond, LocaleOf(format).numbers);
-    else {
-      AppendInt(out, v.Bitrate);
-      if (d.VideoBitrateIncludeUnit) out += " kb/s";
-    }
-    break;
-  }
-  case flvColDocumentAuthor:
-  case flvColDocumentTitle:
-  case flvColDocumentPageCount:
-    if (!rec.Document) {
-      blank();
-      break;
-    }
-    if (type == flvColDocumentAuthor) out += rec.Document->Author;
-    else if (type == flvColDocumentTitle) out += rec.Document->Title;
-    else AppendInt(out, rec.Document->PageCount);
-    break;
-  case flvColAttributeHidden: yesNo(entry.Hidden); break;
-  case flvColAttributeReadOnly: yesNo(entry.ReadOnly); break;
-  case flvColAttributeRating:
-    if (rec.Attribute)
-      AppendInt(out, rec.Attribute->Rating);
     else
-      blank();
+      AppendResolution(out, static_cast<int32_t>(v.Int), v.Extra1, v.Extra2, d.ImageResolutionYMode,
+                       d.ImageResolutionYIncludeUnit, format);
     break;
-  case flvColAttributeLink:
-    if (rec.Attribute) out += rec.Attribute->Link.str();
-    if (!rec.Attribute || (sub && out.empty())) blank();
+  case flvsTrack: out += AudioTrackToStr(std::string(v.Text), d.AudioTrackNumberOnly); break;
+  case flvsDuration: AppendDuration(out, v.Real, DurationWithMilliseconds(type, d)); break;
+  case flvsSampleRate:
+    AppendInt(out, v.Int);
+    if (d.AudioSampleRateIncludeUnit) out += " Hz";
     break;
-  case flvColCombinedWidth:
-  case flvColCombinedHeight:
-  case flvColCombinedAspectRatio: {
-    int32_t w = 0, h = 0;
-    if (rec.Image) {
-      w = rec.Image->Width;
-      h = rec.Image->Height;
-    } else if (rec.Video) {
-      w = rec.Video->Width;
-      h = rec.Video->Height;
-    } else {
-      blank();
-      break;
-    }
-    if (type == flvColCombinedWidth) AppendInt(out, w);
-    else if (type == flvColCombinedHeight) AppendInt(out, h);
-    else AppendRatio(out, w, h, d.CombinedAspectRatioMode, format);
+  case flvsBitRate:
+    AppendInt(out, v.Int);
+    if (type == flvColAudioBitRate ? d.AudioBitRateIncludeUnit : d.VideoBitrateIncludeUnit) out += " kb/s";
     break;
-  }
-  case flvColCombinedDuration:
-    if (rec.Audio) AppendDuration(out, rec.Audio->Duration, d.CombinedDurationShowMilliseconds);
-    else if (rec.Video) AppendDuration(out, rec.Video->Duration, d.CombinedDurationShowMilliseconds);
-    else blank();
-    break;
-  case flvColStatus: {
-    const int32_t status = entry.Status;
-    if (format.StatusTexts && status >= 0 && status <= 10 && size_t(status) < format.StatusTexts->size())
-      out += (*format.StatusTexts)[size_t(status)];
+  case flvsChannels: out += AudioChannelsToStr(static_cast<TAudioInfoChannels>(v.Int)); break;
+  case flvsFrameRate: AppendHashPattern2(out, v.Real, LocaleOf(format).numbers); break;
+  case flvsStatus:
+    if (format.StatusTexts && v.Int >= 0 && v.Int <= 10 && size_t(v.Int) < format.StatusTexts->size())
+      out += (*format.StatusTexts)[size_t(v.Int)];
     else
       out.push_back('?');
     break;
-  }
-  case flvColCustomStr:
-    if (rec.CustomStr && column.SubIndex >= 0 && size_t(column.SubIndex) < rec.CustomStr->size())
-      out += (*rec.CustomStr)[size_t(column.SubIndex)];
-    break;
-  case flvColCustomInt:
-    if (rec.CustomInt && column.SubIndex >= 0 && size_t(column.SubIndex) < rec.CustomInt->size())
-      FormatCustomIntCell((*rec.CustomInt)[size_t(column.SubIndex)], column, format, out);
-    break;
-  default:
-    if (IsCheckSumType(type)) {
-      if (rec.CheckSum) {
-        out += (*rec.CheckSum)[size_t(CheckSumSlotOfColumnType(type))];
-      } else if (!sub) {
-        blank();
-      }
-      break;
-    }
-    return false;
+  case flvsCustomInt: FormatCustomIntCell(v.Int, column, format, out); break;
+  case flvsDynamic: return false;
   }
   return true;
 }
@@ -512,27 +367,14 @@ const TFileListCellFormat &TFileListCore::CellFormat() {
 }
 
 TFileListCellRecords TFileListCore::CellRecords(int32_t index) const {
-  TFileListCellRecords r;
-  if (index < 0 || index >= ItemCount()) return r;
-  const TFileListViewItem &e = Item(index);
-  // A slot code outside its array counts as no slot.
-  auto at = [](const auto &array, int32_t slot) {
-    return slot >= 0 && static_cast<size_t>(slot) < array.size() ? &array[static_cast<size_t>(slot)] : nullptr;
-  };
-  r.Folder = at(folderInfos_, e.FolderInfoIndex);
-  r.Volume = at(volumeInfos_, e.VolumeInfoIndex);
-  r.Text = at(textInfos_, e.TextInfoIndex);
-  r.Audio = at(audioInfos_, e.AudioInfoIndex);
-  r.Video = at(videoInfos_, e.VideoInfoIndex);
-  r.Image = at(imageInfos_, e.ImageInfoIndex);
-  r.Document = at(documentInfos_, e.DocumentInfoIndex);
-  r.Attribute = at(attributeInfos_, e.AttributeInfoIndex);
-  r.CheckSum = at(checkSumInfos_, e.CheckSumInfoIndex);
-  if (e.CustomIndex >= 0 && static_cast<size_t>(e.CustomIndex) < customValues_.size()) {
-    r.CustomStr = &customValues_[static_cast<size_t>(e.CustomIndex)].Str;
-    r.CustomInt = &customValues_[static_cast<size_t>(e.CustomIndex)].Int;
-  }
-  return r;
+  if (index < 0 || index >= ItemCount()) return {};
+  return RecordArrays().RecordsOf(Item(index));
+}
+
+TFileListRecordArrays TFileListCore::RecordArrays() const {
+  return TFileListRecordArrays{folderInfos_,   volumeInfos_,    textInfos_,      audioInfos_,
+                               videoInfos_,    imageInfos_,     documentInfos_,  attributeInfos_,
+                               checkSumInfos_, customValues_};
 }
 
 int32_t TFileListCore::RowToEntryIndex(int32_t row) const {

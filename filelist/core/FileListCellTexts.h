@@ -11,6 +11,7 @@
 // A cell never looks at a record's IsRead flag: a record not read yet shows
 // the values it was created with (an unread date shows 30.12.1899).
 #include "base/OBLDateTime.h"
+#include "filelist/core/FileListColumnValues.h"
 #include "filelist/core/FileListItem.h"
 #include "filelist/core/FileListTexts.h"
 #include "filelist/core/FileListTypes.h"
@@ -67,22 +68,6 @@ struct TFileListCellFormat {
   const TFileListViewStrRes *Texts = nullptr;
   // Eleven status texts; null: every status shows "?".
   const TStrArray *StatusTexts = nullptr;
-};
-
-// The records of one entry; null where the entry has no slot of the category.
-struct TFileListCellRecords {
-  const TFileListViewFolderInfo *Folder = nullptr;
-  const TFileListViewVolumeInfo *Volume = nullptr;
-  const TFileListViewTextInfo *Text = nullptr;
-  const TFileListViewAudioInfo *Audio = nullptr;
-  const TFileListViewVideoInfo *Video = nullptr;
-  const TFileListViewImageInfo *Image = nullptr;
-  const TFileListViewDocumentInfo *Document = nullptr;
-  const TFileListViewAttributeInfo *Attribute = nullptr;
-  const TFileListViewCheckSumInfo *CheckSum = nullptr;
-  // The entry's custom values; null when it has none.
-  const TStrArray *CustomStr = nullptr;
-  const TInt64Array *CustomInt = nullptr;
 };
 
 // One cell into out (cleared first). entryIndex feeds the numbering column.

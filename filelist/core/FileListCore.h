@@ -407,6 +407,8 @@ public:
   const TFileListCellFormat &CellFormat();
   // The entry's records; null where it has no slot (or a code out of range).
   TFileListCellRecords CellRecords(int32_t index) const;
+  // The per-category arrays the records are found in.
+  TFileListRecordArrays RecordArrays() const;
 
   // --- In-place editing (FileListCellEditing.cpp) ------------------------------
   // The text an editor starts with for an entry's value in a column type:

@@ -1,9 +1,9 @@
 // Sorting: key kinds, keys per column, the order, the move and the header click.
 #include "filelist/core/FileListSort.h"
 
-#include "base/OBLBasicPaths.h"
 #include "base/OBLUnicode.h"
 #include "filelist/core/FileListColumnRegistry.h"
+#include "filelist/core/FileListColumnValues.h"
 #include "filelist/core/FileListCore.h"
 
 #include <algorithm>
@@ -14,48 +14,14 @@
 namespace ombrix {
 
 TFileListSortKeyKind SortKeyKindOf(TFileListViewColumnType type) {
-  switch (type) {
-  case flvColName:
-  case flvColExt:
-  case flvColPath:
-  case flvColFolder:
-  case flvColVolumeName:
-  case flvColAudioArtist:
-  case flvColAudioTitle:
-  case flvColAudioAlbum:
-  case flvColAudioTrack:
-  case flvColAudioDiscNumber:
-  case flvColAudioYear:
-  case flvColAudioGenre:
-  case flvColAudioComment:
-  case flvColDocumentAuthor:
-  case flvColDocumentTitle:
-  case flvColAttributeLink:
-  case flvColCheckSumMD5:
-  case flvColCheckSumCRC32:
-  case flvColCheckSumCRC32B:
-  case flvColCheckSumSHA1:
-  case flvColCheckSumSHA2_224:
-  case flvColCheckSumSHA2_256:
-  case flvColCheckSumSHA2_384:
-  case flvColCheckSumSHA2_512:
-  case flvColCustomStr:
-  case flvColCustomDynamicContent: return flskText;
-  case flvColDate:
-  case flvColDateModified:
-  case flvColDateAccessed:
-  case flvColDateCreated:
-  case flvColImageAspectRatio:
-  case flvColAudioDuration:
-  case flvColVideoAspectRatio:
-  case flvColVideoDuration:
-  case flvColVideoFPS:
-  case flvColCombinedAspectRatio:
-  case flvColCombinedDuration: return flskReal;
-  case flvColNone:
-  case flvColMax: return flskNone;
-  default: return type > flvColNone && type < flvColMax ? flskInteger : flskNone;
+  const TFileListColumnValueRec *row = ColumnValueRec(type);
+  if (!row) return flskNone;
+  switch (row->Kind) {
+  case flvkInteger: return flskInteger;
+  case flvkReal: return flskReal;
+  case flvkText: return flskText;
   }
+  return flskNone;
 }
 
 int32_t CompareRealKeys(double a, double b) {
@@ -331,106 +297,43 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
     keys.TextStart.reserve(static_cast<size_t>(n) + 1);
     keys.TextBytes.reserve(static_cast<size_t>(n) * 24);
   }
+  const TFileListColumnValueRec *row = ColumnValueRec(type);
+  if (!row) return keys;
   // Keys from the path text: its bytes lie wherever the heap put them, so the
   // next entries' texts are fetched ahead.
   const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
   constexpr int32_t kAhead = 8;
   // Entry fields alone need no record look-up.
   const bool needsRecords = ColumnTypeNeeds(type) != flnNone || type >= flvColCustomStr;
-  const int32_t checkSumSlot = CheckSumSlotOfColumnType(type);
-  auto text = [&](std::string_view t) { keys.AddText(t); };
-  auto lower = [&](std::string_view t) { keys.AddLowerCaseText(t); };
-  auto integer = [&](int64_t v) { keys.Int.push_back(v); };
-  auto real = [&](double v) { keys.Real.push_back(v); };
+  const TFileListRecordArrays arrays = RecordArrays();
+  const TFileListValueContext context{subIndex, exportFormat_.FolderLevel};
 
-  for (int32_t i = 0; i < n; ++i) {
-    // The dynamic-content handler may have shortened the list.
-    if (i >= ItemCount()) break;
-    if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
-    const TFileListViewItem &e = Item(i);
-    const TFileListCellRecords r = needsRecords ? CellRecords(i) : TFileListCellRecords{};
-    switch (type) {
-    case flvColName: lower(e.FileName()); break;
-    case flvColExt: lower(e.Ext()); break;
-    case flvColType: integer(e.FileCategory); break;
-    case flvColSize: integer(e.Size); break;
-    case flvColDate: real(e.FileDate); break;
-    case flvColPath: lower(e.FullPath()); break;
-    case flvColFolder: lower(GetFolderNameAtLevel(e.FullPath(), exportFormat_.FolderLevel)); break;
-    case flvColNumbering: integer(0); break;
-    case flvColFileCountDirect: integer(r.Folder ? r.Folder->FileCountDirect : 0); break;
-    case flvColFolderCountDirect: integer(r.Folder ? r.Folder->FolderCountDirect : 0); break;
-    case flvColFileCountAll: integer(r.Folder ? r.Folder->FileCountAll : 0); break;
-    case flvColFolderCountAll: integer(r.Folder ? r.Folder->FolderCountAll : 0); break;
-    case flvColPathLength: integer(e.PathLength()); break;
-    case flvColFolderLevel: integer(e.FolderLevel()); break;
-    case flvColFolderDeepness: integer(r.Folder ? r.Folder->FolderDeepness : 0); break;
-    case flvColVolumeName: text(r.Volume ? std::string_view(r.Volume->VolumeName.str()) : std::string_view()); break;
-    case flvColDateModified: real(e.DateModified); break;
-    case flvColDateAccessed: real(e.DateAccessed); break;
-    case flvColDateCreated: real(e.DateCreated); break;
-    case flvColTextEncoding: integer(r.Text ? int64_t{r.Text->Encoding} : -1); break;
-    case flvColTextBOM: integer(r.Text ? (r.Text->BOM ? 1 : 0) : -1); break;
-    case flvColTextEncodingWithBOM: integer(r.Text ? int64_t{r.Text->Encoding} * 10 + (r.Text->BOM ? 1 : 0) : -1); break;
-    case flvColTextLineBreakType: integer(r.Text ? int64_t{r.Text->LineBreak} : -1); break;
-    case flvColTextLineCount: integer(r.Text ? r.Text->Lines : -1); break;
-    case flvColTextCharCount: integer(r.Text ? r.Text->Chars : -1); break;
-    case flvColTextWordCount: integer(r.Text ? r.Text->Words : -1); break;
-    case flvColImageWidth: integer(r.Image ? r.Image->Width : -1); break;
-    case flvColImageHeight: integer(r.Image ? r.Image->Height : -1); break;
-    case flvColImageAspectRatio: real(r.Image ? r.Image->AspectRatioFactor : 0.0); break;
-    case flvColImageColorDepth: integer(r.Image ? r.Image->BitsPerPixel : -1); break;
-    case flvColImageResHoriz: integer(r.Image ? r.Image->ResolutionX : -1); break;
-    case flvColImageResVert: integer(r.Image ? r.Image->ResolutionY : -1); break;
-    case flvColImageImgCount: integer(r.Image ? r.Image->FrameCount : -1); break;
-    case flvColAudioArtist: text(r.Audio ? r.Audio->Artist : std::string_view()); break;
-    case flvColAudioTitle: text(r.Audio ? r.Audio->Title : std::string_view()); break;
-    case flvColAudioAlbum: text(r.Audio ? r.Audio->Album : std::string_view()); break;
-    case flvColAudioTrack: text(r.Audio ? r.Audio->Track : std::string_view()); break;
-    case flvColAudioDiscNumber: text(r.Audio ? r.Audio->DiscNumber : std::string_view()); break;
-    case flvColAudioDuration: real(r.Audio ? r.Audio->Duration : 0.0); break;
-    case flvColAudioYear: text(r.Audio ? r.Audio->Year : std::string_view()); break;
-    case flvColAudioGenre: text(r.Audio ? r.Audio->Genre : std::string_view()); break;
-    case flvColAudioComment: text(r.Audio ? r.Audio->Comment : std::string_view()); break;
-    case flvColAudioSampleRate: integer(r.Audio ? r.Audio->SampleRate : 0); break;
-    case flvColAudioBitRate: integer(r.Audio ? r.Audio->BitRate : 0); break;
-    case flvColAudioChannels: integer(r.Audio ? r.Audio->Channels : -1); break;
-    case flvColVideoWidth: integer(r.Video ? r.Video->Width : -1); break;
-    case flvColVideoHeight: integer(r.Video ? r.Video->Height : -1); break;
-    case flvColVideoAspectRatio: real(r.Video ? r.Video->AspectRatioFactor : 0.0); break;
-    case flvColVideoDuration: real(r.Video ? r.Video->Duration : 0.0); break;
-    case flvColVideoFPS: real(r.Video ? r.Video->FramesPerSecond : 0.0); break;
-    case flvColVideoBitrate: integer(r.Video ? r.Video->Bitrate : 0); break;
-    case flvColDocumentAuthor: text(r.Document ? r.Document->Author : std::string_view()); break;
-    case flvColDocumentTitle: text(r.Document ? r.Document->Title : std::string_view()); break;
-    case flvColDocumentPageCount: integer(r.Document ? r.Document->PageCount : -1); break;
-    case flvColAttributeHidden: integer(e.Hidden ? 1 : 0); break;
-    case flvColAttributeReadOnly: integer(e.ReadOnly ? 1 : 0); break;
-    case flvColAttributeRating: integer(r.Attribute ? r.Attribute->Rating : -1); break;
-    case flvColAttributeLink: text(r.Attribute ? std::string_view(r.Attribute->Link.str()) : std::string_view()); break;
-    case flvColCombinedWidth: integer(r.Image ? r.Image->Width : r.Video ? r.Video->Width : -1); break;
-    case flvColCombinedHeight: integer(r.Image ? r.Image->Height : r.Video ? r.Video->Height : -1); break;
-    case flvColCombinedAspectRatio:
-      real(r.Image ? r.Image->AspectRatioFactor : r.Video ? r.Video->AspectRatioFactor : 0.0);
-      break;
-    case flvColCombinedDuration: real(r.Audio ? r.Audio->Duration : r.Video ? r.Video->Duration : 0.0); break;
-    case flvColStatus: integer(e.Status); break;
-    case flvColCustomStr:
-      // Beyond the entry's values: an empty key.
-      lower(r.CustomStr && subIndex >= 0 && static_cast<size_t>(subIndex) < r.CustomStr->size()
-                ? std::string_view((*r.CustomStr)[static_cast<size_t>(subIndex)])
-                : std::string_view());
-      break;
-    case flvColCustomInt:
-      integer(r.CustomInt && subIndex >= 0 && static_cast<size_t>(subIndex) < r.CustomInt->size()
-                  ? (*r.CustomInt)[static_cast<size_t>(subIndex)]
-                  : 0);
-      break;
-    case flvColCustomDynamicContent: lower(FetchDynamicContent(i, subIndex)); break;
-    default:
-      if (checkSumSlot >= 0) text(r.CheckSum ? std::string_view((*r.CheckSum)[static_cast<size_t>(checkSumSlot)]) : std::string_view());
-      break;
+  if (row->Show == flvsDynamic) {
+    for (int32_t i = 0; i < n; ++i) {
+      // The handler may have shortened the list.
+      if (i >= ItemCount()) break;
+      keys.AddLowerCaseText(FetchDynamicContent(i, subIndex));
     }
+    return keys;
+  }
+  // One loop per key kind: the kind is not decided again per entry.
+  auto each = [&](auto add) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
+      const TFileListViewItem &e = Item(i);
+      add(row->Value(e, needsRecords ? arrays.RecordsOf(e) : TFileListCellRecords{}, context));
+    }
+  };
+  switch (keys.Kind) {
+  case flskInteger: each([&](const TFileListRawValue &v) { keys.Int.push_back(v.Int); }); break;
+  case flskReal: each([&](const TFileListRawValue &v) { keys.Real.push_back(v.Real); }); break;
+  case flskText:
+    if (row->LowerCaseKey)
+      each([&](const TFileListRawValue &v) { keys.AddLowerCaseText(v.Text); });
+    else
+      each([&](const TFileListRawValue &v) { keys.AddText(v.Text); });
+    break;
+  default: break;
   }
   return keys;
 }

@@ -1,9 +1,11 @@
 // Cell texts: the cell function over a table of cases in two number formats,
 // dates under a pinned locale, packed file dates, the caption and sub-item
-// forms, and the list's row and column look-up.
+// forms, the list's row and column look-up, and the value rows of the column
+// types that the cells, the sort and the output read.
 #include "base/OBLDosDateTime.h"
 #include "base/OBLCodePages.h"
 #include "filelist/core/FileListCellTexts.h"
+#include "filelist/core/FileListColumnRegistry.h"
 #include "filelist_test_util.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,14 @@ struct Cell {
     return out;
   }
 };
+
+// Every record of the cell, custom values included.
+TFileListCellRecords AllRecords(Cell &c) {
+  return TFileListCellRecords{&c.folder, &c.volume,    &c.text,     &c.audio,     &c.video,    &c.image,
+                              &c.document, &c.attribute, &c.checkSum, &c.customStr, &c.customInt};
+}
+
+std::string TypeName(TFileListViewColumnType type) { return ColumnTypeToKey(type, 1) + " (" + std::to_string(type) + ")"; }
 
 struct CellCase {
   const char *what;
@@ -432,4 +442,77 @@ TEST(FileListCells, NamesThatAreNotUtf8KeepTheirBytes) {
   EXPECT_EQ(cell.Text(flvColName), name);
   EXPECT_EQ(cell.Text(flvColPath), "/x/" + name);
   EXPECT_EQ(cell.Text(flvColPathLength), "14"); // each stray byte counts once
+}
+
+TEST(FileListColumnValues, EveryColumnTypeHasItsOwnRow) {
+  for (int32_t t = flvColNone; t <= flvColMax; ++t) {
+    const auto type = static_cast<TFileListViewColumnType>(t);
+    const TFileListColumnValueRec *row = ColumnValueRec(type);
+    if (type == flvColNone || type == flvColMax) {
+      EXPECT_EQ(row, nullptr) << TypeName(type);
+      continue;
+    }
+    ASSERT_NE(row, nullptr) << TypeName(type) << " has no value row";
+    EXPECT_EQ(row->ColumnType, type) << TypeName(type);
+    EXPECT_NE(row->Value, nullptr) << TypeName(type);
+  }
+  EXPECT_EQ(FileListColumnValues().size(), size_t(kFileListColumnTypeCount - 2));
+  EXPECT_EQ(ColumnValueRec(static_cast<TFileListViewColumnType>(-1)), nullptr);
+  EXPECT_EQ(ColumnValueRec(static_cast<TFileListViewColumnType>(kFileListColumnTypeCount)), nullptr);
+}
+
+// A value is missing exactly when the column needs information the entry has
+// none of: a row that read the wrong record would show or sort by nothing.
+TEST(FileListColumnValues, ValuesAreMissingExactlyWithoutTheRecordsTheColumnNeeds) {
+  Cell cell;
+  cell.customStr = {"a", "b"};
+  cell.customInt = {1, 2};
+  const TFileListCellRecords records = AllRecords(cell);
+  for (const TFileListColumnValueRec &row : FileListColumnValues()) {
+    const TFileListViewColumnType type = row.ColumnType;
+    const bool custom = type >= flvColCustomStr;
+    const bool needsRecords = ColumnTypeNeeds(type) != flnNone || custom;
+    const TFileListValueContext context{1, -1};
+    const TFileListRawValue bare = row.Value(cell.entry, TFileListCellRecords{}, context);
+    EXPECT_EQ(bare.Present, !needsRecords) << TypeName(type);
+    const TFileListRawValue full = row.Value(cell.entry, records, context);
+    EXPECT_EQ(full.Present, row.Show != flvsDynamic) << TypeName(type);
+    // Each single needed record is enough (combined columns take either).
+    for (uint32_t need = flnFolderInfo; need <= flnCheckSums; need <<= 1) {
+      if ((ColumnTypeNeeds(type) & need) == 0) continue;
+      TFileListCellRecords one;
+      const TFileListCellRecords &all = records;
+      if (need == flnFolderInfo) one.Folder = all.Folder;
+      if (need == flnVolume) one.Volume = all.Volume;
+      if (need == flnText) one.Text = all.Text;
+      if (need == flnImage) one.Image = all.Image;
+      if (need == flnAudio) one.Audio = all.Audio;
+      if (need == flnVideo) one.Video = all.Video;
+      if (need == flnDocument) one.Document = all.Document;
+      if (need == flnAttributes) one.Attribute = all.Attribute;
+      if (need == flnCheckSums) one.CheckSum = all.CheckSum;
+      EXPECT_TRUE(row.Value(cell.entry, one, context).Present) << TypeName(type) << " need " << need;
+    }
+  }
+}
+
+// Texts are views into the entry and its records: nothing is copied per cell.
+TEST(FileListColumnValues, TextValuesPointIntoTheEntryAndItsRecords) {
+  Cell cell;
+  cell.audio.Artist = "An artist whose name is longer than any short string";
+  cell.checkSum[2] = "a checksum of more than sixteen characters";
+  cell.customStr = {"a", "a custom text of more than sixteen characters"};
+  const TFileListCellRecords records = AllRecords(cell);
+  auto inside = [](std::string_view view, const std::string &owner) {
+    return view.data() >= owner.data() && view.data() + view.size() <= owner.data() + owner.size();
+  };
+  const TFileListValueContext context{1, 2};
+  auto text = [&](TFileListViewColumnType type) { return ColumnValueRec(type)->Value(cell.entry, records, context).Text; };
+  EXPECT_TRUE(inside(text(flvColName), cell.entry.FullPath()));
+  EXPECT_TRUE(inside(text(flvColPath), cell.entry.FullPath()));
+  EXPECT_TRUE(inside(text(flvColFolder), cell.entry.FullPath()));
+  EXPECT_EQ(text(flvColFolder), "music");
+  EXPECT_TRUE(inside(text(flvColAudioArtist), cell.audio.Artist));
+  EXPECT_TRUE(inside(text(flvColCheckSumCRC32B), cell.checkSum[2]));
+  EXPECT_TRUE(inside(text(flvColCustomStr), cell.customStr[1]));
 }
