@@ -129,15 +129,15 @@ private:
       return;
     }
     switch (formats_[column].Alignment) {
-    case 0:
+    case taLeftJustify:
       out += text;
       out += Fill(column, gap);
       break;
-    case 1:
+    case taRightJustify:
       out += Fill(column, gap);
       out += text;
       break;
-    case 2:
+    case taCenter:
       out += Fill(column, gap / 2);
       out += text;
       out += Fill(column, gap / 2 + gap % 2);
@@ -353,14 +353,16 @@ void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, 
 
 // HTML ------------------------------------------------------------------
 
-bool HTMLStyled(const TFileListViewExportFormatInfo &info) { return info.HTMLStyle == 1 || info.HTMLStyle == 2; }
+bool HTMLStyled(const TFileListViewExportFormatInfo &info) {
+  return info.HTMLStyle == hsMinimal || info.HTMLStyle == hsStyleSheet;
+}
 
 void AppendHTMLHead(const TFileListExportSource &list, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   out += "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>";
   AppendMarkupText(out, list.Texts().FileList);
   out += "</title>\r\n";
-  if (info.HTMLStyle == 2) {
+  if (info.HTMLStyle == hsStyleSheet) {
     out += "<style type=\"text/css\">\r\n<!--\r\n";
     // Values from the settings go through the CSS forms, which no value can leave.
     const std::string fontName = CSSFontFamilyValue(info.HTMLFontName);
@@ -388,21 +390,21 @@ const char *HTMLTableStart(const TFileListViewExportFormatInfo &info) {
 
 const char *HTMLDataCellStart(const TFileListViewExportFormatInfo &info, int32_t alignment) {
   if (HTMLStyled(info)) {
-    if (alignment == 1) return "<td style=\"text-align:right\">";
-    if (alignment == 2) return "<td style=\"text-align:center\">";
+    if (alignment == taRightJustify) return "<td style=\"text-align:right\">";
+    if (alignment == taCenter) return "<td style=\"text-align:center\">";
   }
   return "<td>";
 }
 
 const char *HTMLCaptionCellStart(int32_t alignment) {
-  if (alignment == 1) return "<td style=\"text-align:right;font-weight:bold\">";
-  if (alignment == 2) return "<td style=\"text-align:center;font-weight:bold\">";
+  if (alignment == taRightJustify) return "<td style=\"text-align:right;font-weight:bold\">";
+  if (alignment == taCenter) return "<td style=\"text-align:center;font-weight:bold\">";
   return "<td style=\"font-weight:bold\">";
 }
 
 const char *HTMLCaptionCellWithWidthStart(int32_t alignment) {
-  if (alignment == 1) return "<td style=\"text-align:right;font-weight:bold;width:";
-  if (alignment == 2) return "<td style=\"text-align:center;font-weight:bold;width:";
+  if (alignment == taRightJustify) return "<td style=\"text-align:right;font-weight:bold;width:";
+  if (alignment == taCenter) return "<td style=\"text-align:center;font-weight:bold;width:";
   return "<td style=\"font-weight:bold;width:";
 }
 
