@@ -76,14 +76,23 @@ void FinishWidths(TColumnWidths &widths, const TFileListViewExportFormatInfo &in
   widths.Total = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
-// The widths over the rows of all the groups.
-TColumnWidths GroupedWidths(const TFileListViewExportFormatInfo &info,
-                            const TFileListViewExportColumnFormatInfoArray &formats,
-                            const TFileListViewExportGroupArray &groups) {
-  TColumnWidths widths = StartWidths(info, formats);
-  for (const auto &group : groups) WidenBy(widths, group.Rows);
-  FinishWidths(widths, info);
-  return widths;
+// What both grouped writers start from: the column formats, the groups and
+// the widths over the rows of all the groups.
+struct TGroupedExport {
+  TFileListViewExportColumnFormatInfoArray Formats;
+  TFileListViewExportGroupArray Groups;
+  TColumnWidths Widths;
+};
+
+TGroupedExport GetGroupedExport(const TFileListExportSource &list) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  TGroupedExport grouped;
+  GetExportColumnFormatInfo(list, grouped.Formats);
+  GetExportGroups(list, grouped.Groups, false);
+  grouped.Widths = StartWidths(info, grouped.Formats);
+  for (const auto &group : grouped.Groups) WidenBy(grouped.Widths, group.Rows);
+  FinishWidths(grouped.Widths, info);
+  return grouped;
 }
 
 // Aligned text lines: the fill text of each column is prepared once.
@@ -195,11 +204,8 @@ void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, 
 
 void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  TFileListViewExportColumnFormatInfoArray formats;
-  GetExportColumnFormatInfo(list, formats);
-  TFileListViewExportGroupArray groups;
-  GetExportGroups(list, groups, false);
-  const TColumnWidths widths = GroupedWidths(info, formats, groups);
+  const TGroupedExport grouped = GetGroupedExport(list);
+  const auto &[formats, groups, widths] = grouped;
   const TTXTLineWriter lines(info, formats, widths);
   const std::string separatorLine =
       info.TXTSeparatorLines ? TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total) : std::string();
@@ -470,11 +476,8 @@ void WriteHTMLPlain(const TFileListExportSource &list, const TStrArray2D &table,
 
 void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  TFileListViewExportColumnFormatInfoArray formats;
-  GetExportColumnFormatInfo(list, formats);
-  TFileListViewExportGroupArray groups;
-  GetExportGroups(list, groups, false);
-  const TColumnWidths widths = GroupedWidths(info, formats, groups);
+  const TGroupedExport grouped = GetGroupedExport(list);
+  const auto &[formats, groups, widths] = grouped;
   const THTMLRowWriter rows(list, formats);
 
   std::string captionRow = "<tr>";
