@@ -73,7 +73,7 @@ void Tprog::ApplyExportSettingsToFileList() {
   x.CSVQuote = qp.GetCustomValueString(eo::CSVQuote, "\"");
   x.CSVQuoteOnlyIfNecessary = qp.GetCustomValueBool(eo::CSVQuoteOnlyIfNecessary, true);
   x.FreezeColumnHeaders = qp.GetCustomValueBool(eo::FreezeColumnHeaders, false);
-  x.HTMLStyle = qp.GetCustomValueInt(eo::HTMLStyle, 2);
+  x.HTMLStyle = qp.GetCustomValueInt(eo::HTMLStyle, hsStyleSheet);
   x.HTMLFontSize = qp.GetCustomValueString(eo::HTMLFontSize, "12px");
   x.HTMLLineHeight = qp.GetCustomValueString(eo::HTMLLineHeight, "1.5");
   x.HTMLFontColor = qp.GetCustomValueColor(eo::HTMLFontColor, 0);
@@ -124,7 +124,7 @@ void Tprog::QPSettingsCustomInputChange(int32_t controlId, const std::string &ne
   case eo::TXTSeparatorLines: x.TXTSeparatorLines = on; break;
   case eo::TXTPreviewFont:
   case eo::TXTPreviewFontSize: previewFont(txtShown, eo::TXTPreviewFont, eo::TXTPreviewFontSize); break;
-  case eo::HTMLStyle: x.HTMLStyle = integer(2); break;
+  case eo::HTMLStyle: x.HTMLStyle = integer(hsStyleSheet); break;
   case eo::HTMLFontName: x.HTMLFontName = newValue; break;
   case eo::HTMLFontSize: x.HTMLFontSize = newValue; break;
   case eo::HTMLFontColor: x.HTMLFontColor = TColor(newValueInt); break;

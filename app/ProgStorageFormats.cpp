@@ -265,10 +265,10 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
 
 void Tprog::SaveListAsText(const std::string &defaultName, const std::string &ext, TListTextGetter getList,
                            int32_t codePage, bool writeBOM) {
-  SaveListWith(defaultName, ext, true, [&](const std::string &file, std::string &) {
+  SaveListWith(defaultName, ext, true, [&](const std::string &file, std::string &error) {
     std::string text;
     getList(TFileListCoreExportSource(lv_files->Core()), text);
-    return WriteTextFile(text, file, codePage, writeBOM, false);
+    return WriteTextFile(text, file, codePage, writeBOM, false, &error);
   });
 }
 

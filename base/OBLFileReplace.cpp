@@ -62,6 +62,12 @@ void CopyExtendedAttributes(const std::string &from, int toFd) {
   }
 }
 
+void SetError(std::string *error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
 } // namespace
 
 TFileReplacer::TFileReplacer(std::string target) : target_(std::move(target)) {}
@@ -173,6 +179,9 @@ bool TFileReplacer::LinkUnnamed() {
 
 bool TFileReplacer::Commit(const struct stat *existing) {
   if (fd_ < 0) return Fail(TStep::Write, EBADF);
+  // A writer that carried on after a failed Write (some image encoders do)
+  // would otherwise put an incomplete file in the target's place.
+  if (failed_ != TStep::None) return false;
   if (existing) {
     // Owner, extended attributes, then the mode, last because a change of
     // owner clears the set-id bits.
@@ -190,6 +199,65 @@ bool TFileReplacer::Commit(const struct stat *existing) {
   ::close(fd_);
   fd_ = -1;
   return true;
+}
+
+bool ResolveReplaceTarget(const std::string &fileName, TReplaceTarget &target, std::string *error) {
+  namespace fs = std::filesystem;
+  target = TReplaceTarget{};
+  if (fileName.empty()) {
+    SetError(error, "No file name.");
+    return false;
+  }
+  std::error_code ec;
+  target.Path = fileName;
+  if (fs::is_symlink(fileName, ec)) {
+    const fs::path resolved = fs::weakly_canonical(fileName, ec);
+    if (ec) {
+      SetError(error, "Cannot follow the link " + fileName + ": " + ec.message());
+      return false;
+    }
+    target.Path = resolved.string();
+  }
+  target.Exists = ::stat(target.Path.c_str(), &target.Status) == 0;
+  if (target.Exists && S_ISDIR(target.Status.st_mode)) {
+    SetError(error, "A folder of that name exists: " + target.Path);
+    return false;
+  }
+  if (target.Exists && !S_ISREG(target.Status.st_mode)) {
+    SetError(error, "This is not a regular file: " + target.Path);
+    return false;
+  }
+  return true;
+}
+
+bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, std::string *error) {
+  // Refused as opening it for writing would be: only the folder's write
+  // permission would let the rename through. A read-only file system is no
+  // property of the file; the folder refuses the new file below and says so.
+  if (target.Exists && ::access(target.Path.c_str(), W_OK) != 0 && errno != EROFS) {
+    SetError(error, "The file is read-only: " + target.Path);
+    return false;
+  }
+  TFileReplacer file(target.Path);
+  if (!file.Open()) {
+    SetError(error, "Cannot create a file in the folder of " + target.Path + ": " + ErrnoText(file.Error()));
+    return false;
+  }
+  if (fill(file) && file.Commit(target.Exists ? &target.Status : nullptr)) return true;
+  if (file.FailedStep() == TFileReplacer::TStep::Replace)
+    SetError(error, "Cannot replace " + target.Path + ": " + ErrnoText(file.Error()));
+  else if (file.FailedStep() != TFileReplacer::TStep::None)
+    SetError(error, "Cannot write " + target.Path + ": " + ErrnoText(file.Error()));
+  return false;
+}
+
+bool ReplaceFileContent(const std::string &fileName, const TReplaceFill &fill, std::string *error) {
+  TReplaceTarget target;
+  return ResolveReplaceTarget(fileName, target, error) && ReplaceFileContent(target, fill, error);
+}
+
+TReplaceFill FillWith(std::string_view bytes) {
+  return [bytes](TFileReplacer &file) { return file.Write(bytes.data(), bytes.size()); };
 }
 
 } // namespace ombrix

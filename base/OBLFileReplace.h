@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace ombrix {
 
@@ -33,7 +35,8 @@ public:
   // The new file takes the target's place. With existing (the old file's
   // status) it first takes the old file's owner where this user may set it,
   // its extended attributes (ACLs among them) where allowed, and its mode.
-  // False with Error(); the target is then untouched.
+  // False with Error(), and after any earlier failure; the target is then
+  // untouched.
   bool Commit(const struct stat *existing);
 
   int Fd() const { return fd_; }
@@ -61,5 +64,33 @@ private:
   int error_ = 0;
   TStep failed_ = TStep::None;
 };
+
+// A save's target: the file a link leads to, and its status when it exists.
+struct TReplaceTarget {
+  std::string Path;
+  bool Exists = false;
+  struct stat Status {};
+};
+
+// Follows a symbolic link to the file it names (the link stays, its file is
+// replaced) and reads that file's status. False with error saying why for an
+// empty name, a link that cannot be followed, a folder or a file that is no
+// regular file (a FIFO would block the save).
+bool ResolveReplaceTarget(const std::string &fileName, TReplaceTarget &target, std::string *error);
+
+// Fills the new file; false when it could not. A fill that fails without a
+// failed TFileReplacer::Write sets the caller's own reason.
+using TReplaceFill = std::function<bool(TFileReplacer &file)>;
+// The fill that writes bytes (which must outlive it).
+TReplaceFill FillWith(std::string_view bytes);
+
+// Every save over a file decides the same way here: a file the user made
+// read-only (one that this user may not write) is refused; else the new
+// content goes through TFileReplacer and takes the old file's owner, mode
+// and extended attributes. False with error saying why; the old file is
+// then as it was and no temporary is left.
+bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, std::string *error);
+// The same from a file name (ResolveReplaceTarget first).
+bool ReplaceFileContent(const std::string &fileName, const TReplaceFill &fill, std::string *error);
 
 } // namespace ombrix

@@ -672,57 +672,49 @@ bool FileHasBinaryChars(const std::string &fileName) {
 
 namespace {
 
-bool AppendToFile(const std::string &fileName, const std::string &bytes) {
+bool AppendToFile(const std::string &fileName, const std::string &bytes, std::string *error) {
+  const auto fail = [&](int code) {
+    if (error) *error = "Cannot append to " + fileName + ": " + std::strerror(code);
+    return false;
+  };
   int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(errno);
   TFd guard(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd, &st) != 0) return fail(errno);
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
   const off_t oldSize = st.st_size;
-  if (::lseek(fd, 0, SEEK_END) < 0) return false;
+  if (::lseek(fd, 0, SEEK_END) < 0) return fail(errno);
   if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+    const int code = errno;
     // Take back what got written, so the old content stays as it was.
     [[maybe_unused]] int cut = ::ftruncate(fd, oldSize);
-    return false;
+    return fail(code);
   }
   return true;
-}
-
-bool ReplaceFile(const std::string &fileName, const std::string &bytes, const struct stat *existing) {
-  // A file the user made read-only is refused as opening it for writing would
-  // be; only the folder's write permission lets the rename through.
-  if (existing && ::access(fileName.c_str(), W_OK) != 0) return false;
-  TFileReplacer file(fileName);
-  return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit(existing);
 }
 
 } // namespace
 
 bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
-                   bool append) {
+                   bool append, std::string *error) {
   namespace fs = std::filesystem;
-  if (fileName.empty()) return false;
-  std::error_code ec;
-  std::string target = fileName;
-  // Write through a symbolic link rather than replacing the link itself.
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (ec) return false;
-    target = resolved.string();
-  }
-  struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return false;
-  if (!exists) {
-    fs::path parent = fs::path(target).parent_path();
+  TReplaceTarget target;
+  if (!ResolveReplaceTarget(fileName, target, error)) return false;
+  if (!target.Exists) {
+    std::error_code ec;
+    const fs::path parent = fs::path(target.Path).parent_path();
     if (!parent.empty() && !fs::exists(parent, ec)) {
       fs::create_directories(parent, ec);
-      if (ec) return false;
+      if (ec) {
+        if (error) *error = "Cannot create the folder " + parent.string() + ": " + ec.message();
+        return false;
+      }
     }
   }
   const std::string bytes = EncodeText(text, codePage, withSignature);
-  if (exists && append) return AppendToFile(target, bytes);
-  return ReplaceFile(target, bytes, exists ? &st : nullptr);
+  if (target.Exists && append) return AppendToFile(target.Path, bytes, error);
+  return ReplaceFileContent(target, FillWith(bytes), error);
 }
 
 } // namespace ombrix

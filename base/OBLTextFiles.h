@@ -37,11 +37,12 @@ bool FileHasBinaryChars(const std::string &fileName);
 // beside the target, which then replaces the target, so a failed write leaves
 // the old file intact; append extends the existing file and cuts it back to
 // its old length when writing fails. Returns false on any failure, and for an
-// existing file this user may not write (read-only). The new file keeps the
-// old one's mode, and its owner and extended attributes where permitted; a
-// hard link to the old file keeps the old content.
+// existing file this user may not write (read-only), with error saying why.
+// The new file keeps the old one's mode, and its owner and extended
+// attributes where permitted (ReplaceFileContent); a hard link to the old
+// file keeps the old content.
 bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
-                   bool append);
+                   bool append, std::string *error = nullptr);
 
 // The bytes WriteTextFile writes (signature first when asked for).
 std::string EncodeText(std::string_view text, int32_t codePage, bool withSignature);

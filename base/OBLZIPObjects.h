@@ -44,6 +44,11 @@ private:
   bool lastTooLarge_ = false;
 };
 
+// Packs files into an archive that does not exist yet. It never overwrites:
+// an existing target, even an empty one, is refused and left as it is, so it
+// takes no part in the saves that replace a file (ReplaceFileContent in
+// base/OBLFileReplace.h); a caller that means to replace an archive packs it
+// with the list output's package writer or removes the old one first.
 class TZipperFilelist {
 public:
   // The base folder becomes the folder of the first file.

@@ -3,6 +3,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
+#include "base/OBLFileReplace.h"
 #include "controls/OBLControlHelpers.h"
 
 #include <QBuffer>
@@ -14,10 +15,8 @@
 #include <QPalette>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,26 +60,21 @@ private:
   QList<QRgb> colours_;
 };
 
-// Hands an image writer's bytes to the file and keeps the system's reason of
-// a failed write, which the file device reports only as an empty text for
-// some writers (errno is read right after the failed call).
-class TReasonKeepingDevice : public QIODevice {
+// Hands an image writer's bytes to the new file of a save; a failed write
+// keeps its system reason in the replacer (the image writer itself would
+// only know "Unknown error").
+class TReplacerDevice : public QIODevice {
 public:
-  explicit TReasonKeepingDevice(QIODevice &target) : target_(target) { open(QIODevice::WriteOnly); }
-  int Reason() const { return reason_; }
+  explicit TReplacerDevice(TFileReplacer &file) : file_(file) { open(QIODevice::WriteOnly); }
 
 protected:
   qint64 readData(char *, qint64) override { return -1; }
   qint64 writeData(const char *data, qint64 length) override {
-    errno = 0;
-    const qint64 written = target_.write(data, length);
-    if (written != length && reason_ == 0) reason_ = errno != 0 ? errno : EIO;
-    return written;
+    return file_.Write(data, static_cast<size_t>(length)) ? length : -1;
   }
 
 private:
-  QIODevice &target_;
-  int reason_ = 0;
+  TFileReplacer &file_;
 };
 
 // The picture in the fewest bytes per pixel that keep every pixel: 8-bit
@@ -379,42 +373,26 @@ bool TImageAndPrintObj::Save(const std::string &fileName, const char *format, in
   }
   // A view of the drawn area without copying it.
   const QImage view(image_.constBits(), width_, height_, image_.bytesPerLine(), image_.format());
-  QSaveFile file(ToQ(fileName));
-  if (!file.open(QIODevice::WriteOnly)) {
-    lastError_ = file.errorString().toStdString();
-    return false;
-  }
-  TReasonKeepingDevice device(file);
   // A PNG is encoded in memory and then written: Qt's PNG writer loses its
   // row buffer when the device fails under it, and the encoded picture is a
   // fraction of the drawn one.
   const bool png = std::strcmp(format, "png") == 0;
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  if (png) buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(png ? static_cast<QIODevice *>(&buffer) : &device, format);
-  if (quality >= 0) writer.setQuality(quality);
-  const bool written = writer.write(png ? CompactPicture(view) : view) &&
-                       (!png || device.write(encoded) == encoded.size());
-  if (!written) {
-    // A failed write of the file (a full disk) has the system's reason; the
-    // writer itself knows only "Unknown error".
-    lastError_ = device.Reason() != 0 ? std::strerror(device.Reason()) : writer.errorString().toStdString();
-    file.cancelWriting();
-    return false;
-  }
-  // The last buffered bytes, with the same reason kept.
-  errno = 0;
-  if (!file.flush()) {
-    lastError_ = std::strerror(errno != 0 ? errno : EIO);
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    lastError_ = file.errorString().toStdString();
-    return false;
-  }
-  return QFileInfo::exists(ToQ(fileName));
+  const auto encode = [&](TFileReplacer &file) {
+    TReplacerDevice device(file);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (png) buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(png ? static_cast<QIODevice *>(&buffer) : &device, format);
+    if (quality >= 0) writer.setQuality(quality);
+    if (!writer.write(png ? CompactPicture(view) : view)) {
+      if (file.FailedStep() == TFileReplacer::TStep::None) lastError_ = writer.errorString().toStdString();
+      return false;
+    }
+    return !png || file.Write(encoded.constData(), static_cast<size_t>(encoded.size()));
+  };
+  // The same decisions as every other save: a read-only file is refused, the
+  // old file's owner, mode and extended attributes are kept.
+  return ReplaceFileContent(fileName, encode, &lastError_);
 }
 
 bool TImageAndPrintObj::SaveToBMP(const std::string &fileName) { return Save(fileName, "bmp", -1); }

@@ -190,8 +190,10 @@ public:
 
   // A copy of the bitmap (null on the printer).
   QImage GetBitmap() const;
-  // Each returns false for an empty name, a failed surface or a failed write;
-  // the file is written beside the target and renamed over it.
+  // Each returns false for an empty name, a failed surface, a read-only
+  // target or a failed write, with LastError() saying why (but for the
+  // empty name); the file is written as ReplaceFileContent writes, keeping
+  // the old file's owner, mode and extended attributes.
   bool SaveToBMP(const std::string &fileName);
   bool SaveToPNG(const std::string &fileName);
   bool SaveToJPG(const std::string &fileName);

@@ -241,9 +241,10 @@ int32_t TSettingsContainer::RegisterControlID(int32_t requestedId, const std::st
   return requestedId;
 }
 
-int32_t TSettingsContainer::AddControl(int32_t kind, int32_t tab, int32_t captionTextId, const std::string &caption,
-                                       bool stored, const std::string &iniKey, int32_t requestedId,
-                                       int32_t defaultInt, const std::string &defaultStr, bool spaceAbove) {
+int32_t TSettingsContainer::AddControl(TSettingsContainerControlKind kind, int32_t tab, int32_t captionTextId,
+                                       const std::string &caption, bool stored, const std::string &iniKey,
+                                       int32_t requestedId, int32_t defaultInt, const std::string &defaultStr,
+                                       bool spaceAbove) {
   const int32_t id = RegisterControlID(requestedId, iniKey);
   TSettingsContainerControl rec;
   rec.TabIndex = tab;
@@ -262,7 +263,7 @@ int32_t TSettingsContainer::AddControl(int32_t kind, int32_t tab, int32_t captio
 }
 
 int32_t TSettingsContainer::AddLabel(int32_t tab, int32_t captionTextId, bool spaceAbove) {
-  return AddControl(1, tab, captionTextId, {}, false, {}, -1, 0, {}, spaceAbove);
+  return AddControl(sckLabel, tab, captionTextId, {}, false, {}, -1, 0, {}, spaceAbove);
 }
 
 namespace {
@@ -274,7 +275,7 @@ int32_t WholeNumberOr(const std::string &text, int32_t fallback) {
 
 int32_t TSettingsContainer::AddEdit(int32_t tab, const std::string &iniKey, const std::string &defaultText,
                                     int32_t requestedId, bool spaceAbove, int32_t defaultTextId) {
-  const int32_t id = AddControl(6, tab, -1, {}, true, iniKey, requestedId, WholeNumberOr(defaultText, 0),
+  const int32_t id = AddControl(sckEdit, tab, -1, {}, true, iniKey, requestedId, WholeNumberOr(defaultText, 0),
                                 defaultText, spaceAbove);
   records_[size_t(id)].DefaultTextID = defaultTextId;
   return id;
@@ -283,7 +284,7 @@ int32_t TSettingsContainer::AddEdit(int32_t tab, const std::string &iniKey, cons
 int32_t TSettingsContainer::AddCaptionedEdit(int32_t tab, const std::string &iniKey, const std::string &defaultText,
                                              int32_t captionTextId, int32_t requestedId, int32_t defaultTextId,
                                              bool spaceAbove) {
-  const int32_t id = AddControl(7, tab, captionTextId, {}, true, iniKey, requestedId,
+  const int32_t id = AddControl(sckEditCaptioned, tab, captionTextId, {}, true, iniKey, requestedId,
                                 WholeNumberOr(defaultText, 0), defaultText, spaceAbove);
   records_[size_t(id)].DefaultTextID = defaultTextId;
   return id;
@@ -291,19 +292,20 @@ int32_t TSettingsContainer::AddCaptionedEdit(int32_t tab, const std::string &ini
 
 int32_t TSettingsContainer::AddCheckBox(int32_t tab, const std::string &iniKey, bool defaultValue,
                                         int32_t captionTextId, int32_t requestedId, bool spaceAbove) {
-  return AddControl(13, tab, captionTextId, {}, true, iniKey, requestedId, defaultValue ? 1 : 0,
+  return AddControl(sckCheckBox, tab, captionTextId, {}, true, iniKey, requestedId, defaultValue ? 1 : 0,
                     defaultValue ? "1" : "0", spaceAbove);
 }
 
 int32_t TSettingsContainer::AddRadioGroup(int32_t tab, const std::string &iniKey, int32_t defaultValue,
                                           int32_t requestedId) {
-  return AddControl(15, tab, -1, {}, true, iniKey, requestedId, defaultValue, std::to_string(defaultValue), false);
+  return AddControl(sckRadioGroup, tab, -1, {}, true, iniKey, requestedId, defaultValue,
+                    std::to_string(defaultValue), false);
 }
 
 int32_t TSettingsContainer::AddRadioButton(int32_t tab, int32_t groupId, int32_t value, const std::string &strId,
                                            int32_t captionTextId, const std::string &caption) {
   const bool isDefault = ValidId(groupId) && records_[size_t(groupId)].DefaultInt == value;
-  const int32_t id = AddControl(16, tab, captionTextId, caption, false, {}, -1, isDefault ? 1 : 0,
+  const int32_t id = AddControl(sckRadioGroupButton, tab, captionTextId, caption, false, {}, -1, isDefault ? 1 : 0,
                                 isDefault ? "1" : "0", false);
   auto &rec = records_[size_t(id)];
   rec.ParentID = groupId;
@@ -320,12 +322,13 @@ int32_t TSettingsContainer::AddRadioOption(int32_t tab, int32_t groupId, int32_t
 
 int32_t TSettingsContainer::AddItemList(int32_t tab, const std::string &iniKey, bool kindFlag, int32_t requestedId,
                                         bool spaceAbove) {
-  return AddControl(kindFlag ? 37 : 36, tab, -1, {}, true, iniKey, requestedId, 0, {}, spaceAbove);
+  return AddControl(kindFlag ? sckTabOrderList : sckItemList, tab, -1, {}, true, iniKey, requestedId, 0, {},
+                    spaceAbove);
 }
 
 int32_t TSettingsContainer::AddListEntryEx(int32_t tab, int32_t listId, int32_t value, const std::string &strId,
                                            int32_t captionTextId, const std::string &caption) {
-  const int32_t id = AddControl(38, tab, captionTextId, caption, false, {}, -1, 0, {}, false);
+  const int32_t id = AddControl(sckListEntry, tab, captionTextId, caption, false, {}, -1, 0, {}, false);
   auto &rec = records_[size_t(id)];
   rec.ParentID = listId;
   rec.MemberInt = value;
@@ -363,8 +366,8 @@ int32_t TSettingsContainer::AddComboBoxEx(int32_t tab, const std::string &iniKey
                                           const std::string &defaultStr, bool withCaptionLabel,
                                           const std::string &caption, int32_t captionTextId, int32_t requestedId,
                                           bool allowEditing, bool spaceAbove, bool sorted) {
-  const int32_t id = AddControl(withCaptionLabel ? 18 : 17, tab, captionTextId, caption, true, iniKey, requestedId,
-                                defaultInt, defaultStr, spaceAbove);
+  const int32_t id = AddControl(withCaptionLabel ? sckComboBoxCaptioned : sckComboBox, tab, captionTextId, caption,
+                                true, iniKey, requestedId, defaultInt, defaultStr, spaceAbove);
   auto &rec = records_[size_t(id)];
   rec.AllowEditing = allowEditing;
   rec.ComboMode = sorted ? 2 : 1;
@@ -393,12 +396,13 @@ int32_t TSettingsContainer::AddAlignmentComboBox(int32_t tab, const std::string 
                                                  int32_t captionTextId, int32_t requestedId, bool spaceAbove) {
   static const char *const names[] = {"left", "right", "center"};
   const std::string text = defaultValue >= 0 && defaultValue <= 2 ? names[defaultValue] : "";
-  return AddControl(24, tab, captionTextId, {}, true, iniKey, requestedId, defaultValue, text, spaceAbove);
+  return AddControl(sckAlignmentComboBox, tab, captionTextId, {}, true, iniKey, requestedId, defaultValue, text,
+                    spaceAbove);
 }
 
 int32_t TSettingsContainer::AddSizeTypeComboBox(int32_t tab, const std::string &iniKey, TSizeType defaultValue,
                                                 int32_t captionTextId, int32_t requestedId, bool spaceAbove) {
-  return AddControl(25, tab, captionTextId, {}, true, iniKey, requestedId, int32_t(defaultValue),
+  return AddControl(sckSizeTypeComboBox, tab, captionTextId, {}, true, iniKey, requestedId, int32_t(defaultValue),
                     SizeTypeToStr(defaultValue), spaceAbove);
 }
 
@@ -407,8 +411,9 @@ int32_t TSettingsContainer::AddNumberComboBoxEx(int32_t tab, const std::string &
                                                 bool withCaptionLabel, int32_t captionTextId,
                                                 const std::string & /*caption: not kept*/, int32_t requestedId,
                                                 bool allowEditing, bool spaceAbove) {
-  const int32_t id = AddControl(withCaptionLabel ? 21 : 20, tab, captionTextId, {}, true, iniKey, requestedId,
-                                defaultValue, std::to_string(defaultValue), spaceAbove);
+  const int32_t id =
+      AddControl(withCaptionLabel ? sckNumberComboBoxCaptioned : sckNumberComboBox, tab, captionTextId, {}, true,
+                 iniKey, requestedId, defaultValue, std::to_string(defaultValue), spaceAbove);
   auto &rec = records_[size_t(id)];
   rec.IntValues = {minimum, maximum, step};
   rec.AllowEditing = allowEditing;
@@ -433,7 +438,8 @@ int32_t TSettingsContainer::AddCaptionedNumberComboBox(int32_t tab, const std::s
 int32_t TSettingsContainer::AddAdvancedComboBox(int32_t tab, const std::string &iniKey, const TStrArray &items,
                                                 const std::string &defaultText, int32_t captionTextId,
                                                 int32_t requestedId, bool spaceAbove) {
-  const int32_t id = AddControl(19, tab, captionTextId, {}, true, iniKey, requestedId, 0, defaultText, spaceAbove);
+  const int32_t id =
+      AddControl(sckFreeComboBox, tab, captionTextId, {}, true, iniKey, requestedId, 0, defaultText, spaceAbove);
   TSettingsContainerListInitializationData list;
   for (const auto &text : items) list.push_back({-1, {}, -1, text});
   comboLists_.push_back(std::move(list));

@@ -11,6 +11,7 @@
 #include "controls/RawPanel.h"
 #include "controls/SprComboBoxesID.h"
 #include "controls/VirtualListView.h"
+#include "options/SettingsContainerKinds.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -68,7 +69,7 @@ struct TSettingsContainerControl {
   int32_t ParentID = -1;
   int32_t MemberInt = -1;
   std::string MemberStrID;
-  int32_t Kind = 0;
+  TSettingsContainerControlKind Kind = sckPlainLabel;
   std::string INIKey;
   int32_t ValueInt = 0;
   int32_t DefaultInt = 0;
@@ -101,7 +102,7 @@ struct TSettingsContainerListInitializationDataRec {
 using TSettingsContainerListInitializationData = std::vector<TSettingsContainerListInitializationDataRec>;
 using TSettingsContainerListInitializationDataArr = std::vector<TSettingsContainerListInitializationData>;
 
-// Column of a list-view control (kind 33): its type and caption text id.
+// Column of a list-view control (sckListView): its type and caption text id.
 struct TSettingsContainerVirtualListViewColumnDefinition {
   int32_t ColumnType = 0;
   int32_t CaptionTextID = -1;
@@ -109,7 +110,7 @@ struct TSettingsContainerVirtualListViewColumnDefinition {
 using TSettingsContainerVirtualListViewColumnDefinitions =
     std::vector<TSettingsContainerVirtualListViewColumnDefinition>;
 
-// Parts and state of an action-list control (kind 39), dormant in this
+// Parts and state of an action-list control (sckActionList), dormant in this
 // program. The record's ParentID names its wrapper.
 struct TSettingsContainerActionListWrapper {
   int32_t ControlID = -1;
@@ -248,9 +249,9 @@ public:
 
   // Declaration: controls. Each returns the control id.
   int32_t RegisterControlID(int32_t requestedId, const std::string &iniKey);
-  int32_t AddControl(int32_t kind, int32_t tab, int32_t captionTextId, const std::string &caption, bool stored,
-                     const std::string &iniKey, int32_t requestedId, int32_t defaultInt,
-                     const std::string &defaultStr, bool spaceAbove);
+  int32_t AddControl(TSettingsContainerControlKind kind, int32_t tab, int32_t captionTextId,
+                     const std::string &caption, bool stored, const std::string &iniKey, int32_t requestedId,
+                     int32_t defaultInt, const std::string &defaultStr, bool spaceAbove);
   int32_t AddLabel(int32_t tab, int32_t captionTextId, bool spaceAbove);
   int32_t AddEdit(int32_t tab, const std::string &iniKey, const std::string &defaultText, int32_t requestedId,
                   bool spaceAbove, int32_t defaultTextId);
@@ -363,7 +364,7 @@ protected:
   TSettingsContainerListInitializationDataArr &ComboListsRef() { return comboLists_; }
   TSettingsContainerActionListWrappers &ActionListsRef() { return actionLists_; }
   std::vector<TSettingsContainerTab *> &TabsRef() { return tabs_; }
-  // Kind 39: after the build, before the values are applied; and before the
+  // sckActionList: after the build, before the values are applied; and before the
   // values are written to an INI document.
   virtual void ActionListsBuilt() {}
   virtual void SaveActionLists() {}
@@ -387,7 +388,7 @@ private:
   std::string OrderText(const TIntArray &order) const;
 
   // Builders by kind, called from the factory table.
-  static const TKindBuilder KindBuilders[40];
+  static const TKindBuilder KindBuilders[kSettingsContainerControlKindCount];
   void BuildLabel(TPlacer &place, int32_t id);
   void BuildColumnLabel(TPlacer &place, int32_t id);
   void BuildHTMLPanel(TPlacer &place, int32_t id);

@@ -1,4 +1,4 @@
-// The action-list controls (kind 39) of the language-aware options panel:
+// The action-list controls (sckActionList) of the language-aware options panel:
 // the choice of lists, loading a list into the table or the text field,
 // writing edits back, the buttons, the shared context menu and the editor
 // and new-action windows.
@@ -70,7 +70,7 @@ std::string TSettingsContainerSpr::ActionListFolderOf(int32_t controlId) {
 
 void TSettingsContainerSpr::ActionListsBuilt() {
   for (int32_t id = 0; id < ControlCount(); ++id)
-    if (Control(id).Used && Control(id).Kind == 39 && Control(id).Control) WireActionList(id);
+    if (Control(id).Used && Control(id).Kind == sckActionList && Control(id).Control) WireActionList(id);
   if (QMenu *popup = ActionListPopupMenu(); popup != nullptr && popup->property("scWired").isNull()) {
     popup->setProperty("scWired", true);
     for (QAction *action : popup->actions()) {

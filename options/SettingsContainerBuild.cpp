@@ -57,47 +57,47 @@ struct TSettingsContainer::TPlacer {
   }
 };
 
-const TSettingsContainer::TKindBuilder TSettingsContainer::KindBuilders[40] = {
-    &TSettingsContainer::BuildLabel,                     // 0
-    &TSettingsContainer::BuildLabel,                     // 1
-    &TSettingsContainer::BuildColumnLabel,               // 2
-    &TSettingsContainer::BuildHTMLPanel,                 // 3
-    &TSettingsContainer::BuildCheckPanel,                // 4
-    &TSettingsContainer::BuildCollapsiblePanel,          // 5
-    &TSettingsContainer::BuildEdit,                      // 6
-    &TSettingsContainer::BuildEdit,                      // 7
-    &TSettingsContainer::BuildEditInRow,                 // 8
-    &TSettingsContainer::BuildEditMultiLabel,            // 9
-    &TSettingsContainer::BuildButton,                    // 10
-    &TSettingsContainer::BuildMemo,                      // 11
-    &TSettingsContainer::BuildMemo,                      // 12
-    &TSettingsContainer::BuildCheckBox,                  // 13
-    &TSettingsContainer::BuildRadioButton,               // 14
-    &TSettingsContainer::BuildNothing,                   // 15
-    &TSettingsContainer::BuildRadioButton,               // 16
-    &TSettingsContainer::BuildIDComboBox,                // 17
-    &TSettingsContainer::BuildIDComboBox,                // 18
-    &TSettingsContainer::BuildFreeComboBox,              // 19
-    &TSettingsContainer::BuildNumberComboBox,            // 20
-    &TSettingsContainer::BuildNumberComboBox,            // 21
-    &TSettingsContainer::BuildFileFormatComboBox,        // 22
-    &TSettingsContainer::BuildFileFormatComboBox,        // 23
-    &TSettingsContainer::BuildAlignmentComboBox,         // 24
-    &TSettingsContainer::BuildSizeTypeComboBox,          // 25
-    &TSettingsContainer::BuildCodePageComboBox,          // 26
-    &TSettingsContainer::BuildLineBreakComboBox,         // 27
-    &TSettingsContainer::BuildAdvancedLineBreakComboBox, // 28
-    &TSettingsContainer::BuildCSVComboBox,               // 29
-    &TSettingsContainer::BuildDateTimeEdit,              // 30
-    &TSettingsContainer::BuildDateTimeEdit,              // 31
-    &TSettingsContainer::BuildFolderEdit,                // 32
-    &TSettingsContainer::BuildListView,                  // 33
-    &TSettingsContainer::BuildNothing,                   // 34
-    &TSettingsContainer::BuildListButtons,               // 35
-    &TSettingsContainer::BuildItemList,                  // 36
-    &TSettingsContainer::BuildItemList,                  // 37
-    &TSettingsContainer::BuildNothing,                   // 38
-    &TSettingsContainer::BuildActionList,                // 39
+const TSettingsContainer::TKindBuilder TSettingsContainer::KindBuilders[kSettingsContainerControlKindCount] = {
+    &TSettingsContainer::BuildLabel,                     // sckPlainLabel
+    &TSettingsContainer::BuildLabel,                     // sckLabel
+    &TSettingsContainer::BuildColumnLabel,               // sckColumnLabel
+    &TSettingsContainer::BuildHTMLPanel,                 // sckHTMLPanel
+    &TSettingsContainer::BuildCheckPanel,                // sckCheckPanel
+    &TSettingsContainer::BuildCollapsiblePanel,          // sckCollapsiblePanel
+    &TSettingsContainer::BuildEdit,                      // sckEdit
+    &TSettingsContainer::BuildEdit,                      // sckEditCaptioned
+    &TSettingsContainer::BuildEditInRow,                 // sckEditInRow
+    &TSettingsContainer::BuildEditMultiLabel,            // sckEditMultiLabel
+    &TSettingsContainer::BuildButton,                    // sckButton
+    &TSettingsContainer::BuildMemo,                      // sckMemo
+    &TSettingsContainer::BuildMemo,                      // sckMemoCaptioned
+    &TSettingsContainer::BuildCheckBox,                  // sckCheckBox
+    &TSettingsContainer::BuildRadioButton,               // sckRadioButton
+    &TSettingsContainer::BuildNothing,                   // sckRadioGroup
+    &TSettingsContainer::BuildRadioButton,               // sckRadioGroupButton
+    &TSettingsContainer::BuildIDComboBox,                // sckComboBox
+    &TSettingsContainer::BuildIDComboBox,                // sckComboBoxCaptioned
+    &TSettingsContainer::BuildFreeComboBox,              // sckFreeComboBox
+    &TSettingsContainer::BuildNumberComboBox,            // sckNumberComboBox
+    &TSettingsContainer::BuildNumberComboBox,            // sckNumberComboBoxCaptioned
+    &TSettingsContainer::BuildFileFormatComboBox,        // sckFileFormatComboBox
+    &TSettingsContainer::BuildFileFormatComboBox,        // sckFileFormatComboBoxCaptioned
+    &TSettingsContainer::BuildAlignmentComboBox,         // sckAlignmentComboBox
+    &TSettingsContainer::BuildSizeTypeComboBox,          // sckSizeTypeComboBox
+    &TSettingsContainer::BuildCodePageComboBox,          // sckCodePageComboBox
+    &TSettingsContainer::BuildLineBreakComboBox,         // sckLineBreakComboBox
+    &TSettingsContainer::BuildAdvancedLineBreakComboBox, // sckFreeLineBreakComboBox
+    &TSettingsContainer::BuildCSVComboBox,               // sckCSVParamComboBox
+    &TSettingsContainer::BuildDateTimeEdit,              // sckDateTimeEdit
+    &TSettingsContainer::BuildDateTimeEdit,              // sckDateTimeEditCaptioned
+    &TSettingsContainer::BuildFolderEdit,                // sckFolderEdit
+    &TSettingsContainer::BuildListView,                  // sckListView
+    &TSettingsContainer::BuildNothing,                   // sckNothing
+    &TSettingsContainer::BuildListButtons,               // sckListButtons
+    &TSettingsContainer::BuildItemList,                  // sckItemList
+    &TSettingsContainer::BuildItemList,                  // sckTabOrderList
+    &TSettingsContainer::BuildNothing,                   // sckListEntry
+    &TSettingsContainer::BuildActionList,                // sckActionList
 };
 
 void TSettingsContainer::BuildControls() {
@@ -139,7 +139,8 @@ void TSettingsContainer::BuildControls() {
           place.parent = page;
         }
       }
-      if (rec.Kind >= 0 && rec.Kind < 40) (this->*KindBuilders[rec.Kind])(place, id);
+      if (rec.Kind >= 0 && rec.Kind < kSettingsContainerControlKindCount)
+        (this->*KindBuilders[rec.Kind])(place, id);
       place.previousKind = rec.Kind;
       previousMode = rec.SubPanelMode;
       previousId = id;
@@ -216,7 +217,7 @@ void TSettingsContainer::BuildCollapsiblePanel(TPlacer &place, int32_t id) {
 
 void TSettingsContainer::BuildEdit(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  const bool captioned = rec.Kind == 7;
+  const bool captioned = rec.Kind == sckEditCaptioned;
   if (captioned) AddCaptionLabel(place, id);
   auto *edit = new TAdvancedEdit;
   connect(edit, &QLineEdit::textChanged, this, [this, edit] { ControlValueChange(edit); });
@@ -265,7 +266,7 @@ void TSettingsContainer::BuildButton(TPlacer &place, int32_t id) {
     if (OnButtonClick) OnButtonClick(this, id);
   });
   InstallWheel(button);
-  if (place.previousKind == 10 && place.buttonRow != nullptr) {
+  if (place.previousKind == sckButton && place.buttonRow != nullptr) {
     auto *layout = static_cast<QHBoxLayout *>(place.buttonRow->layout());
     layout->insertWidget(layout->count() - 1, button);
     if (auto *stack = StackOf(place.buttonRow->parentWidget())) {
@@ -288,7 +289,7 @@ void TSettingsContainer::BuildButton(TPlacer &place, int32_t id) {
 
 void TSettingsContainer::BuildMemo(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  if (rec.Kind == 12) AddCaptionLabel(place, id);
+  if (rec.Kind == sckMemoCaptioned) AddCaptionLabel(place, id);
   const int32_t height = rec.IntValues.empty() ? 100 : rec.IntValues[0];
   auto *panel = new TExpandablePanel;
   panel->setFixedHeight(height);
@@ -309,7 +310,7 @@ void TSettingsContainer::BuildMemo(TPlacer &place, int32_t id) {
   }
   connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { ControlValueChange(memo); });
   panel->OnButtonPlusClick = [this, memo](TExpandablePanel *) { ExpandMemoClick(memo); };
-  place.Place(this, panel, id, rec.Kind == 11 && rec.SpaceAbove);
+  place.Place(this, panel, id, rec.Kind == sckMemo && rec.SpaceAbove);
   if (auto *stack = StackOf(place.parent)) {
     QMargins spacing = stack->SpacingOf(panel);
     spacing.setBottom(0);
@@ -331,7 +332,7 @@ void TSettingsContainer::BuildCheckBox(TPlacer &place, int32_t id) {
 void TSettingsContainer::BuildRadioButton(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
   auto *button = new TRadioButtonML(rec.Caption);
-  if (rec.Kind == 16) {
+  if (rec.Kind == sckRadioGroupButton) {
     // Buttons of one group exclude each other, whatever else shares the panel.
     button->setAutoExclusive(false);
     auto &group = radioGroups_[rec.ParentID];
@@ -345,12 +346,12 @@ void TSettingsContainer::BuildRadioButton(TPlacer &place, int32_t id) {
 
 void TSettingsContainer::BuildIDComboBox(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  if (rec.Kind == 18) AddCaptionLabel(place, id);
+  if (rec.Kind == sckComboBoxCaptioned) AddCaptionLabel(place, id);
   auto *combo = new TIDComboBox;
   combo->SetAllowEditing(rec.AllowEditing);
   combo->setMaxVisibleItems(26);
   combo->OnChange = [this](QWidget *sender) { ControlValueChange(sender); };
-  place.Place(this, combo, id, rec.Kind == 17 && rec.SpaceAbove);
+  place.Place(this, combo, id, rec.Kind == sckComboBox && rec.SpaceAbove);
   rec.Control = combo;
   RefreshComboBoxItems(id);
 }
@@ -369,7 +370,7 @@ void TSettingsContainer::BuildFreeComboBox(TPlacer &place, int32_t id) {
 
 void TSettingsContainer::BuildNumberComboBox(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  if (rec.Kind == 21) AddCaptionLabel(place, id);
+  if (rec.Kind == sckNumberComboBoxCaptioned) AddCaptionLabel(place, id);
   auto *combo = new TNumberComboBox;
   if (rec.IntValues.size() >= 3) {
     combo->SetRange(rec.IntValues[0], rec.IntValues[1]);
@@ -377,17 +378,17 @@ void TSettingsContainer::BuildNumberComboBox(TPlacer &place, int32_t id) {
   }
   combo->SetAllowEditing(rec.AllowEditing);
   combo->OnChange = [this](QWidget *sender) { ControlValueChange(sender); };
-  place.Place(this, combo, id, rec.Kind == 20 && rec.SpaceAbove);
+  place.Place(this, combo, id, rec.Kind == sckNumberComboBox && rec.SpaceAbove);
   rec.Control = combo;
 }
 
 void TSettingsContainer::BuildFileFormatComboBox(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  if (rec.Kind == 23) AddCaptionLabel(place, id);
+  if (rec.Kind == sckFileFormatComboBoxCaptioned) AddCaptionLabel(place, id);
   auto *combo = new TFileFormatComboBox;
   combo->SetProfileAsInt(rec.ComboMode);
   combo->OnChange = [this](QWidget *sender) { ControlValueChange(sender); };
-  place.Place(this, combo, id, rec.Kind == 22 && rec.SpaceAbove);
+  place.Place(this, combo, id, rec.Kind == sckFileFormatComboBox && rec.SpaceAbove);
   rec.Control = combo;
 }
 
@@ -470,10 +471,10 @@ void TSettingsContainer::BuildCSVComboBox(TPlacer &place, int32_t id) {
 
 void TSettingsContainer::BuildDateTimeEdit(TPlacer &place, int32_t id) {
   auto &rec = records_[size_t(id)];
-  if (rec.Kind == 31) AddCaptionLabel(place, id);
+  if (rec.Kind == sckDateTimeEditCaptioned) AddCaptionLabel(place, id);
   auto *edit = new TDateTimeEdit;
   edit->OnChange = [this](TDateTimeEdit *sender) { ControlValueChange(sender); };
-  place.Place(this, edit, id, rec.Kind == 30 && rec.SpaceAbove);
+  place.Place(this, edit, id, rec.Kind == sckDateTimeEdit && rec.SpaceAbove);
   rec.Control = edit;
 }
 
@@ -553,7 +554,7 @@ void TSettingsContainer::BuildItemList(TPlacer &place, int32_t id) {
 TSettingsContainerActionListWrapper *TSettingsContainer::ActionListWrapper(int32_t controlId) {
   if (!ValidId(controlId)) return nullptr;
   auto &rec = records_[size_t(controlId)];
-  if (rec.Kind != 39) return nullptr;
+  if (rec.Kind != sckActionList) return nullptr;
   if (rec.ParentID < 0 || rec.ParentID >= int32_t(actionLists_.size())) {
     actionLists_.emplace_back();
     actionLists_.back().ControlID = controlId;

@@ -185,23 +185,23 @@ void TSettingsContainerSpr::BuildControls() {
     QWidget *control = rec.Control.data();
     if (!rec.Used || control == nullptr) continue;
     switch (rec.Kind) {
-    case 26:
+    case sckCodePageComboBox:
       static_cast<TCodePageComboBox *>(control)->CaptionFunc = &CodePageToCaptionSpr;
       static_cast<TCodePageComboBox *>(control)->RefreshCaptions();
       break;
-    case 27:
+    case sckLineBreakComboBox:
       static_cast<TLineBreakComboBox *>(control)->CaptionFunc = &LineBreakToCaptionSpr;
       static_cast<TLineBreakComboBox *>(control)->RefreshCaptions();
       break;
-    case 28:
+    case sckFreeLineBreakComboBox:
       static_cast<TAdvancedLineBreakComboBox *>(control)->CaptionFunc = &LineBreakToCaptionSpr;
       static_cast<TAdvancedLineBreakComboBox *>(control)->RefreshCaptions();
       break;
-    case 29:
+    case sckCSVParamComboBox:
       static_cast<TCSVParamComboBox *>(control)->CaptionFunc = &CSVParamToCaptionSpr;
       static_cast<TCSVParamComboBox *>(control)->RefreshCaptions();
       break;
-    case 32: {
+    case sckFolderEdit: {
       auto *edit = static_cast<TEditWithButton *>(control);
       edit->OnButtonClick = [this](TEditWithButton *sender) { FolderButtonClick(sender); };
       break;
@@ -223,7 +223,7 @@ void TSettingsContainerSpr::ResetToDefaults() {
 void TSettingsContainerSpr::RefreshComboCaptions(int32_t controlId) {
   if (controlId < 0 || controlId >= ControlCount()) return;
   const auto &rec = Control(controlId);
-  if (rec.Kind != 17 && rec.Kind != 18) return;
+  if (rec.Kind != sckComboBox && rec.Kind != sckComboBoxCaptioned) return;
   auto *combo = dynamic_cast<TIDComboBox *>(rec.Control.data());
   if (combo == nullptr) return;
   const auto &items = combo->Items();
@@ -267,7 +267,7 @@ void TSettingsContainerSpr::FolderButtonClick(QObject *sender) {
 void TSettingsContainerSpr::RefreshRecordCaption(int32_t id) {
   auto &rec = ControlRecord(id);
   QWidget *control = rec.Control.data();
-  const int32_t kind = rec.Kind;
+  const TSettingsContainerControlKind kind = rec.Kind;
   auto setLabel = [&rec](const std::string &text) {
     if (auto *label = qobject_cast<QLabel *>(rec.CaptionControl.data())) label->setText(QString::fromStdString(text));
   };
@@ -275,76 +275,76 @@ void TSettingsContainerSpr::RefreshRecordCaption(int32_t id) {
     const std::string t = GetTextByID(rec.CaptionTextID);
     // Captions are drawn without accelerator handling, so an "&" shows as typed.
     switch (kind) {
-    case 0:
-    case 1:
+    case sckPlainLabel:
+    case sckLabel:
       static_cast<QLabel *>(control)->setText(QString::fromStdString(t));
       break;
-    case 2:
+    case sckColumnLabel:
       static_cast<TColumnLabel *>(control)->SetCaption(t);
       break;
-    case 3: {
+    case sckHTMLPanel: {
       auto *panel = static_cast<THTMLPanel *>(control);
       panel->URLAppendix = URLAppendix;
       panel->URLAppendixForURLPart = URLAppendixForURLPart;
       panel->SetHTML(t);
       break;
     }
-    case 4:
+    case sckCheckPanel:
       static_cast<TCheckPanel *>(control)->SetCaption(t);
       break;
-    case 5:
+    case sckCollapsiblePanel:
       static_cast<TCollapsiblePanel *>(control)->SetCaption(t);
       break;
-    case 13:
-    case 14:
-    case 16:
+    case sckCheckBox:
+    case sckRadioButton:
+    case sckRadioGroupButton:
       static_cast<TMultiLineButton *>(control)->SetCaption(t);
       break;
-    case 7:
-    case 12:
-    case 18:
-    case 19:
-    case 21:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-    case 31:
-    case 32:
+    case sckEditCaptioned:
+    case sckMemoCaptioned:
+    case sckComboBoxCaptioned:
+    case sckFreeComboBox:
+    case sckNumberComboBoxCaptioned:
+    case sckFileFormatComboBoxCaptioned:
+    case sckAlignmentComboBox:
+    case sckSizeTypeComboBox:
+    case sckCodePageComboBox:
+    case sckLineBreakComboBox:
+    case sckFreeLineBreakComboBox:
+    case sckCSVParamComboBox:
+    case sckDateTimeEditCaptioned:
+    case sckFolderEdit:
       setLabel(t + ":");
       break;
-    case 8:
+    case sckEditInRow:
       setLabel(t);
       break;
-    case 9:
+    case sckEditMultiLabel:
       if (auto *label = qobject_cast<TMultiLabel *>(rec.CaptionControl.data())) {
         label->SetCaptionLeft(rec.IntValues.size() > 0 ? GetTextByID(rec.IntValues[0]) + ":" : std::string());
         label->SetCaptionCenter("");
         label->SetCaptionRight(rec.IntValues.size() > 1 ? GetTextByID(rec.IntValues[1]) : std::string());
       }
       break;
-    case 10:
+    case sckButton:
       static_cast<QPushButton *>(control)->setText(QString::fromStdString(rec.ComboMode == 1 ? t + "..." : t));
       break;
     default:
       break;
     }
-    if (kind == 12) {
+    if (kind == sckMemoCaptioned) {
       if (auto *panel = qobject_cast<TExpandablePanel *>(control->parentWidget()))
         panel->SetHintButtonPlus(QString::fromStdString(GetTextByID(txEnlargeInputField)));
     }
-    if (kind == 23) static_cast<TFileFormatComboBox *>(control)->SetLanguage(language_);
-    if (kind == 24)
+    if (kind == sckFileFormatComboBoxCaptioned) static_cast<TFileFormatComboBox *>(control)->SetLanguage(language_);
+    if (kind == sckAlignmentComboBox)
       static_cast<TAlignmentComboBox *>(control)->SetItemCaptions(GetTextByID(txLeft), GetTextByID(txRight),
                                                                   GetTextByID(txCenter));
-    if (kind == 25) static_cast<TSizeTypeComboBox *>(control)->SetStrBestUnit(GetTextByID(txBestUnit));
-    if (kind == 26) static_cast<TCodePageComboBox *>(control)->RefreshCaptions();
-    if (kind == 27) static_cast<TLineBreakComboBox *>(control)->RefreshCaptions();
-    if (kind == 28) static_cast<TAdvancedLineBreakComboBox *>(control)->RefreshCaptions();
-    if (kind == 29) static_cast<TCSVParamComboBox *>(control)->RefreshCaptions();
+    if (kind == sckSizeTypeComboBox) static_cast<TSizeTypeComboBox *>(control)->SetStrBestUnit(GetTextByID(txBestUnit));
+    if (kind == sckCodePageComboBox) static_cast<TCodePageComboBox *>(control)->RefreshCaptions();
+    if (kind == sckLineBreakComboBox) static_cast<TLineBreakComboBox *>(control)->RefreshCaptions();
+    if (kind == sckFreeLineBreakComboBox) static_cast<TAdvancedLineBreakComboBox *>(control)->RefreshCaptions();
+    if (kind == sckCSVParamComboBox) static_cast<TCSVParamComboBox *>(control)->RefreshCaptions();
   }
 }
 
@@ -363,7 +363,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
     QWidget *control = rec.Control.data();
     if (rec.CaptionTextID == -1 && rec.DefaultTextID == -1) {
       if (control == nullptr) continue;
-      if (rec.Kind == 33) {
+      if (rec.Kind == sckListView) {
         if (auto *view = qobject_cast<TVirtualListView *>(control)) {
           for (int col = 0; col < int(rec.Members.size()); ++col) {
             const int32_t def = rec.Members[size_t(col)];
@@ -373,14 +373,14 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
           }
           view->UpdateColumns(true, false);
         }
-      } else if (rec.Kind == 35) {
+      } else if (rec.Kind == sckListButtons) {
         const std::string captions[] = {GetTextByID(txAdd) + "...", GetTextByID(txEdit) + "...",
                                         GetTextByID(txRemoveSelected), GetTextByID(txRemoveAll)};
         for (int tag = 1; tag <= 4; ++tag) {
           if (auto *button = control->findChild<QPushButton *>(QString("Button%1").arg(tag)))
             button->setText(QString::fromStdString(captions[tag - 1]));
         }
-      } else if (rec.Kind == 36 || rec.Kind == 37) {
+      } else if (rec.Kind == sckItemList || rec.Kind == sckTabOrderList) {
         auto *list = static_cast<TVirtualListBox *>(control);
         for (int32_t row = 0; row < list->Count(); ++row) {
           const int32_t textId = list->Item(row).TextID;
@@ -390,7 +390,8 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
       continue;
     }
     RefreshRecordCaption(id);
-    const bool editKind = (rec.Kind >= 6 && rec.Kind <= 9) || rec.Kind == 11 || rec.Kind == 12;
+    const bool editKind = (rec.Kind >= sckEdit && rec.Kind <= sckEditMultiLabel) || rec.Kind == sckMemo ||
+                          rec.Kind == sckMemoCaptioned;
     if (editKind && rec.DefaultTextID >= 0 && !rec.Changed) {
       rec.DefaultStr = GetTextByID(rec.DefaultTextID);
       rec.ValueStr = rec.DefaultStr;
@@ -402,7 +403,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t languageId) {
   }
   for (int32_t id = 0; id < ControlCount(); ++id) {
     const auto &rec = Control(id);
-    if (!rec.Used || (rec.Kind != 17 && rec.Kind != 18) || !rec.Control) continue;
+    if (!rec.Used || (rec.Kind != sckComboBox && rec.Kind != sckComboBoxCaptioned) || !rec.Control) continue;
     auto *combo = static_cast<TIDComboBox *>(rec.Control.data());
     combo->BeginUpdate();
     RefreshComboCaptions(id);

@@ -96,7 +96,7 @@ public:
   // cancels. Unset: the folder selection dialog.
   std::function<bool(std::string &folder)> SelectFolder;
 
-  // --- Action-list controls (kind 39) -------------------------------------
+  // --- Action-list controls (sckActionList) -------------------------------------
   // The definitions shared by all action-list controls; not owned. Without
   // it the controls show their lists only as text.
   TActionListObj *ActionList = nullptr;

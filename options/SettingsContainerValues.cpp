@@ -29,7 +29,7 @@ namespace {
 
 bool TryWholeNumber(const std::string &text, int32_t &value) { return TryStrToInt(Trim(text), value); }
 
-bool IsItemList(int32_t kind) { return kind == 36 || kind == 37; }
+bool IsItemList(TSettingsContainerControlKind kind) { return kind == sckItemList || kind == sckTabOrderList; }
 
 } // namespace
 
@@ -40,82 +40,82 @@ bool TSettingsContainer::ReadControl(const TSettingsContainerControl &rec, std::
   number = 0;
   dbl = 0;
   switch (rec.Kind) {
-  case 4:
+  case sckCheckPanel:
     number = static_cast<TCheckPanel *>(control)->CheckBox()->isChecked() ? 1 : 0;
     text = number ? "1" : "0";
     return true;
-  case 13:
-  case 14:
-  case 16:
+  case sckCheckBox:
+  case sckRadioButton:
+  case sckRadioGroupButton:
     number = static_cast<QAbstractButton *>(control)->isChecked() ? 1 : 0;
     text = number ? "1" : "0";
-    return number == 1 || rec.Kind == 13;
-  case 6:
-  case 7:
-  case 8:
-  case 9:
+    return number == 1 || rec.Kind == sckCheckBox;
+  case sckEdit:
+  case sckEditCaptioned:
+  case sckEditInRow:
+  case sckEditMultiLabel:
     text = static_cast<QLineEdit *>(control)->text().toStdString();
     if (!TryWholeNumber(text, number)) number = rec.DefaultInt;
     return true;
-  case 11:
-  case 12:
+  case sckMemo:
+  case sckMemoCaptioned:
     text = static_cast<TAdvancedMemo *>(control)->Text();
     if (!TryWholeNumber(text, number)) number = rec.DefaultInt;
     return true;
-  case 17:
-  case 18:
-  case 39: {
+  case sckComboBox:
+  case sckComboBoxCaptioned:
+  case sckActionList: {
     auto *combo = static_cast<TIDComboBox *>(control);
     number = combo->SelectedIntId();
     text = combo->SelectedStrId();
     return true;
   }
-  case 19:
+  case sckFreeComboBox:
     text = static_cast<TComboBoxBase *>(control)->currentText().toStdString();
     return true;
-  case 20:
-  case 21: {
+  case sckNumberComboBox:
+  case sckNumberComboBoxCaptioned: {
     auto *combo = static_cast<TNumberComboBox *>(control);
     number = combo->Value();
     text = std::to_string(number);
     return true;
   }
-  case 22:
-  case 23:
+  case sckFileFormatComboBox:
+  case sckFileFormatComboBoxCaptioned:
     text = static_cast<TFileFormatComboBox *>(control)->Extension();
     return true;
-  case 24: {
+  case sckAlignmentComboBox: {
     auto *combo = static_cast<TAlignmentComboBox *>(control);
     number = int32_t(combo->Alignment());
     text = combo->AlignmentAsText();
     return true;
   }
-  case 25: {
+  case sckSizeTypeComboBox: {
     auto *combo = static_cast<TSizeTypeComboBox *>(control);
     number = int32_t(combo->SizeType());
     text = combo->SizeTypeAsString();
     return true;
   }
-  case 26:
+  case sckCodePageComboBox:
     number = static_cast<TCodePageComboBox *>(control)->CodePage();
     text = CodePageToStrId(number);
     return true;
-  case 27:
+  case sckLineBreakComboBox:
     number = static_cast<TLineBreakComboBox *>(control)->LineBreak();
     text = LineBreakToStr(number);
     return true;
-  case 28:
-  case 29:
+  case sckFreeLineBreakComboBox:
+  case sckCSVParamComboBox:
     text = static_cast<TIDComboBoxWithEdit *>(control)->SelectedStrId();
     return true;
-  case 30:
-  case 31: {
+  case sckDateTimeEdit:
+  case sckDateTimeEditCaptioned: {
     auto *edit = static_cast<TDateTimeEdit *>(control);
     text = edit->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator();
     dbl = edit->DateTime();
     return true;
   }
-  case 32:
+  case sckFolderEdit:
     text = static_cast<TEditWithButton *>(control)->Value();
     return true;
   default:
@@ -136,7 +136,7 @@ void TSettingsContainer::ControlValueChange(QObject *sender) {
   rec.ValueStr = text;
   rec.ValueInt = number;
   int32_t reportId = id;
-  if (rec.Kind == 16 && ValidId(rec.ParentID)) {
+  if (rec.Kind == sckRadioGroupButton && ValidId(rec.ParentID)) {
     auto &group = records_[size_t(rec.ParentID)];
     number = rec.MemberInt;
     text = rec.MemberStrID;
@@ -146,7 +146,7 @@ void TSettingsContainer::ControlValueChange(QObject *sender) {
     reportId = rec.ParentID;
   }
   // The chosen action list is loaded whatever the tab's state.
-  if (rec.Kind == 39 && OnActionListSelect) {
+  if (rec.Kind == sckActionList && OnActionListSelect) {
     OnActionListSelect(id, number, text);
     // A list that could not be left keeps its choice; report what is shown.
     text = records_[size_t(id)].ValueStr;
@@ -175,32 +175,32 @@ void TSettingsContainer::ItemListChange(QObject *sender) {
 void TSettingsContainer::PushValue(TSettingsContainerControl &rec) {
   QWidget *control = rec.Control.data();
   switch (rec.Kind) {
-  case 4:
+  case sckCheckPanel:
     static_cast<TCheckPanel *>(control)->CheckBox()->setChecked(rec.ValueInt == 1);
     break;
-  case 6:
-  case 7:
-  case 8:
-  case 9:
+  case sckEdit:
+  case sckEditCaptioned:
+  case sckEditInRow:
+  case sckEditMultiLabel:
     static_cast<QLineEdit *>(control)->setText(QString::fromStdString(rec.ValueStr));
     break;
-  case 11:
-  case 12:
+  case sckMemo:
+  case sckMemoCaptioned:
     static_cast<TAdvancedMemo *>(control)->SetText(rec.ValueStr);
     break;
-  case 19:
+  case sckFreeComboBox:
     static_cast<TComboBoxBase *>(control)->setEditText(QString::fromStdString(rec.ValueStr));
     break;
-  case 13:
-  case 14:
+  case sckCheckBox:
+  case sckRadioButton:
     static_cast<QAbstractButton *>(control)->setChecked(rec.ValueInt == 1);
     break;
-  case 17:
-  case 18:
-  case 39: {
+  case sckComboBox:
+  case sckComboBoxCaptioned:
+  case sckActionList: {
     auto *combo = static_cast<TIDComboBox *>(control);
     combo->SetSelectedStrId(rec.ValueStr);
-    if (rec.Kind == 39) {
+    if (rec.Kind == sckActionList) {
       const int32_t id = int32_t(&rec - records_.data());
       TSettingsContainerActionListWrapper *wrapper = ActionListWrapper(id);
       // A stored list that is gone falls back to the default list, which
@@ -221,39 +221,39 @@ void TSettingsContainer::PushValue(TSettingsContainerControl &rec) {
     rec.ValueInt = combo->SelectedIntId();
     break;
   }
-  case 20:
-  case 21:
+  case sckNumberComboBox:
+  case sckNumberComboBoxCaptioned:
     static_cast<TNumberComboBox *>(control)->SetValue(rec.ValueInt);
     break;
-  case 22:
-  case 23:
+  case sckFileFormatComboBox:
+  case sckFileFormatComboBoxCaptioned:
     static_cast<TFileFormatComboBox *>(control)->SetExtension(rec.ValueStr);
     break;
-  case 24:
+  case sckAlignmentComboBox:
     static_cast<TAlignmentComboBox *>(control)->SetAlignmentAsText(rec.ValueStr);
     break;
-  case 25:
+  case sckSizeTypeComboBox:
     static_cast<TSizeTypeComboBox *>(control)->SetSizeTypeAsString(rec.ValueStr);
     break;
-  case 26:
+  case sckCodePageComboBox:
     static_cast<TCodePageComboBox *>(control)->SetCodePage(rec.ValueInt);
     break;
-  case 27:
+  case sckLineBreakComboBox:
     static_cast<TLineBreakComboBox *>(control)->SetLineBreak(rec.ValueInt);
     break;
-  case 28:
-  case 29:
+  case sckFreeLineBreakComboBox:
+  case sckCSVParamComboBox:
     static_cast<TIDComboBoxWithEdit *>(control)->SetSelectedStrId(rec.ValueStr);
     break;
-  case 30:
-  case 31:
+  case sckDateTimeEdit:
+  case sckDateTimeEditCaptioned:
     static_cast<TDateTimeEdit *>(control)->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(rec.ValueStr);
     break;
-  case 32:
+  case sckFolderEdit:
     static_cast<TEditWithButton *>(control)->SetValue(rec.ValueStr);
     break;
-  case 36:
-  case 37: {
+  case sckItemList:
+  case sckTabOrderList: {
     TIntArray order = rec.IntValues; // the box may adjust its copy
     static_cast<TVirtualListBox *>(control)->SetOrderAsIntIDs(order);
     break;
@@ -268,7 +268,7 @@ void TSettingsContainer::ApplyValues() {
   updating_ = true;
   for (auto &rec : records_) {
     if (!rec.Used) continue;
-    if (rec.Kind == 15) {
+    if (rec.Kind == sckRadioGroup) {
       for (int32_t member : rec.Members) {
         if (!ValidId(member)) continue;
         const auto &button = records_[size_t(member)];
@@ -297,7 +297,7 @@ void TSettingsContainer::LoadFromINI(const TDocINI &document, bool resetMissing)
     for (int32_t id = 0; id < ControlCount(); ++id) {
       auto &rec = records_[size_t(id)];
       if (!rec.Used || !rec.Stored || rec.INIKey.empty() || rec.TabIndex != tab->TabIndex()) continue;
-      if (rec.Kind == 39) {
+      if (rec.Kind == sckActionList) {
         auto &wrapper = *ActionListWrapper(id);
         std::string chosen;
         if (document.TryReadString(section, "default", chosen))
@@ -324,23 +324,23 @@ void TSettingsContainer::LoadFromINI(const TDocINI &document, bool resetMissing)
       }
       const std::string trimmed = Trim(text);
       switch (rec.Kind) {
-      case 15:
+      case sckRadioGroup:
         rec.ValueInt = RadioGroupValueFromStringID(id, trimmed, rec.DefaultInt);
         break;
-      case 24:
+      case sckAlignmentComboBox:
         rec.ValueInt = trimmed == "right" ? 1 : trimmed == "center" ? 2 : 0;
         break;
-      case 25:
+      case sckSizeTypeComboBox:
         rec.ValueInt = int32_t(StrToSizeType(trimmed, sizeTypeBestUnit));
         break;
-      case 26:
+      case sckCodePageComboBox:
         rec.ValueInt = StrToCodePage(trimmed);
         break;
-      case 27:
+      case sckLineBreakComboBox:
         rec.ValueInt = StrToLineBreak(trimmed);
         break;
-      case 36:
-      case 37:
+      case sckItemList:
+      case sckTabOrderList:
         rec.IntValues = ListOrderFromText(id, text);
         break;
       default:
@@ -369,7 +369,7 @@ void TSettingsContainer::SaveToINI(TDocINI &document, bool onlyChanged) {
       // An item list's default is its declaration order, not its empty text.
       const std::string defaultText = IsItemList(rec.Kind) ? OrderText(rec.IntDefaults) : rec.DefaultStr;
       if (!onlyChanged || text != defaultText) document.WriteString(section, rec.INIKey, text);
-      if (rec.Kind == 39 && rec.ParentID >= 0 && rec.ParentID < int32_t(actionLists_.size())) {
+      if (rec.Kind == sckActionList && rec.ParentID >= 0 && rec.ParentID < int32_t(actionLists_.size())) {
         const auto &wrapper = actionLists_[size_t(rec.ParentID)];
         if (!wrapper.SelectedStrID.empty()) document.WriteString(section, "default", wrapper.SelectedStrID);
         const int32_t height = wrapper.ListPanel  ? wrapper.ListPanel->height()
@@ -403,7 +403,7 @@ void TSettingsContainer::RefreshComboBoxItems(int32_t id) {
   const auto &rec = records_[size_t(id)];
   if (!rec.Control || rec.ComboListIndex < 0 || rec.ComboListIndex >= int32_t(comboLists_.size())) return;
   const auto &items = comboLists_[size_t(rec.ComboListIndex)];
-  if (rec.Kind == 17 || rec.Kind == 18 || rec.Kind == 39) {
+  if (rec.Kind == sckComboBox || rec.Kind == sckComboBoxCaptioned || rec.Kind == sckActionList) {
     auto *combo = static_cast<TIDComboBox *>(rec.Control.data());
     combo->BeginUpdate();
     combo->Clear();
@@ -422,7 +422,7 @@ void TSettingsContainer::RefreshComboBoxItems(int32_t id) {
       combo->SetSelectedStrId(rec.ValueStr);
     }
     combo->EndUpdate();
-  } else if (rec.Kind == 19) {
+  } else if (rec.Kind == sckFreeComboBox) {
     auto *combo = static_cast<TComboBoxBase *>(rec.Control.data());
     const QString text = combo->currentText();
     QSignalBlocker block(combo);
@@ -515,7 +515,7 @@ void TSettingsContainer::ReadOrderAsIntIDs(TIntArray &result, int32_t id, bool o
   result.clear();
   if (!ValidId(id) || !IsItemList(records_[size_t(id)].Kind)) return;
   const auto &rec = records_[size_t(id)];
-  if (onlyActive && rec.Kind == 36) {
+  if (onlyActive && rec.Kind == sckItemList) {
     ShowOKDialog("", "ReadOrderAsIntIDs - General - not implemented", "OK");
     return;
   }

@@ -1,5 +1,7 @@
 #include "output/OBLColumnSpecificationObj.h"
 
+#include "base/OBLBasicTypes.h"
+
 namespace ombrix {
 
 int32_t TColumnSpecificationObj::AddColumn(TCSDataType dataType, TCSWidthType widthType, double width,
@@ -44,9 +46,9 @@ bool TColumnSpecificationObj::NeedsStyles() const {
 
 TCSAlignment CSAlignmentFromAlignment(int32_t listAlignment) {
   switch (listAlignment) {
-  case 0: return csAlignLeft;
-  case 1: return csAlignRight;
-  case 2: return csAlignCenter;
+  case taLeftJustify: return csAlignLeft;
+  case taRightJustify: return csAlignRight;
+  case taCenter: return csAlignCenter;
   default: return csAlignDefault;
   }
 }

@@ -4,12 +4,6 @@
 #include "base/OBLUnicode.h"
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
 namespace ombrix {
 
 namespace {
@@ -61,16 +55,7 @@ bool TDocDIF::SaveToFile(const std::string &fileName) {
   lastError_.clear();
   std::string text;
   GetText(text);
-  std::error_code ec;
-  if (std::filesystem::is_directory(fileName, ec)) {
-    lastError_ = "A folder of that name exists: " + fileName;
-    return false;
-  }
-  errno = 0;
-  if (WriteTextFile(text, fileName, Encoding, false, false)) return true;
-  const int error = errno;
-  lastError_ = "Cannot write " + fileName + (error ? std::string(": ") + std::strerror(error) : std::string());
-  return false;
+  return WriteTextFile(text, fileName, Encoding, false, false, &lastError_);
 }
 
 } // namespace ombrix

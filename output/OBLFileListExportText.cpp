@@ -76,14 +76,23 @@ void FinishWidths(TColumnWidths &widths, const TFileListViewExportFormatInfo &in
   widths.Total = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
-// The widths over the rows of all the groups.
-TColumnWidths GroupedWidths(const TFileListViewExportFormatInfo &info,
-                            const TFileListViewExportColumnFormatInfoArray &formats,
-                            const TFileListViewExportGroupArray &groups) {
-  TColumnWidths widths = StartWidths(info, formats);
-  for (const auto &group : groups) WidenBy(widths, group.Rows);
-  FinishWidths(widths, info);
-  return widths;
+// What both grouped writers start from: the column formats, the groups and
+// the widths over the rows of all the groups.
+struct TGroupedExport {
+  TFileListViewExportColumnFormatInfoArray Formats;
+  TFileListViewExportGroupArray Groups;
+  TColumnWidths Widths;
+};
+
+TGroupedExport GetGroupedExport(const TFileListExportSource &list) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  TGroupedExport grouped;
+  GetExportColumnFormatInfo(list, grouped.Formats);
+  GetExportGroups(list, grouped.Groups, false);
+  grouped.Widths = StartWidths(info, grouped.Formats);
+  for (const auto &group : grouped.Groups) WidenBy(grouped.Widths, group.Rows);
+  FinishWidths(grouped.Widths, info);
+  return grouped;
 }
 
 // Aligned text lines: the fill text of each column is prepared once.
@@ -129,15 +138,15 @@ private:
       return;
     }
     switch (formats_[column].Alignment) {
-    case 0:
+    case taLeftJustify:
       out += text;
       out += Fill(column, gap);
       break;
-    case 1:
+    case taRightJustify:
       out += Fill(column, gap);
       out += text;
       break;
-    case 2:
+    case taCenter:
       out += Fill(column, gap / 2);
       out += text;
       out += Fill(column, gap / 2 + gap % 2);
@@ -195,11 +204,8 @@ void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, 
 
 void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  TFileListViewExportColumnFormatInfoArray formats;
-  GetExportColumnFormatInfo(list, formats);
-  TFileListViewExportGroupArray groups;
-  GetExportGroups(list, groups, false);
-  const TColumnWidths widths = GroupedWidths(info, formats, groups);
+  const TGroupedExport grouped = GetGroupedExport(list);
+  const auto &[formats, groups, widths] = grouped;
   const TTXTLineWriter lines(info, formats, widths);
   const std::string separatorLine =
       info.TXTSeparatorLines ? TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total) : std::string();
@@ -353,14 +359,16 @@ void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, 
 
 // HTML ------------------------------------------------------------------
 
-bool HTMLStyled(const TFileListViewExportFormatInfo &info) { return info.HTMLStyle == 1 || info.HTMLStyle == 2; }
+bool HTMLStyled(const TFileListViewExportFormatInfo &info) {
+  return info.HTMLStyle == hsMinimal || info.HTMLStyle == hsStyleSheet;
+}
 
 void AppendHTMLHead(const TFileListExportSource &list, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   out += "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>";
   AppendMarkupText(out, list.Texts().FileList);
   out += "</title>\r\n";
-  if (info.HTMLStyle == 2) {
+  if (info.HTMLStyle == hsStyleSheet) {
     out += "<style type=\"text/css\">\r\n<!--\r\n";
     // Values from the settings go through the CSS forms, which no value can leave.
     const std::string fontName = CSSFontFamilyValue(info.HTMLFontName);
@@ -388,21 +396,21 @@ const char *HTMLTableStart(const TFileListViewExportFormatInfo &info) {
 
 const char *HTMLDataCellStart(const TFileListViewExportFormatInfo &info, int32_t alignment) {
   if (HTMLStyled(info)) {
-    if (alignment == 1) return "<td style=\"text-align:right\">";
-    if (alignment == 2) return "<td style=\"text-align:center\">";
+    if (alignment == taRightJustify) return "<td style=\"text-align:right\">";
+    if (alignment == taCenter) return "<td style=\"text-align:center\">";
   }
   return "<td>";
 }
 
 const char *HTMLCaptionCellStart(int32_t alignment) {
-  if (alignment == 1) return "<td style=\"text-align:right;font-weight:bold\">";
-  if (alignment == 2) return "<td style=\"text-align:center;font-weight:bold\">";
+  if (alignment == taRightJustify) return "<td style=\"text-align:right;font-weight:bold\">";
+  if (alignment == taCenter) return "<td style=\"text-align:center;font-weight:bold\">";
   return "<td style=\"font-weight:bold\">";
 }
 
 const char *HTMLCaptionCellWithWidthStart(int32_t alignment) {
-  if (alignment == 1) return "<td style=\"text-align:right;font-weight:bold;width:";
-  if (alignment == 2) return "<td style=\"text-align:center;font-weight:bold;width:";
+  if (alignment == taRightJustify) return "<td style=\"text-align:right;font-weight:bold;width:";
+  if (alignment == taCenter) return "<td style=\"text-align:center;font-weight:bold;width:";
   return "<td style=\"font-weight:bold;width:";
 }
 
@@ -468,11 +476,8 @@ void WriteHTMLPlain(const TFileListExportSource &list, const TStrArray2D &table,
 
 void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  TFileListViewExportColumnFormatInfoArray formats;
-  GetExportColumnFormatInfo(list, formats);
-  TFileListViewExportGroupArray groups;
-  GetExportGroups(list, groups, false);
-  const TColumnWidths widths = GroupedWidths(info, formats, groups);
+  const TGroupedExport grouped = GetGroupedExport(list);
+  const auto &[formats, groups, widths] = grouped;
   const THTMLRowWriter rows(list, formats);
 
   std::string captionRow = "<tr>";

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <set>
 
 namespace ombrix {
@@ -218,54 +217,15 @@ bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &si
 }
 
 bool TZipPackageWriter::SaveToFile(const std::string &fileName) {
-  namespace fs = std::filesystem;
   if (!CheckParts()) return false;
-  if (fileName.empty()) {
-    lastError_ = "No file name.";
-    return false;
-  }
-  std::error_code ec;
-  std::string target = fileName;
-  // Write through a symbolic link rather than replacing the link itself.
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (ec) {
-      lastError_ = "Cannot follow the link " + fileName + ": " + ec.message();
-      return false;
-    }
-    target = resolved.string();
-  }
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) {
-    lastError_ = "A folder of that name exists: " + target;
-    return false;
-  }
-  if (exists && !S_ISREG(existing.st_mode)) {
-    lastError_ = "This is not a regular file: " + target;
-    return false;
-  }
-
-  TFileReplacer file(target);
-  if (!file.Open()) {
-    lastError_ = "Cannot create a file in the folder of " + target + ": " + ErrnoText(file.Error());
-    return false;
-  }
-  bool writeFailed = false;
-  const bool packed = Pack([&](const char *data, size_t size) {
-    writeFailed = !file.Write(data, size);
-    return !writeFailed;
-  });
-  // A packing error: LastError says which; the replacer drops the unfinished file.
-  if (!packed && !writeFailed) return false;
-  if (writeFailed || !file.Commit(exists ? &existing : nullptr)) {
-    if (file.FailedStep() == TFileReplacer::TStep::Replace)
-      lastError_ = "Cannot replace " + target + ": " + ErrnoText(file.Error());
-    else
-      lastError_ = "Cannot write " + target + ": " + ErrnoText(file.Error());
-    return false;
-  }
-  return true;
+  // A packing error sets LastError itself; the replacer's reasons come back
+  // through the same text.
+  return ReplaceFileContent(
+      fileName,
+      [this](TFileReplacer &file) {
+        return Pack([&file](const char *data, size_t size) { return file.Write(data, size); });
+      },
+      &lastError_);
 }
 
 } // namespace ombrix

@@ -28,12 +28,13 @@ public:
 
   // Builds the archive in memory and writes it to a temporary file in the
   // target's folder, which replaces the target only when it is complete and
-  // flushed. A symbolic link is written through; an existing file keeps its
-  // permissions. False, with LastError saying why, the old target untouched
-  // and no temporary file left, when there is no part, a name is not valid
-  // UTF-8, is empty, absolute or climbs out with "..", two parts share a
-  // name, the target is a folder or another non-regular file, its folder is
-  // missing or not writable, or writing, flushing or renaming fails.
+  // flushed (ReplaceFileContent). A symbolic link is written through; an
+  // existing file keeps its owner, mode and extended attributes. False, with
+  // LastError saying why, the old target untouched and no temporary file
+  // left, when there is no part, a name is not valid UTF-8, is empty,
+  // absolute or climbs out with "..", two parts share a name, the target is
+  // a folder, another non-regular file or read-only, its folder is missing
+  // or not writable, or writing, flushing or renaming fails.
   bool SaveToFile(const std::string &fileName);
   // The archive's bytes as SaveToFile writes them; false with LastError on
   // the part errors above.

@@ -4,6 +4,7 @@
 #include "base/OBLCodePages.h"
 #include "base/OBLConfig.h"
 #include "base/OBLFileAndDirFuncs.h"
+#include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 #include "platform/OBLDesktopEntry.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
@@ -425,10 +425,9 @@ std::string InstallIconFiles(std::string_view name, const std::vector<std::pair<
         home + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
     if (!EnsureFolder(folder)) return {};
     const std::string path = folder + "/" + std::string(name) + ".png";
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.data(), qint64(data.size())) != qint64(data.size()) ||
-        !file.commit()) {
-      qCWarning(lcSystemIntegration) << "cannot write" << QString::fromStdString(path);
+    std::string error;
+    if (!ReplaceFileContent(path, FillWith(data), &error)) {
+      qCWarning(lcSystemIntegration) << QString::fromStdString(error);
       return {};
     }
     if (size > largest) {

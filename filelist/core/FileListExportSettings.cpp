@@ -33,7 +33,7 @@ TFileListViewExportColumnFormats DefaultExportColumnFormats() {
     const auto type = static_cast<TFileListViewColumnType>(t);
     TFileListViewExportColumnFormatInfo &f = formats[static_cast<size_t>(t)];
     if (const TFileListColumnRegistryRec *rec = FindColumnRegistryRec(type)) f.Caption = rec->Caption;
-    f.Alignment = IsExportColumnRightAligned(type) ? 1 : 0;
+    f.Alignment = IsExportColumnRightAligned(type) ? taRightJustify : taLeftJustify;
   }
   return formats;
 }

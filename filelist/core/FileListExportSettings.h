@@ -15,7 +15,7 @@
 
 namespace ombrix {
 
-// Alignment: 0 left, 1 right, 2 center.
+// Alignment: a TAlignment, as stored (0 left, 1 right, 2 center).
 struct TFileListViewExportColumnFormatInfo {
   std::string Caption;
   int32_t Alignment = 0;
@@ -35,6 +35,13 @@ bool IsExportColumnRightAligned(TFileListViewColumnType type);
 // Captions of the registry (English) for flvColName to flvColStatus, empty for
 // the custom types and flvColMax; alignments as above.
 TFileListViewExportColumnFormats DefaultExportColumnFormats();
+
+// How much the HTML writer formats; the numbers are those of the settings files.
+enum THTMLStyle : int32_t {
+  hsRaw = 0,        // plain HTML
+  hsMinimal = 1,    // alignment styles and full-width tables
+  hsStyleSheet = 2, // as hsMinimal, with a style sheet of the HTML font and colours
+};
 
 struct TFileListViewExportFormatInfo {
   bool NameWithPath = false;
@@ -106,8 +113,8 @@ struct TFileListViewExportFormatInfo {
   std::string CSVQuote = "\"";
   bool CSVQuoteOnlyIfNecessary = true;
   bool FreezeColumnHeaders = false;
-  // 0 raw, 1 minimal formatting, 2 with a style sheet.
-  int32_t HTMLStyle = 2;
+  // A THTMLStyle as stored; another number writes raw HTML.
+  int32_t HTMLStyle = hsStyleSheet;
   std::string HTMLFontName = "Arial";
   std::string HTMLFontSize = "12px";
   TColor HTMLFontColor = 0;

@@ -475,7 +475,7 @@ TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
 
   // A style value that tries to leave the style sheet.
   TFileListViewExportFormatInfo &info = core.ExportFormatInfo();
-  info.HTMLStyle = 2;
+  info.HTMLStyle = hsStyleSheet;
   info.HTMLFontName = "x</style><script>alert(1)</script>";
   info.HTMLFontSize = "12px}</style><script>alert(2)</script>";
   info.HTMLLineHeight = "1;}</style><script>alert(3)</script>";

@@ -147,13 +147,13 @@ TEST_F(MainWindowColumns, DeclaresEveryTabAndControlAtItsPlace) {
     const TSettingsContainerControl &header = sc.Control(def.HeaderId);
     EXPECT_EQ(header.TabIndex, def.Tab);
     EXPECT_EQ(header.INIKey, "header");
-    EXPECT_EQ(header.Kind, 7);
+    EXPECT_EQ(header.Kind, sckEditCaptioned);
     EXPECT_EQ(header.CaptionTextID, 900);
     EXPECT_EQ(header.DefaultTextID, def.HeaderTextId);
     EXPECT_EQ(header.DefaultStr, TextTable[def.HeaderTextId]);
     const TSettingsContainerControl &align = sc.Control(def.AlignId);
     EXPECT_EQ(align.TabIndex, def.Tab);
-    EXPECT_EQ(align.Kind, 24);
+    EXPECT_EQ(align.Kind, sckAlignmentComboBox);
     EXPECT_EQ(align.DefaultStr, def.Align == 1 ? "right" : "left");
     EXPECT_TRUE(align.SpaceAbove);
   }
@@ -179,25 +179,38 @@ TEST_F(MainWindowColumns, DeclaresEveryTabAndControlAtItsPlace) {
 
   // A few rows of each kind with their stored defaults.
   struct Row {
-    int32_t id, tab, kind;
+    int32_t id, tab;
+    TSettingsContainerControlKind kind;
     const char *key, *defaultStr;
   };
   const Row rows[] = {
-      {0, 1, 1, "", ""},          {2, 1, 13, "extension", "1"},     {11, 4, 25, "unit", "best"},
-      {14, 4, 21, "decimalplaces", "3"}, {18, 5, 15, "format", "0"}, {23, 5, 20, "fromlevel", "2"},
-      {25, 5, 6, "path_max_len", "65"}, {44, 13, 15, "format", "1"}, {47, 13, 20, "level", "1"},
-      {104, 38, 18, "format", "adaptive"}, {130, 46, 18, "format", "bitdepth"},
-      {134, 47, 18, "format", "image"},  {148, 52, 7, "yes", "yes"}, {171, 63, 7, "no", "no"},
-      {207, 82, 37, "column_order", ""}, {278, 83, 6, "overallheading_text", "File List"},
-      {289, 84, 18, "groupingcol1", "type"}, {291, 84, 18, "groupingcol3", "none"},
-      {292, 84, 18, "group_order", "up"}, {296, 85, 1, "", ""},
+      {0, 1, sckLabel, "", ""},
+      {2, 1, sckCheckBox, "extension", "1"},
+      {11, 4, sckSizeTypeComboBox, "unit", "best"},
+      {14, 4, sckNumberComboBoxCaptioned, "decimalplaces", "3"},
+      {18, 5, sckRadioGroup, "format", "0"},
+      {23, 5, sckNumberComboBox, "fromlevel", "2"},
+      {25, 5, sckEdit, "path_max_len", "65"},
+      {44, 13, sckRadioGroup, "format", "1"},
+      {47, 13, sckNumberComboBox, "level", "1"},
+      {104, 38, sckComboBoxCaptioned, "format", "adaptive"},
+      {130, 46, sckComboBoxCaptioned, "format", "bitdepth"},
+      {134, 47, sckComboBoxCaptioned, "format", "image"},
+      {148, 52, sckEditCaptioned, "yes", "yes"},
+      {171, 63, sckEditCaptioned, "no", "no"},
+      {207, 82, sckTabOrderList, "column_order", ""},
+      {278, 83, sckEdit, "overallheading_text", "File List"},
+      {289, 84, sckComboBoxCaptioned, "groupingcol1", "type"},
+      {291, 84, sckComboBoxCaptioned, "groupingcol3", "none"},
+      {292, 84, sckComboBoxCaptioned, "group_order", "up"},
+      {296, 85, sckLabel, "", ""},
   };
   for (const Row &row : rows) {
     const TSettingsContainerControl &rec = sc.Control(row.id);
     EXPECT_EQ(rec.TabIndex, row.tab) << row.id;
     EXPECT_EQ(rec.Kind, row.kind) << row.id;
     EXPECT_EQ(rec.INIKey, row.key) << row.id;
-    if (row.kind != 25) {
+    if (row.kind != sckSizeTypeComboBox) {
       EXPECT_EQ(rec.DefaultStr, row.defaultStr) << row.id;
     }
   }

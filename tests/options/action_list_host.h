@@ -87,7 +87,8 @@ public:
                                false, false);
     Panel.SetTabActiveByIndex(Tab, true);
     for (int32_t i = 0; i < controls; ++i) {
-      Ids.push_back(Panel.AddControl(39, Tab, -1, {}, true, "list" + std::to_string(i), -1, 0, {}, false));
+      Ids.push_back(
+          Panel.AddControl(sckActionList, Tab, -1, {}, true, "list" + std::to_string(i), -1, 0, {}, false));
       if (size_t(i) < folders.size()) Panel.ActionListWrapper(Ids.back())->ListFolder = folders[size_t(i)];
     }
     Panel.ActionList = &List;

@@ -75,36 +75,37 @@ inline TDemoIds DeclareDemo(TSettingsContainerSpr &sc) {
                                 false, false);
   const int32_t t = d.tabText;
   d.label = sc.AddLabelByTextID(t, T(22), false);
-  d.label0 = sc.AddControl(0, t, T(34), {}, false, {}, -1, 0, {}, false);
-  auto add = [&sc, t](int32_t kind, int32_t caption, const std::string &key, int32_t def, const std::string &text,
-                      bool space) {
+  d.label0 = sc.AddControl(sckPlainLabel, t, T(34), {}, false, {}, -1, 0, {}, false);
+  auto add = [&sc, t](TSettingsContainerControlKind kind, int32_t caption, const std::string &key, int32_t def,
+                      const std::string &text, bool space) {
     return sc.AddControl(kind, t, caption < 0 ? -1 : T(caption), {}, !key.empty(), key, -1, def, text, space);
   };
-  d.columnLabel = add(2, -1, "", 0, "", false);
+  d.columnLabel = add(sckColumnLabel, -1, "", 0, "", false);
   sc.ControlRecord(d.columnLabel).Caption = "Column\tLabel\r\n\\b bold\tcells";
-  d.html = add(3, -1, "", 0, "", false);
+  d.html = add(sckHTMLPanel, -1, "", 0, "", false);
   sc.ControlRecord(d.html).Caption = "<b>Mark-up</b> panel with a link https://example.org";
-  d.checkPanel = add(4, 33, "check_panel", 0, "0", true);
-  d.collapsible = add(5, 37, "", 0, "", false);
+  d.checkPanel = add(sckCheckPanel, 33, "check_panel", 0, "0", true);
+  d.collapsible = add(sckCollapsiblePanel, 37, "", 0, "", false);
   d.editPlain = sc.AddEdit(t, "plain", " 12 ", -1, false, -1);
-  d.editRow = add(8, 20, "row_width", 80, "80", false);
-  d.editMulti = add(9, 23, "multi", 0, "", false);
+  d.editRow = add(sckEditInRow, 20, "row_width", 80, "80", false);
+  d.editMulti = add(sckEditMultiLabel, 23, "multi", 0, "", false);
   sc.ControlRecord(d.editMulti).IntValues = {T(23), T(35)};
-  d.button1 = add(10, 36, "", 0, "", true);
+  d.button1 = add(sckButton, 36, "", 0, "", true);
   sc.ControlRecord(d.button1).ComboMode = 1;
-  d.button2 = add(10, 38, "", 0, "", false);
-  d.memo = add(11, 21, "memo", 0, "first line", false);
+  d.button2 = add(sckButton, 38, "", 0, "", false);
+  d.memo = add(sckMemo, 21, "memo", 0, "first line", false);
   sc.ControlRecord(d.memo).IntValues = {80};
-  d.memoCaptioned = add(12, 22, "memo2", 0, "", false);
+  d.memoCaptioned = add(sckMemoCaptioned, 22, "memo2", 0, "", false);
   sc.ControlRecord(d.memoCaptioned).IntValues = {70};
-  d.radioAlone = add(14, 34, "alone", 0, "0", false);
+  d.radioAlone = add(sckRadioButton, 34, "alone", 0, "0", false);
 
   d.sectionFormats = sc.AddTabByTextID(T(6), "formats", -1, true, true, scTabTypeLabel, scTabContentSection, 1,
                                        false, true, false);
   d.tabFormats = sc.AddTabByTextID(T(7), "encodings", -1, true, true, scTabTypeCheckBox, scTabContentDefault, 1,
                                    false, false, false);
   const int32_t f = d.tabFormats;
-  auto addF = [&sc, f](int32_t kind, int32_t caption, const std::string &key, int32_t def, const std::string &text) {
+  auto addF = [&sc, f](TSettingsContainerControlKind kind, int32_t caption, const std::string &key, int32_t def,
+                       const std::string &text) {
     return sc.AddControl(kind, f, caption < 0 ? -1 : T(caption), {}, true, key, -1, def, text, false);
   };
   d.comboPlain = sc.AddComboBoxEx(f, "plain_combo", 0, "b", false, {}, -1, -1, false, true, false);
@@ -113,17 +114,17 @@ inline TDemoIds DeclareDemo(TSettingsContainerSpr &sc) {
   d.freeCombo = sc.AddAdvancedComboBox(f, "free", {"alpha", "beta", "gamma"}, "beta", T(26), -1, false);
   d.numberPlain = sc.AddNumberComboBox(f, "number", 4, 0, 10, 2, -1, false, false);
   d.numberCaptioned = sc.AddCaptionedNumberComboBox(f, "level", 3, 1, 9, 1, T(35), -1, true, false);
-  d.fileFormat = addF(22, -1, "ext", 0, "png");
+  d.fileFormat = addF(sckFileFormatComboBox, -1, "ext", 0, "png");
   sc.ControlRecord(d.fileFormat).ComboMode = 2;
-  d.fileFormatCaptioned = addF(23, 37, "ext2", 0, "txt");
+  d.fileFormatCaptioned = addF(sckFileFormatComboBoxCaptioned, 37, "ext2", 0, "txt");
   sc.ControlRecord(d.fileFormatCaptioned).ComboMode = 6;
-  d.codePage = addF(26, 24, "codepage", 65001, "utf8");
-  d.lineBreak = addF(27, 25, "linebreak", 1310, "CRLF");
-  d.lineBreakFree = addF(28, 25, "linebreak2", 0, "");
-  d.csv = addF(29, 26, "separator", 0, "");
-  d.dateTime = addF(30, -1, "date", 0, "20240102030405");
-  d.dateTimeCaptioned = addF(31, 27, "date2", 0, "");
-  d.folder = addF(32, 28, "folder", 0, "/tmp");
+  d.codePage = addF(sckCodePageComboBox, 24, "codepage", 65001, "utf8");
+  d.lineBreak = addF(sckLineBreakComboBox, 25, "linebreak", 1310, "CRLF");
+  d.lineBreakFree = addF(sckFreeLineBreakComboBox, 25, "linebreak2", 0, "");
+  d.csv = addF(sckCSVParamComboBox, 26, "separator", 0, "");
+  d.dateTime = addF(sckDateTimeEdit, -1, "date", 0, "20240102030405");
+  d.dateTimeCaptioned = addF(sckDateTimeEditCaptioned, 27, "date2", 0, "");
+  d.folder = addF(sckFolderEdit, 28, "folder", 0, "/tmp");
   sc.EndTabNesting();
 
   d.sectionLists = sc.AddTabByTextID(T(8), "lists", -1, true, false, scTabTypeLabel, scTabContentSection, 2,
@@ -131,17 +132,17 @@ inline TDemoIds DeclareDemo(TSettingsContainerSpr &sc) {
   d.tabLists = sc.AddTabByTextID(T(9), "entries", -1, true, true, scTabTypeCheckBox, scTabContentDefault, 1,
                                  false, false, false);
   const int32_t l = d.tabLists;
-  d.listView = sc.AddControl(33, l, -1, {}, false, {}, -1, 0, {}, false);
+  d.listView = sc.AddControl(sckListView, l, -1, {}, false, {}, -1, 0, {}, false);
   sc.ListViewColumns = {{0, T(23)}, {1, T(21)}, {2, T(28)}};
   sc.ControlRecord(d.listView).Members = {0, 1, 2};
-  d.listButtons = sc.AddControl(35, l, -1, {}, false, {}, -1, 0, {}, false);
-  d.nothing = sc.AddControl(34, l, -1, {}, false, {}, -1, 0, {}, false);
+  d.listButtons = sc.AddControl(sckListButtons, l, -1, {}, false, {}, -1, 0, {}, false);
+  d.nothing = sc.AddControl(sckNothing, l, -1, {}, false, {}, -1, 0, {}, false);
   d.itemListPlain = sc.AddItemList(l, "plain_order", false, -1, false);
   d.itemList = sc.AddItemList(l, "order", true, -1, true);
   d.entry1 = sc.AddListEntryByTextID(l, d.itemList, 1, "first", T(30));
   d.entry2 = sc.AddListEntryByTextID(l, d.itemList, 2, "second", T(31));
   d.entry3 = sc.AddListEntryByTextID(l, d.itemList, 3, "third", T(32));
-  d.actionList = sc.AddControl(39, l, -1, {}, true, "actions", -1, 0, {}, false);
+  d.actionList = sc.AddControl(sckActionList, l, -1, {}, true, "actions", -1, 0, {}, false);
   sc.EndTabNesting();
   return d;
 }

@@ -108,7 +108,7 @@ TEST(SettingsDeclaration, DefaultsByOperation) {
   EXPECT_EQ(sc.Control(group).Members, (TIntArray{one, two}));
   EXPECT_EQ(sc.Control(cases[8].id).IntValues, (TIntArray{1, 9, 2}));
   const int32_t combo = sc.AddComboBox(tab, "k", 0, "", -1, true, false, true);
-  EXPECT_EQ(sc.Control(combo).Kind, 18);
+  EXPECT_EQ(sc.Control(combo).Kind, sckComboBoxCaptioned);
   EXPECT_EQ(sc.Control(combo).ComboMode, 2);
   EXPECT_EQ(sc.AddComboBoxItem(combo, 1, "x", -1, false), 0);
   EXPECT_EQ(sc.AddComboBoxItem(combo, 2, "y", -1, false), 1);
@@ -144,7 +144,7 @@ TEST(SettingsBuild, BuildsOnceAndPlacesControls) {
   const int32_t plain = sc.AddCheckBox(t0, "b", false, -1, -1, false);
   const int32_t edit = sc.AddCaptionedEdit(t0, "c", "x", -1, -1, -1, true);
   const int32_t t1 = PlainTab(sc, "two", scTabTypeCheckBox, true);
-  const int32_t memo = sc.AddControl(11, t1, -1, {}, true, "m", -1, 0, {}, false);
+  const int32_t memo = sc.AddControl(sckMemo, t1, -1, {}, true, "m", -1, 0, {}, false);
   sc.ControlRecord(memo).IntValues = {60};
   const int32_t t2 = PlainTab(sc, "three");
   const int32_t last = sc.AddCheckBox(t2, "z", false, -1, -1, false);
@@ -351,7 +351,7 @@ TEST(SettingsBuild, DemoBuildsEveryKind) {
   TDemo d;
   for (int32_t id = 0; id < d.sc.ControlCount(); ++id) {
     const auto &rec = d.sc.Control(id);
-    const bool none = rec.Kind == 15 || rec.Kind == 34 || rec.Kind == 38;
+    const bool none = rec.Kind == sckRadioGroup || rec.Kind == sckNothing || rec.Kind == sckListEntry;
     EXPECT_EQ(rec.Control.isNull(), none) << "id " << id << " kind " << rec.Kind;
   }
   EXPECT_EQ(d.sc.Tab(d.ids.sectionColumns)->Caption(), "File Columns (2)");

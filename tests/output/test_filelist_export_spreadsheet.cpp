@@ -46,7 +46,7 @@ TStrArray2D ShownGrid(const TFakeFileList &list) {
 TEST(ExportSpreadsheet, ColumnSpecificationFollowsTheColumns) {
   TFakeFileList list;
   list.SetColumns({flvColName, flvColSize, flvColExt});
-  list.format.ColumnFormats[flvColExt].Alignment = 2;
+  list.format.ColumnFormats[flvColExt].Alignment = taCenter;
   const TColumnSpecificationObj spec = GetExportColumnSpecification(list);
   ASSERT_EQ(spec.Count(), 3);
   const TCSAlignment want[] = {csAlignLeft, csAlignRight, csAlignCenter};

@@ -238,7 +238,7 @@ TEST(ExportText, TabSeparatedTextLeavesTheSettingsAlone) {
 TEST(ExportText, HTMLRawLevelHasNoStyles) {
   TFakeFileList list;
   MakeSmallList(list);
-  list.format.HTMLStyle = 0;
+  list.format.HTMLStyle = hsRaw;
   list.format.SummaryFileCount = true;
   EXPECT_EQ(Text(list, etsHTML), "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>File List</title>\r\n"
                                  "</head><body>\r\n<table>\r\n"
@@ -252,7 +252,7 @@ TEST(ExportText, HTMLFormattedLevelsAlignAndStyle) {
   TFakeFileList list;
   MakeSmallList(list);
   list.items.pop_back();
-  list.format.HTMLStyle = 1;
+  list.format.HTMLStyle = hsMinimal;
   list.format.SummaryFileCount = true;
   list.format.ShowHeading = true;
   EXPECT_EQ(Text(list, etsHTML),
@@ -261,7 +261,7 @@ TEST(ExportText, HTMLFormattedLevelsAlignAndStyle) {
             "<tr><td style=\"font-weight:bold\">Name</td><td style=\"text-align:right;font-weight:bold\">Size</td></tr>\r\n"
             "<tr><td>a.txt</td><td style=\"text-align:right\">12</td></tr>\r\n"
             "</table>\r\n<p style=\"font-style:italic\">1 File</p>\r\n</body></html>");
-  list.format.HTMLStyle = 2;
+  list.format.HTMLStyle = hsStyleSheet;
   list.format.HTMLBackgroundColor = 0x563412; // BGR in memory, RRGGBB on the page
   const std::string text = Text(list, etsHTML);
   EXPECT_NE(text.find("<title>File List</title>\r\n<style type=\"text/css\">\r\n<!--\r\n"
@@ -270,7 +270,7 @@ TEST(ExportText, HTMLFormattedLevelsAlignAndStyle) {
             std::string::npos)
       << text;
   // Centred columns.
-  list.format.ColumnFormats[flvColName].Alignment = 2;
+  list.format.ColumnFormats[flvColName].Alignment = taCenter;
   EXPECT_NE(Text(list, etsHTML).find("<td style=\"text-align:center\">a.txt</td>"), std::string::npos);
 }
 
@@ -295,7 +295,7 @@ TEST(ExportText, GroupedHTMLPercentagesUseAPointUnderEveryLocale) {
     GroupByExt(list);
     list.format.TXTVerticalSeparator = "";
     list.format.ShowColumnHeaders = false; // captions do not count for the widths
-    list.format.HTMLStyle = 1;
+    list.format.HTMLStyle = hsMinimal;
     EXPECT_EQ(Text(list, etsHTML),
               "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>File List</title>\r\n"
               "</head><body>\r\n<h2></h2>\r\n<table style=\"width:100%\">\r\n"
@@ -330,7 +330,7 @@ TEST(ExportText, HTMLLinksUseTheFileURLAndEscapedLabels) {
   list.items.clear();
   list.Add("/d/a&b.txt", 1);
   list.format.LinkHTML = true;
-  list.format.HTMLStyle = 0;
+  list.format.HTMLStyle = hsRaw;
   const std::string text = Text(list, etsHTML);
   EXPECT_NE(text.find("<tr><td><a href=\"file:///d/a%26b.txt\">a&amp;b.txt</a></td><td>1</td></tr>"),
             std::string::npos)
@@ -410,7 +410,7 @@ TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
   OUTPUT_REQUIRE(outtest::HavePythonModule("html5lib"), "python3-html5lib");
   OUTPUT_REQUIRE(testutil::HaveTool("xmllint"), "xmllint (libxml2-utils)");
   const std::string folder = testutil::TestFolder("htmlread");
-  for (int32_t style : {0, 2}) {
+  for (THTMLStyle style : {hsRaw, hsStyleSheet}) {
     for (bool grouped : {false, true}) {
       TFakeFileList list;
       MakeHostileList(list);
@@ -513,7 +513,7 @@ TEST(ExportText, HTMLStyleValuesStayInsideTheirDeclarations) {
   };
   TFakeFileList list;
   MakeSmallList(list);
-  list.format.HTMLStyle = 2;
+  list.format.HTMLStyle = hsStyleSheet;
   for (const Case &c : cases) {
     list.format.HTMLFontName = c.font;
     list.format.HTMLFontSize = c.size;
