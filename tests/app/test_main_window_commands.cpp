@@ -713,24 +713,28 @@ TEST_F(MainWindowCommands, QtDialogsSpeakTheProgramsLanguageScreenshot) {
       dialog->reject();
     });
   };
-  TSeen german, english;
-  prog_->QP->ChangeLanguage(1);
-  inspectNextSaveDialog(german, "save_dialog_german");
-  QTest::mouseClick(prog_->bt_save, Qt::LeftButton);
-  EXPECT_EQ(german.lookIn, "Suchen in:");
-  EXPECT_EQ(german.fileName, "Dateiname:");
-  EXPECT_EQ(german.fileType, "Dateien des Typs:");
-  EXPECT_TRUE(german.buttons.contains("Speichern")) << german.buttons.join(",").toStdString();
-  EXPECT_TRUE(german.buttons.contains("Abbrechen")) << german.buttons.join(",").toStdString();
-
-  prog_->QP->ChangeLanguage(0);
-  inspectNextSaveDialog(english, "");
-  QTest::mouseClick(prog_->bt_save, Qt::LeftButton);
-  EXPECT_EQ(english.lookIn, "Look in:");
-  EXPECT_EQ(english.fileName, "File name:");
-  EXPECT_EQ(english.fileType, "Files of type:");
-  EXPECT_TRUE(english.buttons.contains("Save")) << english.buttons.join(",").toStdString();
-  EXPECT_TRUE(english.buttons.contains("Cancel")) << english.buttons.join(",").toStdString();
+  struct TCase {
+    int32_t Language;
+    const char *Shot;
+    QString LookIn, FileName, FileType, Save, Cancel;
+  };
+  // German first, then back to English: the dialog follows each change.
+  const TCase cases[] = {
+      {1, "save_dialog_german", "Suchen in:", "Dateiname:", "Dateien des Typs:", "Speichern", "Abbrechen"},
+      {0, "", "Look in:", "File name:", "Files of type:", "Save", "Cancel"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Language);
+    TSeen seen;
+    prog_->QP->ChangeLanguage(c.Language);
+    inspectNextSaveDialog(seen, c.Shot);
+    QTest::mouseClick(prog_->bt_save, Qt::LeftButton);
+    EXPECT_EQ(seen.lookIn, c.LookIn);
+    EXPECT_EQ(seen.fileName, c.FileName);
+    EXPECT_EQ(seen.fileType, c.FileType);
+    EXPECT_TRUE(seen.buttons.contains(c.Save)) << seen.buttons.join(",").toStdString();
+    EXPECT_TRUE(seen.buttons.contains(c.Cancel)) << seen.buttons.join(",").toStdString();
+  }
 }
 
 TEST_F(MainWindowCommands, ProgressWindowShowsTheProgramIconScreenshot) {
