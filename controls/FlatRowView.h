@@ -62,10 +62,10 @@ protected:
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
   void initViewItemOption(QStyleOptionViewItem *option) const override;
   void changeEvent(QEvent *event) override;
-
-private:
   // Row number at a viewport y; -1 outside the rows.
   int RowAtY(int y) const;
+
+private:
   // The band of a row across the viewport (viewport pixels).
   QRect RowRect(int row) const;
   void UpdateRow(int row);

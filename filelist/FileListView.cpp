@@ -219,8 +219,8 @@ std::string TFileListView::GetCellText(int32_t row, int32_t column) const {
 
 int32_t TFileListView::RowAt(int y) const {
   if (model_->columnCount() == 0) return -1;
-  const QModelIndex index = indexAt(QPoint(header()->sectionViewportPosition(0), y));
-  return index.isValid() && core_->RowToEntryIndex(index.row()) >= 0 ? index.row() : -1;
+  const int row = RowAtY(y);
+  return row >= 0 && core_->RowToEntryIndex(row) >= 0 ? row : -1;
 }
 
 void TFileListView::FillCellColumn(TFileListViewCellInfo &cell, int32_t column) const {
