@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,101 @@ void SetError(std::string *error, std::string text) {
 }
 
 std::string ErrnoText(int error) { return std::strerror(error); }
+
+// As many links as the kernel follows in one name before it gives ELOOP.
+constexpr int kMaxLinkHops = 40;
+
+// The kernel's rule for protected links: in a sticky folder that everyone
+// may write to, anyone could have put the link, so only its owner follows it,
+// or it belongs to the folder's owner.
+bool MayFollowLink(const struct stat &link, const struct stat &folder) {
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string JoinParts(const std::vector<std::string> &parts) {
+  std::string path;
+  for (const std::string &part : parts) path += "/" + part;
+  return path.empty() ? std::string("/") : path;
+}
+
+// The name with every link in it followed, part by part, as an open of it
+// would; a part that does not exist ends the walk, the rest is kept as
+// written. Each link is checked by MayFollowLink, since following it here
+// goes past the kernel's own check.
+bool FollowLinks(const std::string &fileName, std::string &resolved, std::string *error) {
+  std::vector<std::string> parts; // the resolved folders, none a link
+  std::vector<std::string> pending;
+  const auto push = [&pending](const std::string &path) {
+    std::vector<std::string> ahead;
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t end = path.find('/', start);
+      if (end == std::string::npos) end = path.size();
+      if (end > start) ahead.push_back(path.substr(start, end - start));
+      start = end + 1;
+    }
+    pending.insert(pending.end(), ahead.rbegin(), ahead.rend());
+  };
+  if (fileName[0] != '/') {
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    if (ec) {
+      SetError(error, "Cannot follow the link " + fileName + ": " + ec.message());
+      return false;
+    }
+    push(fileName);
+    push(cwd);
+  } else {
+    push(fileName);
+  }
+  int hops = 0;
+  bool missing = false;
+  while (!pending.empty()) {
+    const std::string part = std::move(pending.back());
+    pending.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+    if (missing) continue;
+    const std::string path = JoinParts(parts);
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+      if (errno != ENOENT) {
+        SetError(error, "Cannot follow the link " + fileName + ": " + ErrnoText(errno));
+        return false;
+      }
+      missing = true;
+      continue;
+    }
+    if (!S_ISLNK(link.st_mode)) continue;
+    parts.pop_back();
+    struct stat folder {};
+    if (++hops > kMaxLinkHops || ::stat(JoinParts(parts).c_str(), &folder) != 0) {
+      SetError(error, "Cannot follow the link " + fileName + ": " + ErrnoText(hops > kMaxLinkHops ? ELOOP : errno));
+      return false;
+    }
+    if (!MayFollowLink(link, folder)) {
+      SetError(error, "The link " + path +
+                          " belongs to another user in a folder that everyone may write to: it is not followed.");
+      return false;
+    }
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size()) {
+      SetError(error, "Cannot follow the link " + path + ": " + ErrnoText(length < 0 ? errno : ENAMETOOLONG));
+      return false;
+    }
+    const std::string next(target.data(), static_cast<size_t>(length));
+    if (next[0] == '/') parts.clear();
+    push(next);
+  }
+  resolved = JoinParts(parts);
+  return true;
+}
 
 } // namespace
 
@@ -210,14 +306,8 @@ bool ResolveReplaceTarget(const std::string &fileName, TReplaceTarget &target, s
   }
   std::error_code ec;
   target.Path = fileName;
-  if (fs::is_symlink(fileName, ec)) {
-    const fs::path resolved = fs::weakly_canonical(fileName, ec);
-    if (ec) {
-      SetError(error, "Cannot follow the link " + fileName + ": " + ec.message());
-      return false;
-    }
-    target.Path = resolved.string();
-  }
+  // Links in the folders of a name that is no link are the kernel's to follow.
+  if (fs::is_symlink(fileName, ec) && !FollowLinks(fileName, target.Path, error)) return false;
   target.Exists = ::stat(target.Path.c_str(), &target.Status) == 0;
   if (target.Exists && S_ISDIR(target.Status.st_mode)) {
     SetError(error, "A folder of that name exists: " + target.Path);

@@ -73,9 +73,12 @@ struct TReplaceTarget {
 };
 
 // Follows a symbolic link to the file it names (the link stays, its file is
-// replaced) and reads that file's status. False with error saying why for an
-// empty name, a link that cannot be followed, a folder or a file that is no
-// regular file (a FIFO would block the save).
+// replaced) and reads that file's status. A link is followed only where the
+// kernel's rule for protected links allows it: not in a sticky folder that
+// everyone may write to unless it belongs to this user or to the folder's
+// owner. False with error saying why for an empty name, a link that cannot
+// or may not be followed, a folder or a file that is no regular file (a FIFO
+// would block the save).
 bool ResolveReplaceTarget(const std::string &fileName, TReplaceTarget &target, std::string *error);
 
 // Fills the new file; false when it could not. A fill that fails without a

@@ -147,3 +147,101 @@ TEST(FileReplace, FailedCommitKeepsTheTargetAndLeavesNothing) {
   EXPECT_EQ(missing.FailedStep(), TFileReplacer::TStep::Create);
   EXPECT_EQ(missing.Error(), ENOENT);
 }
+
+namespace {
+
+// Who owns a folder or link of the link cases, and who saves.
+enum class TUser { Root, Nobody, Stranger };
+
+uid_t Uid(TUser user) {
+  switch (user) {
+  case TUser::Root:
+    return 0;
+  case TUser::Nobody:
+    return testutil::kNobodyUid;
+  case TUser::Stranger:
+    break;
+  }
+  return 1234;
+}
+
+// Runs save as root here or as nobody in a child: 0 saved, 1 refused with a
+// reason that holds every text of expected, 2 refused with another reason.
+int SaveAs(TUser saver, const testutil::TNobodyFolder &folder, const std::string &fileName,
+           const std::vector<std::string> &expected) {
+  const auto save = [&] {
+    std::string error;
+    if (ReplaceFileContent(fileName, FillWith("new"), &error)) return 0;
+    for (const std::string &text : expected)
+      if (error.find(text) == std::string::npos) {
+        std::fprintf(stderr, "refused: %s\n", error.c_str());
+        return 2;
+      }
+    return 1;
+  };
+  return saver == TUser::Nobody ? testutil::RunAsNobody(folder, save) : save();
+}
+
+} // namespace
+
+// A link is followed only where the kernel's rule for protected links would
+// follow it: in a sticky folder that everyone may write to, only a link of
+// the saver's own or of the folder's owner. Every link on the way counts.
+TEST(FileReplace, ALinkInASharedFolderIsFollowedOnlyWhereTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving links to other users needs root";
+  enum class TWay { Direct, SecondLink, FolderLink };
+  struct TCase {
+    const char *name;
+    TUser saver;
+    mode_t folderMode;
+    TUser folderOwner;
+    TUser planter; // owner of the link that leads to the victim
+    TWay way;
+    bool followed;
+  };
+  const TCase cases[] = {
+      {"nobody's link in root's shared folder, root saves", TUser::Root, 01777, TUser::Root, TUser::Nobody, TWay::Direct, false},
+      {"root's own link", TUser::Root, 01777, TUser::Root, TUser::Root, TWay::Direct, true},
+      {"a link of the folder's owner", TUser::Root, 01777, TUser::Nobody, TUser::Nobody, TWay::Direct, true},
+      {"a folder without the sticky bit", TUser::Root, 0777, TUser::Root, TUser::Nobody, TWay::Direct, true},
+      {"a sticky folder only its group may write", TUser::Root, 01775, TUser::Root, TUser::Nobody, TWay::Direct, true},
+      {"a stranger's link, nobody saves", TUser::Nobody, 01777, TUser::Root, TUser::Stranger, TWay::Direct, false},
+      {"nobody's own link", TUser::Nobody, 01777, TUser::Root, TUser::Nobody, TWay::Direct, true},
+      {"root's link in root's folder, nobody saves", TUser::Nobody, 01777, TUser::Root, TUser::Root, TWay::Direct, true},
+      {"own link to nobody's link", TUser::Root, 01777, TUser::Root, TUser::Nobody, TWay::SecondLink, false},
+      {"own link through nobody's link to a folder", TUser::Root, 01777, TUser::Root, TUser::Nobody, TWay::FolderLink, false},
+      {"own link to own link", TUser::Root, 01777, TUser::Root, TUser::Root, TWay::SecondLink, true},
+  };
+  // The file a planted link would aim at: nobody's, writable by both savers.
+  const testutil::TNobodyFolder victimFolder("victim");
+  const std::string victim = victimFolder.Path() + "/victim.txt";
+  for (const TCase &c : cases) {
+    WriteBytes(victim, "old");
+    ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(victim.c_str(), testutil::kNobodyUid, testutil::kNobodyGid), 0);
+    const testutil::TTmpFolder shared("shared");
+    ASSERT_EQ(::chown(shared.Path().c_str(), Uid(c.folderOwner), Uid(c.folderOwner)), 0);
+    ASSERT_EQ(::chmod(shared.Path().c_str(), c.folderMode), 0);
+    const std::string named = shared.Path() + "/list.csv";
+    std::string planted = named;
+    if (c.way == TWay::Direct) {
+      ASSERT_EQ(::symlink(victim.c_str(), named.c_str()), 0);
+    } else if (c.way == TWay::SecondLink) {
+      planted = shared.Path() + "/planted";
+      ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+      ASSERT_EQ(::symlink("planted", named.c_str()), 0);
+    } else {
+      planted = shared.Path() + "/dir";
+      ASSERT_EQ(::symlink(victimFolder.Path().c_str(), planted.c_str()), 0);
+      ASSERT_EQ(::symlink("dir/victim.txt", named.c_str()), 0);
+    }
+    ASSERT_EQ(::lchown(planted.c_str(), Uid(c.planter), Uid(c.planter)), 0) << c.name;
+    if (planted != named) {
+      ASSERT_EQ(::lchown(named.c_str(), Uid(c.saver), Uid(c.saver)), 0) << c.name;
+    }
+
+    EXPECT_EQ(SaveAs(c.saver, victimFolder, named, {planted, "another user"}), c.followed ? 0 : 1) << c.name;
+    EXPECT_EQ(ReadBytes(victim), c.followed ? "new" : "old") << c.name;
+    EXPECT_TRUE(fs::is_symlink(named)) << c.name;
+  }
+}
