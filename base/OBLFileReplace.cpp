@@ -321,16 +321,26 @@ bool ResolveReplaceTarget(const std::string &fileName, TReplaceTarget &target, s
 }
 
 bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, std::string *error) {
-  // Refused as opening it for writing would be: only the folder's write
-  // permission would let the rename through. A read-only file system is no
-  // property of the file; the folder refuses the new file below and says so.
-  if (target.Exists && ::access(target.Path.c_str(), W_OK) != 0 && errno != EROFS) {
+  // A file without any write bit is read-only for every user, root too (for
+  // whom access() allows anything). Else refused as opening it for writing
+  // would be: only the folder's write permission would let the rename
+  // through. A read-only file system is no property of the file; the folder
+  // refuses the new file below and says so.
+  if (target.Exists && ((target.Status.st_mode & 0222) == 0 ||
+                        (::access(target.Path.c_str(), W_OK) != 0 && errno != EROFS))) {
     SetError(error, "The file is read-only: " + target.Path);
     return false;
   }
   TFileReplacer file(target.Path);
   if (!file.Open()) {
-    SetError(error, "Cannot create a file in the folder of " + target.Path + ": " + ErrnoText(file.Error()));
+    const int code = file.Error();
+    // The new content goes into a new file beside the old one, so a folder
+    // closed to new files refuses even a file that may be written.
+    if (code == EACCES || code == EPERM || code == EROFS)
+      SetError(error, "Cannot create the new file for " + target.Path + ": its folder does not allow new files (" +
+                          ErrnoText(code) + ")");
+    else
+      SetError(error, "Cannot create a file in the folder of " + target.Path + ": " + ErrnoText(code));
     return false;
   }
   if (fill(file) && file.Commit(target.Exists ? &target.Status : nullptr)) return true;

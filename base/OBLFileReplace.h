@@ -88,7 +88,8 @@ using TReplaceFill = std::function<bool(TFileReplacer &file)>;
 TReplaceFill FillWith(std::string_view bytes);
 
 // Every save over a file decides the same way here: a file the user made
-// read-only (one that this user may not write) is refused; else the new
+// read-only (no write bit, or one that this user may not write) is refused,
+// and a folder that allows no new file refuses the save; else the new
 // content goes through TFileReplacer and takes the old file's owner, mode
 // and extended attributes. False with error saying why; the old file is
 // then as it was and no temporary is left.

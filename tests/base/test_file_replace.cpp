@@ -245,3 +245,42 @@ TEST(FileReplace, ALinkInASharedFolderIsFollowedOnlyWhereTheKernelWould) {
     EXPECT_TRUE(fs::is_symlink(named)) << c.name;
   }
 }
+
+// Refusals say why, and mean the same for every user: a file without a
+// write bit is read-only for root too; a folder that allows no new file
+// refuses a file that may be written, as replacing it needs a new file.
+TEST(FileReplace, ReadOnlyFilesAndFoldersAreRefusedWithTheirReason) {
+  struct TCase {
+    const char *name;
+    TUser saver;
+    mode_t fileMode;
+    mode_t folderMode;
+    const char *reason; // null: saved
+  };
+  const TCase cases[] = {
+      {"0444 file, root saves", TUser::Root, 0444, 0755, "The file is read-only"},
+      {"0444 file, nobody saves", TUser::Nobody, 0444, 0755, "The file is read-only"},
+      {"0555 file, root saves", TUser::Root, 0555, 0755, "The file is read-only"},
+      {"writable file in a read-only folder, nobody saves", TUser::Nobody, 0644, 0555,
+       "its folder does not allow new files"},
+      {"another user's 0644 file, root saves", TUser::Root, 0644, 0755, nullptr},
+      {"a file only its owner may write, root saves", TUser::Root, 0200, 0755, nullptr},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const TCase &c : cases) {
+    if (!root && c.saver == TUser::Root) continue; // as a user these are the nobody rows
+    const testutil::TNobodyFolder folder("refuse");
+    const std::string file = folder.Path() + "/list.csv";
+    WriteBytes(file, "keep me");
+    ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+    if (root) {
+      ASSERT_EQ(::chown(file.c_str(), testutil::kNobodyUid, testutil::kNobodyGid), 0);
+    }
+    ASSERT_EQ(::chmod(folder.Path().c_str(), c.folderMode), 0);
+    const std::vector<std::string> expected =
+        c.reason ? std::vector<std::string>{c.reason, file} : std::vector<std::string>{};
+    EXPECT_EQ(SaveAs(c.saver, folder, file, expected), c.reason ? 1 : 0) << c.name;
+    EXPECT_EQ(ReadBytes(file), c.reason ? "keep me" : "new") << c.name;
+    ::chmod(folder.Path().c_str(), 0755);
+  }
+}

@@ -92,30 +92,34 @@ TEST(WriterReplace, AReplacedFileKeepsItsModeAndExtendedAttributes) {
   if (!attributes) GTEST_SKIP() << "the file system of " << dir << " has no user extended attributes: modes checked only";
 }
 
-// Root may write anything, so the writers run as another user.
+// The writers run as another user and as the one running the test: the file's
+// mode decides, also for root, who may write anything.
 TEST(WriterReplace, AReadOnlyFileIsRefusedWithAReasonAndLeftUnchanged) {
   TFakeFileList list;
   FillList(list);
   const testutil::TNobodyFolder scratch("replace_readonly");
   const std::string dir = scratch.Path() + "/";
-  for (const TWriterCase &c : kWriters) {
-    const std::string file = dir + c.file;
-    const std::string reasonFile = dir + c.name + ".reason";
-    testutil::WriteBytes(file, "keep me");
-    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    if (::geteuid() == 0) {
-      ASSERT_EQ(::chown(file.c_str(), testutil::kNobodyUid, testutil::kNobodyGid), 0);
+  for (const bool asNobody : {true, false}) {
+    for (const TWriterCase &c : kWriters) {
+      const std::string file = dir + c.file;
+      const std::string reasonFile = dir + c.name + ".reason";
+      testutil::WriteBytes(file, "keep me");
+      ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.c_str(), testutil::kNobodyUid, testutil::kNobodyGid), 0);
+      }
+      const auto save = [&] {
+        std::string error;
+        const bool refused = !c.save(list, file, &error);
+        std::ofstream(reasonFile) << error;
+        return refused ? 0 : 1;
+      };
+      const int code = asNobody ? testutil::RunAsNobody(scratch, save) : save();
+      EXPECT_EQ(code, 0) << c.name << " replaced a read-only file" << (asNobody ? " as nobody" : "");
+      const std::string reason = testutil::ReadBytes(reasonFile);
+      EXPECT_NE(reason.find("read-only"), std::string::npos) << c.name << ": " << reason;
+      EXPECT_NE(reason.find(file), std::string::npos) << c.name << ": " << reason;
+      EXPECT_EQ(testutil::ReadBytes(file), "keep me") << c.name;
     }
-    const int code = testutil::RunAsNobody(scratch, [&] {
-      std::string error;
-      const bool refused = !c.save(list, file, &error);
-      std::ofstream(reasonFile) << error;
-      return refused ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0) << c.name << " replaced a read-only file";
-    const std::string reason = testutil::ReadBytes(reasonFile);
-    EXPECT_NE(reason.find("read-only"), std::string::npos) << c.name << ": " << reason;
-    EXPECT_NE(reason.find(file), std::string::npos) << c.name << ": " << reason;
-    EXPECT_EQ(testutil::ReadBytes(file), "keep me") << c.name;
   }
 }
