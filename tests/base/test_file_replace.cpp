@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,35 @@ TEST(FileReplace, FailedCommitKeepsTheTargetAndLeavesNothing) {
     EXPECT_NE(replacer.Error(), 0);
   }
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"busy", "list.txt"}));
+  {
+    // A write cut short by the file size limit, and a writer that commits all
+    // the same: the target keeps every byte of its old content.
+    const std::string old = "old content of " + std::string(64, 'o');
+    WriteBytes(file, old);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit = {4096, 4096};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+      int code = 0;
+      {
+        TFileReplacer replacer(file);
+        const std::string big(3 * 4096, 'n');
+        if (!replacer.Open()) code = 11;
+        else if (replacer.Write(big.data(), big.size())) code = 12;
+        else if (replacer.FailedStep() != TFileReplacer::TStep::Write || replacer.Error() != EFBIG) code = 13;
+        else if (replacer.Commit(nullptr)) code = 14;
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no limit, 11 no file, 12 the write passed, 13 another failure, 14 committed";
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"busy", "list.txt"}));
+  }
   TFileReplacer missing(dir + "no/such/folder.txt");
   EXPECT_FALSE(missing.Open());
   EXPECT_EQ(missing.FailedStep(), TFileReplacer::TStep::Create);
