@@ -172,8 +172,10 @@ void TInstanceManager::AcceptClients() {
       --clients_;
       buffered_ -= client->buffer.size();
     });
+    // The deadline runs from the connection or the last complete frame: a
+    // client that trickles its bytes keeps no place longer than one that
+    // sends nothing.
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, client] {
-      client->stall->start();
       const QByteArray arrived = socket->readAll();
       if (buffered_ + arrived.size() > kInstanceMaxBufferedBytes) {
         client->stall->stop();
@@ -191,16 +193,24 @@ void TInstanceManager::AcceptClients() {
           socket->abort();
           return;
         }
-        if (client->buffer.size() - kHeaderBytes < qsizetype(length)) return; // wait for the rest
+        if (client->buffer.size() - kHeaderBytes < qsizetype(length)) break; // wait for the rest
         const QByteArray data = client->buffer.mid(kHeaderBytes, length);
         client->buffer.remove(0, kHeaderBytes + length);
         buffered_ -= kHeaderBytes + qsizetype(length);
+        client->stall->start();
         // A handler may end the manager, and with it the server and socket.
         QPointer<TInstanceManager> alive(this);
         QPointer<QLocalSocket> still(socket);
         HandleFrame(identifier, data);
         if (!alive || !still || !server_) return;
         socket->write(QByteArray(1, '\1'));
+      }
+      // A client waits for each answer before it sends on; one that reads
+      // none would make the answers pile up here without end.
+      socket->flush();
+      if (socket->bytesToWrite() > kInstanceMaxUnsentReplyBytes) {
+        client->stall->stop();
+        socket->abort();
       }
     });
     client->stall->start();

@@ -35,6 +35,9 @@ constexpr uint32_t kInstanceMaxFrameBytes = 1024 * 1024;
 constexpr int32_t kInstanceMaxClients = 8;
 // Bytes held for all clients together; the client that would go beyond is dropped.
 constexpr qint64 kInstanceMaxBufferedBytes = 4 * qint64(kInstanceMaxFrameBytes);
+// Answers a client leaves unread beyond what the system holds for it; the
+// client that goes beyond is dropped.
+constexpr qint64 kInstanceMaxUnsentReplyBytes = 4096;
 
 using TNewInstanceNotificationProc = std::function<void()>;
 using TNewInstanceParamsProc = std::function<void(const TStrArray &params, bool batchProcess)>;
@@ -59,7 +62,8 @@ public:
   // CheckForOtherInstance.
   TStrArray CommandLineParams;
   std::string Folder;
-  // A client that sends nothing for this long is dropped.
+  // A client that does not complete a frame within this long of its
+  // connection or its previous frame is dropped.
   int32_t StallTimeoutMs = 2000;
   // How long a later instance waits for each answer.
   int32_t ReplyTimeoutMs = 5000;

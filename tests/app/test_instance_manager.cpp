@@ -6,15 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -227,6 +235,82 @@ TEST_F(InstanceServer, BytesHeldForAllClientsTogetherAreCapped) {
   };
   EXPECT_TRUE(QTest::qWaitFor([&] { return dropped() >= qsizetype(clients.size()) - heldAtMost; }, 5000));
   // A small frame still finds room.
+  QLocalSocket good;
+  Connect(good);
+  good.write(TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"ok"})));
+  ASSERT_TRUE(Reply(good));
+  ASSERT_EQ(received.size(), 1u);
+}
+
+// Clients that send a byte now and then, each well within the time-out: a
+// frame has its own deadline, so they go and a later instance finds room.
+TEST_F(InstanceServer, TricklingClientsAreDroppedAtTheFrameDeadline) {
+  const QByteArray frame =
+      TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({std::string(40, 'a')}));
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  for (int i = 0; i < kInstanceMaxClients; ++i) {
+    clients.push_back(std::make_unique<QLocalSocket>());
+    Connect(*clients.back());
+  }
+  const auto connected = [&] {
+    return std::count_if(clients.begin(), clients.end(),
+                         [](const auto &c) { return c->state() == QLocalSocket::ConnectedState; });
+  };
+  // A byte every 40 ms: the frame would take two seconds, ten times the deadline.
+  for (qsizetype sent = 0; sent < frame.size() && connected() > 0; ++sent) {
+    for (const auto &client : clients)
+      if (client->state() == QLocalSocket::ConnectedState) {
+        client->write(frame.mid(sent, 1));
+        client->flush();
+      }
+    QTest::qWait(40);
+  }
+  EXPECT_EQ(connected(), 0);
+  EXPECT_TRUE(received.empty());
+  QLocalSocket later;
+  Connect(later);
+  later.write(TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"later"})));
+  ASSERT_TRUE(Reply(later));
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], TStrArray{"later"});
+}
+
+// A client that sends frame after frame and reads no answer: once the
+// answers fill what the system holds for it, it is dropped.
+TEST_F(InstanceServer, ClientThatReadsNoAnswerIsDropped) {
+  first->StallTimeoutMs = 60000;
+  // A plain socket: a QLocalSocket would read the answers into its own buffer.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = first->ServerPath();
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+  QByteArray frames;
+  for (int i = 0; i < 8192; ++i) frames += TInstanceManager::Frame(4242, {});
+  // At most 64 MiB of frames, 8 MiB of answers.
+  constexpr qint64 kMostBytes = qint64(64) << 20;
+  qint64 sent = 0;
+  int error = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (sent < kMostBytes && error == 0 && clock.elapsed() < 30000) {
+    // Whole frames, also after a send that took part of the block.
+    const qsizetype offset = qsizetype(sent % frames.size());
+    const ssize_t n =
+        ::send(fd, frames.constData() + offset, size_t(frames.size() - offset), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) sent += n;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) error = errno;
+    // The server reads and answers.
+    if (n < 0)
+      QTest::qWait(2);
+    else
+      QCoreApplication::processEvents();
+  }
+  ::close(fd);
+  EXPECT_TRUE(error == EPIPE || error == ECONNRESET) << "after " << sent << " bytes: " << std::strerror(error);
   QLocalSocket good;
   Connect(good);
   good.write(TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({"ok"})));
