@@ -360,7 +360,8 @@ std::string MarkupLinkAddress(std::string_view target) {
 
 bool MarkupLinkNumber(std::string_view address, int32_t &number) {
   if (!StartsWith(address, "link:")) return false;
-  return TryStrToInt(Trim(address.substr(address.find(':') + 1)), number);
+  // The integer forms the tags read: "link:$1F" and "link:0x1F" are 31.
+  return TryStrToIntPrefixed(Trim(address.substr(address.find(':') + 1)), number);
 }
 
 std::string MarkupAddressWithAppendix(std::string_view address, std::string_view appendix,

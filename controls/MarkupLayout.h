@@ -114,7 +114,8 @@ private:
 // addresses stay as they are, any other scheme gives "" (nothing is opened),
 // "www.", "es." and "fr." get "http://", anything else gets "http://www.".
 std::string MarkupLinkAddress(std::string_view target);
-// The link number of a "link:N" address; false when it is none.
+// The link number of a "link:N" address, N in the integer forms of the tags
+// ("7", "$1F", "0x1F", "&17", "%101"); false when it is none.
 bool MarkupLinkNumber(std::string_view address, int32_t &number);
 // The address with the appendix when it holds the part (case-insensitive).
 std::string MarkupAddressWithAppendix(std::string_view address, std::string_view appendix,

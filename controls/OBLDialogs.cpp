@@ -222,8 +222,9 @@ int32_t TQtDialogProvider::QuestionDialogEx(const std::string &caption, const st
   }
   PlaceButtonRow(dialog, buttons, width, top, clientWidth);
   dialog.setFixedSize(clientWidth, top + kButtonHeight + kMargin);
-  // Closing the window is no answer to the question: it cancels where that is offered.
-  dialog.closeResult = IsNotGiven(cancelCaption) ? mrNo : mrCancel;
+  // Closing the window picks no button: it cancels, also where no Cancel
+  // button is offered, and the box never turns that into an answer for all.
+  dialog.closeResult = mrCancel;
 
   int result = dialog.exec();
   if (result != mrCancel && check && check->isChecked()) {

@@ -47,7 +47,8 @@ public:
   virtual void ShowOKDialog(const std::string &caption, const std::string &text,
                             const std::string &okCaption) = 0;
   // 6 Yes, 7 No, 2 Cancel; 10 and 9 for Yes and No with the check box ticked.
-  // A dialog closed by the window manager answers No.
+  // A dialog closed by the window manager answers 2, with or without a Cancel
+  // button and whatever the check box says.
   virtual int32_t QuestionDialogEx(const std::string &caption, const std::string &text,
                                    const std::string &yesCaption, const std::string &noCaption,
                                    const std::string &cancelCaption, const std::string &checkBoxCaption,

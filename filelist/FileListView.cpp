@@ -245,15 +245,9 @@ TFileListViewCellInfo TFileListView::GetCellInfoAt(int x, int y) const {
   cell.Row = row;
   cell.ID = RowEntry(row).ID;
   cell.Item = model_->index(row, 0);
-  int left = -std::max(horizontalScrollBar()->value(), 0);
-  const int columns = std::min<int>(header()->count(), static_cast<int>(core_->VisibleColumns().size()));
-  for (int column = 0; column < columns; ++column) {
-    left += header()->sectionSize(column);
-    if (x < left) {
-      FillCellColumn(cell, column);
-      break;
-    }
-  }
+  // The view knows where its columns stand: scrolled, moved and mirrored.
+  const QModelIndex hit = indexAt(QPoint(x, y));
+  if (hit.isValid()) FillCellColumn(cell, hit.column());
   return cell;
 }
 
@@ -350,9 +344,11 @@ void TFileListView::keyPressEvent(QKeyEvent *event) {
 void TFileListView::mousePressEvent(QMouseEvent *event) {
   releaseAfterDoubleClick_ = false;
   TFlatRowView::mousePressEvent(event);
-  // The check-box click, for any button, measured from the viewport's edge.
+  // The check-box click, for any button, measured from the viewport's leading
+  // edge (the right one in a right-to-left list, where the boxes stand).
   const QPoint pos = event->position().toPoint();
-  if (!core_->Checkboxes || pos.x() >= kCheckBoxClickWidth) return;
+  const int fromEdge = isRightToLeft() ? viewport()->width() - 1 - pos.x() : pos.x();
+  if (!core_->Checkboxes || fromEdge < 0 || fromEdge >= kCheckBoxClickWidth) return;
   const int32_t row = RowAt(pos.y());
   const int32_t index = row < 0 ? -1 : core_->RowToEntryIndex(row);
   if (index < 0 || index >= core_->ItemCount()) return;

@@ -89,7 +89,8 @@ std::vector<bool> PopUpVisibility(const std::vector<bool> &wanted, const std::ve
 class TFileListView : public TFlatRowView {
   Q_OBJECT
 public:
-  // Pixels from the left edge in which a click toggles the check mark.
+  // Pixels from the leading edge (left, or right when right to left) in which
+  // a click toggles the check mark.
   static constexpr int kCheckBoxClickWidth = 18;
 
   explicit TFileListView(QWidget *parent = nullptr);

@@ -177,12 +177,14 @@ TEST(QuestionDialogEx, ResultsWithAndWithoutTheCheckBox) {
   }
 }
 
-TEST(QuestionDialogEx, EscapeAndAWindowCloseChooseCancelElseNo) {
+// Escape picks the Cancel button, else No; a window close picks no button and
+// cancels, and the ticked box never makes it an answer for all.
+TEST(QuestionDialogEx, EscapeChoosesCancelElseNoAndAWindowCloseCancels) {
   struct Case {
     bool cancel, tick, close; // Cancel button offered, check box ticked, window closed (else Escape)
     int32_t expected;
   } cases[] = {{true, false, false, mrCancel}, {false, false, false, mrNo},   {true, false, true, mrCancel},
-               {false, false, true, mrNo},     {true, true, true, mrCancel}, {false, true, true, mrNoToAll},
+               {false, false, true, mrCancel}, {true, true, true, mrCancel}, {false, true, true, mrCancel},
                {true, true, false, mrCancel},  {false, true, false, mrNoToAll}};
   for (const auto &c : cases) {
     AnswerNextModal([c](QWidget *dialog) {

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,11 +54,32 @@ private:
   int rows_ = 0;
 };
 
+// A desktop style's choice of the vertical scroll mode, by row or by pixel.
+class TScrollModeStyle : public QProxyStyle {
+public:
+  explicit TScrollModeStyle(QAbstractItemView::ScrollMode mode) : mode_(mode) {}
+  int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                QStyleHintReturn *data) const override {
+    if (hint == SH_ItemView_ScrollMode) return mode_;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+private:
+  QAbstractItemView::ScrollMode mode_;
+};
+
+constexpr QAbstractItemView::ScrollMode kScrollModes[] = {QAbstractItemView::ScrollPerItem,
+                                                           QAbstractItemView::ScrollPerPixel};
+
 struct TViewHost {
   TCountingModel Model;
+  TScrollModeStyle Style;
   TFlatRowView View;
 
-  explicit TViewHost(int rows, Qt::LayoutDirection direction = Qt::LeftToRight) {
+  explicit TViewHost(int rows, Qt::LayoutDirection direction = Qt::LeftToRight,
+                     QAbstractItemView::ScrollMode scrollMode = QAbstractItemView::ScrollPerItem)
+      : Style(scrollMode) {
+    View.setStyle(&Style);
     View.setLayoutDirection(direction);
     View.setModel(&Model);
     View.header()->setStretchLastSection(false);
@@ -123,41 +145,48 @@ TEST(FlatRowView, ShiftEndAndCtrlAOverAMillionRowsMakeOneRange) {
   EXPECT_EQ(all.front().bottom(), 999999);
 }
 
+// In both vertical scroll modes a desktop style may choose.
 TEST(FlatRowView, KeysMoveByRowAndPageAndScrollTheCurrentRowIntoView) {
-  TViewHost host(500);
-  host.View.setFocus();
-  host.View.setCurrentIndex(host.At(0));
-  const int page = host.View.FullyVisibleRows();
-  ASSERT_GT(page, 3);
-  struct Step {
-    Qt::Key key;
-    int row;
-  };
-  for (const Step step : {Step{Qt::Key_Down, 1}, Step{Qt::Key_PageDown, 1 + page}, Step{Qt::Key_Up, page},
-                          Step{Qt::Key_PageUp, 0}, Step{Qt::Key_Up, 0}, Step{Qt::Key_End, 499},
-                          Step{Qt::Key_Down, 499}, Step{Qt::Key_PageUp, 499 - page}, Step{Qt::Key_Home, 0}}) {
-    QTest::keyClick(&host.View, step.key);
-    EXPECT_EQ(host.View.currentIndex().row(), step.row) << step.key;
-    EXPECT_TRUE(host.FullyShown(step.row)) << step.key;
-    // Single selection follows the current row.
-    EXPECT_TRUE(host.View.selectionModel()->isRowSelected(step.row, QModelIndex())) << step.key;
+  for (const QAbstractItemView::ScrollMode mode : kScrollModes) {
+    TViewHost host(500, Qt::LeftToRight, mode);
+    ASSERT_EQ(host.View.verticalScrollMode(), mode);
+    host.View.setFocus();
+    host.View.setCurrentIndex(host.At(0));
+    const int page = host.View.FullyVisibleRows();
+    ASSERT_GT(page, 3);
+    struct Step {
+      Qt::Key key;
+      int row;
+    };
+    for (const Step step : {Step{Qt::Key_Down, 1}, Step{Qt::Key_PageDown, 1 + page}, Step{Qt::Key_Up, page},
+                            Step{Qt::Key_PageUp, 0}, Step{Qt::Key_Up, 0}, Step{Qt::Key_End, 499},
+                            Step{Qt::Key_Down, 499}, Step{Qt::Key_PageUp, 499 - page}, Step{Qt::Key_Home, 0}}) {
+      QTest::keyClick(&host.View, step.key);
+      EXPECT_EQ(host.View.currentIndex().row(), step.row) << step.key << " mode " << mode;
+      EXPECT_TRUE(host.FullyShown(step.row)) << step.key << " mode " << mode;
+      // Single selection follows the current row.
+      EXPECT_TRUE(host.View.selectionModel()->isRowSelected(step.row, QModelIndex())) << step.key << " mode " << mode;
+    }
   }
 }
 
 TEST(FlatRowView, ScrollToTheLastRowShowsItWhole) {
-  TViewHost host(1000000);
-  host.View.scrollTo(host.At(999999, 1));
-  QApplication::processEvents();
-  EXPECT_TRUE(host.FullyShown(999999));
-  EXPECT_EQ(host.View.verticalScrollBar()->value(), host.View.verticalScrollBar()->maximum());
-  const QRect last = host.View.visualRect(host.At(999999, 1));
-  EXPECT_EQ(host.View.indexAt(last.center()), host.At(999999, 1));
-  // Nothing below the last row.
-  EXPECT_FALSE(host.View.indexAt(QPoint(last.center().x(), last.bottom() + 2)).isValid());
-  host.View.scrollTo(host.At(500000), QAbstractItemView::PositionAtTop);
-  EXPECT_EQ(host.View.indexAt(QPoint(5, 1)).row(), 500000);
-  host.View.scrollToTop();
-  EXPECT_EQ(host.View.indexAt(QPoint(5, 1)).row(), 0);
+  for (const QAbstractItemView::ScrollMode mode : kScrollModes) {
+    TViewHost host(1000000, Qt::LeftToRight, mode);
+    ASSERT_EQ(host.View.verticalScrollMode(), mode);
+    host.View.scrollTo(host.At(999999, 1));
+    QApplication::processEvents();
+    EXPECT_TRUE(host.FullyShown(999999)) << mode;
+    EXPECT_EQ(host.View.verticalScrollBar()->value(), host.View.verticalScrollBar()->maximum()) << mode;
+    const QRect last = host.View.visualRect(host.At(999999, 1));
+    EXPECT_EQ(host.View.indexAt(last.center()), host.At(999999, 1)) << mode;
+    // Nothing below the last row.
+    EXPECT_FALSE(host.View.indexAt(QPoint(last.center().x(), last.bottom() + 2)).isValid()) << mode;
+    host.View.scrollTo(host.At(500000), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(host.View.indexAt(QPoint(5, 1)).row(), 500000) << mode;
+    host.View.scrollToTop();
+    EXPECT_EQ(host.View.indexAt(QPoint(5, 1)).row(), 0) << mode;
+  }
 }
 
 TEST(FlatRowView, HitTestingFollowsTheColumnsBothWaysRound) {

@@ -292,13 +292,15 @@ TEST(HTMLPanel, ClicksReportLinkNumbersAndOpenOthers) {
   std::vector<int> ids;
   panel.OpenUrl = [&](const std::string &address) { opened.push_back(address); };
   panel.OnLinkClick = [&](THTMLPanel *, int id) { ids.push_back(id); };
+  // Link numbers in the integer forms the tags read; "$1G" is none.
   panel.SetHTML("<a=link:7>seven</a> <a=link:x>bad</a> <a=https://host/x>web</a> <a=a.org/p>plain</a> "
-                "<a=file:///tmp/x.desktop>file</a>");
+                "<a=file:///tmp/x.desktop>file</a> <a=link:$1F>hex</a> <a=link: 0x20 >hex</a> <a=link:-%101>bin</a> "
+                "<a=link:$1G>bad</a>");
   panel.MeasureHeight(400);
   const auto &links = panel.Layout().Links();
-  ASSERT_EQ(links.size(), 5u);
+  ASSERT_EQ(links.size(), 9u);
   for (const TMarkupRegion &link : links) panel.ClickAt(QPoint(link.Left + 1, link.Top + 1));
-  EXPECT_EQ(ids, std::vector<int>{7});
+  EXPECT_EQ(ids, (std::vector<int>{7, 31, 32, -5}));
   EXPECT_EQ(opened, (std::vector<std::string>{"https://host/x", "http://www.a.org/p"}));
 
   // Paragraphs from line breaks: two lines L + ParagraphHeight apart.

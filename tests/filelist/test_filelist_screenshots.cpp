@@ -96,23 +96,29 @@ TEST(FileListViewScreenshot, ListAfterAddingAFolder) {
   EXPECT_TRUE(std::filesystem::exists(png));
 }
 
+// The boxes stand at the leading edge: at the right in a right-to-left list.
 TEST(FileListViewScreenshot, ListWithCheckboxesTwoTicked) {
-  const std::string dir = MakeListFolder();
-  TFileListView view;
-  view.SetCheckboxes(true);
-  FillList(view, dir);
-  view.show();
-  (void)QTest::qWaitForWindowExposed(&view, 2000);
-  QApplication::processEvents();
-  for (int row : {0, 2}) {
-    const QRect rect = view.visualRect(view.model()->index(row, 0));
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(8, rect.center().y()));
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    const std::string dir = MakeListFolder();
+    TFileListView view;
+    view.setLayoutDirection(direction);
+    view.SetCheckboxes(true);
+    FillList(view, dir);
+    view.show();
+    (void)QTest::qWaitForWindowExposed(&view, 2000);
+    QApplication::processEvents();
+    for (int row : {0, 2}) {
+      const QRect rect = view.visualRect(view.model()->index(row, 0));
+      const int x = rtl ? view.viewport()->width() - 1 - 8 : 8;
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, rect.center().y()));
+    }
+    EXPECT_TRUE(view.Core().Item(0).Checked) << rtl;
+    EXPECT_FALSE(view.Core().Item(1).Checked) << rtl;
+    EXPECT_TRUE(view.Core().Item(2).Checked) << rtl;
+    view.clearSelection();
+    SaveScreenshot(view, rtl ? "filelist_view_checkboxes_rtl" : "filelist_view_checkboxes");
   }
-  EXPECT_TRUE(view.Core().Item(0).Checked);
-  EXPECT_FALSE(view.Core().Item(1).Checked);
-  EXPECT_TRUE(view.Core().Item(2).Checked);
-  view.clearSelection();
-  SaveScreenshot(view, "filelist_view_checkboxes");
 }
 
 TEST(FileListViewScreenshot, FallbackPropertiesDialog) {

@@ -163,7 +163,7 @@ TEST(FileListView, KeysActOnExactModifierSets) {
 
 // --- Check-box click --------------------------------------------------------------------
 
-TEST(FileListView, CheckBoxClickTogglesLeftOfEighteenPixelsForAnyButton) {
+TEST(FileListView, CheckBoxClickTogglesWithinEighteenPixelsOfTheLeadingEdgeForAnyButton) {
   struct Case {
     bool checkboxes;
     int x;
@@ -177,32 +177,39 @@ TEST(FileListView, CheckBoxClickTogglesLeftOfEighteenPixelsForAnyButton) {
       {true, 5, Qt::MiddleButton, 2, true},   {true, 5, Qt::LeftButton, -1, false},
       {false, 5, Qt::LeftButton, 2, false},
   };
+  // x counts from the leading edge: the left one, or the right one in a
+  // right-to-left list, where the boxes stand.
   for (const Case &c : cases) {
-    ViewHost host(4);
-    host.view->SetCheckboxes(c.checkboxes);
-    host.Show();
-    int fired = 0;
-    bool lastValue = false;
-    int32_t lastIndex = -1;
-    host.view->OnCheckItem = [&](TFileListView &, const QModelIndex &, bool checked, int32_t index, int32_t,
-                                 const std::string &) {
-      ++fired;
-      lastValue = checked;
-      lastIndex = index;
-    };
-    const QPoint pos = c.row >= 0 ? host.RowPoint(c.row, c.x) : QPoint(c.x, host.view->viewport()->height() - 3);
-    QTest::mouseClick(host.view->viewport(), c.button, Qt::NoModifier, pos);
-    const int row = c.row >= 0 ? c.row : 0;
-    EXPECT_EQ(host.view->Core().Item(row).Checked, c.toggles) << "x " << c.x << " button " << c.button;
-    EXPECT_EQ(fired, c.toggles ? 1 : 0);
-    if (c.toggles) {
-      EXPECT_TRUE(lastValue);
-      EXPECT_EQ(lastIndex, row);
-      EXPECT_EQ(host.view->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
-    }
-    // Without check boxes a click in the first pixels only selects.
-    if (!c.checkboxes) {
-      EXPECT_EQ(host.view->SelectedIndices(), TIntArray{2});
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      ViewHost host(4);
+      host.view->setLayoutDirection(direction);
+      host.view->SetCheckboxes(c.checkboxes);
+      host.Show();
+      const int x = direction == Qt::RightToLeft ? host.view->viewport()->width() - 1 - c.x : c.x;
+      int fired = 0;
+      bool lastValue = false;
+      int32_t lastIndex = -1;
+      host.view->OnCheckItem = [&](TFileListView &, const QModelIndex &, bool checked, int32_t index, int32_t,
+                                   const std::string &) {
+        ++fired;
+        lastValue = checked;
+        lastIndex = index;
+      };
+      const QPoint pos = c.row >= 0 ? host.RowPoint(c.row, x) : QPoint(x, host.view->viewport()->height() - 3);
+      QTest::mouseClick(host.view->viewport(), c.button, Qt::NoModifier, pos);
+      const int row = c.row >= 0 ? c.row : 0;
+      EXPECT_EQ(host.view->Core().Item(row).Checked, c.toggles)
+          << "x " << c.x << " button " << c.button << " direction " << direction;
+      EXPECT_EQ(fired, c.toggles ? 1 : 0);
+      if (c.toggles) {
+        EXPECT_TRUE(lastValue);
+        EXPECT_EQ(lastIndex, row);
+        EXPECT_EQ(host.view->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+      }
+      // Without check boxes a click in the first pixels only selects.
+      if (!c.checkboxes) {
+        EXPECT_EQ(host.view->SelectedIndices(), TIntArray{2});
+      }
     }
   }
 }
@@ -287,54 +294,62 @@ TEST(FileListView, DoubleClickOnAnEditableCellBeginsEditingInsteadOfOpening) {
 
 // --- Cells ----------------------------------------------------------------------------------
 
+// x counts from the leading edge: a right-to-left list mirrors its columns.
 TEST(FileListView, CellQueriesFollowColumnsAndHorizontalScroll) {
-  ViewHost host(3);
-  host.view->resize(300, 200);
-  host.Show();
-  TFileListView &view = *host.view;
-  const int y = host.RowPoint(1).y();
-  // Name 0..149, Date 150..284, Size 285..384, Path 385..684.
-  struct Case {
-    int x;
-    int column;
-  };
-  for (const Case c : {Case{0, 0}, Case{149, 0}, Case{150, 1}, Case{284, 1}, Case{285, 2}}) {
-    const TFileListViewCellInfo cell = view.GetCellInfoAt(c.x, y);
-    EXPECT_TRUE(cell.Exists());
-    EXPECT_EQ(cell.Row, 1);
-    EXPECT_EQ(cell.Column, c.column) << c.x;
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    ViewHost host(3);
+    host.view->setLayoutDirection(direction);
+    host.view->resize(300, 200);
+    host.Show();
+    TFileListView &view = *host.view;
+    auto x = [&](int fromEdge) {
+      return direction == Qt::RightToLeft ? view.viewport()->width() - 1 - fromEdge : fromEdge;
+    };
+    const int y = host.RowPoint(1).y();
+    // Name 0..149, Date 150..284, Size 285..384, Path 385..684.
+    struct Case {
+      int x;
+      int column;
+    };
+    for (const Case c : {Case{0, 0}, Case{149, 0}, Case{150, 1}, Case{284, 1}, Case{285, 2}}) {
+      const TFileListViewCellInfo cell = view.GetCellInfoAt(x(c.x), y);
+      EXPECT_TRUE(cell.Exists());
+      EXPECT_EQ(cell.Row, 1);
+      EXPECT_EQ(cell.Column, c.column) << c.x;
+    }
+    EXPECT_EQ(view.GetCellInfoAt(x(5), y).ColumnType, flvColName);
+    EXPECT_EQ(view.GetCellInfoAt(x(5), y).Content, "f1.txt");
+    // Scrolled 100 pixels on: x 60 is in Date.
+    view.horizontalScrollBar()->setValue(100);
+    QApplication::processEvents();
+    EXPECT_EQ(view.GetCellInfoAt(x(60), y).Column, 1);
+    view.horizontalScrollBar()->setValue(0);
+    // Beyond the last column: a row but no column.
+    view.resize(900, 200);
+    QApplication::processEvents();
+    const TFileListViewCellInfo beyond = view.GetCellInfoAt(x(700), y);
+    EXPECT_TRUE(beyond.Exists());
+    EXPECT_EQ(beyond.Row, 1);
+    EXPECT_EQ(beyond.Column, -1);
+    EXPECT_EQ(beyond.EditType, flvEditNone);
+    // Below the last row: nothing.
+    EXPECT_FALSE(view.GetCellInfoAt(x(5), view.viewport()->height() - 2).Exists());
+    // Neighbours and their ends.
+    const TFileListViewCellInfo first = view.GetFirstCellOfRow(2);
+    EXPECT_EQ(first.Column, 0);
+    EXPECT_FALSE(view.GetCellLeft(first).Exists());
+    EXPECT_FALSE(view.GetCellBelow(first).Exists());
+    const TFileListViewCellInfo last = view.GetLastCellOfRow(0);
+    EXPECT_EQ(last.Column, 3);
+    EXPECT_EQ(last.ColumnType, flvColPath);
+    EXPECT_FALSE(view.GetCellRight(last).Exists());
+    EXPECT_EQ(view.GetCellLeft(last).Column, 2);
+    EXPECT_EQ(view.GetCellBelow(last).Row, 1);
+    EXPECT_EQ(view.GetCellBelow(last).Column, 3);
+    EXPECT_EQ(view.GetCellRight(view.GetFirstCellOfRow(1)).ColumnType, flvColDate);
+    EXPECT_FALSE(view.GetFirstCellOfRow(3).Exists());
   }
-  EXPECT_EQ(view.GetCellInfoAt(5, y).ColumnType, flvColName);
-  EXPECT_EQ(view.GetCellInfoAt(5, y).Content, "f1.txt");
-  // Scrolled 100 pixels to the right: x 60 is in Date.
-  view.horizontalScrollBar()->setValue(100);
-  QApplication::processEvents();
-  EXPECT_EQ(view.GetCellInfoAt(60, y).Column, 1);
-  view.horizontalScrollBar()->setValue(0);
-  // Right of the last column: a row but no column.
-  view.resize(900, 200);
-  QApplication::processEvents();
-  const TFileListViewCellInfo beyond = view.GetCellInfoAt(700, y);
-  EXPECT_TRUE(beyond.Exists());
-  EXPECT_EQ(beyond.Row, 1);
-  EXPECT_EQ(beyond.Column, -1);
-  EXPECT_EQ(beyond.EditType, flvEditNone);
-  // Below the last row: nothing.
-  EXPECT_FALSE(view.GetCellInfoAt(5, view.viewport()->height() - 2).Exists());
-  // Neighbours and their ends.
-  const TFileListViewCellInfo first = view.GetFirstCellOfRow(2);
-  EXPECT_EQ(first.Column, 0);
-  EXPECT_FALSE(view.GetCellLeft(first).Exists());
-  EXPECT_FALSE(view.GetCellBelow(first).Exists());
-  const TFileListViewCellInfo last = view.GetLastCellOfRow(0);
-  EXPECT_EQ(last.Column, 3);
-  EXPECT_EQ(last.ColumnType, flvColPath);
-  EXPECT_FALSE(view.GetCellRight(last).Exists());
-  EXPECT_EQ(view.GetCellLeft(last).Column, 2);
-  EXPECT_EQ(view.GetCellBelow(last).Row, 1);
-  EXPECT_EQ(view.GetCellBelow(last).Column, 3);
-  EXPECT_EQ(view.GetCellRight(view.GetFirstCellOfRow(1)).ColumnType, flvColDate);
-  EXPECT_FALSE(view.GetFirstCellOfRow(3).Exists());
 }
 
 TEST(FileListView, SelectedItemInfoAndStoredColumnWidths) {

@@ -56,6 +56,11 @@ struct Cell {
     format.StatusTexts = &status;
   }
   void WithAudio() { records.Audio = &audio; }
+  // Each count its own value, so that a column reading another one shows it.
+  void WithFolder() {
+    records.Folder = &folder;
+    folder = TFileListViewFolderInfo{37, 25, 12, 4, 3};
+  }
   void WithVideo() { records.Video = &video; }
   void WithImage() { records.Image = &image; }
   std::string Text(TFileListViewColumnType type, TFileListCellForm form = flcfCaption, int32_t subIndex = 0) {
@@ -215,8 +220,11 @@ const CellCase kCases[] = {
     {"hidden", flvColAttributeHidden, [](Cell &c) { c.entry.Hidden = true; }, "Yes", "Yes"},
     {"read-only", flvColAttributeReadOnly, [](Cell &) {}, "No", "No"},
     {"no folder slot", flvColFileCountAll, [](Cell &) {}, " ", " "},
-    {"folder count", flvColFolderCountAll, [](Cell &c) { c.records.Folder = &c.folder, c.folder.FolderCountAll = 12; },
-     "12", "12"},
+    {"folder count", flvColFolderCountAll, [](Cell &c) { c.WithFolder(); }, "12", "12"},
+    {"folder count direct", flvColFolderCountDirect, [](Cell &c) { c.WithFolder(); }, "4", "4"},
+    {"file count", flvColFileCountAll, [](Cell &c) { c.WithFolder(); }, "37", "37"},
+    {"file count direct", flvColFileCountDirect, [](Cell &c) { c.WithFolder(); }, "25", "25"},
+    {"folder deepness", flvColFolderDeepness, [](Cell &c) { c.WithFolder(); }, "3", "3"},
     {"path length in code points", flvColPathLength, [](Cell &c) { c.entry.SetFullPath("/ä/ß.txt"); }, "8", "8"},
     {"folder level", flvColFolderLevel, [](Cell &) {}, "2", "2"},
     {"checksum not computed yet", flvColCheckSumSHA1, [](Cell &c) { c.records.CheckSum = &c.checkSum; }, "", ""},

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 using namespace ombrix;
 namespace fs = std::filesystem;
@@ -330,8 +331,9 @@ TEST(ImageInfoReference, GeneratedFilesAgainstTools) {
   CompareExifFieldsOf(paths);
 }
 
-// Real PNG, GIF and ICO files installed by Debian packages (icon themes,
-// documentation).
+// Real PNG, GIF and ICO files installed by Debian packages: icon themes and
+// the pictures of HTML documentation. Other folders under /usr/share/doc can
+// be example projects with icons of their own making, which are no reference.
 TEST(ImageInfoReference, InstalledImages) {
   if (!HaveTool("identify") || !HaveTool("exiftool"))
     OMBRIX_ORACLE_MISSING("identify (imagemagick) or exiftool (libimage-exiftool-perl) missing");
@@ -346,8 +348,7 @@ TEST(ImageInfoReference, InstalledImages) {
       const std::string ext = it->path().extension().string();
       const std::string p = it->path().lexically_normal().string();
       if (p.find('|') != std::string::npos || p.find('\n') != std::string::npos) continue;
-      // Leave out what Pascal tool chains install: only ordinary images are wanted.
-      if (p.find("/fp-") != std::string::npos || p.find("lazarus") != std::string::npos) continue;
+      if (std::string_view(root) == "/usr/share/doc" && p.find("/html/") == std::string::npos) continue;
       if (ext == ".png") png.push_back(p);
       else if (ext == ".gif" || ext == ".ico") other.push_back(p);
     }

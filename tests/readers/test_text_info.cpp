@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace ombrix;
 namespace fs = std::filesystem;
@@ -250,16 +251,24 @@ TEST(TextInfo, AgreesWithWc) {
 // Zero bytes in the pattern of UTF-16 or UTF-32 are common in binary files;
 // only a sample that decodes as such is text.
 TEST(TextInfo, WideTextFindingsThatDoNotDecodeAreBinary) {
-  auto le32 = [](std::initializer_list<uint32_t> units) {
+  auto le32 = [](const std::vector<uint32_t> &units) {
     std::string s;
     for (uint32_t u : units)
       for (int k = 0; k < 4; ++k) s.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
     return s;
   };
-  auto be16 = [](std::initializer_list<uint32_t> units) {
+  auto be16 = [](const std::vector<uint32_t> &units) {
     std::string s;
     for (uint32_t u : units) s += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
     return s;
+  };
+  // A byte-order mark, then 100 units of which the first ones are SUB, a
+  // control that the word count takes as an ordinary character.
+  auto hundredWithControls = [](size_t controls) {
+    std::vector<uint32_t> units(101, 'a');
+    units[0] = 0xFEFF;
+    for (size_t i = 1; i <= controls; ++i) units[i] = 0x1A;
+    return units;
   };
   struct Row {
     const char *name;
@@ -276,6 +285,11 @@ TEST(TextInfo, WideTextFindingsThatDoNotDecodeAreBinary) {
       {"UTF-16 BE reversed pair", be16({'a', 0xDE01, 0xD83D, 'b'}), 5},
       {"UTF-16 BE pair", be16({'a', 0xD83D, 0xDE01, 'b', '\n', 'c'}), 1201},
       {"UTF-16 BE with BOM and controls", be16({0xFEFF, 'a', 0x01, 'b', 0x02, 'c'}), 5},
+      // The bounds: the last code point and one above it, one control in a hundred and two.
+      {"UTF-32 LE with BOM and U+10FFFF", le32({0xFEFF, 'a', 0x10FFFF, 'b'}), 12000},
+      {"UTF-32 LE with BOM and 0x110000", le32({0xFEFF, 'a', 0x110000, 'b'}), 5},
+      {"UTF-16 BE, one control in 100 units", be16(hundredWithControls(1)), 1201},
+      {"UTF-16 BE, two controls in 100 units", be16(hundredWithControls(2)), 5},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
