@@ -1,5 +1,6 @@
 #include "output/OBLFileListImage.h"
 
+#include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
 
 #include "controls/OBLFontLookup.h"
@@ -218,11 +219,44 @@ void MeasureDrawing(TImageAndPrintObj &engine, const TListDrawing &d, int64_t &w
   height = m.Height();
 }
 
+// Printer pages have a fixed width: a line of the text style wider than the
+// page goes on in further lines instead of losing the columns past the edge.
+std::string WrappedToPage(TImageAndPrintObj &engine, const std::string &text) {
+  const int64_t available = int64_t{engine.Width()} - engine.MarginRightPixels() - engine.X();
+  if (available <= 0) return text;
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find("\r\n", start);
+    std::string_view line(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+    while (engine.TextWidth(line) > available) {
+      const std::vector<size_t> starts = UTF8CodePointStarts(line);
+      if (starts.size() < 2) break;
+      // A monospace line: the share of the code points that fits, then fewer
+      // until the piece fits (one at least, so that the loop ends).
+      size_t n = static_cast<size_t>(static_cast<double>(starts.size()) * available / engine.TextWidth(line));
+      n = std::clamp<size_t>(n, 1, starts.size() - 1);
+      while (n > 1 && engine.TextWidth(line.substr(0, starts[n])) > available) --n;
+      out += line.substr(0, starts[n]);
+      out += "\r\n";
+      line.remove_prefix(starts[n]);
+    }
+    out += line;
+    if (end == std::string::npos) break;
+    out += "\r\n";
+    start = end + 2;
+  }
+  return out;
+}
+
 void Draw(TImageAndPrintObj &engine, const TListDrawing &d) {
   engine.ResetPosition();
   if (d.AsText) {
     // An empty list has an empty text: nothing to draw, not even an empty line.
-    if (!d.Text.empty()) engine.AddText(d.Text, taLeftJustify, true);
+    if (d.Text.empty()) return;
+    if (engine.Mode() == ipoModePrinter) engine.AddText(WrappedToPage(engine, d.Text), taLeftJustify, true);
+    else engine.AddText(d.Text, taLeftJustify, true);
     return;
   }
   if (d.Heading) {
