@@ -423,7 +423,8 @@ TEST(ExportTextReaders, OfficeReadsTheSameGridFromCSV) {
 }
 
 // LibreOffice Calc opens HTML tables: a name that reads as a formula stays
-// the text the page shows (no formula, no live link), file links included.
+// the text the page shows (no formula cell, no live link), file links
+// included.
 TEST(ExportTextReaders, OfficeReadsHTMLCellsAsTheTextsShown) {
   OUTPUT_REQUIRE(outtest::HaveOffice(), "soffice (libreoffice-calc-nogui)");
   const std::string folder = testutil::TestFolder("htmloffice");
@@ -448,13 +449,28 @@ TEST(ExportTextReaders, OfficeReadsHTMLCellsAsTheTextsShown) {
     list.Add(std::string("/d/") + c.name, 7);
     want.push_back({c.read, "7"});
   }
-  list.format.LinkHTML = true;
+  OUTPUT_REQUIRE(outtest::HavePythonModule("openpyxl"), "python3-openpyxl");
+  testutil::WriteBytes(folder + "want.txt", GridFile(want));
   list.format.HTMLStyle = hsStyleSheet;
-  testutil::WriteBytes(folder + "list.html", Text(list, etsHTML));
-  const std::string csv = outtest::OfficeToCSV(folder, folder + "list.html", "HTML (StarCalc)");
-  ASSERT_FALSE(csv.empty()) << "no conversion";
-  // A formula would show its result ("2", "click") instead of its text.
-  EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, want), "same\n");
+  for (bool links : {false, true}) {
+    list.format.LinkHTML = links;
+    const std::string html = folder + (links ? "links.html" : "plain.html");
+    testutil::WriteBytes(html, Text(list, etsHTML));
+    // The sheet as Calc holds it, saved as XLSX: a formula keeps its formula there.
+    const std::string xlsx = outtest::OfficeConvert(folder, html, "HTML (StarCalc)", "xlsx", "xlsx");
+    ASSERT_TRUE(std::filesystem::exists(xlsx)) << "no conversion";
+    EXPECT_EQ(outtest::RunPython(folder, std::string(kGridReader) + R"(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+formulas = [c.coordinate for row in sheet.iter_rows() for c in row if c.data_type == 'f']
+rows = [['' if c.value is None else str(c.value) for c in row] for row in sheet.iter_rows()]
+want = read_grid(sys.argv[2])
+print('formulas %r' % formulas if formulas else 'same' if rows == want else 'differs %r' % rows)
+)",
+                                   outtest::Quote(xlsx) + " " + folder + "want.txt"),
+              "same\n")
+        << "links " << links;
+  }
 }
 
 TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
