@@ -617,10 +617,10 @@ namespace {
 
 // Columns on a surface of fixed width (printer pages): a table wider than
 // the page would lose every column past its right edge without a word. So
-// the widest columns are cut, never below their caption, until the table
-// fits; where even the captions do not fit, the columns are printed in
-// bands, each band after the first on pages of its own. Cut texts end in an
-// ellipsis.
+// the widest columns are cut until the table fits, each keeping its caption
+// and a quarter of the page; where that is not enough, the columns are
+// printed in bands, each band after the first on pages of its own, and a
+// column there takes half a page at most. Cut texts end in an ellipsis.
 struct TTableFit {
   std::vector<int64_t> Widths;  // as drawn
   std::vector<size_t> BandStarts;  // first column of each band
@@ -638,8 +638,10 @@ TTableFit FitTableColumns(const std::vector<int64_t> &widths, const std::vector<
     return sum;
   };
   if (available <= 0 || total(widths) <= available) return fit;
+  // A cut column keeps its caption and a quarter of the page.
   std::vector<int64_t> floors(n);
-  for (size_t c = 0; c < n; ++c) floors[c] = std::min<int64_t>(widths[c], captionWidths[c]);
+  for (size_t c = 0; c < n; ++c)
+    floors[c] = std::min<int64_t>(widths[c], std::max<int64_t>(captionWidths[c], available / 4));
   auto capped = [&](int64_t cap) {
     std::vector<int64_t> w(n);
     for (size_t c = 0; c < n; ++c) w[c] = std::max(floors[c], std::min(widths[c], cap));
