@@ -512,13 +512,13 @@ def text(td): return ''.join(td.itertext())
 rows = [[text(td) for td in tr.findall('td')] for tr in doc.iter('tr')]
 want = read_grid(sys.argv[2], 'replace')
 def shown(s):  # the display rule: one line, direction controls as the mark
-    return ''.join(' ' if ord(c) < 32 or ord(c) == 0x7F else
+    return ''.join(' ' if ord(c) < 32 or 0x7F <= ord(c) <= 0x9F or c in '\u2028\u2029' else
                    '\ufffd' if 0x202A <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069 else c for c in s)
 want = [[shown(c) for c in r] for r in want]
 if sorted(rows) != sorted(want): problems.append('rows %r' % rows)
 shownTexts = [text(e) for tag in ('td', 'h1', 'h2', 'p') for e in doc.iter(tag)] + [title]
 unseen = [c for c in ''.join(shownTexts)
-          if unicodedata.category(c) == 'Cc' or 0x202A <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069]
+          if unicodedata.category(c) in ('Cc', 'Zl', 'Zp') or 0x202A <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069]
 if unseen: problems.append('controls %r' % unseen)
 for td in doc.iter('td'):  # right-to-left text isolated by markup
     if any(unicodedata.bidirectional(c) in ('R', 'AL') for c in text(td)) and td.find(".//span[@dir='auto']") is None:

@@ -651,6 +651,7 @@ TEST(ListPrint, GroupedCaptionRowsInsideOrOnTop) {
   FillList(list, 8);
   list.groupOn = true;
   list.format.PrintAsText = true;
+  list.format.PrintFontSize = 10;  // lines within the page: a wider line would go on in a further line
   ASSERT_TRUE(Print(list, PdfPrinter(dir + "text.pdf"), "t"));
   const std::string text = PdfText(dir + "text.pdf", 1);
   std::string txt;
