@@ -613,6 +613,69 @@ void TImageAndPrintObj::AddTable(const TStrArray2D &cells, const TIPOColumnInfoR
   DrawTable(cells, columns, headerRow);
 }
 
+namespace {
+
+// Columns on a surface of fixed width (printer pages): a table wider than
+// the page would lose every column past its right edge without a word. So
+// the widest columns are cut until the table fits, each keeping its caption
+// and a quarter of the page; where that is not enough, the columns are
+// printed in bands, each band after the first on pages of its own, and a
+// column there takes half a page at most. Cut texts end in an ellipsis.
+struct TTableFit {
+  std::vector<int64_t> Widths;  // as drawn
+  std::vector<size_t> BandStarts;  // first column of each band
+};
+
+TTableFit FitTableColumns(const std::vector<int64_t> &widths, const std::vector<int32_t> &captionWidths,
+                          int64_t spacing, int64_t available) {
+  TTableFit fit;
+  fit.Widths = widths;
+  fit.BandStarts = {0};
+  const size_t n = widths.size();
+  auto total = [&](const std::vector<int64_t> &w) {
+    int64_t sum = static_cast<int64_t>(n - 1) * spacing;
+    for (int64_t x : w) sum += x;
+    return sum;
+  };
+  if (available <= 0 || total(widths) <= available) return fit;
+  // A cut column keeps its caption and a quarter of the page.
+  std::vector<int64_t> floors(n);
+  for (size_t c = 0; c < n; ++c)
+    floors[c] = std::min<int64_t>(widths[c], std::max<int64_t>(captionWidths[c], available / 4));
+  auto capped = [&](int64_t cap) {
+    std::vector<int64_t> w(n);
+    for (size_t c = 0; c < n; ++c) w[c] = std::max(floors[c], std::min(widths[c], cap));
+    return w;
+  };
+  if (total(floors) <= available) {
+    // The largest common cap that fits.
+    int64_t low = 0, high = *std::max_element(widths.begin(), widths.end());
+    while (low < high) {
+      const int64_t mid = low + (high - low + 1) / 2;
+      if (total(capped(mid)) <= available) low = mid;
+      else high = mid - 1;
+    }
+    fit.Widths = capped(low);
+    return fit;
+  }
+  // In bands a long column takes half a page at most, so that it shares its
+  // band with others.
+  const int64_t bandCap = std::max<int64_t>(available / 2, 1);
+  int64_t used = 0;
+  for (size_t c = 0; c < n; ++c) {
+    fit.Widths[c] = std::min({widths[c], std::max<int64_t>(bandCap, captionWidths[c]), available});
+    if (c > 0 && used + spacing + fit.Widths[c] > available) {
+      fit.BandStarts.push_back(c);
+      used = fit.Widths[c];
+    } else {
+      used += (c > 0 ? spacing : 0) + fit.Widths[c];
+    }
+  }
+  return fit;
+}
+
+} // namespace
+
 void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
   if (cells.empty()) return;
   const size_t colCount = cells[0].size();
@@ -643,11 +706,25 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
   for (const TStrArray &row : cells)
     for (size_t c = 0; c < colCount; ++c) widths[c] = std::max<int64_t>(widths[c], TextWidth(cellAt(row, c)));
 
+  std::vector<bool> cut(colCount, false);
+  std::vector<size_t> bandStarts = {0};
+  if (mode_ == ipoModePrinter) {
+    TTableFit fit = FitTableColumns(widths, captionWidths, colSpacing_.pixels,
+                                    int64_t{width_} - marginRight_.pixels - x_);
+    for (size_t c = 0; c < colCount; ++c) cut[c] = fit.Widths[c] < widths[c];
+    widths = std::move(fit.Widths);
+    bandStarts = std::move(fit.BandStarts);
+  }
+  bandStarts.push_back(colCount);
+
+  // Left edges restart at X in every band.
   std::vector<int32_t> lefts(colCount);
-  int64_t left = x_;
-  for (size_t c = 0; c < colCount; ++c) {
-    lefts[c] = ClampToInt32(left);
-    left += widths[c] + colSpacing_.pixels;
+  for (size_t b = 0; b + 1 < bandStarts.size(); ++b) {
+    int64_t left = x_;
+    for (size_t c = bandStarts[b]; c < bandStarts[b + 1]; ++c) {
+      lefts[c] = ClampToInt32(left);
+      left += widths[c] + colSpacing_.pixels;
+    }
   }
   if (AutoSize && mode_ != ipoModePrinter) {
     const int64_t needW = int64_t{marginRight_.pixels} + lefts[colCount - 1] + widths[colCount - 1];
@@ -668,26 +745,47 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     }
   };
   auto drawCell = [&](size_t c, const std::string &text, int32_t textWidth) {
-    if (painter_.isActive() && !text.empty())
-      painter_.drawText(QPoint(place(c, textWidth), y_ + Metrics().ascent), ToQ(text));
+    if (!painter_.isActive() || text.empty()) return;
+    QString shown = ToQ(text);
+    if (cut[c]) {
+      const int32_t w = ClampToInt32(widths[c]);
+      if (TextWidth(text) > w) {
+        shown = Metrics().fm->elidedText(shown, Qt::ElideRight, w);
+        textWidth = Metrics().fm->horizontalAdvance(shown);
+      } else if (alignment(c) != taLeftJustify) {
+        textWidth = TextWidth(text);
+      }
+    }
+    painter_.drawText(QPoint(place(c, textWidth), y_ + Metrics().ascent), shown);
   };
 
-  if (headerRow) {
-    font_ = boldFont;
-    ApplyFont();
-    if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
-    for (size_t c = 0; c < colCount; ++c) drawCell(c, caption(c), captionWidths[c]);
-    NewLine();
-    font_ = formerFont;
-    ApplyFont();
-  }
-  for (const TStrArray &row : cells) {
-    if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
-    for (size_t c = 0; c < colCount; ++c) {
-      const std::string &text = cellAt(row, c);
-      drawCell(c, text, alignment(c) == taLeftJustify ? 0 : TextWidth(text));
+  const int32_t startY = y_;
+  const bool startFirstLine = firstLine_;
+  for (size_t b = 0; b + 1 < bandStarts.size(); ++b) {
+    const size_t first = bandStarts[b], end = bandStarts[b + 1];
+    if (b > 0) {
+      // The next band on pages of its own, its rows at the heights of the first band's.
+      NewPage();
+      y_ = startY;
+      firstLine_ = startFirstLine;
     }
-    NewLine();
+    if (headerRow) {
+      font_ = boldFont;
+      ApplyFont();
+      if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
+      for (size_t c = first; c < end; ++c) drawCell(c, caption(c), captionWidths[c]);
+      NewLine();
+      font_ = formerFont;
+      ApplyFont();
+    }
+    for (const TStrArray &row : cells) {
+      if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
+      for (size_t c = first; c < end; ++c) {
+        const std::string &text = cellAt(row, c);
+        drawCell(c, text, alignment(c) == taLeftJustify ? 0 : TextWidth(text));
+      }
+      NewLine();
+    }
   }
 }
 

@@ -8,12 +8,23 @@ namespace ombrix {
 
 namespace {
 
+// A string value keeps to its one line: DIF readers read a value per line,
+// and a break inside one would let a name write rows of its own (a quote
+// before a line break ends LibreOffice's string there). So every line break
+// (CR LF, CR, LF) is written as one blank; no form of one inside a value is
+// read back by LibreOffice as it was written.
 void AppendQuoted(std::string &out, const std::string &text) {
   // The file says UTF-8: invalid bytes become U+FFFD as in every output.
   const std::string replaced = IsValidUTF8(text) ? std::string() : UTF8OrReplaced(text);
   const std::string &value = replaced.empty() ? text : replaced;
   out.push_back('"');
-  for (char c : value) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      out.push_back(' ');
+      continue;
+    }
     if (c == '"') out.push_back('"');
     out.push_back(c);
   }

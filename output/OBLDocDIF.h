@@ -22,7 +22,8 @@ public:
   const TStrArray2D &Data() const { return data_; }
 
   // CR LF after every line but the last ("EOD"). Quotes inside cells are
-  // doubled, the sheet name's too; line breaks inside a cell stay.
+  // doubled, the sheet name's too; a line break inside a cell (CR LF, CR or
+  // LF) is written as one blank, so that every value keeps to its line.
   void GetText(std::string &text) const;
   // The text in the code page Encoding, without byte-order mark, through a
   // temporary file that replaces the target. False, with LastError, when

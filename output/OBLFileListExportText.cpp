@@ -10,6 +10,8 @@
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLMarkupEscape.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 
@@ -363,10 +365,59 @@ bool HTMLStyled(const TFileListViewExportFormatInfo &info) {
   return info.HTMLStyle == hsMinimal || info.HTMLStyle == hsStyleSheet;
 }
 
+bool HoldsRightToLeft(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    size_t length = 1;
+    const int32_t cp = static_cast<unsigned char>(text[pos]) < 0x80 ? -1 : UTF8DecodeAt(text, pos, length);
+    if (cp >= 0) {
+      const UCharDirection d = u_charDirection(cp);
+      if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return true;
+    }
+    pos += length;
+  }
+  return false;
+}
+
+// A text of the page as the list shows it: one line, bidirectional controls
+// as the visible mark. The usual text comes back as it is, without a copy.
+// The isolate marks of the shown form are left out: a file holds no marks,
+// and the page isolates with markup instead.
+std::string_view HTMLShownText(std::string_view text, std::string &storage) {
+  if (UTF8ShownInLineAsIs(text)) return text;
+  storage = UTF8ShownInLine(text);
+  // The name's own isolates are marks by now; these can only be added ones.
+  for (const char *mark : {"\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"})
+    if (storage.find(mark) != std::string::npos) storage = StringReplaceUTF8(storage, mark, "", rfReplaceAll);
+  return storage;
+}
+
+// A shown text, escaped; one that holds right-to-left letters isolated in its
+// own direction, so that it cannot reorder the text around it. A span with
+// dir="auto" isolates as <bdi> does, and older HTML parsers know it.
+void AppendHTMLShownText(std::string &out, std::string_view shown) {
+  const bool isolate = HoldsRightToLeft(shown);
+  if (isolate) out += "<span dir=\"auto\">";
+  AppendMarkupText(out, shown);
+  if (isolate) out += "</span>";
+}
+
+void AppendHTMLShown(std::string &out, std::string_view text) {
+  std::string storage;
+  AppendHTMLShownText(out, HTMLShownText(text, storage));
+}
+
+// Spreadsheet programs open HTML tables too, and LibreOffice's import skips
+// leading blanks before it looks for a formula.
+bool HTMLCellReadAsFormula(std::string_view shown) {
+  const size_t start = shown.find_first_not_of(" \t\r\n\f");
+  return start != std::string_view::npos && CSVCellReadAsFormula(shown.substr(start));
+}
+
 void AppendHTMLHead(const TFileListExportSource &list, std::string &out) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   out += "<!DOCTYPE HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>";
-  AppendMarkupText(out, list.Texts().FileList);
+  std::string title;
+  AppendMarkupText(out, HTMLShownText(list.Texts().FileList, title));
   out += "</title>\r\n";
   if (info.HTMLStyle == hsStyleSheet) {
     out += "<style type=\"text/css\">\r\n<!--\r\n";
@@ -385,7 +436,7 @@ void AppendHTMLHead(const TFileListExportSource &list, std::string &out) {
   out += "</head><body>\r\n";
   if (info.ShowHeading && !info.Heading.empty()) {
     out += "<h1>";
-    AppendMarkupText(out, info.Heading);
+    AppendHTMLShown(out, info.Heading);
     out += "</h1>\r\n";
   }
 }
@@ -394,12 +445,17 @@ const char *HTMLTableStart(const TFileListViewExportFormatInfo &info) {
   return HTMLStyled(info) ? "<table style=\"width:100%\">\r\n" : "<table>\r\n";
 }
 
-const char *HTMLDataCellStart(const TFileListViewExportFormatInfo &info, int32_t alignment) {
+// sdnum: LibreOffice's HTML import reads the cell as the text it shows, where
+// it would otherwise take it for a formula; browsers ignore the attribute.
+void AppendHTMLDataCellStart(std::string &out, const TFileListViewExportFormatInfo &info, int32_t alignment,
+                             bool asText) {
+  out += "<td";
   if (HTMLStyled(info)) {
-    if (alignment == taRightJustify) return "<td style=\"text-align:right\">";
-    if (alignment == taCenter) return "<td style=\"text-align:center\">";
+    if (alignment == taRightJustify) out += " style=\"text-align:right\"";
+    if (alignment == taCenter) out += " style=\"text-align:center\"";
   }
-  return "<td>";
+  if (asText) out += " sdnum=\"1033;0;@\"";
+  out += '>';
 }
 
 const char *HTMLCaptionCellStart(int32_t alignment) {
@@ -416,7 +472,7 @@ const char *HTMLCaptionCellWithWidthStart(int32_t alignment) {
 
 void AppendSummaryParagraph(std::string &out, const TFileListViewExportFormatInfo &info, std::string_view text) {
   out += HTMLStyled(info) ? "<p style=\"font-style:italic\">" : "<p>";
-  AppendMarkupText(out, text);
+  AppendHTMLShown(out, text);
   out += "</p>\r\n";
 }
 
@@ -433,12 +489,17 @@ public:
   void AppendRow(std::string &out, const TStrArray &cells, int32_t entry) const {
     out += "<tr>";
     for (size_t c = 0; c < formats_.size(); ++c) {
-      out += HTMLDataCellStart(info_, formats_[c].Alignment);
       const std::string_view cell = c < cells.size() ? std::string_view(cells[c]) : std::string_view();
-      if (c < linked_.size() && linked_[c] && entry >= 0 && entry < list_.ItemCount())
-        out += MakeFileLinkCell(list_.Item(entry).FullPath(), EscapeMarkupText(cell));
-      else
-        AppendMarkupText(out, cell);
+      std::string storage;
+      const std::string_view shown = HTMLShownText(cell, storage);
+      AppendHTMLDataCellStart(out, info_, formats_[c].Alignment, HTMLCellReadAsFormula(shown));
+      if (c < linked_.size() && linked_[c] && entry >= 0 && entry < list_.ItemCount()) {
+        std::string label;
+        AppendHTMLShownText(label, shown);
+        out += MakeFileLinkCell(list_.Item(entry).FullPath(), label);
+      } else {
+        AppendHTMLShownText(out, shown);
+      }
       out += "</td>";
     }
     out += "</tr>\r\n";
@@ -463,7 +524,7 @@ void WriteHTMLPlain(const TFileListExportSource &list, const TStrArray2D &table,
     out += "<tr>";
     for (const auto &format : formats) {
       out += HTMLStyled(info) ? HTMLCaptionCellStart(format.Alignment) : "<td>";
-      AppendMarkupText(out, format.Caption);
+      AppendHTMLShown(out, format.Caption);
       out += "</td>";
     }
     out += "</tr>\r\n";
@@ -492,7 +553,7 @@ void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
       // No share of nothing: the cell without a width.
       captionRow += HTMLCaptionCellStart(formats[c].Alignment);
     }
-    AppendMarkupText(captionRow, formats[c].Caption);
+    AppendHTMLShown(captionRow, formats[c].Caption);
     captionRow += "</td>";
   }
   captionRow += "</tr>\r\n";
@@ -502,7 +563,7 @@ void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
   for (const TFileListViewExportGroup &group : groups) {
     if (info.GroupCaptionRows) {
       out += "<h2>";
-      AppendMarkupText(out, group.Caption);
+      AppendHTMLShown(out, group.Caption);
       out += "</h2>\r\n";
     }
     out += HTMLTableStart(info);

@@ -1,5 +1,6 @@
 #include "output/OBLFileListImage.h"
 
+#include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
 
 #include "controls/OBLFontLookup.h"
@@ -218,11 +219,52 @@ void MeasureDrawing(TImageAndPrintObj &engine, const TListDrawing &d, int64_t &w
   height = m.Height();
 }
 
+// Printer pages have a fixed width: a line of the text style wider than the
+// page goes on in further lines instead of losing the columns past the edge.
+// The text is monospace: the share of code points that fits is found once
+// and only shortened where a piece is wider, so each piece is measured once.
+std::string WrappedToPage(TImageAndPrintObj &engine, const std::string &text) {
+  const int64_t available = int64_t{engine.Width()} - engine.MarginRightPixels() - engine.X();
+  if (available <= 0) return text;
+  std::string out;
+  out.reserve(text.size());
+  size_t perLine = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find("\r\n", start);
+    const std::string_view line(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+    const int32_t width = engine.TextWidth(line);
+    if (width <= available) {
+      out += line;
+    } else {
+      std::vector<size_t> starts = UTF8CodePointStarts(line);
+      const size_t count = starts.size();
+      starts.push_back(line.size());
+      if (perLine == 0)
+        perLine = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(count) * available / width));
+      for (size_t i = 0; i < count;) {
+        size_t n = std::min(perLine, count - i);
+        auto piece = [&] { return line.substr(starts[i], starts[i + n] - starts[i]); };
+        while (n > 1 && engine.TextWidth(piece()) > available) --n;
+        out += piece();
+        i += n;
+        if (i < count) out += "\r\n";
+      }
+    }
+    if (end == std::string::npos) break;
+    out += "\r\n";
+    start = end + 2;
+  }
+  return out;
+}
+
 void Draw(TImageAndPrintObj &engine, const TListDrawing &d) {
   engine.ResetPosition();
   if (d.AsText) {
     // An empty list has an empty text: nothing to draw, not even an empty line.
-    if (!d.Text.empty()) engine.AddText(d.Text, taLeftJustify, true);
+    if (d.Text.empty()) return;
+    if (engine.Mode() == ipoModePrinter) engine.AddText(WrappedToPage(engine, d.Text), taLeftJustify, true);
+    else engine.AddText(d.Text, taLeftJustify, true);
     return;
   }
   if (d.Heading) {

@@ -52,7 +52,9 @@ void AppendEscaped(std::string &out, std::string_view text, bool attribute) {
     case '&': out.append("&amp;"); break;
     case '<': out.append("&lt;"); break;
     case '>': out.append("&gt;"); break;
-    case '\'': out.append("&apos;"); break;
+    // Not "&apos;": HTML 4 has no such entity, and LibreOffice's HTML import
+    // shows it as it is written.
+    case '\'': out.append("&#39;"); break;
     case '"': out.append("&quot;"); break;
     case '\t': out.append(attribute ? "&#9;" : "\t"); break;
     case '\n': out.append(attribute ? "&#10;" : "\n"); break;

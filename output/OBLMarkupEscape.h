@@ -3,12 +3,12 @@
 // pages and the XML parts of XLSX and ODS packages, for element text,
 // attribute values and link targets alike.
 //
-// "&", "<", ">", "'" and '"' become entity references. A character XML 1.0
-// does not allow (C0 controls other than TAB, LF and CR, U+FFFE, U+FFFF)
-// becomes a blank and every byte that is not part of a valid, shortest-form
-// UTF-8 sequence becomes U+FFFD (as UTF8OrReplaced does for the other
-// outputs), so tags and titles read from files can never make a document
-// unreadable.
+// "&", "<", ">", "'" and '"' become references ("'" as "&#39;"). A character
+// XML 1.0 does not allow (C0 controls other than TAB, LF and CR, U+FFFE,
+// U+FFFF) becomes a blank and every byte that is not part of a valid,
+// shortest-form UTF-8 sequence becomes U+FFFD (as UTF8OrReplaced does for the
+// other outputs), so tags and titles read from files can never make a
+// document unreadable.
 #include <string>
 #include <string_view>
 

@@ -353,9 +353,10 @@ bool MakeHostileFolder(const std::string &folder) {
 
 // Every output of the folder read back by its consumer. The names as each
 // consumer must show them follow from the bytes on disk: invalid bytes read
-// as U+FFFD; in TXT and on the printed page a control character is a blank
-// and a bidirectional control U+FFFD; a CSV cell that a spreadsheet would take
-// for a formula starts with an apostrophe. Prints "OK <mode>" or the fault.
+// as U+FFFD; in TXT, HTML and on the printed page a control character is a
+// blank and a bidirectional control U+FFFD; DIF writes a line break as a
+// blank; a CSV cell that a spreadsheet would take for a formula starts with
+// an apostrophe. Prints "OK <mode>" or the fault.
 const char *kHostileOracle = R"(
 import csv, io, os, re, subprocess, sys, warnings
 warnings.simplefilter('ignore')
@@ -380,16 +381,20 @@ elif mode == 'calc-csv':
     # LibreOffice's CSV import shows the formula names as text, apostrophe included.
     rows = list(csv.reader(io.StringIO(open(path, encoding='utf-8', newline='').read())))
     same(name_cells(rows), ["'" + n if formula(n) else n for n in names], 'calc csv')
-elif mode in ('calc', 'calc-dif'):
+elif mode == 'calc':
     rows = list(csv.reader(io.StringIO(open(path, encoding='utf-8', newline='').read())))
     same(name_cells(rows), names, mode)
+elif mode == 'calc-dif':
+    # DIF keeps a value to its line: a line break is written as a blank.
+    rows = list(csv.reader(io.StringIO(open(path, encoding='utf-8', newline='').read())))
+    same(name_cells(rows), [re.sub('\r\n|[\r\n]', ' ', n) for n in names], mode)
 elif mode == 'html':
     import html5lib
     doc = html5lib.parse(open(path, 'rb').read(), namespaceHTMLElements=False)
     if list(doc.iter('script')):
         faults.append('script element')
     rows = [[''.join(c.itertext()) for c in tr if c.tag in ('td', 'th')] for tr in doc.iter('tr')]
-    same(name_cells(rows), names, 'html')
+    same(name_cells(rows), [shown(n) for n in names], 'html')
 elif mode == 'xlsx':
     import openpyxl
     sheet = openpyxl.load_workbook(path).active

@@ -27,22 +27,27 @@ inline std::string RunPython(const std::string &folder, const std::string &scrip
   return testutil::RunCommand(testutil::kPython + " " + Quote(path) + " " + args + " 2>&1");
 }
 
-// LibreOffice's own conversion of a file to CSV (UTF-8, comma, quote), in
-// a profile folder of the test so that parallel runs do not share one. The
-// time limit only ends a hang: on a busy machine a first start with a fresh
-// profile takes minutes.
-inline std::string OfficeToCSV(const std::string &folder, const std::string &file, const std::string &infilter = "") {
-  const std::string outDir = folder + "csv";
+// LibreOffice's own conversion of a file to another format (the filter
+// string of --convert-to, the extension of the result), in a profile folder
+// of the test so that parallel runs do not share one. The time limit only
+// ends a hang: on a busy machine a first start with a fresh profile takes
+// minutes. Gives the path of the result.
+inline std::string OfficeConvert(const std::string &folder, const std::string &file, const std::string &infilter,
+                                 const std::string &target, const std::string &extension) {
+  const std::string outDir = folder + extension;
   std::string command = "cd " + Quote(folder) + " && HOME=" + Quote(folder) +
                         " timeout 600 soffice -env:UserInstallation=file://" + folder +
                         "lo-profile --headless --norestore";
   if (!infilter.empty()) command += " --infilter=" + Quote(infilter);
-  command += " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir " + Quote(outDir) + " " +
-             Quote(file) + " >/dev/null 2>&1";
+  command += " --convert-to " + Quote(target) + " --outdir " + Quote(outDir) + " " + Quote(file) + " >/dev/null 2>&1";
   testutil::RunCommand(command);
   std::string name = file.substr(file.rfind('/') + 1);
-  name = name.substr(0, name.rfind('.')) + ".csv";
-  return testutil::ReadBytes(outDir + "/" + name);
+  return outDir + "/" + name.substr(0, name.rfind('.')) + "." + extension;
+}
+
+// The conversion to CSV (UTF-8, comma, quote) as text.
+inline std::string OfficeToCSV(const std::string &folder, const std::string &file, const std::string &infilter = "") {
+  return testutil::ReadBytes(OfficeConvert(folder, file, infilter, "csv:Text - txt - csv (StarCalc):44,34,76,1", "csv"));
 }
 
 inline bool HaveOffice() { return testutil::HaveTool("soffice"); }

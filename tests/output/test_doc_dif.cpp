@@ -37,10 +37,10 @@ TEST(DocDIF, EdgeCases) {
   EXPECT_EQ(text, JoinCRLF({"TABLE", "0,1", "\"Sheet\"", "VECTORS", "0,0", "\"\"", "TUPLES", "0,0", "\"\"", "DATA",
                             "0,0", "\"\"", "-1,0", "EOD"}));
   dif.SheetName = "My \"List\"";
-  dif.SetData({{"say \"hi\" now", "a\nb"}, {"x"}});
+  dif.SetData({{"say \"hi\" now", "a\nb\r\nc\rd"}, {"x"}});
   dif.GetText(text);
   EXPECT_NE(text.find("\"My \"\"List\"\"\"\r\n"), std::string::npos);
-  EXPECT_NE(text.find("1,0\r\n\"say \"\"hi\"\" now\"\r\n1,0\r\n\"a\nb\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("1,0\r\n\"say \"\"hi\"\" now\"\r\n1,0\r\n\"a b c d\"\r\n"), std::string::npos);
   // The short row was widened.
   EXPECT_NE(text.find("BOT\r\n1,0\r\n\"x\"\r\n1,0\r\n\"\"\r\n-1,0\r\nEOD"), std::string::npos);
 }
@@ -77,7 +77,9 @@ TEST(DocDIF, FailedWritesSayWhyAndKeepTheOldFile) {
   }
 }
 
-// LibreOffice's DIF import gives the same cells, line break and quotes included.
+// LibreOffice's DIF import gives the same cells, quotes included, and one row
+// per row written: a line break inside a cell reads as the blank written for
+// it, and a name cannot forge rows with DIF keywords of its own.
 TEST(DocDIF, OfficeReadsTheSameCells) {
   OUTPUT_REQUIRE(outtest::HaveOffice(), "soffice (libreoffice-calc-nogui)");
   OUTPUT_REQUIRE(outtest::HavePythonModule("csv"), "python3");
@@ -87,10 +89,18 @@ TEST(DocDIF, OfficeReadsTheSameCells) {
   const TStrArray2D table = {{"Name", "Size", "Note"},
                              {"R&D/a b#%.txt", "12", "say \"hi\""},
                              {"=1+1", "0012", "two\nlines"},
+                             {"inj\"\r\n-1,0\r\nBOT\r\n1,0\r\n\"forged", "1", "cr\rlf\r\n"},
+                             {"q\"\n-1,0\nBOT\n1,0\n\"x", "\r\n", "\n\nend"},
                              {"\xC3\xBC\xE2\x82\xAC", "", "x"}};
   dif.SetData(table);
   ASSERT_TRUE(dif.SaveToFile(folder + "list.dif"));
   const std::string csv = outtest::OfficeToCSV(folder, folder + "list.dif", "DIF:76"); // 76: read as UTF-8
   ASSERT_FALSE(csv.empty()) << "no conversion";
-  EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, table), "same\n");
+  const TStrArray2D want = {{"Name", "Size", "Note"},
+                            {"R&D/a b#%.txt", "12", "say \"hi\""},
+                            {"=1+1", "0012", "two lines"},
+                            {"inj\" -1,0 BOT 1,0 \"forged", "1", "cr lf "},
+                            {"q\" -1,0 BOT 1,0 \"x", " ", "  end"},
+                            {"\xC3\xBC\xE2\x82\xAC", "", "x"}};
+  EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, want), "same\n");
 }

@@ -174,7 +174,7 @@ TEST(DocODS, CellTable) {
     std::string value, want;
   } cases[] = {
       {csDataStr, "", StringCell("")},
-      {csDataStr, "R&D <1> \"q\" 'a'", StringCell("R&amp;D &lt;1&gt; &quot;q&quot; &apos;a&apos;")},
+      {csDataStr, "R&D <1> \"q\" 'a'", StringCell("R&amp;D &lt;1&gt; &quot;q&quot; &#39;a&#39;")},
       {csDataStr, "a\r\nb\tc", StringCell("a&#13;&#10;b&#9;c", "a</text:p><text:p>b<text:tab/>c")},
       {csDataStr, "x\x01y\xFF", StringCell("x y\xEF\xBF\xBD")},
       {csDataStr, "  two  blanks", StringCell("  two  blanks", "<text:s text:c=\"2\"/>two <text:s text:c=\"1\"/>blanks")},

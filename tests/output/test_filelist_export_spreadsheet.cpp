@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace ombrix;
@@ -113,7 +114,7 @@ TEST(ExportSpreadsheet, DIFFileIsUTF8) {
   ASSERT_TRUE(SaveAsDIF(list, folder + "list.dif"));
   const std::string file = testutil::ReadBytes(folder + "list.dif");
   EXPECT_NE(file.find("\"\xC3\xBC.txt\""), std::string::npos);
-  EXPECT_NE(file.find("\"two\nlines.png\""), std::string::npos);
+  EXPECT_NE(file.find("\"two lines.png\""), std::string::npos);  // a value keeps to its line
   EXPECT_NE(file.find("\"<a href=\"\"file:///etc/passwd\"\">x</a>\""), std::string::npos); // no link made
   EXPECT_EQ(file.find("file:///d/"), std::string::npos);
 }
@@ -217,10 +218,15 @@ TEST(ExportSpreadsheetReaders, OfficeReadsTheSameGridFromODSAndDIF) {
   list.format.LinkSpreadsheet = false;
   ASSERT_TRUE(SaveAsODS(list, folder + "list.ods"));
   ASSERT_TRUE(SaveAsDIF(list, folder + "other.dif"));
-  const TStrArray2D want = ShownGrid(list);
+  TStrArray2D want = ShownGrid(list);
+  // DIF writes a line break inside a value as a blank.
+  TStrArray2D wantDIF = want;
+  for (TStrArray &row : wantDIF)
+    for (std::string &cell : row) std::replace(cell.begin(), cell.end(), '\n', ' ');
   for (auto [file, filter] : {std::pair{"list.ods", ""}, {"other.dif", "DIF:76"}}) {
     const std::string csv = outtest::OfficeToCSV(folder, folder + file, filter);
     ASSERT_FALSE(csv.empty()) << "no conversion of " << file;
-    EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, want, true), "same\n") << file;
+    EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, std::string(file) == "list.ods" ? want : wantDIF, true), "same\n")
+        << file;
   }
 }

@@ -7,6 +7,11 @@
 #include "base/OBLFileURL.h"
 #include "output_test_util.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 using namespace ombrix;
@@ -359,6 +364,17 @@ void MakeHostileList(TFakeFileList &list) {
   list.AddDocument({"", "say \"hi\"", 1, true});
 }
 
+// Names a display output shows as they are spelt, one line each: direction
+// controls (the name's own isolates too) as the mark, right-to-left names
+// isolated.
+const char *const kDisplayedNames[] = {
+    "evil\xE2\x80\xAEtxt.exe",
+    "own\xE2\x81\xA6iso\xE2\x81\xA9late.txt",
+    "\xD9\x85\xD9\x84\xD9\x81 12.txt",
+    "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt",
+    "tab\tand\rcr.txt",
+};
+
 // The content table with captions.
 TStrArray2D Grid(const TFakeFileList &list) {
   TStrArray2D table;
@@ -406,6 +422,57 @@ TEST(ExportTextReaders, OfficeReadsTheSameGridFromCSV) {
   EXPECT_EQ(outtest::CSVReadsAsGrid(folder, csv, CSVGrid(Grid(list))), "same\n");
 }
 
+// LibreOffice Calc opens HTML tables: a name that reads as a formula stays
+// the text the page shows (no formula cell, no live link), file links
+// included.
+TEST(ExportTextReaders, OfficeReadsHTMLCellsAsTheTextsShown) {
+  OUTPUT_REQUIRE(outtest::HaveOffice(), "soffice (libreoffice-calc-nogui)");
+  const std::string folder = testutil::TestFolder("htmloffice");
+  const struct {
+    const char *name, *read;
+  } cases[] = {
+      {"=1+1", "=1+1"},
+      {"=HYPERLINK(\"http:\\evil.example\";\"click\")", "=HYPERLINK(\"http:\\evil.example\";\"click\")"},
+      {"@SUM(1;2)", "@SUM(1;2)"},
+      {"+1+1", "+1+1"},
+      {"-1+1", "-1+1"},
+      {" =2+2", "=2+2"},  // leading blanks are not kept by the import
+      {"\t=3+3", "=3+3"},
+      {"it's", "it's"},
+      {"evil\xE2\x80\xAEtxt.exe", "evil\xEF\xBF\xBDtxt.exe"},
+  };
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.clear();
+  TStrArray2D want = {{"Name", "Size"}};
+  for (const auto &c : cases) {
+    list.Add(std::string("/d/") + c.name, 7);
+    want.push_back({c.read, "7"});
+  }
+  OUTPUT_REQUIRE(outtest::HavePythonModule("openpyxl"), "python3-openpyxl");
+  testutil::WriteBytes(folder + "want.txt", GridFile(want));
+  list.format.HTMLStyle = hsStyleSheet;
+  for (bool links : {false, true}) {
+    list.format.LinkHTML = links;
+    const std::string html = folder + (links ? "links.html" : "plain.html");
+    testutil::WriteBytes(html, Text(list, etsHTML));
+    // The sheet as Calc holds it, saved as XLSX: a formula keeps its formula there.
+    const std::string xlsx = outtest::OfficeConvert(folder, html, "HTML (StarCalc)", "xlsx", "xlsx");
+    ASSERT_TRUE(std::filesystem::exists(xlsx)) << "no conversion";
+    EXPECT_EQ(outtest::RunPython(folder, std::string(kGridReader) + R"(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+formulas = [c.coordinate for row in sheet.iter_rows() for c in row if c.data_type == 'f']
+rows = [['' if c.value is None else str(c.value) for c in row] for row in sheet.iter_rows()]
+want = read_grid(sys.argv[2])
+print('formulas %r' % formulas if formulas else 'same' if rows == want else 'differs %r' % rows)
+)",
+                                   outtest::Quote(xlsx) + " " + folder + "want.txt"),
+              "same\n")
+        << "links " << links;
+  }
+}
+
 TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
   OUTPUT_REQUIRE(outtest::HavePythonModule("html5lib"), "python3-html5lib");
   OUTPUT_REQUIRE(testutil::HaveTool("xmllint"), "xmllint (libxml2-utils)");
@@ -414,6 +481,7 @@ TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
     for (bool grouped : {false, true}) {
       TFakeFileList list;
       MakeHostileList(list);
+      for (const char *name : kDisplayedNames) list.Add(std::string("/d/") + name, 4);
       list.format.HTMLStyle = style;
       list.format.ShowHeading = true;
       list.format.Heading = "<b>&heading</b>";
@@ -433,7 +501,7 @@ TEST(ExportTextReaders, Html5libAndXmllintReadHostileTextsAsText) {
       for (const auto &item : list.items) urls += FileURLFromPath(item.FullPath()) + "\n";
       testutil::WriteBytes(folder + "urls.txt", urls);
       const std::string out = outtest::RunPython(folder, std::string(kGridReader) + R"(
-import sys, subprocess, html5lib
+import sys, subprocess, html5lib, unicodedata
 doc = html5lib.parse(open(sys.argv[1], 'rb').read(), namespaceHTMLElements=False)
 problems = []
 if doc.find('.//script') is not None: problems.append('script element')
@@ -443,10 +511,18 @@ if doc.find('.//h1').text != '<b>&heading</b>' or doc.find('.//h1/b') is not Non
 def text(td): return ''.join(td.itertext())
 rows = [[text(td) for td in tr.findall('td')] for tr in doc.iter('tr')]
 want = read_grid(sys.argv[2], 'replace')
-def clean(s):  # what the escaper makes of forbidden characters and bad bytes
-    return ''.join(' ' if ord(c) < 32 and c not in '\t\n\r' else c for c in s)
-want = [[clean(c) for c in r] for r in want]
+def shown(s):  # the display rule: one line, direction controls as the mark
+    return ''.join(' ' if ord(c) < 32 or 0x7F <= ord(c) <= 0x9F or c in '\u2028\u2029' else
+                   '\ufffd' if 0x202A <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069 else c for c in s)
+want = [[shown(c) for c in r] for r in want]
 if sorted(rows) != sorted(want): problems.append('rows %r' % rows)
+shownTexts = [text(e) for tag in ('td', 'h1', 'h2', 'p') for e in doc.iter(tag)] + [title]
+unseen = [c for c in ''.join(shownTexts)
+          if unicodedata.category(c) in ('Cc', 'Zl', 'Zp') or 0x202A <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069]
+if unseen: problems.append('controls %r' % unseen)
+for td in doc.iter('td'):  # right-to-left text isolated by markup
+    if any(unicodedata.bidirectional(c) in ('R', 'AL') for c in text(td)) and td.find(".//span[@dir='auto']") is None:
+        problems.append('not isolated %r' % text(td))
 hrefs = sorted(a.get('href') for a in doc.iter('a'))
 urls = sorted(open(sys.argv[3]).read().split('\n')[:-1])
 if hrefs != urls: problems.append('hrefs %r' % hrefs)
@@ -458,6 +534,38 @@ print('ok' if not problems else '\n'.join(problems))
       EXPECT_EQ(out, "ok\n") << "style " << style << " grouped " << grouped;
     }
   }
+}
+
+// Qt's own HTML reader shows the page as the list shows the names: no
+// control character, the override as a mark (so "evil<RLO>txt.exe" cannot read
+// "evilexe.txt"). The picture is kept to look at.
+TEST(ExportText, HTMLPageShowsNamesAsSpelt) {
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.clear();
+  for (const char *name : kDisplayedNames) list.Add(std::string("/d/") + name, 4);
+  list.Add("/d/=HYPERLINK(\"http:\\evil.example\";\"click\")", 5);
+  list.Add("/d/it's \"quoted\".txt", 6);
+  list.format.HTMLStyle = hsStyleSheet;
+  list.format.LinkHTML = true;
+  QTextDocument doc;
+  doc.setHtml(QString::fromStdString(Text(list, etsHTML)));
+  const QString plain = doc.toPlainText();
+  for (const QChar c : plain) {
+    const char16_t u = c.unicode();
+    EXPECT_FALSE((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u < 0x0A || (u > 0x0A && u < 0x20))
+        << std::hex << static_cast<int>(u);
+  }
+  EXPECT_TRUE(plain.contains(QString::fromUtf8("evil\xEF\xBF\xBDtxt.exe"))) << plain.toStdString();
+  EXPECT_TRUE(plain.contains(QString::fromUtf8("it's \"quoted\".txt"))) << plain.toStdString();
+  doc.setTextWidth(640);
+  QImage image(640, static_cast<int>(doc.size().height()) + 1, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  doc.drawContents(&painter);
+  painter.end();
+  QDir().mkpath(OMBRIX_SCREENSHOT_DIR);
+  EXPECT_TRUE(image.save(QString::fromStdString(std::string(OMBRIX_SCREENSHOT_DIR) + "/list_html_page.png")));
 }
 
 // A name comes from outside: no spreadsheet may take it for a formula. The
@@ -476,6 +584,40 @@ TEST(ExportText, CSVTextCellsThatReadAsFormulasCarryAnApostrophe) {
   GroupByExt(list);
   list.Add("/d/=2.csv", 1);
   EXPECT_NE(Text(list, etsCSV).find("\"'=2.csv\""), std::string::npos) << Text(list, etsCSV);
+}
+
+// The same names in an HTML table: a browser shows them as they are, and
+// the text format (sdnum) makes LibreOffice's HTML import read them as text.
+TEST(ExportText, HTMLCellsThatReadAsFormulasCarryATextFormat) {
+  const std::string asText = "<td sdnum=\"1033;0;@\">";
+  const struct {
+    const char *name;
+    std::string cell;
+  } cases[] = {
+      {"=1+1", asText + "=1+1</td>"},
+      {"+x", asText + "+x</td>"},
+      {"@z", asText + "@z</td>"},
+      {" =2", asText + " =2</td>"},   // the import skips leading blanks
+      {"\t=3", asText + " =3</td>"}, // a tab is shown as a blank
+      {"-5", "<td>-5</td>"},          // a number stays a number
+      {"it's", "<td>it&#39;s</td>"},  // "&apos;" would stand as it is in LibreOffice
+  };
+  TFakeFileList list;
+  MakeSmallList(list);
+  list.items.clear();
+  for (const auto &c : cases) list.Add(std::string("/d/") + c.name, 1);
+  list.SetColumns({flvColName});
+  list.format.ShowColumnHeaders = false;
+  list.format.HTMLStyle = hsRaw;
+  const std::string text = Text(list, etsHTML);
+  for (const auto &c : cases) EXPECT_NE(text.find("<tr>" + c.cell + "</tr>"), std::string::npos) << c.name << "\n" << text;
+  // Beside an alignment, and around a file link.
+  list.format.HTMLStyle = hsMinimal;
+  list.format.ColumnFormats[flvColName].Alignment = taCenter;
+  list.format.LinkHTML = true;
+  EXPECT_NE(Text(list, etsHTML).find("<td style=\"text-align:center\" sdnum=\"1033;0;@\"><a href=\"file:///d/%3D1%2B1\">"),
+            std::string::npos)
+      << Text(list, etsHTML);
 }
 
 // Invalid bytes read as U+FFFD and control characters as blanks in TXT, so

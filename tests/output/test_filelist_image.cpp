@@ -651,6 +651,7 @@ TEST(ListPrint, GroupedCaptionRowsInsideOrOnTop) {
   FillList(list, 8);
   list.groupOn = true;
   list.format.PrintAsText = true;
+  list.format.PrintFontSize = 10;  // lines within the page: a wider line would go on in a further line
   ASSERT_TRUE(Print(list, PdfPrinter(dir + "text.pdf"), "t"));
   const std::string text = PdfText(dir + "text.pdf", 1);
   std::string txt;
@@ -659,6 +660,78 @@ TEST(ListPrint, GroupedCaptionRowsInsideOrOnTop) {
   TFileListViewExportGroupArray groups;
   GetExportGroups(list, groups, false);
   EXPECT_NE(text.find(GetExportGroupSummary(list, groups[0])), std::string::npos) << text;
+}
+
+// A name longer than the page (250 bytes) leaves no column out: with a few
+// columns the name is cut with an ellipsis and all fit on the page; with
+// more columns than a page holds, they go on in bands on further pages; the
+// text style goes on in further lines. Every caption is printed.
+TEST(ListPrint, EveryColumnIsPrintedWhenANameIsLongerThanThePage) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("pdftotext");
+  const std::string dir = testutil::TestFolder("print_");
+  const std::string longName = std::string(240, 'n') + "_0123.txt";
+  ASSERT_EQ(longName.size() + 1, 250u);
+  const struct {
+    const char *label;
+    std::vector<TFileListViewColumnType> columns;
+    int pages;  // 1 one page, -1 more than one, 0 any number
+    bool asText = false;
+  } cases[] = {
+      {"few", {flvColName, flvColSize, flvColType, flvColPath}, 1},
+      {"text", {flvColName, flvColSize, flvColType, flvColPath}, 0, true},
+      {"many",
+       {flvColName, flvColSize, flvColType, flvColPath, flvColExt, flvColDateModified, flvColDateCreated,
+        flvColDateAccessed, flvColAttributeReadOnly, flvColAttributeHidden, flvColFolder, flvColPathLength,
+        flvColFolderLevel, flvColImageWidth, flvColImageHeight, flvColAudioArtist, flvColAudioTitle,
+        flvColDocumentTitle},
+       -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    TFakeFileList list;
+    FillList(list, 3);
+    list.Add("/home/user/files/" + longName, 5);
+    list.columns.clear();
+    for (TFileListViewColumnType type : c.columns) list.columns.push_back({type, 0});
+    list.format.PrintAsText = c.asText;
+    const std::string pdf = dir + c.label + ".pdf";
+    ASSERT_TRUE(Print(list, PdfPrinter(pdf), "File List"));
+    const int pages = PdfPages(pdf);
+    if (c.pages > 0) {
+      EXPECT_EQ(pages, c.pages);
+    } else if (c.pages < 0) {
+      EXPECT_GT(pages, 1);
+    }
+    std::string all;
+    for (int page = 1; page <= pages; ++page) all += PdfText(pdf, page);
+    all = std::regex_replace(all, std::regex("\xEF\xAC\x81"), "fi");  // pdftotext keeps the ligature
+    TFileListViewExportColumnFormatInfoArray formats;
+    GetExportColumnFormatInfo(list, formats);
+    ASSERT_EQ(formats.size(), c.columns.size());
+    // A wrapped line may break inside a caption: the text style is read without blanks and breaks.
+    auto solid = [&](std::string t) {
+      if (c.asText) std::erase_if(t, [](char ch) { return ch == ' ' || ch == '\n' || ch == '\f'; });
+      return t;
+    };
+    for (const auto &format : formats)
+      EXPECT_NE(solid(all).find(solid(format.Caption)), std::string::npos) << format.Caption << "\n" << all;
+    if (c.asText) {
+      EXPECT_NE(solid(all).find("_0123.txt"), std::string::npos) << all;  // wrapped, all of it
+    } else {
+      EXPECT_NE(all.find(std::string(10, 'n') + "\xE2\x80\xA6"), std::string::npos) << all;  // cut with "…"
+      EXPECT_EQ(all.find("_0123.txt"), std::string::npos);
+    }
+    if (testutil::HaveTool("pdftoppm"))
+      for (int page = 1; page <= std::min(pages, 2); ++page) {
+        const std::string png = dir + c.label + std::to_string(page);
+        testutil::RunCommand("pdftoppm -png -r 60 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                             " -singlefile '" + pdf + "' '" + png + "'");
+        SaveForLooking(QImage(QString::fromStdString(png + ".png")),
+                       std::string("list_print_long_name_") + c.label + std::to_string(page));
+      }
+  }
 }
 
 TEST(ListPrint, FailuresAreReported) {

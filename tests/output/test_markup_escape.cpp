@@ -20,7 +20,7 @@ const TEscapeCase kEscapeCases[] = {
     {"", "", ""},
     {"plain name.txt", "plain name.txt", "plain name.txt"},
     {"R&D <1>", "R&amp;D &lt;1&gt;", "R&amp;D &lt;1&gt;"},
-    {"'\"", "&apos;&quot;", "&apos;&quot;"},
+    {"'\"", "&#39;&quot;", "&#39;&quot;"},
     {"</td><script>x</script>", "&lt;/td&gt;&lt;script&gt;x&lt;/script&gt;",
      "&lt;/td&gt;&lt;script&gt;x&lt;/script&gt;"},
     {"a\tb\nc\rd", "a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
