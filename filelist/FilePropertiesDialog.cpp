@@ -3,6 +3,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFinderObjects.h"
+#include "base/OBLUnicodeShown.h"
 #include "filelist/core/FileListTimes.h"
 
 #include <QDialogButtonBox>
@@ -104,7 +105,8 @@ TFilePropertiesInfo GetFilePropertiesInfo(const std::string &path, const std::st
 TFilePropertiesDialog::TFilePropertiesDialog(const std::string &path, const std::string &dateFormat, QWidget *parent)
     : QDialog(parent), info_(GetFilePropertiesInfo(path, dateFormat)) {
   setObjectName(QStringLiteral("FilePropertiesDialog"));
-  setWindowTitle(tr("Properties of %1").arg(FromUtf8(info_.Name)));
+  // A title is one line: the name as the list shows it.
+  setWindowTitle(tr("Properties of %1").arg(FromUtf8(UTF8ShownInLine(info_.Name))));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   auto *form = new QFormLayout;
