@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QMimeDatabase>
 
 #include <array>
@@ -179,6 +181,25 @@ TEST(FilePropertiesDialog, TitleShowsTheNameOnOneLineAsTheListDoes) {
     }
   }
   EXPECT_EQ(TFilePropertiesDialog(dir + "plain.txt", kDateFormat).windowTitle(), "Properties of plain.txt");
+}
+
+TEST(FileListViewScreenshot, PropertiesOfAFileInADeepFolderFitTheScreen) {
+  std::string folder = testutil::TestFolder("properties_deep_") + "deep";
+  for (int level = 0; level < 600; ++level) folder += "/d";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "/notes.txt", "x");
+  TFilePropertiesDialog dialog(folder + "/notes.txt", kDateFormat);
+  EXPECT_EQ(dialog.Info().Folder, folder);
+  SaveScreenshot(dialog, "filelist_properties_deep_folder");
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(dialog.frameGeometry().width(), area.width());
+  EXPECT_LE(dialog.frameGeometry().height(), area.height());
+  // The whole path is shown, broken into lines.
+  QString shown;
+  for (QLabel *label : dialog.findChildren<QLabel *>())
+    if (label->text().contains(QStringLiteral("/d/d/d"))) shown = label->text();
+  EXPECT_GT(shown.count(QLatin1Char('\n')), 0);
+  EXPECT_EQ(shown.remove(QLatin1Char('\n')).toStdString(), folder);
 }
 
 TEST(FileListViewScreenshot, ListRightToLeftWithThreeRowsSelected) {
