@@ -173,11 +173,12 @@ void Tprog::BuildComponents() {
 
 // The splitters take their positions once the window has its real size.
 // The program object has applied its queued window values by now (its
-// filter sees the event first); FormShow comes after them.
+// filter sees the event first); FormShow comes after them. A restore from
+// minimised comes as a spontaneous show: the focus stays where the user left it.
 void Tprog::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   PlaceSplitters();
-  FormShow();
+  if (!event->spontaneous()) FormShow();
 }
 
 void Tprog::FormShow() { bt_save->setFocus(); }

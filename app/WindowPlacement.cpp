@@ -6,9 +6,11 @@ namespace ombrix {
 
 namespace {
 
-// Pixels of the top edge from pos, width long, that lie on the screen.
+// Pixels of the top edge from pos, width long, that lie on the screen. The
+// title bar hangs below the top edge: a top edge closer than the title's
+// reach to the screen's bottom leaves nothing to grab.
 int64_t TitleEdgeOn(const QRect &screen, const QPoint &pos, int32_t width) {
-  if (pos.y() < screen.top() || pos.y() > screen.bottom()) return 0;
+  if (pos.y() < screen.top() || int64_t(pos.y()) + kTitleEdgeOnScreen > int64_t(screen.bottom()) + 1) return 0;
   const int64_t from = std::max<int64_t>(pos.x(), screen.left());
   const int64_t to = std::min<int64_t>(int64_t(pos.x()) + width, int64_t(screen.right()) + 1);
   return std::max<int64_t>(0, to - from);

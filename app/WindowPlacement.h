@@ -14,7 +14,8 @@
 
 namespace ombrix {
 
-// Pixels of the title edge that must lie on one screen.
+// Pixels of the title edge that must lie on one screen, across and down:
+// the window's top edge lies at least this far above the screen's bottom.
 constexpr int32_t kTitleEdgeOnScreen = 50;
 
 struct TStoredWindowValues {

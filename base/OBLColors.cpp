@@ -3,6 +3,7 @@
 #include "base/OBLBasic.h"
 #include "base/OBLUnicode.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ombrix {
@@ -123,6 +124,69 @@ TStrArray WrapTextToPixelWidth(std::string_view text, int32_t width, const TText
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+namespace {
+
+// The pieces of one line, each at most width pixels wide where one character
+// allows it.
+void BreakLineToWidth(std::string_view line, int32_t width, const TTextMeasurer &surface, TStrArray &out) {
+  std::vector<size_t> starts = UTF8CodePointStarts(line);
+  starts.push_back(line.size());
+  const size_t count = starts.size() - 1;
+  size_t from = 0;
+  while (from < count) {
+    auto piece = [&](size_t to) { return line.substr(starts[from], starts[to] - starts[from]); };
+    if (surface.TextWidth(piece(count)) <= width) {
+      out.emplace_back(piece(count));
+      return;
+    }
+    // The most characters that fit, found by halving: a line may be long.
+    size_t low = from + 1, high = count;
+    while (low < high) {
+      const size_t mid = low + (high - low + 1) / 2;
+      if (surface.TextWidth(piece(mid)) <= width)
+        low = mid;
+      else
+        high = mid - 1;
+    }
+    // Break after a "/" or at a blank, which the break swallows.
+    size_t to = low, next = low;
+    for (size_t i = low; i > from; --i) {
+      if (line[starts[i]] == ' ') {
+        to = i;
+        next = i + 1;
+        break;
+      }
+      if (line[starts[i - 1]] == '/' && i > from + 1) {
+        to = next = i;
+        break;
+      }
+    }
+    out.emplace_back(piece(to));
+    from = next;
+  }
+}
+
+} // namespace
+
+TStrArray FitLinesToBox(const TStrArray &lines, int32_t width, int32_t maxLines, const TTextMeasurer &surface) {
+  width = std::max<int32_t>(width, 1);
+  maxLines = std::max<int32_t>(maxLines, 1);
+  TStrArray fitted;
+  for (const auto &line : lines) {
+    if (line.empty())
+      fitted.emplace_back();
+    else
+      BreakLineToWidth(line, width, surface, fitted);
+  }
+  if (fitted.size() <= size_t(maxLines)) return fitted;
+  const size_t tail = size_t(maxLines - 1) / 2;
+  const size_t head = size_t(maxLines - 1) - tail;
+  TStrArray result(fitted.begin(), fitted.begin() + ptrdiff_t(head));
+  result.emplace_back("…");
+  result.insert(result.end(), fitted.end() - ptrdiff_t(tail), fitted.end());
+  return result;
 }
 
 } // namespace ombrix

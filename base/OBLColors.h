@@ -32,5 +32,11 @@ std::string ShortenTextToWidth(std::string_view text, int32_t width, const TText
 std::string ShortenTextMiddleToWidth(std::string_view text, int32_t width, const TTextMeasurer &surface,
                                      std::string_view middle);
 TStrArray WrapTextToPixelWidth(std::string_view text, int32_t width, const TTextMeasurer &surface);
+// Lines that fit a box width pixels wide and maxLines lines high (both at
+// least 1). A line too wide breaks after the last "/" or at the last blank
+// (which goes) that fits, else after the last character that fits (a path
+// may hold neither); every piece holds at least one character. When more lines come out than
+// fit, the middle ones give way to one line "…".
+TStrArray FitLinesToBox(const TStrArray &lines, int32_t width, int32_t maxLines, const TTextMeasurer &surface);
 
 } // namespace ombrix

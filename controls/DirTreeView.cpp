@@ -7,10 +7,15 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSet>
 #include <QStorageInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ombrix {
 
@@ -42,6 +47,20 @@ bool IsPseudoFileSystem(const QByteArray &type) {
 
 // A node's own icon, kept while the tree shows none.
 constexpr int kNodeIconRole = Qt::UserRole + 1;
+
+// Device and inode of the folder a path leads to, links followed.
+using TFolderId = std::pair<dev_t, ino_t>;
+
+bool FolderIdOf(const std::string &path, TFolderId &id) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+bool Holds(const std::vector<TFolderId> &ids, const TFolderId &id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 } // namespace
 
@@ -175,6 +194,21 @@ TStrArray TDirTreeView::Paths() const {
   return paths;
 }
 
+std::vector<TFolderId> TDirTreeView::OpenFolderIds(const QTreeWidgetItem *node) const {
+  std::vector<TFolderId> ids;
+  for (const QTreeWidgetItem *up = node; up; up = up->parent()) {
+    TFolderId id;
+    if (FolderIdOf(GetNodePath(up), id)) ids.push_back(id);
+  }
+  return ids;
+}
+
+bool TDirTreeView::RepeatsAnAncestor(const QTreeWidgetItem *node) const {
+  TFolderId id;
+  if (!node || !node->parent() || !FolderIdOf(GetNodePath(node), id)) return false;
+  return Holds(OpenFolderIds(node->parent()), id);
+}
+
 bool TDirTreeView::ExpandNode(QTreeWidgetItem *node, const std::string &path) {
   TDirInfoRecArr folders = GetSubFolders(path);
   // Linux lists a folder in hash order; people look for names alphabetically,
@@ -183,17 +217,32 @@ bool TDirTreeView::ExpandNode(QTreeWidgetItem *node, const std::string &path) {
     return QString::fromStdString(a.Name).compare(QString::fromStdString(b.Name), Qt::CaseInsensitive) < 0;
   });
   const TDirTreeIconSource &source = folderIconSource_ ? folderIconSource_ : iconSource_;
-  for (const TDirInfoRec &folder : folders) AddNode(node, folder.Name, folder.HasSubFolders, folder.Path, source);
+  const std::vector<TFolderId> open = OpenFolderIds(node);
+  for (const TDirInfoRec &folder : folders) {
+    // A folder that is already open above shows, but gets no expand mark.
+    TFolderId id;
+    const bool repeat = FolderIdOf(folder.Path, id) && Holds(open, id);
+    AddNode(node, folder.Name, folder.HasSubFolders && !repeat, folder.Path, source);
+  }
   return !folders.empty();
 }
 
 bool TDirTreeView::CanExpand(QTreeWidgetItem *node) {
   refilling_ = true;
   qDeleteAll(node->takeChildren());
-  const bool any = ExpandNode(node, GetNodePath(node));
+  const bool any = !RepeatsAnAncestor(node) && ExpandNode(node, GetNodePath(node));
   if (!any) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
   refilling_ = false;
   return any;
+}
+
+void TDirTreeView::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Asterisk) {
+    if (QTreeWidgetItem *node = currentItem()) node->setExpanded(true);
+    event->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
 }
 
 void TDirTreeView::NodeExpanded(QTreeWidgetItem *node) {

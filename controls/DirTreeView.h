@@ -5,13 +5,20 @@
 // node is expanded. A node keeps only its caption: its path is rebuilt from the
 // captions up to its top node. With Root set, the tree shows that one folder
 // and what lies below it instead.
+// Links to folders show as nodes, but a node whose folder is one of its open
+// ancestors (same device and inode) does not open: a link such as "up -> .."
+// would otherwise nest the tree without end.
 #include "base/OBLBasicTypes.h"
 
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ombrix {
 
@@ -60,7 +67,7 @@ public:
   void SetPath(const std::string &path);
 
   // Rereads the node's children from disk; false when the folder has no
-  // subfolders (the node then does not open).
+  // subfolders or repeats an ancestor's folder (the node then does not open).
   bool CanExpand(QTreeWidgetItem *node);
   // One child per subfolder; true when at least one was found.
   bool ExpandNode(QTreeWidgetItem *node, const std::string &path);
@@ -71,10 +78,18 @@ public:
   // The roots of the real mounted file systems other than "/", each once.
   static TStrArray OtherMountRoots();
 
+protected:
+  // "*" opens the current node one level, as "+" does: the tree view's own
+  // "*" opens every level below, which has no end where links loop.
+  void keyPressEvent(QKeyEvent *event) override;
+
 private:
   QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const std::string &caption, bool hasChildren,
                            const std::string &iconPath, const TDirTreeIconSource &source);
   std::string TopPath(const QTreeWidgetItem *node) const;
+  // Device and inode of the folders of the node and its ancestors.
+  std::vector<std::pair<dev_t, ino_t>> OpenFolderIds(const QTreeWidgetItem *node) const;
+  bool RepeatsAnAncestor(const QTreeWidgetItem *node) const;
   void NodeExpanded(QTreeWidgetItem *node);
 
   std::string root_;

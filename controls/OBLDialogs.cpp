@@ -4,6 +4,7 @@
 #include "base/OBLBasicStrings.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/OBLControlHelpers.h"
+#include "controls/OBLTextMeasurerQt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,6 +43,14 @@ constexpr int kMinWidthQuestion = 350;
 constexpr int kMinInputButtonWidth = 85;
 constexpr int kMemoHeight = 140;
 constexpr int kQuestionWrapColumn = 80;
+// Pixels of the screen left free at each side of a dialog, and the room of
+// its title bar and frame.
+constexpr int kScreenRoom = 20;
+constexpr int kFrameRoom = 40;
+// The platform question box: the width up to which it leaves its text
+// unwrapped, and its room beside the text (icon and margins).
+constexpr int kStdBoxSoftWidth = 500;
+constexpr int kStdBoxRoom = 120;
 const char *const kIconOk = ":/controls/icon_ok_small.png";
 const char *const kIconCancel = ":/controls/icon_cancel_small.png";
 
@@ -111,6 +120,24 @@ QLabel *AddTextLabel(TCodeDialog &dialog, const TStrArray &lines, int clientWidt
 
 int ContentTop(const TStrArray &lines, int lineHeight) { return kMargin + int(lines.size()) * lineHeight + kSpacing; }
 
+// The screen's free area that a dialog opens on.
+QRect DialogArea() {
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
+  return {0, 0, 1024, 768};
+}
+
+// The widest client area a dialog may take.
+int MaxClientWidth(int minimum) { return std::max(minimum, DialogArea().width() - 2 * kScreenRoom); }
+
+// Text lines that fit the screen beside otherHeight pixels of the dialog's
+// other parts: a long line (a path) wraps, and the middle of a text taller
+// than the screen gives way to "…".
+TStrArray FitToScreen(const TStrArray &lines, const QFontMetrics &metrics, int textWidth, int otherHeight) {
+  const QRect area = DialogArea();
+  const int roomHeight = area.height() - 2 * kScreenRoom - kFrameRoom - otherHeight;
+  return FitLinesToBox(lines, textWidth, std::max(1, roomHeight / LineHeight(metrics)), TQtTextMeasurer(metrics));
+}
+
 QPushButton *MakeButton(TCodeDialog &dialog, const std::string &caption, const char *icon, int result) {
   auto *button = new QPushButton(ToQ(caption), &dialog);
   if (icon) button->setIcon(QIcon(QString::fromLatin1(icon)));
@@ -170,6 +197,8 @@ void TQtDialogProvider::ShowOKDialog(const std::string &caption, const std::stri
   const QFontMetrics metrics(dialog.font());
   TStrArray lines;
   ExplodeLines(lines, text);
+  lines = FitToScreen(lines, metrics, MaxClientWidth(kMinWidthOK) - kLineRoom,
+                      kMargin + kSpacing + kButtonHeight + kMargin);
   const int clientWidth = ClientWidth(metrics, lines, kMinWidthOK);
   const int lineHeight = LineHeight(metrics);
   dialog.setWindowTitle(ToQ(caption));
@@ -178,6 +207,7 @@ void TQtDialogProvider::ShowOKDialog(const std::string &caption, const std::stri
   const int top = ContentTop(lines, lineHeight);
   QPushButton *ok = MakeButton(dialog, okCaption, kIconOk, mrOk);
   ok->setDefault(true);
+  dialog.escapeResult = mrOk;
   PlaceButtonRow(dialog, {ok}, TextWidth(metrics, okCaption) + kButtonTextRoom, top, clientWidth);
   dialog.setFixedSize(clientWidth, top + kButtonHeight + kMargin);
   CenterOnScreen(dialog);
@@ -193,6 +223,8 @@ int32_t TQtDialogProvider::QuestionDialogEx(const std::string &caption, const st
   TStrArray lines;
   ExplodeLines(lines, text);
   WrapStrArray(lines, lines, kQuestionWrapColumn, " ");
+  lines = FitToScreen(lines, metrics, MaxClientWidth(kMinWidthQuestion) - kLineRoom,
+                      kMargin + 4 * kSpacing + 2 * kButtonHeight + kMargin);
   const int clientWidth = ClientWidth(metrics, lines, kMinWidthQuestion);
   const int lineHeight = LineHeight(metrics);
   dialog.setWindowTitle(ToQ(caption));
@@ -242,7 +274,14 @@ int32_t TQtDialogProvider::QuestionDialogStd(const std::string &caption, const s
   box.setIcon(QMessageBox::Question);
   box.setWindowTitle(ToQ(caption));
   box.setTextFormat(Qt::PlainText);
-  box.setText(ToQ(text));
+  TStrArray lines;
+  ExplodeLines(lines, text);
+  // Within the width up to which the box keeps its text unwrapped.
+  lines = FitToScreen(lines, box.fontMetrics(), std::min(DialogArea().width() / 2, kStdBoxSoftWidth) - kStdBoxRoom,
+                      2 * kMargin + kButtonHeight + kStdBoxRoom);
+  QStringList shown;
+  for (const auto &line : lines) shown << ToQ(line);
+  box.setText(shown.join(QLatin1Char('\n')));
   QPushButton *yes = box.addButton(ToQ(yesCaption), QMessageBox::YesRole);
   QPushButton *no = box.addButton(ToQ(noCaption), QMessageBox::NoRole);
   QPushButton *cancel = nullptr;
@@ -267,9 +306,15 @@ std::string TQtDialogProvider::InputDialog(const std::string &caption, const std
   const std::string trimmed = Trim(text);
   TStrArray lines;
   ExplodeLines(lines, trimmed);
+  const int maxWidth = MaxClientWidth(kMinWidthInput);
+  const int controlsHeight = kind == ikMemo ? kMemoHeight : kind == ikRadioButtons ? 0 : kButtonHeight;
+  lines = FitToScreen(lines, metrics, maxWidth - kLineRoom,
+                      kMargin + kSpacing + controlsHeight + kMargin + kButtonHeight + kMargin + 12);
   int clientWidth = ClientWidth(metrics, lines, kMinWidthInput);
   if (kind == ikDropDownList || kind == ikDropDownListNoChoice || kind == ikComboBox)
     for (const auto &item : items) clientWidth = std::max(clientWidth, TextWidth(metrics, item) + kItemRoom);
+  // A long item shows shortened in the closed box and whole in its list.
+  clientWidth = std::min(clientWidth, maxWidth);
   const int lineHeight = LineHeight(metrics);
   const int innerWidth = clientWidth - 2 * kMargin;
   dialog.setWindowTitle(ToQ(caption));

@@ -1,15 +1,20 @@
 #include "filelist/FilePropertiesDialog.h"
 
 #include "base/OBLBasicNumbers.h"
+#include "base/OBLColors.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFinderObjects.h"
+#include "base/OBLUnicodeShown.h"
+#include "controls/OBLTextMeasurerQt.h"
 #include "filelist/core/FileListTimes.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <fcntl.h>
@@ -18,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ombrix {
@@ -25,6 +31,10 @@ namespace ombrix {
 namespace {
 
 QString FromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// Pixels of a screen's width beside a path row's text: the window's frame and
+// margins, the gap after the row's caption, and some screen around it.
+constexpr int kPathRoom = 120;
 
 std::string UserName(uid_t uid) {
   std::vector<char> buffer(16384);
@@ -104,7 +114,8 @@ TFilePropertiesInfo GetFilePropertiesInfo(const std::string &path, const std::st
 TFilePropertiesDialog::TFilePropertiesDialog(const std::string &path, const std::string &dateFormat, QWidget *parent)
     : QDialog(parent), info_(GetFilePropertiesInfo(path, dateFormat)) {
   setObjectName(QStringLiteral("FilePropertiesDialog"));
-  setWindowTitle(tr("Properties of %1").arg(FromUtf8(info_.Name)));
+  // A title is one line: the name as the list shows it.
+  setWindowTitle(tr("Properties of %1").arg(FromUtf8(UTF8ShownInLine(info_.Name))));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   auto *form = new QFormLayout;
@@ -115,8 +126,25 @@ TFilePropertiesDialog::TFilePropertiesDialog(const std::string &path, const std:
     text->setTextFormat(Qt::PlainText);
     form->addRow(label, text);
   };
-  addRow(tr("Name:"), info_.Name);
-  addRow(tr("Folder:"), info_.Folder);
+  // A deep folder's path wraps to the screen instead of widening the window
+  // beyond it; the middle of one taller than a third of the screen gives way.
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QFontMetrics metrics(font());
+  int captionWidth = 0;
+  for (const QString &caption : {tr("Name:"), tr("Folder:"), tr("Type:"), tr("Size:"), tr("Modified:"),
+                                 tr("Accessed:"), tr("Created:"), tr("Permissions:"), tr("Owner:")})
+    captionWidth = std::max(captionWidth, metrics.horizontalAdvance(caption));
+  const int valueWidth = area.width() - kPathRoom - captionWidth;
+  const int valueLines = std::max(1, area.height() / 3 / std::max(1, metrics.lineSpacing()));
+  auto addPathRow = [&](const QString &label, const std::string &value) {
+    std::string shown;
+    for (const std::string &line : FitLinesToBox({value}, valueWidth, valueLines, TQtTextMeasurer(metrics)))
+      shown += (shown.empty() ? "" : "\n") + line;
+    addRow(label, shown);
+  };
+  addPathRow(tr("Name:"), info_.Name);
+  addPathRow(tr("Folder:"), info_.Folder);
   if (!info_.Exists) {
     addRow(tr("Type:"), tr("The file or folder does not exist.").toStdString());
   } else {

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 using namespace ombrix;
@@ -422,6 +423,38 @@ TEST_F(MainWindow, LeftOutNoticeScreenshot) {
   });
   prog->AddDroppedPaths({gone});
   EXPECT_TRUE(shown);
+}
+
+// The notice for a tree of 600 levels names a folder 513 levels down: it lies
+// within the screen, its text and OK button within it, and Escape closes it.
+TEST_F(MainWindow, LeftOutNoticeOfADeepTreeFitsTheScreenScreenshot) {
+  auto prog = Start();
+  prog->show();
+  std::string path = files_ + "deep";
+  for (int level = 1; level <= 600; ++level) path += "/d";
+  ASSERT_TRUE(std::filesystem::create_directories(path));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect frame, label, ok;
+  QRect inside;
+  bool escaped = false;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    testutil::SaveScreenshot(*dialog, "main_window_left_out_notice_deep_tree");
+    frame = dialog->frameGeometry();
+    inside = dialog->rect();
+    if (auto *text = dialog->findChild<QLabel *>()) label = text->geometry();
+    if (auto *button = testutil::ButtonWithText(dialog, QStringLiteral("OK"))) ok = button->geometry();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+    escaped = !dialog->isVisible();
+    if (!escaped) testutil::ClickButton(dialog, QStringLiteral("OK"));
+  });
+  prog->AddDroppedPaths({files_ + "deep"});
+  EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                    << frame.height();
+  EXPECT_FALSE(label.isEmpty());
+  EXPECT_TRUE(inside.contains(label));
+  EXPECT_FALSE(ok.isEmpty());
+  EXPECT_TRUE(inside.contains(ok));
+  EXPECT_TRUE(escaped);
 }
 
 TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable) {

@@ -593,6 +593,32 @@ TEST_F(MainWindowCommands, FocusStartsOnTheSaveButtonAndTheFormatIsAListToChoose
   EXPECT_EQ(prog_->CurrentStorageFormat, prog_->cb_storageformat->SelectedIntId());
 }
 
+TEST_F(MainWindowCommands, FocusOnTheListSurvivesMinimiseAndRestore) {
+  Start();
+  Fill(3);
+  prog_->lv_files->setFocus();
+  QWidget *list = prog_->focusWidget();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list, prog_->bt_save);
+  // What a restore from the task bar does: the window state changes back,
+  // which shows the window again by a spontaneous show event.
+  for (int round = 0; round < 2; ++round) {
+    prog_->setWindowState(prog_->windowState() | Qt::WindowMinimized);
+    QApplication::processEvents();
+    prog_->setWindowState(prog_->windowState() & ~Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_EQ(prog_->focusWidget(), list) << round;
+  }
+  // Space goes to the list and saves nothing.
+  QApplication::setActiveWindow(prog_.get());
+  QTest::keyClick(prog_->focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(saveTitles_.empty());
+  // Shown again after being hidden, the window starts on Save as at start.
+  prog_->hide();
+  prog_->show();
+  EXPECT_EQ(prog_->focusWidget(), prog_->bt_save);
+}
+
 TEST_F(MainWindowCommands, StartSettingsComeFromTheSettingsFoldersNotTheCurrentFolder) {
   // The user's own start file, and a stray one where the program is started.
   const std::string own = TOBTProgObj::StartSettingsFileName();

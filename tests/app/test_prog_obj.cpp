@@ -574,7 +574,7 @@ TEST_F(ProgObj, WindowValuesAreWrittenAndReadWithinTheScreen) {
   };
   // Screen 1920 x 1080; the window starts at (10, 20), 800 x 600, at least
   // 300 x 200. A position that leaves under 50 pixels of the title edge on
-  // the screen centres the window; a size beyond the screen or below the
+  // the screen, across or down, centres the window; a size beyond the screen or below the
   // minimum counts as not given.
   const Case cases[] = {
       {"30", "40", "1000", "650", {40, 30}, {1000, 650}},
@@ -583,6 +583,8 @@ TEST_F(ProgObj, WindowValuesAreWrittenAndReadWithinTheScreen) {
       {"-5000", "-5000", "", "", {560, 240}, {800, 600}},
       {"1030", "1870", "800", "600", {1870, 1030}, {800, 600}},
       {"1029", "1871", "800", "600", {560, 240}, {800, 600}},
+      {"1079", "40", "800", "600", {560, 240}, {800, 600}},
+      {"1031", "40", "800", "600", {560, 240}, {800, 600}},
       {"100", "-750", "800", "600", {-750, 100}, {800, 600}},
       {"100", "-751", "800", "600", {560, 240}, {800, 600}},
       {"abc", "", "x", "640", {10, 20}, {800, 640}},

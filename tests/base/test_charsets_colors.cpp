@@ -98,3 +98,42 @@ TEST(Colors, ShortenAndWrapToWidth) {
   EXPECT_EQ(WrapTextToPixelWidth("a  b", 100, m), (TStrArray{"a  b"})); // empty word adds a blank
   EXPECT_EQ(WrapTextToPixelWidth("  a", 100, m), (TStrArray{"a"}));
 }
+
+TEST(Colors, FitLinesToBoxBreaksPathsAndDropsMiddleLines) {
+  FixedMeasurer m;
+  struct Row {
+    TStrArray lines;
+    int32_t width, maxLines;
+    TStrArray expected;
+  };
+  const Row rows[] = {
+      {{"/aa/bb/cc"}, 50, 9, {"/aa/", "bb/cc"}},           // after the last "/" that fits
+      {{"ab cd ef"}, 50, 9, {"ab cd", "ef"}},              // at a blank, which goes
+      {{"ab/cd ef"}, 70, 9, {"ab/cd", "ef"}},              // the later break wins
+      {{"abcdefghij"}, 30, 9, {"abc", "def", "ghi", "j"}}, // no break: by characters
+      {{"/abcdef"}, 30, 9, {"/ab", "cde", "f"}},           // a leading "/" alone is no break
+      {{"äöüß"}, 20, 9, {"äö", "üß"}},                     // code points, never bytes
+      {{"abc"}, 5, 9, {"a", "b", "c"}},                    // one character wider than the box
+      {{"ab", "", "cd"}, 100, 9, {"ab", "", "cd"}},        // lines that fit stay as they are
+      {{"abcdefghij"}, 10, 5, {"a", "b", "…", "i", "j"}},  // the middle gives way
+      {{"abcdefghij"}, 10, 4, {"a", "b", "…", "j"}},
+      {{"ab", "cd", "ef"}, 100, 1, {"…"}},
+      {{"abc"}, 0, 0, {"…"}},                              // below 1 counts as 1
+  };
+  for (const Row &r : rows)
+    EXPECT_EQ(FitLinesToBox(r.lines, r.width, r.maxLines, m), r.expected) << r.lines.front() << " " << r.width;
+
+  // A path of 600 levels: every line within the box, nothing lost but the middle.
+  std::string path;
+  for (int i = 0; i < 600; ++i) path += "/level" + std::to_string(i);
+  const TStrArray fitted = FitLinesToBox({"Not searched:", path}, 800, 40, m);
+  ASSERT_EQ(fitted.size(), 40u);
+  for (const auto &line : fitted) EXPECT_LE(m.TextWidth(line), 800) << line;
+  EXPECT_EQ(fitted[0], "Not searched:");
+  EXPECT_EQ(fitted[20], "…");
+  ASSERT_FALSE(fitted.back().empty());
+  EXPECT_EQ(path.substr(path.size() - fitted.back().size()), fitted.back());
+  std::string joined;
+  for (const auto &line : FitLinesToBox({path}, 800, 1000, m)) joined += line;
+  EXPECT_EQ(joined, path);
+}

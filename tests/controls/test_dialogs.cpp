@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace ombrix;
@@ -287,8 +289,9 @@ TEST(ShowOKDialog, MinimumWidthAndCaptionWideButton) {
   EXPECT_EQ(shape.buttons[0].size(), QSize(TextWidth("OK") + 40, 27));
   EXPECT_EQ(shape.buttons[0].right() + 1, 330 - 14);
 
-  // A wide line makes the dialog its width + 50.
-  const std::string wide(120, 'x');
+  // A wide line makes the dialog its width + 50 (up to the screen's width,
+  // 800 pixels offscreen).
+  const std::string wide(80, 'x');
   AnswerNextModal([&](QWidget *dialog) {
     shape = ShapeOf(dialog);
     ClickButton(dialog, QStringLiteral("OK"));
@@ -345,8 +348,8 @@ TEST(InputDialog, ComboBoxIgnoresTheDefaultAndStartsAtTheFirstItem) {
     EXPECT_EQ(InputDialog("Profiles", "Pick one", "OK", "Cancel", "second", {"first", "second"}, kind), "first");
     EXPECT_EQ(editable, kind == ikComboBox);
   }
-  // A long item widens the dialog to its width + 80.
-  const std::string item(90, 'w');
+  // A long item widens the dialog to its width + 80 (up to the screen's width).
+  const std::string item(60, 'w');
   int width = 0;
   AnswerNextModal([&](QWidget *dialog) {
     width = dialog->width();
@@ -471,4 +474,62 @@ TEST(QuestionDialogEx, RightToLeftMirrorsTheFrame) {
   // Read from the right: Yes, No, Cancel; Cancel at the left margin.
   EXPECT_EQ(shape.buttonTexts, (std::vector<QString>{"Cancel", "No", "Yes"}));
   EXPECT_EQ(shape.buttons[0].left(), 14);
+}
+
+// A path of 600 levels in every dialog built here: the dialog lies on the
+// screen with its text and buttons inside it, the path wraps instead of
+// running off, and Escape closes it.
+TEST(DialogsScreenshot, ALongPathFitsTheScreenInEveryDialog) {
+  std::string path;
+  for (int level = 0; level < 600; ++level) path += "/d";
+  const std::string text = "Folders or paths that were not searched: 2\r\nThe first of them:\r\n" + path;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Row {
+    const char *name;
+    std::function<void()> call;
+  };
+  int32_t result = -1;
+  std::string input;
+  const Row rows[] = {
+      {"ok", [&] { ShowOKDialog("Warning", text, "OK"); }},
+      {"question", [&] { result = QuestionDialogEx("Q", text, "Yes", "No", "Cancel", "For all", true); }},
+      {"std", [&] { result = QuestionDialogStd("Q", text, "Yes", "No", "Cancel"); }},
+      {"edit", [&] { input = InputDialogEdit("Name", text, "OK", "Cancel", path, false); }},
+      {"combo", [&] { input = InputDialogComboBox("Folder", text, "OK", "Cancel", "", {path, "/tmp"}); }},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    bool escaped = false;
+    QString shownText;
+    AnswerNextModal([&](QWidget *dialog) {
+      if (std::string(row.name) == "ok") testutil::SaveScreenshot(*dialog, "dialog_long_path_notice");
+      const QRect frame = dialog->frameGeometry();
+      EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+      for (QWidget *child : dialog->findChildren<QWidget *>()) {
+        if (!child->isVisible() || child->parentWidget() != dialog) continue;
+        EXPECT_TRUE(dialog->rect().contains(child->geometry())) << child->metaObject()->className();
+      }
+      for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("/d/d/d"))) shownText = label->text();
+      QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+      QTest::keyClick(target, Qt::Key_Escape);
+      escaped = !dialog->isVisible();
+      if (!escaped) dialog->close();
+    });
+    result = -1;
+    input.clear();
+    row.call();
+    EXPECT_TRUE(escaped);
+    // The whole path is there, broken into lines.
+    EXPECT_GT(shownText.count(QLatin1Char('\n')), 2);
+    EXPECT_EQ(shownText.split(QLatin1Char('\n')).mid(2).join(QString()).toStdString(), path);
+    const std::string name = row.name;
+    if (name == "question" || name == "std") {
+      EXPECT_EQ(result, mrCancel);
+    }
+    if (name == "edit" || name == "combo") {
+      EXPECT_TRUE(IsNotGiven(input));
+    }
+  }
 }

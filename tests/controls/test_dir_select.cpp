@@ -420,6 +420,73 @@ TEST(DirTreeView, MultiSelectGivesEverySelectedPath) {
   EXPECT_EQ(paths, (TStrArray{root + "/p", root + "/q"}));
 }
 
+namespace {
+
+int NodeCount(const QTreeWidget &tree) {
+  int count = 0;
+  std::function<void(QTreeWidgetItem *)> visit = [&](QTreeWidgetItem *node) {
+    ++count;
+    for (int i = 0; i < node->childCount(); ++i) visit(node->child(i));
+  };
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) visit(tree.topLevelItem(i));
+  return count;
+}
+
+} // namespace
+
+TEST(DirTreeView, LinksBackToAnOpenFolderDoNotOpenAndStarOpensOneLevel) {
+  // root/a/up -> root, root/a/self -> root/a, root/a/b/back -> root/a: loops;
+  // root/a/side -> root/c (c holds d): a link that loops nowhere.
+  const std::string root = Folder("dirtree_loop");
+  fs::create_directories(root + "/a/b");
+  fs::create_directories(root + "/c/d");
+  fs::create_directory_symlink("..", root + "/a/up");
+  fs::create_directory_symlink(".", root + "/a/self");
+  fs::create_directory_symlink("..", root + "/a/b/back");
+  fs::create_directory_symlink("../c", root + "/a/side");
+  TDirTreeView tree;
+  tree.SetRoot(root);
+  QTreeWidgetItem *top = tree.topLevelItem(0);
+  top->setExpanded(true);
+  QTreeWidgetItem *a = Child(top, "a");
+  ASSERT_NE(a, nullptr);
+  tree.setCurrentItem(a);
+  tree.setFocus();
+  for (const auto key : {Qt::Key_Asterisk, Qt::Key_Asterisk}) QTest::keyClick(&tree, key, Qt::KeypadModifier);
+  EXPECT_TRUE(a->isExpanded());
+  EXPECT_EQ(Captions(a), QStringList({"b", "self", "side", "up"}));
+  // One level only: nothing below a's children was read.
+  for (int i = 0; i < a->childCount(); ++i) EXPECT_FALSE(a->child(i)->isExpanded()) << i;
+  EXPECT_EQ(NodeCount(tree), 7);
+
+  struct Case {
+    QTreeWidgetItem *node;
+    bool opens;
+  };
+  Child(a, "b")->setExpanded(true);
+  const Case cases[] = {
+      {Child(a, "up"), false},
+      {Child(a, "self"), false},
+      {Child(Child(a, "b"), "back"), false},
+      {Child(a, "side"), true},
+  };
+  for (const Case &c : cases) {
+    ASSERT_NE(c.node, nullptr);
+    const std::string path = tree.GetNodePath(c.node);
+    EXPECT_EQ(c.node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator, c.opens) << path;
+    c.node->setExpanded(true);
+    EXPECT_EQ(c.node->isExpanded(), c.opens) << path;
+    EXPECT_EQ(c.node->childCount() > 0, c.opens) << path;
+    EXPECT_EQ(tree.CanExpand(c.node), c.opens) << path;
+    // "*" on it opens no more than that one level either.
+    tree.setCurrentItem(c.node);
+    const int before = NodeCount(tree);
+    QTest::keyClick(&tree, Qt::Key_Asterisk);
+    EXPECT_LE(NodeCount(tree), before + (c.opens ? 1 : 0)) << path;
+  }
+  EXPECT_EQ(Captions(Child(a, "side")), QStringList({"d"}));
+}
+
 // --- Folder selection dialog ----------------------------------------------------
 
 namespace {

@@ -1,5 +1,6 @@
 // The file list as a person sees it, saved for a look (and run again under
 // Xvfb by the screenshots CTest), and the fallback properties window.
+#include "base/OBLUnicodeShown.h"
 #include "filelist/FilePropertiesDialog.h"
 #include "filelist_view_test_util.h"
 #include "qt_test_util.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QMimeDatabase>
 
 #include <array>
@@ -166,6 +169,43 @@ TEST(FilePropertiesDialog, FoldersMissingPathsAndTheDesktopFallback) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->Info().Modified, "31.01.2024 13:05:09");
   shown->close();
+}
+
+TEST(FilePropertiesDialog, TitleShowsTheNameOnOneLineAsTheListDoes) {
+  const std::string dir = testutil::TestFolder("properties_title_");
+  const std::string names[] = {"x\ntouch PWNED\n.txt", "tab\there\r.txt", "\xe2\x80\xaetxt.exe", kInvalidName,
+                               "plain.txt"};
+  for (const std::string &name : names) {
+    WriteFile(dir + name, "x");
+    TFilePropertiesDialog dialog(dir + name, kDateFormat);
+    EXPECT_EQ(dialog.Info().Name, name);
+    const QString title = dialog.windowTitle();
+    EXPECT_EQ(title, "Properties of " + QString::fromStdString(UTF8ShownInLine(name))) << name;
+    for (const QChar c : title) {
+      EXPECT_GE(c.unicode(), 0x20) << name;
+      EXPECT_FALSE(c.unicode() >= 0x202A && c.unicode() <= 0x202E) << name;
+    }
+  }
+  EXPECT_EQ(TFilePropertiesDialog(dir + "plain.txt", kDateFormat).windowTitle(), "Properties of plain.txt");
+}
+
+TEST(FileListViewScreenshot, PropertiesOfAFileInADeepFolderFitTheScreen) {
+  std::string folder = testutil::TestFolder("properties_deep_") + "deep";
+  for (int level = 0; level < 600; ++level) folder += "/d";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "/notes.txt", "x");
+  TFilePropertiesDialog dialog(folder + "/notes.txt", kDateFormat);
+  EXPECT_EQ(dialog.Info().Folder, folder);
+  SaveScreenshot(dialog, "filelist_properties_deep_folder");
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(dialog.frameGeometry().width(), area.width());
+  EXPECT_LE(dialog.frameGeometry().height(), area.height());
+  // The whole path is shown, broken into lines.
+  QString shown;
+  for (QLabel *label : dialog.findChildren<QLabel *>())
+    if (label->text().contains(QStringLiteral("/d/d/d"))) shown = label->text();
+  EXPECT_GT(shown.count(QLatin1Char('\n')), 0);
+  EXPECT_EQ(shown.remove(QLatin1Char('\n')).toStdString(), folder);
 }
 
 TEST(FileListViewScreenshot, ListRightToLeftWithThreeRowsSelected) {
