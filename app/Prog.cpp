@@ -10,6 +10,7 @@
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
 #include "controls/ImageScrollBox.h"
+#include "controls/IsolatedTextDelegate.h"
 #include "controls/OBLControlHelpers.h"
 #include "controls/OBLDialogs.h"
 #include "controls/RawPanel.h"
@@ -338,9 +339,15 @@ void Tprog::BuildLeftSide() {
   memo_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_preview->AllowFontSizeChangeWithMouseWheel = true;
+  memo_preview->IsolationMarksPaintedOnly = true;
+  // A file's lines run left to right in either interface direction (a line
+  // would otherwise take the direction of its first name); each cell keeps
+  // its own direction inside its isolation marks.
+  memo_preview->SetLinesDirection(Qt::LeftToRight);
   grid_preview = Named(new QTableView(preview), "grid_preview");
   grid_model = new TContentTableModel(grid_preview);
   grid_preview->setModel(grid_model);
+  grid_preview->setItemDelegate(new TIsolatedTextDelegate(grid_preview));
   grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_preview->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grid_preview->horizontalHeader()->setDefaultSectionSize(kGridColumnWidth);

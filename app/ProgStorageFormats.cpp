@@ -52,6 +52,17 @@ Tprog::TListTextGetter ListTextGetterOf(int32_t format) {
   }
 }
 
+// The syntax a text format's preview paints; -1 for the other formats.
+int32_t PreviewSyntaxOf(int32_t format) {
+  switch (format) {
+  case 0: return etsTXT;
+  case 1: return etsCSV;
+  case 2: return etsHTML;
+  case 8: return etsDIF;
+  default: return -1;
+  }
+}
+
 constexpr int32_t kPrint = 9;
 
 // Options of the settings window.
@@ -359,7 +370,10 @@ void Tprog::BuildPreviewNow() {
   const TFileListCoreExportSource list(lv_files->Core());
   const TFileListExportSourceHead source(list, kPreviewRows);
   std::string text;
-  if (const TListTextGetter getList = ListTextGetterOf(CurrentStorageFormat)) getList(source, text);
+  // The file's text as the list shows names: one line each, every cell in
+  // its own direction (the marks for that are left out of any copy).
+  if (const int32_t syntax = PreviewSyntaxOf(CurrentStorageFormat); syntax >= 0)
+    GetExportTextForPainting(source, text, syntax);
   else switch (CurrentStorageFormat) {
   case 3: case 4: case 5: CreatePreviewImg(false); return;
   case 9: CreatePreviewImg(true); return;

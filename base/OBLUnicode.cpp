@@ -147,40 +147,34 @@ constexpr uint32_t kPopDirectionalIsolate = 0x2069;
 
 bool IsBidiControl(int32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
 
-bool IsRightToLeft(int32_t cp) {
-  const UCharDirection d = u_charDirection(cp);
-  return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
-}
+// C1 controls (NEL among them) and the line and paragraph separators break
+// lines as CR and LF do.
+bool IsLineControl(int32_t cp) { return (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029; }
 
-// What the text needs: 1 a character replaced, 2 isolation.
-int ShownInLineNeeds(std::string_view text) {
-  int needs = 0;
+bool ShownChanges(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b < 0x80) {
-      if (b < 0x20 || b == 0x7F) needs |= 1;
+      if (b < 0x20 || b == 0x7F) return true;
       ++pos;
       continue;
     }
     size_t len = 1;
     const int32_t cp = UTF8DecodeAt(text, pos, len);
-    if (cp < 0 || IsBidiControl(cp)) needs |= 1;
-    else if (IsRightToLeft(cp)) needs |= 2;
+    if (cp < 0 || IsBidiControl(cp) || IsLineControl(cp)) return true;
     pos += len;
   }
-  return needs;
+  return false;
 }
 
 } // namespace
 
-bool UTF8ShownInLineAsIs(std::string_view text) { return ShownInLineNeeds(text) == 0; }
+bool UTF8ShownInLineAsIs(std::string_view text) { return !ShownChanges(text); }
 
 std::string UTF8ShownInLine(std::string_view text) {
-  const int needs = ShownInLineNeeds(text);
-  if (needs == 0) return std::string(text);
+  if (!ShownChanges(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + 8);
-  if (needs & 2) UTF8Append(out, kFirstStrongIsolate);
   for (size_t pos = 0; pos < text.size();) {
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b < 0x80) {
@@ -192,11 +186,21 @@ std::string UTF8ShownInLine(std::string_view text) {
     const int32_t cp = UTF8DecodeAt(text, pos, len);
     if (cp < 0 || IsBidiControl(cp))
       UTF8Append(out, 0xFFFD);
+    else if (IsLineControl(cp))
+      out.push_back(' ');
     else
       out.append(text.substr(pos, len));
     pos += len;
   }
-  if (needs & 2) UTF8Append(out, kPopDirectionalIsolate);
+  return out;
+}
+
+std::string UTF8IsolatedForPainting(std::string_view shown) {
+  std::string out;
+  out.reserve(shown.size() + 6);
+  UTF8Append(out, kFirstStrongIsolate);
+  out += shown;
+  UTF8Append(out, kPopDirectionalIsolate);
   return out;
 }
 

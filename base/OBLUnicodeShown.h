@@ -8,19 +8,22 @@ namespace ombrix {
 // Text for a place that shows one line among other text (the aligned text
 // list, the list view, pictures, printed pages, previews):
 // - every byte that starts no valid sequence becomes U+FFFD;
-// - every control character (U+0000 to U+001F, U+007F) becomes a blank, so a
+// - every control character (U+0000 to U+001F, U+007F, U+0080 to U+009F) and
+//   the line and paragraph separators (U+2028, U+2029) become a blank, so a
 //   name with a line break or a tab keeps to its row and column;
 // - every bidirectional control (U+202A to U+202E, U+2066 to U+2069) becomes
 //   U+FFFD, so no text can reverse its own display ("\u202ETXT.exe" would
-//   read "exe.TXT");
-// - a text holding right-to-left characters is enclosed in U+2068 (first
-//   strong isolate) and U+2069 (pop directional isolate), so that it cannot
-//   reorder the text around it.
-// Other text comes back as it is.
+//   read "exe.TXT").
+// Other text comes back as it is; the result is its own result. No mark is
+// added: a file gets the name's own characters.
 std::string UTF8ShownInLine(std::string_view text);
 // True when UTF8ShownInLine would return the text unchanged (a quick test
 // for the usual case).
 bool UTF8ShownInLineAsIs(std::string_view text);
+// A shown text between U+2068 (first strong isolate) and U+2069 (pop
+// directional isolate): painted in its own direction whatever surrounds it.
+// Only for a string that is painted, never for one that is written or copied.
+std::string UTF8IsolatedForPainting(std::string_view shown);
 // Code points as seen: the isolate marks U+2066 to U+2069 take no room and
 // are not counted; everything else counts as UTF8Length does.
 size_t UTF8ShownLength(std::string_view text);

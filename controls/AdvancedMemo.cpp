@@ -8,8 +8,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -124,6 +127,36 @@ void TAdvancedMemo::wheelEvent(QWheelEvent *event) {
   f.setPointSize(size);
   setFont(f);
   if (OnZoom) OnZoom(this, size);
+}
+
+void TAdvancedMemo::SetLinesDirection(Qt::LayoutDirection direction) {
+  linesDirection_ = direction;
+  ApplyLinesDirection();
+}
+
+void TAdvancedMemo::ApplyLinesDirection() {
+  QTextOption option = document()->defaultTextOption();
+  if (option.textDirection() == linesDirection_) return;
+  option.setTextDirection(linesDirection_);
+  document()->setDefaultTextOption(option);
+}
+
+void TAdvancedMemo::changeEvent(QEvent *event) {
+  QPlainTextEdit::changeEvent(event);
+  // The edit may set its lines to a new layout direction; a chosen one stays.
+  if (event->type() == QEvent::LayoutDirectionChange && linesDirection_ != Qt::LayoutDirectionAuto)
+    ApplyLinesDirection();
+}
+
+QMimeData *TAdvancedMemo::createMimeDataFromSelection() const {
+  QMimeData *data = QPlainTextEdit::createMimeDataFromSelection();
+  if (!IsolationMarksPaintedOnly || data == nullptr) return data;
+  QString text = data->text();
+  text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+  auto *plain = new QMimeData;
+  plain->setText(text);
+  delete data;
+  return plain;
 }
 
 void TAdvancedMemo::contextMenuEvent(QContextMenuEvent *event) {

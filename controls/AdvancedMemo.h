@@ -28,6 +28,14 @@ public:
   bool DoFirstVisibleLineChangeNotificationOnKeyUp = true;
   bool DoFirstVisibleLineChangeNotificationOnMouseDown = true;
   bool AllowFontSizeChangeWithMouseWheel = true;
+  // The text's isolation marks (U+2066 to U+2069) were put there for the
+  // painting only: a copy, cut or drag leaves them out.
+  bool IsolationMarksPaintedOnly = false;
+
+  // The direction every line runs in. Qt::LayoutDirectionAuto (the default)
+  // takes each line's first strong letter, isolated or not; another value
+  // holds for every line in either layout direction.
+  void SetLinesDirection(Qt::LayoutDirection direction);
 
   // The lines joined by CR LF.
   std::string Text() const;
@@ -49,12 +57,17 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  QMimeData *createMimeDataFromSelection() const override;
+  void changeEvent(QEvent *event) override;
 
 private:
   // False when the hook refuses; otherwise the replacement text (maybe empty).
   bool AskCopyHook(std::string &replacement);
 
+  void ApplyLinesDirection();
+
   int32_t lastFirstVisibleLine_ = -1;
+  Qt::LayoutDirection linesDirection_ = Qt::LayoutDirectionAuto;
 };
 
 } // namespace ombrix

@@ -1,5 +1,7 @@
 #include "controls/FlatRowView.h"
 
+#include "controls/IsolatedTextDelegate.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -24,6 +26,7 @@ TFlatRowView::TFlatRowView(QWidget *parent) : QAbstractItemView(parent), header_
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setItemDelegate(new TIsolatedTextDelegate(this));
   header_->setSectionsMovable(true);
   header_->setFirstSectionMovable(false);
   header_->setStretchLastSection(true);

@@ -5,7 +5,8 @@
 // in the viewport, and a change of the row count costs the same for ten rows
 // as for ten million. Selection ranges stay ranges (a Shift+End over a long
 // list is one range). Columns are the header's sections: movable, resizable,
-// clickable and right to left as the header is.
+// clickable and right to left as the header is. Each cell's text is painted
+// in its own direction (TIsolatedTextDelegate), whichever way the view runs.
 //
 // Main thread only.
 #include <QAbstractItemView>

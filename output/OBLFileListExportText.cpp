@@ -23,8 +23,8 @@ constexpr std::string_view kCRLF = "\r\n";
 
 int32_t Length(std::string_view text) { return static_cast<int32_t>(UTF8Length(text)); }
 
-// A cell of the aligned text as it is shown: one line, valid UTF-8, its
-// direction isolated (UTF8ShownInLine). The usual cell needs no copy.
+// A cell of the aligned text as it is shown: one line, valid UTF-8, no
+// character that reverses text (UTF8ShownInLine). The usual cell needs no copy.
 class TShownCell {
 public:
   explicit TShownCell(std::string_view cell) : text_(cell) {
@@ -40,6 +40,19 @@ private:
   std::string_view text_;
   std::string shown_;
 };
+
+// A text shown on one line, TAB characters kept.
+std::string ShownKeepingTabs(std::string_view text) {
+  if (UTF8ShownInLineAsIs(text)) return std::string(text);
+  std::string out;
+  for (size_t start = 0;;) {
+    const size_t tab = text.find('\t', start);
+    out += UTF8ShownInLine(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return out;
+    out += '\t';
+    start = tab + 1;
+  }
+}
 
 // Byte offsets of the first 0..n code points of a text, so that a fill of any
 // gap is one substring.
@@ -97,12 +110,21 @@ TGroupedExport GetGroupedExport(const TFileListExportSource &list) {
   return grouped;
 }
 
+// A shown text as written: a file gets it as it is; a painted text gets it
+// isolated, so that a cell keeps its own direction beside the others.
+void AppendShown(std::string &out, std::string_view shown, bool painted) {
+  if (painted && !shown.empty())
+    out += UTF8IsolatedForPainting(shown);
+  else
+    out += shown;
+}
+
 // Aligned text lines: the fill text of each column is prepared once.
 class TTXTLineWriter {
 public:
   TTXTLineWriter(const TFileListViewExportFormatInfo &info, const TFileListViewExportColumnFormatInfoArray &formats,
-                 const TColumnWidths &widths)
-      : separator_(info.TXTVerticalSeparator), formats_(formats), widths_(widths) {
+                 const TColumnWidths &widths, bool painted = false)
+      : separator_(info.TXTVerticalSeparator), formats_(formats), widths_(widths), painted_(painted) {
     for (size_t c = 0; c < formats.size(); ++c) {
       // The padding repeated until it covers the widest possible gap.
       std::string fill;
@@ -136,21 +158,21 @@ private:
     const std::string_view text = shown.Text();
     const int32_t gap = widths_.Widths[column] - shown.Length();
     if (gap <= 0) {
-      out += text;
+      AppendShown(out, text, painted_);
       return;
     }
     switch (formats_[column].Alignment) {
     case taLeftJustify:
-      out += text;
+      AppendShown(out, text, painted_);
       out += Fill(column, gap);
       break;
     case taRightJustify:
       out += Fill(column, gap);
-      out += text;
+      AppendShown(out, text, painted_);
       break;
     case taCenter:
       out += Fill(column, gap / 2);
-      out += text;
+      AppendShown(out, text, painted_);
       out += Fill(column, gap / 2 + gap % 2);
       break;
     default: break;
@@ -160,6 +182,7 @@ private:
   const std::string &separator_;
   const TFileListViewExportColumnFormatInfoArray &formats_;
   const TColumnWidths &widths_;
+  bool painted_;
   std::vector<std::string> fills_;
   std::vector<std::vector<size_t>> offsets_;
 };
@@ -170,24 +193,24 @@ TStrArray CaptionCells(const TFileListViewExportColumnFormatInfoArray &formats) 
   return cells;
 }
 
-void AppendHeading(std::string &out, const TFileListViewExportFormatInfo &info) {
+void AppendHeading(std::string &out, const TFileListViewExportFormatInfo &info, bool painted) {
   if (info.ShowHeading && !info.Heading.empty()) {
-    out += TShownCell(info.Heading).Text();
+    AppendShown(out, TShownCell(info.Heading).Text(), painted);
     out += kCRLF;
     out += kCRLF;
   }
 }
 
-void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, std::string &out) {
+void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, std::string &out, bool painted) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
   TColumnWidths widths = StartWidths(info, formats);
   WidenBy(widths, table);
   FinishWidths(widths, info);
-  const TTXTLineWriter lines(info, formats, widths);
+  const TTXTLineWriter lines(info, formats, widths, painted);
 
-  AppendHeading(out, info);
+  AppendHeading(out, info, painted);
   if (info.ShowColumnHeaders) {
     lines.AppendLine(out, CaptionCells(formats));
     out += kCRLF;
@@ -204,17 +227,17 @@ void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, 
   }
 }
 
-void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
+void WriteTXTGrouped(const TFileListExportSource &list, std::string &out, bool painted) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   const TGroupedExport grouped = GetGroupedExport(list);
   const auto &[formats, groups, widths] = grouped;
-  const TTXTLineWriter lines(info, formats, widths);
+  const TTXTLineWriter lines(info, formats, widths, painted);
   const std::string separatorLine =
       info.TXTSeparatorLines ? TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total) : std::string();
   const TStrArray captions = CaptionCells(formats);
   const bool summary = HasExportSummary(list);
 
-  AppendHeading(out, info);
+  AppendHeading(out, info, painted);
   if (info.ShowColumnHeaders && !info.GroupColumnHeaders) {
     lines.AppendLine(out, captions);
     out += kCRLF;
@@ -225,7 +248,7 @@ void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
     const TFileListViewExportGroup &group = groups[g];
     if (g > 0) out += kCRLF;
     if (info.GroupCaptionRows) {
-      out += TShownCell(group.Caption).Text();
+      AppendShown(out, TShownCell(group.Caption).Text(), painted);
       out += kCRLF;
       out += separatorLine;
     }
@@ -259,15 +282,27 @@ void WriteTXTGrouped(const TFileListExportSource &list, std::string &out) {
 // quote (the usual case) a byte table marks every byte that forces quotes.
 class TCSVCellWriter {
 public:
-  TCSVCellWriter(std::string_view separator, std::string_view quote, bool alwaysQuote)
+  TCSVCellWriter(std::string_view separator, std::string_view quote, bool alwaysQuote, bool painted = false)
       : separator_(separator), quote_(quote), alwaysQuote_(alwaysQuote),
-        singleBytes_(separator.size() <= 1 && quote.size() <= 1) {
+        singleBytes_(separator.size() <= 1 && quote.size() <= 1), painted_(painted) {
     special_['\r'] = special_['\n'] = true;
     if (separator.size() == 1) special_[static_cast<unsigned char>(separator[0])] = true;
     if (quote.size() == 1) special_[static_cast<unsigned char>(quote[0])] = true;
   }
 
   void Append(std::string &out, std::string_view cell) const {
+    if (painted_) {
+      // The cell as the file has it, then shown on one line and isolated.
+      std::string written;
+      AppendWritten(written, cell);
+      out += UTF8IsolatedForPainting(UTF8ShownInLine(written));
+      return;
+    }
+    AppendWritten(out, cell);
+  }
+
+private:
+  void AppendWritten(std::string &out, std::string_view cell) const {
     std::string changed;
     if (!IsValidUTF8(cell)) {
       changed = UTF8OrReplaced(cell);
@@ -298,7 +333,6 @@ public:
     out += quote_;
   }
 
-private:
   bool NeedsQuotes(std::string_view cell) const {
     if (alwaysQuote_) return true;
     if (singleBytes_) {
@@ -314,13 +348,14 @@ private:
   std::string_view separator_, quote_;
   bool alwaysQuote_;
   bool singleBytes_;
+  bool painted_;
   std::array<bool, 256> special_{};
 };
 
 // The CSV writer reads separator and quote as given, so that the
 // tab-separated form needs no change to the list's settings.
 void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, std::string &out,
-              std::string separator, std::string quote, bool quoteOnlyIfNecessary) {
+              std::string separator, std::string quote, bool quoteOnlyIfNecessary, bool painted = false) {
   bool alwaysQuote = !quoteOnlyIfNecessary;
   if (separator.find('%') != std::string::npos)
     separator = StringReplaceUTF8(separator, "%tab%", "\t", rfReplaceAll | rfIgnoreCase);
@@ -331,10 +366,12 @@ void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, 
     alwaysQuote = false;
   }
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  const TCSVCellWriter cells(separator, quote, alwaysQuote);
+  const TCSVCellWriter cells(separator, quote, alwaysQuote, painted);
+  // A painted separator keeps its TAB, which breaks no line.
+  const std::string shownSeparator = painted ? ShownKeepingTabs(separator) : separator;
   auto appendLine = [&](const TStrArray &row) {
     for (size_t c = 0; c < row.size(); ++c) {
-      if (c > 0) out += separator;
+      if (c > 0) out += shownSeparator;
       cells.Append(out, row[c]);
     }
     out += kCRLF;
@@ -642,8 +679,10 @@ std::string HTMLWidthPercentage(int32_t width, int32_t total) {
   return FormatFloatFixed(static_cast<double>(width) / total * 100.0, 2, false, point);
 }
 
-void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrArray2D &table, std::string &text,
-                                 int32_t syntax) {
+namespace {
+
+void WritePlainText(const TFileListExportSource &list, const TStrArray2D &table, std::string &text, int32_t syntax,
+                    bool painted) {
   text.clear();
   if (list.ItemCount() == 0) return;
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
@@ -655,14 +694,16 @@ void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrAr
   }
   text.reserve(estimate);
   switch (syntax) {
-  case etsTXT: WriteTXTPlain(list, table, text); break;
-  case etsCSV: WriteCSV(list, &table, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary); break;
+  case etsTXT: WriteTXTPlain(list, table, text, painted); break;
+  case etsCSV:
+    WriteCSV(list, &table, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, painted);
+    break;
   case etsHTML: WriteHTMLPlain(list, table, text); break;
   default: break;
   }
 }
 
-void GetExportText(const TFileListExportSource &list, std::string &text, int32_t syntax) {
+void WriteExportText(const TFileListExportSource &list, std::string &text, int32_t syntax, bool painted) {
   text.clear();
   if (list.ItemCount() == 0) return;
   if (syntax == etsDIF) {
@@ -673,16 +714,78 @@ void GetExportText(const TFileListExportSource &list, std::string &text, int32_t
   if (!list.GroupingInForce()) {
     TStrArray2D table;
     GetExportTable(list, table, false, false, false, false);
-    GetPlainExportTextFromTable(list, table, text, syntax);
+    WritePlainText(list, table, text, syntax, painted);
     return;
   }
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   switch (syntax) {
-  case etsTXT: WriteTXTGrouped(list, text); break;
-  case etsCSV: WriteCSV(list, nullptr, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary); break;
+  case etsTXT: WriteTXTGrouped(list, text, painted); break;
+  case etsCSV:
+    WriteCSV(list, nullptr, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, painted);
+    break;
   case etsHTML: WriteHTMLGrouped(list, text); break;
   default: break;
   }
+}
+
+// A markup line with each run of text between tags isolated, so that
+// right-to-left cells cannot swap places across the tags between them.
+void AppendMarkupLineIsolated(std::string &out, std::string_view line) {
+  for (size_t pos = 0; pos < line.size();) {
+    if (line[pos] == '<') {
+      const size_t end = line.find('>', pos);
+      const size_t next = end == std::string_view::npos ? line.size() : end + 1;
+      out += line.substr(pos, next - pos);
+      pos = next;
+      continue;
+    }
+    const size_t next = std::min(line.find('<', pos), line.size());
+    const std::string_view run = line.substr(pos, next - pos);
+    if (run.find_first_not_of(' ') == std::string_view::npos)
+      out += run;
+    else
+      out += UTF8IsolatedForPainting(run);
+    pos = next;
+  }
+}
+
+// The file's text with every line shown on one line (lines end with CR LF).
+std::string ShownLines(std::string_view text, bool markup) {
+  std::string out;
+  out.reserve(text.size() + 64);
+  for (size_t start = 0;;) {
+    const size_t end = text.find(kCRLF, start);
+    const std::string line =
+        ShownKeepingTabs(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (markup)
+      AppendMarkupLineIsolated(out, line);
+    else
+      out += line;
+    if (end == std::string_view::npos) return out;
+    out += kCRLF;
+    start = end + 2;
+  }
+}
+
+} // namespace
+
+void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrArray2D &table, std::string &text,
+                                 int32_t syntax) {
+  WritePlainText(list, table, text, syntax, false);
+}
+
+void GetExportText(const TFileListExportSource &list, std::string &text, int32_t syntax) {
+  WriteExportText(list, text, syntax, false);
+}
+
+void GetExportTextForPainting(const TFileListExportSource &list, std::string &text, int32_t syntax) {
+  if (syntax == etsTXT || syntax == etsCSV) {
+    WriteExportText(list, text, syntax, true);
+    return;
+  }
+  std::string file;
+  WriteExportText(list, file, syntax, false);
+  text = ShownLines(file, syntax == etsHTML);
 }
 
 void GetListAsTXT(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsTXT); }

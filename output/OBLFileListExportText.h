@@ -33,6 +33,15 @@ void GetListAsHTML(const TFileListExportSource &list, std::string &text);
 // settings are read, never changed.
 void GetListAsTabSeparatedText(const TFileListExportSource &list, std::string &text);
 
+// The text of a syntax as a screen paints it (previews, pictures): every line
+// shown as the list shows a name (UTF8ShownInLine; TAB kept) and every cell
+// isolated for painting (UTF8IsolatedForPainting), so that no name breaks a
+// line, reverses text or moves its neighbours. TXT and CSV isolate their
+// cells, HTML the text between its tags, DIF (one value a line) nothing more.
+// Lines end with CR LF. Never for a file or the clipboard: the isolation marks
+// are characters of their own.
+void GetExportTextForPainting(const TFileListExportSource &list, std::string &text, int32_t syntax);
+
 // The plain (ungrouped) TXT, CSV or HTML text over a table already built by
 // GetExportTable(list, table, false, false, false, false); GetExportText
 // builds that table itself. Other syntaxes give the empty text.

@@ -82,28 +82,34 @@ void CutAfterLines(std::string &text, int32_t maxLines) {
   text.resize(pos);
 }
 
+std::string Painted(std::string_view text) {
+  if (text.empty()) return {};
+  return UTF8IsolatedForPainting(UTF8ShownInLineAsIs(text) ? text : UTF8ShownInLine(text));
+}
+
 void PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, int32_t maxRows, TListDrawing &d) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   d.AsText = AsTextStyle(info, withPrintSettings);
   if (d.AsText) {
-    GetListAsTXT(list, d.Text);
+    // The TXT text with its cells isolated, as a screen paints it.
+    GetExportTextForPainting(list, d.Text, etsTXT);
     CutAfterLines(d.Text, maxRows);
     return;
   }
   const bool grouped = list.GroupingInForce();
   d.CaptionRow = info.ShowColumnHeaders && !(grouped && info.GroupColumnHeaders);
   d.Heading = info.ShowHeading && !info.Heading.empty();
-  d.HeadingText = UTF8ShownInLine(info.Heading);
+  d.HeadingText = Painted(info.Heading);
   GetExportTable(list, d.Table, false, false, true, false);
   if (maxRows > 0 && d.Table.size() > static_cast<size_t>(maxRows)) d.Table.resize(static_cast<size_t>(maxRows));
-  // One entry, one drawn line, in the order its characters really have.
+  // One entry, one drawn line, in the order its characters really have, and
+  // each cell in its own direction in either direction of the picture.
   for (TStrArray &row : d.Table)
-    for (std::string &cell : row)
-      if (!UTF8ShownInLineAsIs(cell)) cell = UTF8ShownInLine(cell);
+    for (std::string &cell : row) cell = Painted(cell);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
   d.Columns.reserve(formats.size());
-  for (const auto &f : formats) d.Columns.push_back({f.Alignment, UTF8ShownInLine(f.Caption)});
+  for (const auto &f : formats) d.Columns.push_back({f.Alignment, Painted(f.Caption)});
   d.Summary = HasExportSummary(list);
   if (d.Summary) {
     d.EmptyLineBeforeSummary = grouped;

@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +34,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextOption>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -333,10 +337,13 @@ TEST_F(MainRoad, MainRoadScreenshotsOfTheListAndThePreviews) {
 namespace {
 
 // Names a spreadsheet would take for formulas, a name that is no UTF-8, names
-// with a line break, a tab and a right-to-left override, and two audio
-// formats the list hands to the audio reader only by their extension.
+// with a line break, a tab, a line and a paragraph separator, C1 controls and
+// a right-to-left override, an Arabic name, and two audio formats the list
+// hands to the audio reader only by their extension.
 const char *const kHostileNames[] = {"=1+1", "+SUM(A1)", "-2+3", "@x", "bad\xFF\xFEname.txt", "line\nbreak.txt",
-                                     "tab\tname.txt", "\xE2\x80\xAETXT.exe"};
+                                     "tab\tname.txt", "\xE2\x80\xAETXT.exe", "ls\xE2\x80\xA8sep.txt",
+                                     "ps\xE2\x80\xA9sep.txt", "nel\xC2\x85name.txt", "csi\xC2\x9B" "31m.txt",
+                                     "\xD9\x85\xD9\x84\xD9\x81 \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A.txt"};
 const std::string kOGA = "tone.oga";
 const std::string kMP2 = "tone.mp2";
 
@@ -353,10 +360,12 @@ bool MakeHostileFolder(const std::string &folder) {
 
 // Every output of the folder read back by its consumer. The names as each
 // consumer must show them follow from the bytes on disk: invalid bytes read
-// as U+FFFD; in TXT, HTML and on the printed page a control character is a
-// blank and a bidirectional control U+FFFD; DIF writes a line break as a
-// blank; a CSV cell that a spreadsheet would take for a formula starts with
-// an apostrophe. Prints "OK <mode>" or the fault.
+// as U+FFFD; in TXT, HTML, in the previews and on the printed page a control
+// character (C0 or C1) and a line or paragraph separator is a blank and a
+// bidirectional control U+FFFD, each entry is one line (str.splitlines) and
+// no isolation mark is written; DIF writes a line break as a blank; the path
+// list and CSV keep every name; a CSV cell that a spreadsheet would take for
+// a formula starts with an apostrophe. Prints "OK <mode>" or the fault.
 const char *kHostileOracle = R"(
 import csv, io, os, re, subprocess, sys, warnings
 warnings.simplefilter('ignore')
@@ -365,7 +374,7 @@ names = [n.decode('utf-8', 'replace') for n in os.listdir(folder.encode())]
 def formula(c):
     return re.match(r'[=+\-@\t\r]', c) is not None and re.fullmatch(r'[+-][0-9., ]*[0-9][0-9., ]*', c) is None
 def shown(n):
-    return re.sub('[\u202a-\u202e\u2066-\u2069]', '\ufffd', re.sub('[\x00-\x1f\x7f]', ' ', n))
+    return re.sub('[\u202a-\u202e\u2066-\u2069]', '\ufffd', re.sub('[\x00-\x1f\x7f-\x9f\u2028\u2029]', ' ', n))
 faults = []
 def same(got, want, what):
     if sorted(got) != sorted(want):
@@ -405,25 +414,67 @@ elif mode == 'xlsx':
     for c in cells:
         if c.data_type != 's':
             faults.append('xlsx cell %r of type %s' % (c.value, c.data_type))
-elif mode == 'txt':
+elif mode in ('txt', 'preview'):
     text = open(path, encoding='utf-8', newline='').read()
-    lines = text.split('\r\n')
+    lines = text.splitlines()
+    parts = text.split('\r\n' if mode == 'txt' else '\n')
+    if parts and not parts[-1]:
+        parts.pop()
+    if len(lines) != len(parts):
+        faults.append('%d lines for splitlines' % len(lines))
+    marks = '\u2066-\u2069' if mode == 'txt' else ''
     for line in lines:
-        if re.search('[\x00-\x1f\x7f]', line):
+        if re.search('[\x00-\x1f\x7f-\x9f\u2028\u2029\u202a-\u202e' + marks + ']', line):
             faults.append('control character in line %r' % line)
+    seen = [re.sub('[\u2066-\u2069]', '', l) for l in lines]
     for n in names:
-        hits = [l for l in lines if shown(n) in l]
+        hits = [l for l in seen if shown(n) in l]
         if len(hits) != 1:
             faults.append('%r on %d lines' % (shown(n), len(hits)))
+elif mode == 'paths':
+    lines = open(path, 'rb').read().decode('utf-8', 'replace').split('\r\n')
+    same([l for l in lines if l], [os.path.join(folder, n) for n in names], 'paths')
 elif mode == 'pdf':
     text = subprocess.run(['pdftotext', '-layout', path, '-'], capture_output=True, text=True).stdout
+    # pdftotext gives right-to-left text in presentation forms and visual
+    # runs: such a name counts as printed when its words share a line.
+    import unicodedata
+    plain_lines = unicodedata.normalize('NFKC', re.sub('[\u202a-\u202e]', '', text)).split('\n')
+    def on_one_line(s):
+        words = [w for w in re.split('[ .]', s) if w]
+        return any(all(w in l for w in words) for l in plain_lines)
     for n in names:
-        if shown(n) not in text:
-            faults.append('%r not printed' % shown(n))
+        s = shown(n)
+        if s not in text and not (re.search('[\u0590-\u08ff]', s) and on_one_line(s)):
+            faults.append('%r not printed' % s)
 print('OK ' + mode if not faults else '\n'.join(faults))
 )";
 
 } // namespace
+
+// The list, the TXT and the CSV preview with the hostile names, left to right
+// and right to left: one line per entry, names and paths as typed.
+TEST_F(MainRoad, HostileNamesScreenshotsOfTheListAndThePreviewsBothWaysRound) {
+  const std::string folder = testutil::FreshFolder("road_in_hostile_shots");
+  for (const char *name : kHostileNames) WriteFile(folder + "/" + name, "x");
+  WriteFile(folder + "/-rf.txt", "x");
+  auto prog = StartOnFolder(folder, static_cast<int32_t>(std::size(kHostileNames)) + 1, {flvColCheckSumMD5});
+  ASSERT_TRUE(prog);
+  prog->resize(1200, 640);
+  const int oneLine = prog->lv_files->RowHeight();
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    prog->setLayoutDirection(direction);
+    const std::string way = direction == Qt::LeftToRight ? "ltr" : "rtl";
+    for (const char *strId : {"txt", "csv"}) {
+      prog->cb_storageformat->SetSelectedStrId(strId);
+      prog->cb_storageformatSelectionChange();
+      QApplication::processEvents();
+      EXPECT_EQ(prog->memo_preview->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+      testutil::SaveScreenshot(*prog, "main_road_hostile_" + std::string(strId) + "_" + way);
+    }
+    EXPECT_EQ(prog->lv_files->RowHeight(), oneLine);
+  }
+}
 
 TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
   std::string missing;
@@ -460,17 +511,36 @@ TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
   std::vector<std::string> shownInList;
   for (int row = 0; row < model.rowCount(); ++row)
     shownInList.push_back(model.data(model.index(row, 0), Qt::DisplayRole).toString().toStdString());
-  for (const char *expected : {"line break.txt", "tab name.txt", "\xEF\xBF\xBDTXT.exe", "bad\xEF\xBF\xBD\xEF\xBF\xBDname.txt"})
+  for (const char *expected : {"line break.txt", "tab name.txt", "\xEF\xBF\xBDTXT.exe", "bad\xEF\xBF\xBD\xEF\xBF\xBDname.txt",
+                               "ls sep.txt", "ps sep.txt", "nel name.txt", "csi 31m.txt"})
     EXPECT_NE(std::find(shownInList.begin(), shownInList.end(), expected), shownInList.end()) << expected;
 
-  // The TXT preview holds one line per entry, as the file does.
+  // The TXT and CSV previews hold one line per entry, as the TXT file does.
+  auto oracle = [&](const std::string &mode, const std::string &file) {
+    return outtest::RunPython(out_, kHostileOracle, mode + " " + Quote(folder) + " " + Quote(file));
+  };
   prog->cb_storageformat->SetSelectedStrId("txt");
   prog->cb_storageformatSelectionChange();
   QApplication::processEvents();
   std::string txt;
   GetListAsTXT(source, txt);
   EXPECT_EQ(prog->memo_preview->toPlainText().count('\n'), static_cast<qsizetype>(std::count(txt.begin(), txt.end(), '\n')));
+  testutil::WriteBytes(out_ + "txt-preview.txt", prog->memo_preview->toPlainText().toStdString());
+  EXPECT_EQ(oracle("preview", out_ + "txt-preview.txt"), "OK preview\n");
   testutil::SaveScreenshot(*prog, "main_road_hostile_txt");
+  prog->cb_storageformat->SetSelectedStrId("csv");
+  prog->cb_storageformatSelectionChange();
+  QApplication::processEvents();
+  const QString csvPreview = prog->memo_preview->toPlainText();
+  EXPECT_EQ(csvPreview.count('\n'), core.ItemCount() + 1); // the caption line and one line per entry
+  testutil::WriteBytes(out_ + "csv-preview.txt", csvPreview.toStdString());
+  EXPECT_EQ(oracle("preview", out_ + "csv-preview.txt"), "OK preview\n");
+  // A copy from the preview holds what it shows, without the painting's marks.
+  prog->memo_preview->selectAll();
+  prog->memo_preview->CopyToClipboard();
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_FALSE(copied.contains(QRegularExpression(QStringLiteral("[\u2066-\u2069]"))));
+  EXPECT_TRUE(copied.contains(QString::fromUtf8("\xEF\xBF\xBDTXT.exe")));
   for (const char *strId : {"xlsx", "png"}) {
     prog->cb_storageformat->SetSelectedStrId(strId);
     prog->cb_storageformatSelectionChange();
@@ -486,12 +556,11 @@ TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
   info.HTMLLineHeight = "1;}</style><script>alert(3)</script>";
   PrepareSaving(*prog);
   for (const auto &item : prog->cb_storageformat->Items()) SaveAs(*prog, item.StrId);
-  auto oracle = [&](const std::string &mode, const std::string &file) {
-    return outtest::RunPython(out_, kHostileOracle, mode + " " + Quote(folder) + " " + Quote(file));
-  };
   EXPECT_EQ(ReadBytes(out_ + "list.txt"), txt);
   EXPECT_EQ(oracle("txt", out_ + "list.txt"), "OK txt\n");
   EXPECT_EQ(oracle("csv", out_ + "list.csv"), "OK csv\n");
+  ASSERT_TRUE(core.ExportFileList(out_ + "list.filelist"));
+  EXPECT_EQ(oracle("paths", out_ + "list.filelist"), "OK paths\n");
   const bool python = outtest::HavePythonModule("html5lib") && outtest::HavePythonModule("openpyxl");
   if (python) {
     EXPECT_EQ(oracle("html", out_ + "list.html"), "OK html\n");

@@ -42,7 +42,6 @@ TEST(Unicode, DecodeAndLength) {
 
 TEST(Unicode, TextShownInLineKeepsItsRowAndItsOrder) {
   const std::string fffd = "\xEF\xBF\xBD";
-  const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9";
   struct Row {
     std::string in, shown;
     size_t shownLength;
@@ -57,8 +56,14 @@ TEST(Unicode, TextShownInLineKeepsItsRowAndItsOrder) {
       {"cut\xE2\x82", "cut" + fffd + fffd, 5},
       {"\xE2\x80\xAETXT.exe", fffd + "TXT.exe", 8},          // right-to-left override
       {"a\xE2\x81\xA6" "b\xE2\x81\xA9", "a" + fffd + "b" + fffd, 4}, // isolates of the name's own
-      {"שלום.txt", fsi + "שלום.txt" + pdi, 8},
-      {"ملف 12.txt", fsi + "ملف 12.txt" + pdi, 10},
+      {"line\xE2\x80\xA8sep.txt", "line sep.txt", 12},     // line separator
+      {"para\xE2\x80\xA9sep.txt", "para sep.txt", 12},     // paragraph separator
+      {"next\xC2\x85line.txt", "next line.txt", 13},       // NEL, a C1 control
+      {"csi\xC2\x9B" "2J\xC2\x80\xC2\x9F.txt", "csi 2J  .txt", 12}, // the C1 range, both ends
+      {"\xC2\xA0nbsp\xE2\x80\xA7.txt", "\xC2\xA0nbsp\xE2\x80\xA7.txt", 10}, // neighbours of both ranges
+      // Right-to-left text keeps its own characters: the painting isolates it.
+      {"שלום.txt", "שלום.txt", 8},
+      {"ملف 12.txt", "ملف 12.txt", 10},
       {"", "", 0},
   };
   for (const Row &r : rows) {
@@ -68,6 +73,12 @@ TEST(Unicode, TextShownInLineKeepsItsRowAndItsOrder) {
     EXPECT_EQ(UTF8ShownInLineAsIs(r.in), shown == r.in);
     EXPECT_TRUE(IsValidUTF8(shown));
     EXPECT_EQ(UTF8ShownLength(shown), r.shownLength);
+    // Its own result: a text shown twice reads as shown once.
+    EXPECT_EQ(UTF8ShownInLine(shown), shown);
+    EXPECT_TRUE(UTF8ShownInLineAsIs(shown));
+    const std::string painted = UTF8IsolatedForPainting(shown);
+    EXPECT_EQ(painted, "\xE2\x81\xA8" + shown + "\xE2\x81\xA9");
+    EXPECT_EQ(UTF8ShownLength(painted), r.shownLength);
   }
 }
 

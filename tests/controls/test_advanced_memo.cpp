@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -225,5 +228,37 @@ TEST(AdvancedMemo, CopyHookOnTheContextMenu) {
     ViaContextMenu(memo, QStringLiteral("edit-cut"));
     EXPECT_EQ(memo.toPlainText().toStdString(), c.textAfterCut) << c.name;
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.clipboardAfterCut) << c.name;
+  }
+}
+
+// Marks put into the text for the painting stay out of every copy.
+TEST(AdvancedMemo, PaintedIsolationMarksStayOutOfCopies) {
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+  const QString painted = fsi + QString::fromUtf8("\xD9\x85\xD9\x84\xD9\x81.txt") + pdi + QStringLiteral(" | ") + fsi +
+                          QStringLiteral("-rf.txt") + pdi;
+  const QString shown = QString::fromUtf8("\xD9\x85\xD9\x84\xD9\x81.txt | -rf.txt");
+  for (const bool paintedOnly : {false, true}) {
+    TAdvancedMemo memo;
+    memo.IsolationMarksPaintedOnly = paintedOnly;
+    memo.setPlainText(painted);
+    memo.show();
+    memo.selectAll();
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), paintedOnly ? shown : painted);
+    memo.selectAll();
+    memo.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), paintedOnly ? shown : painted);
+  }
+}
+
+// A chosen line direction outlasts changes of the layout direction.
+TEST(AdvancedMemo, ChosenLinesDirectionHoldsInEitherLayoutDirection) {
+  TAdvancedMemo memo;
+  memo.SetLinesDirection(Qt::LeftToRight);
+  for (const Qt::LayoutDirection layout : {Qt::RightToLeft, Qt::LeftToRight, Qt::RightToLeft}) {
+    memo.setLayoutDirection(layout);
+    memo.setPlainText(QString::fromUtf8("\xD9\x85\xD9\x84\xD9\x81 | -rf.txt"));
+    EXPECT_EQ(memo.document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+    EXPECT_EQ(memo.document()->firstBlock().textDirection(), Qt::LeftToRight);
   }
 }

@@ -9,8 +9,11 @@
 #include <QHeaderView>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace ombrix;
 using namespace testutil;
@@ -233,6 +236,77 @@ TEST(FlatRowView, ScrolledColumnsMoveTheCellsAndTheHeaderTogether) {
   // scrollTo brings a cut-off column back.
   host.View.scrollTo(host.At(0, 0));
   EXPECT_EQ(bar->value(), 0);
+}
+
+namespace {
+
+// The part of a cell picture that differs from its background (the top-left
+// pixel), as grey levels; a null image when nothing is drawn.
+QImage Ink(const QImage &cell) {
+  const QImage grey = cell.convertToFormat(QImage::Format_Grayscale8);
+  const int background = grey.pixelColor(0, 0).value();
+  QRect box;
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x)
+      if (std::abs(grey.pixelColor(x, y).value() - background) > 40) box |= QRect(x, y, 1, 1);
+  return box.isEmpty() ? QImage() : grey.copy(box);
+}
+
+// Share of the pixels of two inks that differ clearly. Glyphs placed at a
+// fraction of a pixel may leave the inks one pixel apart in width: they are
+// laid over each other flush left and flush right, the better fit counts.
+double InkDifference(const QImage &a, const QImage &b) {
+  if (a.isNull() || b.isNull() || std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1)
+    return 1.0;
+  const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+  double best = 1.0;
+  for (const bool right : {false, true}) {
+    const int ax = right ? a.width() - w : 0, bx = right ? b.width() - w : 0;
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (std::abs(a.pixelColor(ax + x, y).value() - b.pixelColor(bx + x, y).value()) > 96) ++differing;
+    best = std::min(best, double(differing) / (w * h));
+  }
+  return best;
+}
+
+// The ink of each row's first cell with the view running one way round.
+std::vector<QImage> CellInks(const QStringList &texts, Qt::LayoutDirection direction) {
+  QStandardItemModel model(int(texts.size()), 1);
+  for (int row = 0; row < texts.size(); ++row) model.setItem(row, new QStandardItem(texts[row]));
+  TFlatRowView view;
+  view.setLayoutDirection(direction);
+  view.setModel(&model);
+  view.header()->setStretchLastSection(false);
+  view.resize(420, 240);
+  view.setColumnWidth(0, 360);
+  view.show();
+  (void)QTest::qWaitForWindowExposed(&view, 2000);
+  QApplication::processEvents();
+  const QImage shot = view.viewport()->grab().toImage();
+  std::vector<QImage> inks;
+  for (int row = 0; row < texts.size(); ++row) inks.push_back(Ink(shot.copy(view.visualRect(model.index(row, 0)))));
+  return inks;
+}
+
+} // namespace
+
+// A right-to-left view paints every cell's text as a left-to-right one does:
+// "-rf.txt" does not become "rf.txt-", nor a path "home/a/b.txt/".
+TEST(FlatRowView, CellsPaintTheirTextAsTypedBothWaysRound) {
+  const QStringList texts = {QStringLiteral("-rf.txt"), QStringLiteral("/home/a/b.txt"), QStringLiteral("(1) copy.txt"),
+                             QStringLiteral("12 - 3"), QString::fromUtf8("ملف 12.txt"),
+                             QString::fromUtf8("abc ملف/ف.txt"),
+                             // What a scrambled cell would look like, to show that the inks tell it apart.
+                             QStringLiteral("rf.txt-")};
+  const std::vector<QImage> ltr = CellInks(texts, Qt::LeftToRight);
+  const std::vector<QImage> rtl = CellInks(texts, Qt::RightToLeft);
+  for (int row = 0; row + 1 < texts.size(); ++row) {
+    ASSERT_FALSE(ltr[size_t(row)].isNull()) << texts[row].toStdString();
+    EXPECT_LT(InkDifference(ltr[size_t(row)], rtl[size_t(row)]), 0.15) << texts[row].toStdString();
+  }
+  EXPECT_GT(InkDifference(ltr[0], ltr.back()), 0.25);
 }
 
 TEST(FlatRowViewScreenshot, RowsSelectedRightToLeft) {

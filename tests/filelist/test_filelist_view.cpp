@@ -352,6 +352,34 @@ TEST(FileListView, CellQueriesFollowColumnsAndHorizontalScroll) {
   }
 }
 
+// Row 0 sets the height of every row: a name that would break its line there
+// keeps every row one line high and its text on one line.
+TEST(FileListView, ANameThatBreaksLinesInRowZeroKeepsRowsOneLineHigh) {
+  ViewHost plain(2);
+  plain.Show();
+  const int oneLine = plain.view->RowHeight();
+  for (const char *name : {"line\nbreak.txt", "line\xE2\x80\xA8sep.txt", "para\xE2\x80\xA9sep.txt",
+                           "next\xC2\x85line.txt", "csi\xC2\x9B" "2J.txt", "\xE2\x80\xAETXT.exe"}) {
+    SCOPED_TRACE(name);
+    ViewHost host(0);
+    for (const std::string &file : {std::string(name), std::string("plain.txt")}) {
+      WriteFile(host.dir + file, "x");
+      host.view->Core().AddFile(host.dir + file, false);
+    }
+    host.view->Core().AddingDone();
+    host.Show();
+    const QAbstractItemModel &model = *host.view->model();
+    const QString shown = model.data(model.index(0, 0)).toString();
+    ASSERT_EQ(shown.size(), QString::fromUtf8(name).size());
+    for (const QChar c : shown) {
+      EXPECT_FALSE(c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                   c.category() == QChar::Separator_Paragraph || c.category() == QChar::Other_Format)
+          << int(c.unicode());
+    }
+    EXPECT_EQ(host.view->RowHeight(), oneLine);
+  }
+}
+
 TEST(FileListView, SelectedItemInfoAndStoredColumnWidths) {
   ViewHost host(3);
   std::string path;

@@ -620,8 +620,10 @@ TEST(ExportText, HTMLCellsThatReadAsFormulasCarryATextFormat) {
       << Text(list, etsHTML);
 }
 
-// Invalid bytes read as U+FFFD and control characters as blanks in TXT, so
-// each entry is one line; the columns stay aligned.
+// Invalid bytes read as U+FFFD, control characters (C0 and C1) and the line
+// and paragraph separators as blanks in TXT, so each entry is one line; the
+// columns stay aligned. Right-to-left names keep their own characters: the
+// file holds no isolation marks.
 TEST(ExportText, TXTShowsEachEntryOnOneLineAsValidUTF8) {
   TFakeFileList list;
   MakeSmallList(list);
@@ -629,13 +631,131 @@ TEST(ExportText, TXTShowsEachEntryOnOneLineAsValidUTF8) {
   list.Add("/d/line\nbreak", 1);
   list.Add("/d/bad\xFF\xFE", 22);
   list.Add("/d/\xE2\x80\xAETXT.exe", 333);
-  list.Add("/d/\xD7\xA9\xD7\x9C.txt", 4); // Hebrew letters: isolated, two marks of no width
+  list.Add("/d/\xD7\xA9\xD7\x9C.txt", 4);
+  list.Add("/d/ls\xE2\x80\xA8ps\xE2\x80\xA9", 5);
+  list.Add("/d/nel\xC2\x85" "csi\xC2\x9B", 6);
   EXPECT_EQ(Text(list, etsTXT), "Name        Size\r\n"
                                 "----------------\r\n"
                                 "line break     1\r\n"
                                 "bad\xEF\xBF\xBD\xEF\xBF\xBD         22\r\n"
                                 "\xEF\xBF\xBDTXT.exe     333\r\n"
-                                "\xE2\x81\xA8\xD7\xA9\xD7\x9C.txt\xE2\x81\xA9         4");
+                                "\xD7\xA9\xD7\x9C.txt         4\r\n"
+                                "ls ps          5\r\n"
+                                "nel csi        6");
+}
+
+namespace {
+
+// Names that break lines, reverse text or run right to left, and a plain one.
+const char *const kDisplayNames[] = {"line\xE2\x80\xA8sep.txt", "para\xE2\x80\xA9sep.txt", "nel\xC2\x85name.txt",
+                                     "csi\xC2\x9B" "31m.txt",      "evil\xE2\x80\xAEtxt.exe",  "\xD9\x85\xD9\x84\xD9\x81.txt",
+                                     "-rf.txt",                      "plain.txt"};
+
+void MakeDisplayList(TFakeFileList &list) {
+  MakeSmallList(list);
+  list.items.clear();
+  list.SetColumns({flvColName, flvColPath, flvColSize});
+  for (const char *name : kDisplayNames) list.Add(std::string("/d/") + name, 7);
+}
+
+// Python's view of a text: its lines by str.splitlines and the characters a
+// display must not hold.
+const char *kLineOracle = R"(
+import re, sys
+text = open(sys.argv[1], encoding='utf-8', newline='').read()
+lines = text.splitlines()
+bad = sorted(set('%04X' % ord(c) for c in re.findall('[\x00-\x08\x0a-\x1f\x7f-\x9f\u2028\u2029\u202a-\u202e\u2066-\u2069]',
+                                                      text.replace('\r\n', ''))))
+crlf_lines = text.count('\r\n') + (0 if text.endswith('\r\n') else 1)
+print(len(lines), 'ok' if len(lines) == crlf_lines else 'split', ' '.join(bad))
+)";
+
+std::string LinesSeenByPython(const std::string &folder, const std::string &text) {
+  testutil::WriteBytes(folder + "text.txt", text);
+  return outtest::RunPython(folder, kLineOracle, outtest::Quote(folder + "text.txt"));
+}
+
+// The text without the marks of the painting.
+std::string WithoutIsolates(std::string text) {
+  for (const char *mark : {"\xE2\x81\xA8", "\xE2\x81\xA9"})
+    for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, 3);
+  return text;
+}
+
+} // namespace
+
+// TXT is a display output: one line per entry for Python's splitlines, no
+// isolation mark and no control that breaks lines or reverses text. CSV is a
+// data output: Python's csv module reads every name back exactly (a name a
+// spreadsheet would take for a formula with its apostrophe).
+TEST(ExportTextReaders, TXTKeepsEntriesOnOneLineAndCSVKeepsTheNames) {
+  OUTPUT_REQUIRE(testutil::HaveTool(testutil::kPython), "python3");
+  const std::string folder = testutil::TestFolder("displaynames");
+  TFakeFileList list;
+  MakeDisplayList(list);
+  // Caption, separator line and one line per entry.
+  EXPECT_EQ(LinesSeenByPython(folder, Text(list, etsTXT)), std::to_string(std::size(kDisplayNames) + 2) + " ok \n");
+  GroupByExt(list);
+  const std::string grouped = LinesSeenByPython(folder, Text(list, etsTXT));
+  EXPECT_TRUE(grouped.ends_with(" ok \n")) << grouped;
+  list.groupOn = false;
+  std::string csv;
+  GetListAsCSV(list, csv);
+  testutil::WriteBytes(folder + "list.csv", csv);
+  std::string want;
+  for (const char *name : kDisplayNames) want += std::string(name) + "\n";
+  testutil::WriteBytes(folder + "want.txt", want);
+  EXPECT_EQ(outtest::RunPython(folder, R"(
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), delimiter=';'))
+want = open(sys.argv[2], encoding='utf-8', newline='').read().split('\n')[:-1]
+got = [r[0] for r in rows[1:]]
+paths = [r[1] for r in rows[1:]]
+# The one change a name gets: the apostrophe that keeps it from being a formula.
+names = ["'" + n if n.startswith('-') else n for n in want]
+print('same' if got == names and paths == ['/d/' + n for n in want] else 'got %r' % got)
+)",
+                                   outtest::Quote(folder + "list.csv") + " " + outtest::Quote(folder + "want.txt")),
+            "same\n");
+}
+
+// What a preview or picture paints: every syntax one line per entry, no
+// control that breaks lines or reverses text; TXT and CSV isolate each cell
+// with marks that are the only thing the painting adds to the shown text.
+TEST(ExportTextReaders, PaintedTextsShowEveryLineAsTheListShowsANameAndIsolateEachCell) {
+  OUTPUT_REQUIRE(testutil::HaveTool(testutil::kPython), "python3");
+  const std::string folder = testutil::TestFolder("paintednames");
+  TFakeFileList list;
+  MakeDisplayList(list);
+  const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9";
+  for (int32_t syntax : {etsTXT, etsCSV, etsHTML, etsDIF}) {
+    SCOPED_TRACE(syntax);
+    std::string painted;
+    GetExportTextForPainting(list, painted, syntax);
+    const std::string file = Text(list, syntax);
+    ASSERT_FALSE(painted.empty());
+    // Every line of the file is one painted line; only the marks are left over.
+    const std::string seen = LinesSeenByPython(folder, painted);
+    size_t fileLines = file.ends_with("\r\n") ? 0 : 1;
+    for (size_t at = 0; (at = file.find("\r\n", at)) != std::string::npos; at += 2) ++fileLines;
+    EXPECT_EQ(seen, std::to_string(fileLines) + " ok " + (syntax == etsDIF ? "" : "2068 2069") + "\n");
+    if (syntax == etsTXT) {
+      EXPECT_EQ(WithoutIsolates(painted), file);
+      EXPECT_NE(painted.find(fsi + "-rf.txt" + pdi), std::string::npos);
+      EXPECT_NE(painted.find(fsi + "\xD9\x85\xD9\x84\xD9\x81.txt" + pdi), std::string::npos);
+    }
+    if (syntax == etsCSV) {
+      // The file's cells, shown: the override a mark, the separators a blank.
+      EXPECT_NE(painted.find(fsi + "evil\xEF\xBF\xBDtxt.exe" + pdi + ";"), std::string::npos) << painted;
+      EXPECT_NE(painted.find(fsi + "line sep.txt" + pdi), std::string::npos);
+      EXPECT_NE(painted.find(fsi + "/d/\xD9\x85\xD9\x84\xD9\x81.txt" + pdi), std::string::npos);
+    }
+  }
+  // A TAB separator stays a TAB in the painted CSV.
+  list.format.CSVSeparator = "%tab%";
+  std::string tabbed;
+  GetExportTextForPainting(list, tabbed, etsCSV);
+  EXPECT_NE(tabbed.find(pdi + "\t" + fsi), std::string::npos);
 }
 
 // The style values of the settings cannot leave their CSS declarations.
