@@ -422,9 +422,6 @@ bool HoldsRightToLeft(std::string_view text) {
 std::string_view HTMLShownText(std::string_view text, std::string &storage) {
   if (UTF8ShownInLineAsIs(text)) return text;
   storage = UTF8ShownInLine(text);
-  // The name's own isolates are marks by now; these can only be added ones.
-  for (const char *mark : {"\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"})
-    if (storage.find(mark) != std::string::npos) storage = StringReplaceUTF8(storage, mark, "", rfReplaceAll);
   return storage;
 }
 

@@ -373,6 +373,9 @@ const char *const kDisplayedNames[] = {
     "\xD9\x85\xD9\x84\xD9\x81 12.txt",
     "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt",
     "tab\tand\rcr.txt",
+    "nel\xC2\x85name.txt",
+    "csi\xC2\x9B" "31m.txt",
+    "ls\xE2\x80\xA8sep.txt",
 };
 
 // The content table with captions.
