@@ -1,6 +1,13 @@
 #pragma once
 // Growth of the list's large arrays (entries, per-category records) one
-// element at a time during adding.
+// element at a time during adding, without a long stop when they are large.
+//
+// Small arrays double into fresh memory. An array that outgrows
+// kHugePageAdviceBytes is moved once more, into room for kReservedBytes, and
+// not again before it fills that room: moving half a million entries at once
+// stalled the walk for a third of a second. Room not yet written costs
+// address space, no resident memory, so neither form holds more than growing
+// by a quarter did.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,14 +15,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace ombrix {
 
-// Large arrays are moved into memory the kernel may back with huge pages: at a
-// million entries, faulting every 4 KiB of each new array cost more than
-// filling the entries.
+// From this size on, arrays live in memory the kernel may back with huge
+// pages: at a million entries, faulting every 4 KiB of each new array cost
+// more than filling the entries.
 inline constexpr size_t kHugePageAdviceBytes = size_t{8} << 20;
+inline constexpr size_t kReservedBytes = size_t{1} << 30;
 
 template <class T> void AdviseHugePages(std::vector<T> &array) {
   // madvise needs a page-aligned start; the allocation's head stays as it is.
@@ -25,15 +34,19 @@ template <class T> void AdviseHugePages(std::vector<T> &array) {
   if (end > begin) ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Makes room for one more element by doubling into fresh memory. Capacity
-// not yet written costs no resident memory, so doubling holds no more than
-// growing by a quarter did, and moves each entry fewer times.
+// Makes room for one more element.
 template <class T> void ReserveForOneMore(std::vector<T> &array) {
   if (array.size() < array.capacity()) return;
-  const size_t capacity = std::max<size_t>(array.capacity() * 2, 64);
+  const size_t doubled = std::max<size_t>(array.capacity() * 2, 64);
+  const bool large = doubled * sizeof(T) >= kHugePageAdviceBytes;
   std::vector<T> bigger;
-  bigger.reserve(capacity);
-  if (capacity * sizeof(T) >= kHugePageAdviceBytes) AdviseHugePages(bigger);
+  try {
+    bigger.reserve(large ? std::max(doubled, kReservedBytes / sizeof(T)) : doubled);
+  } catch (const std::bad_alloc &) {
+    // Address space refused: doubling asks for less of it.
+    bigger.reserve(doubled);
+  }
+  if (large) AdviseHugePages(bigger);
   bigger.insert(bigger.end(), std::make_move_iterator(array.begin()), std::make_move_iterator(array.end()));
   array.swap(bigger);
 }
