@@ -1,5 +1,6 @@
 #include "filelist/core/FileListDuplicates.h"
 
+#include "filelist/core/FileListArrayGrowth.h"
 #include "filelist/core/FileListItem.h"
 
 #include <algorithm>
@@ -97,7 +98,12 @@ void TFileListDuplicateFilter::PlaceSlot(std::vector<TSlot> &table, const TSlot 
 }
 
 void TFileListDuplicateFilter::MoveSlots(size_t size) {
-  std::vector<TSlot> grown(size, TSlot{0, -1});
+  // A large table is filled in huge pages: faulting 16 MiB in 4 KiB pages
+  // took a tenth of a second.
+  std::vector<TSlot> grown;
+  grown.reserve(size);
+  if (size * sizeof(TSlot) >= kHugePageAdviceBytes) AdviseHugePages(grown);
+  grown.assign(size, TSlot{0, -1});
   if (slots_.size() < kStepwiseSlots) {
     for (const TSlot &slot : slots_)
       if (slot.index >= 0) PlaceSlot(grown, slot);
