@@ -1,6 +1,5 @@
 #include "filelist/core/FileListDuplicates.h"
 
-#include "filelist/core/FileListArrayGrowth.h"
 #include "filelist/core/FileListItem.h"
 
 #include <algorithm>
@@ -16,6 +15,8 @@ namespace {
 // before the grown one (twice its size, filled to 3/8) reaches 3/4.
 constexpr size_t kStepwiseSlots = size_t{1} << 16;
 constexpr size_t kSlotsPerAdd = 16;
+// Free slots written into a grown table per add before it takes over.
+constexpr size_t kFillSlotsPerAdd = size_t{1} << 15;
 // A Bloom filter refilled with more paths than this is filled a few paths per
 // add; the old filter holds every path meanwhile, so it only answers "maybe"
 // more often.
@@ -80,8 +81,9 @@ size_t TFileListDuplicateFilter::IndexSizeFor(size_t count) {
 
 void TFileListDuplicateFilter::GrowIndex(const std::vector<TFileListViewItem> &entries) {
   const size_t size = IndexSizeFor(entries.size());
-  if (size <= slots_.size() && oldSlots_.empty()) return;
+  if (size <= slots_.size() && oldSlots_.empty() && fillingSlots_.capacity() == 0) return;
   std::vector<TSlot>().swap(oldSlots_);
+  std::vector<TSlot>().swap(fillingSlots_);
   oldNext_ = 0;
   slots_.assign(std::max(size, slots_.size()), TSlot{0, -1});
   used_ = 0;
@@ -98,20 +100,28 @@ void TFileListDuplicateFilter::PlaceSlot(std::vector<TSlot> &table, const TSlot 
 }
 
 void TFileListDuplicateFilter::MoveSlots(size_t size) {
-  // A large table is filled in huge pages: faulting 16 MiB in 4 KiB pages
-  // took a tenth of a second.
-  std::vector<TSlot> grown;
-  grown.reserve(size);
-  if (size * sizeof(TSlot) >= kHugePageAdviceBytes) AdviseHugePages(grown);
-  grown.assign(size, TSlot{0, -1});
   if (slots_.size() < kStepwiseSlots) {
+    std::vector<TSlot> grown(size, TSlot{0, -1});
     for (const TSlot &slot : slots_)
       if (slot.index >= 0) PlaceSlot(grown, slot);
     slots_.swap(grown);
     return;
   }
+  // Writing 16 MiB of free slots at once took a tenth of a second (most of it
+  // faulting the pages in): the grown table is written a part per add, while
+  // the current one, a little fuller than usual, takes the new paths.
+  fillingSlots_.clear();
+  fillingSlots_.reserve(size);
+  FillSomeSlots();
+}
+
+void TFileListDuplicateFilter::FillSomeSlots() {
+  const size_t n = std::min(kFillSlotsPerAdd, fillingSlots_.capacity() - fillingSlots_.size());
+  fillingSlots_.insert(fillingSlots_.end(), n, TSlot{0, -1});
+  if (fillingSlots_.size() < fillingSlots_.capacity()) return;
   oldSlots_ = std::move(slots_);
-  slots_ = std::move(grown);
+  slots_ = std::move(fillingSlots_);
+  fillingSlots_ = std::vector<TSlot>();
   oldNext_ = 0;
 }
 
@@ -150,8 +160,11 @@ void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListVie
     pendingNext_ = 0;
     FillPendingBloom(entries, entries.size() <= kStepwiseBloomPaths);
   }
-  if (!oldSlots_.empty()) MoveSomeSlots(kSlotsPerAdd);
-  if ((used_ + 1) * 4 > slots_.size() * 3) {
+  if (fillingSlots_.capacity() > 0)
+    FillSomeSlots();
+  else if (!oldSlots_.empty())
+    MoveSomeSlots(kSlotsPerAdd);
+  if ((used_ + 1) * 4 > slots_.size() * 3 && fillingSlots_.capacity() == 0) {
     if (slots_.empty()) {
       GrowIndex(entries); // the new entry is among entries already
       return;
@@ -165,6 +178,7 @@ void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListVie
 void TFileListDuplicateFilter::Reindex(const std::vector<TFileListViewItem> &entries) {
   slots_.clear();
   std::vector<TSlot>().swap(oldSlots_);
+  std::vector<TSlot>().swap(fillingSlots_);
   oldNext_ = 0;
   used_ = 0;
   // Positions changed: a filter still being filled starts over from the first entry.
@@ -200,6 +214,7 @@ void TFileListDuplicateFilter::Clear() {
   slots_.clear();
   slots_.shrink_to_fit();
   std::vector<TSlot>().swap(oldSlots_);
+  std::vector<TSlot>().swap(fillingSlots_);
   oldNext_ = 0;
   used_ = 0;
 }

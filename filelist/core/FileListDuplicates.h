@@ -6,10 +6,10 @@
 // of the entries' paths, so adding stays linear; the index holds entry
 // numbers, not copies of the paths, and one slot per distinct path: copies of
 // one path would share one hash and make every further copy probe past all of
-// them. A large index grows a few slots per added path while the old table
-// still answers, and a large Bloom filter is refilled a few paths per added
-// path while the old one answers, so that no single add of a walk stalls the
-// window.
+// them. A large index grows a few slots per added path (its new table is
+// first written a part per added path) while the old table still answers,
+// and a large Bloom filter is refilled a few paths per added path while the
+// old one answers, so that no single add of a walk stalls the window.
 #include "base/OBLHashTables.h"
 
 #include <cstdint>
@@ -49,9 +49,11 @@ public:
   uint64_t Comparisons() const { return comparisons_; }
   uint64_t Probes() const { return probes_; }
   // Bytes held by the exact index (both tables while it grows).
-  size_t IndexBytes() const { return (slots_.capacity() + oldSlots_.capacity()) * sizeof(TSlot); }
+  size_t IndexBytes() const {
+    return (slots_.capacity() + oldSlots_.capacity() + fillingSlots_.capacity()) * sizeof(TSlot);
+  }
   // A grown index or Bloom filter is still being filled.
-  bool IsGrowing() const { return !oldSlots_.empty() || pendingBloom_.has_value(); }
+  bool IsGrowing() const { return !oldSlots_.empty() || fillingSlots_.capacity() > 0 || pendingBloom_.has_value(); }
   // The exact index holds each of the entries' paths exactly once.
   bool IsConsistent(const std::vector<TFileListViewItem> &entries) const;
 
@@ -68,8 +70,10 @@ private:
   static size_t IndexSizeFor(size_t count);
   void GrowIndex(const std::vector<TFileListViewItem> &entries);
   // A larger table (a power of two) for the same slots: moved at once while
-  // small, else a few at a time by MoveSomeSlots from each later Add.
+  // small, else written a part per add (FillSomeSlots) and then filled a few
+  // slots per add (MoveSomeSlots).
   void MoveSlots(size_t size);
+  void FillSomeSlots();
   void MoveSomeSlots(size_t count);
   static void PlaceSlot(std::vector<TSlot> &table, const TSlot &slot);
   // Whether the old table of a growing index still holds the path.
@@ -85,6 +89,8 @@ private:
   std::optional<TBloomFilter> pendingBloom_;
   size_t pendingNext_ = 0;
   std::vector<TSlot> slots_;
+  // A grown table still being written (its capacity is its size); empty else.
+  std::vector<TSlot> fillingSlots_;
   // The table being emptied into slots_, and its next slot to move.
   std::vector<TSlot> oldSlots_;
   size_t oldNext_ = 0;
