@@ -32,8 +32,8 @@ protected:
 };
 
 // True when processor-specific code serves SHA-1/SHA-256 (SHA extensions) or
-// SHA-384/SHA-512 (AVX2 and BMI2) and SHA-3 (BMI2); the digests are those of
-// the portable code.
+// SHA-384/SHA-512 (BMI2, with AVX2 or AVX-512VL) and SHA-3 (BMI2); the
+// digests are those of the portable code.
 bool HashUsesCpuExtensions();
 // Tests and benchmarks switch them off to compare with the portable code.
 void SetHashCpuExtensionsAllowed(bool allowed);

@@ -243,6 +243,83 @@ __attribute__((target("avx2,bmi,bmi2"))) void Sha512BlocksAvx2(uint64_t *state, 
   WipeScratch(wk);
 }
 
+// The same schedule on AVX-512VL in 256-bit registers: rotates and the
+// three-way exclusive or are one instruction each, which leaves the rounds
+// more of the processor.
+#define OMBRIX_AVX512 __attribute__((target("avx512f,avx512vl,bmi,bmi2"), always_inline)) inline
+OMBRIX_AVX512 __m256i SmallSigma0x4Avx512(__m256i x) {
+  return _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 1), _mm256_ror_epi64(x, 8), _mm256_srli_epi64(x, 7), 0x96);
+}
+OMBRIX_AVX512 __m256i SmallSigma1x4Avx512(__m256i x) {
+  return _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 19), _mm256_ror_epi64(x, 61), _mm256_srli_epi64(x, 6), 0x96);
+}
+OMBRIX_AVX512 __m256i NextFourWordsAvx512(__m256i x0, __m256i x1, __m256i x2, __m256i x3) {
+  // Words 1 to 3 of x0 and word 0 of x1 (and so on) by one alignment each.
+  const __m256i v = _mm256_add_epi64(_mm256_add_epi64(x0, SmallSigma0x4Avx512(_mm256_alignr_epi64(x1, x0, 1))),
+                                     _mm256_alignr_epi64(x3, x2, 1));
+  const __m256i lo = _mm256_add_epi64(v, SmallSigma1x4Avx512(_mm256_permute4x64_epi64(x3, 0xEE)));
+  const __m256i hi = _mm256_add_epi64(v, SmallSigma1x4Avx512(_mm256_permute4x64_epi64(lo, 0x44)));
+  return _mm256_blend_epi32(lo, hi, 0xF0);
+}
+#undef OMBRIX_AVX512
+
+__attribute__((target("avx512f,avx512vl,bmi,bmi2"))) void Sha512BlocksAvx512(uint64_t *state, const uint8_t *block,
+                                                                           size_t blocks) {
+  alignas(32) uint64_t wk[80];
+  const uint64_t *k = SHA512RoundConstants;
+  const __m256i swap = _mm256_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                       14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
+  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
+  for (; blocks > 0; --blocks, block += 128) {
+#define LOAD(p) _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), swap)
+#define STORE(t, w)                                                                               \
+  _mm256_store_si256(reinterpret_cast<__m256i *>(wk + (t)),                                        \
+                     _mm256_add_epi64((w), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(k + (t)))))
+    __m256i x0 = LOAD(block), x1 = LOAD(block + 32), x2 = LOAD(block + 64), x3 = LOAD(block + 96);
+    STORE(0, x0);
+    STORE(4, x1);
+    STORE(8, x2);
+    STORE(12, x3);
+    const uint64_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;
+    uint64_t bc = b ^ c;
+#define WK(j) 0, wk[j]
+#define SCHEDULE(t)                                                                               \
+  {                                                                                               \
+    const __m256i n = NextFourWordsAvx512(x0, x1, x2, x3);                                        \
+    STORE((t) + 16, n);                                                                           \
+    x0 = x1;                                                                                      \
+    x1 = x2;                                                                                      \
+    x2 = x3;                                                                                      \
+    x3 = n;                                                                                       \
+  }
+#pragma GCC unroll 2
+    for (int t = 0; t < 64; t += 8) {
+      SCHEDULE(t)
+      SHA512_ROUNDS4_FIRST(WK, t);
+      SCHEDULE(t + 4)
+      SHA512_ROUNDS4_SECOND(WK, t + 4);
+    }
+    for (int t = 64; t < 80; t += 8) {
+      SHA512_ROUNDS8(WK, t);
+    }
+    a += a0, b += b0, c += c0, d += d0, e += e0, f += f0, g += g0, h += h0;
+  }
+#undef WK
+#undef SCHEDULE
+#undef STORE
+#undef LOAD
+  state[0] = a, state[1] = b, state[2] = c, state[3] = d;
+  state[4] = e, state[5] = f, state[6] = g, state[7] = h;
+  WipeScratch(wk);
+}
+
+bool HasAvx512vl() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") &&
+                                                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi"));
+  return has;
+}
+
 bool HasAvx2() {
   // Initialised explicitly: the first call may come from a static constructor.
   static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi"));
@@ -258,12 +335,28 @@ void Sha512BlocksPlain(uint64_t *state, const uint8_t *block, size_t blocks) { S
 #undef SHA512_ROUND
 #undef SHA512_ADD_KW
 
+std::vector<TSha512BlockPath> Sha512BlockPaths() {
+  std::vector<TSha512BlockPath> paths{{"portable", Sha512BlocksPlain}};
+#if defined(__x86_64__)
+  if (HashCpuHasBmi2()) {
+    paths.push_back({"BMI2", Sha512BlocksBmi2});
+    if (HasAvx2()) paths.push_back({"AVX2", Sha512BlocksAvx2});
+    if (HasAvx512vl()) paths.push_back({"AVX-512VL", Sha512BlocksAvx512});
+  }
+#endif
+  return paths;
+}
+
 void THashSHA2_512Base::TransformBlock(const uint8_t *data, size_t, size_t index) {
   TransformBlocks(data + index, 1);
 }
 
 void THashSHA2_512Base::TransformBlocks(const uint8_t *data, size_t blocks) {
 #if defined(__x86_64__)
+  if (HashCpuHasBmi2() && HasAvx512vl()) {
+    Sha512BlocksAvx512(State.data(), data, blocks);
+    return;
+  }
   if (HashCpuHasBmi2() && HasAvx2()) {
     Sha512BlocksAvx2(State.data(), data, blocks);
     return;

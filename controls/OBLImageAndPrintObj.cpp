@@ -20,12 +20,30 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace ombrix {
 
 namespace {
 
 constexpr int kBitmapDotsPerMeter = 3780;      // 96 dpi
 constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
+
+// A picture of a long list takes a gigabyte and more, all of it filled with
+// the background before the first line is drawn: faulting it in 4 KiB pages
+// cost more than filling and drawing together, so large buffers ask the
+// kernel for huge pages.
+constexpr size_t kHugePageAdviceBytes = size_t{8} << 20;
+
+void AdviseHugePages(void *buffer, size_t bytes) {
+  if (bytes < kHugePageAdviceBytes) return;
+  // madvise needs a page-aligned start; the allocation's head stays as it is.
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -310,6 +328,7 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
     ok = true;
   }
   if (ok) {
+    AdviseHugePages(buffer_.get(), bytes);
     capWidth_ = capW;
     capHeight_ = capH;
   } else {

@@ -8,8 +8,9 @@
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListColumnValues.h"
 
-#include <string_view>
+#include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace ombrix {
 
@@ -86,160 +87,210 @@ int32_t SetExportGroupColumns(TFileListViewColumnTypeArr &groupColumns, const st
   return static_cast<int32_t>(groupColumns.size()) - 1;
 }
 
-std::string ExportGroupKeyValue(const TFileListExportCellTexts &texts, int32_t entry, TFileListViewColumnType type) {
+namespace {
+
+// The key value of one group column as a view: into the entry's path for the
+// name, else into scratch.
+std::string_view GroupKeyValue(const TFileListExportCellTexts &texts, int32_t entry, TFileListViewColumnType type,
+                               std::string &scratch) {
   const TFileListColumnValueRec *row = ColumnValueRec(type);
   if (!row || !row->GroupKey) return {};
   const TFileListViewItem &item = texts.List().Item(entry);
   // Names group without their extension, types by their plural caption.
-  if (row->Show == flvsName) return TFileListExportCellTexts::NameWithoutExtension(item);
-  if (row->Show == flvsCategory) return texts.List().GetFileCategoryCaption(item.FileCategory, true);
-  return texts.CellText(entry, type);
+  if (row->Show == flvsName) {
+    const std::string_view name = item.FileName();
+    return name.substr(0, name.rfind('.'));
+  }
+  if (row->Show == flvsCategory)
+    scratch = texts.List().GetFileCategoryCaption(item.FileCategory, true);
+  else
+    scratch = texts.CellText(entry, type);
+  return scratch;
+}
+
+// Appends the entry's group key to out.
+void AppendGroupKey(const TFileListExportCellTexts &texts, int32_t entry,
+                    const TFileListViewColumnTypeArr &groupColumns, std::string &out, std::string &scratch) {
+  static constexpr std::string_view kSep = kExportGroupKeySeparator;
+  const size_t start = out.size();
+  for (TFileListViewColumnType type : groupColumns) {
+    const std::string_view value = GroupKeyValue(texts, entry, type, scratch);
+    const std::string_view key(out.data() + start, out.size() - start);
+    const std::string_view trimmed = TrimControls(key);
+    if (trimmed.empty()) {
+      out.resize(start);
+    } else if (!key.ends_with(kSep)) {
+      // Tested before trimming: the trim would take the separator's blank.
+      const size_t lead = static_cast<size_t>(trimmed.data() - key.data()), length = trimmed.size();
+      if (lead > 0) std::memmove(out.data() + start, trimmed.data(), length);
+      out.resize(start + length);
+      out += kSep;
+    }
+    out += value;
+  }
+}
+
+} // namespace
+
+std::string ExportGroupKeyValue(const TFileListExportCellTexts &texts, int32_t entry, TFileListViewColumnType type) {
+  std::string scratch;
+  return std::string(GroupKeyValue(texts, entry, type, scratch));
 }
 
 std::string ExportGroupKey(const TFileListExportCellTexts &texts, int32_t entry,
                            const TFileListViewColumnTypeArr &groupColumns) {
-  static constexpr std::string_view kSep = kExportGroupKeySeparator;
-  std::string key;
-  for (TFileListViewColumnType type : groupColumns) {
-    std::string value = ExportGroupKeyValue(texts, entry, type);
-    const std::string_view trimmed = TrimControls(key);
-    if (trimmed.empty()) {
-      key = std::move(value);
-    } else if (std::string_view(key).ends_with(kSep)) {
-      // Tested before trimming: the trim would take the separator's blank.
-      key += value;
-    } else {
-      key = std::string(trimmed);
-      key += kSep;
-      key += value;
-    }
-  }
+  std::string key, scratch;
+  AppendGroupKey(texts, entry, groupColumns, key, scratch);
   return key;
 }
 
+// The working arrays of one build; a new build into the same group array
+// finds them with their memory.
+struct TExportGroupWork {
+  // The distinct keys side by side; key id k spans keyStart[k] to keyStart[k + 1].
+  std::string KeyText;
+  std::vector<size_t> KeyStart;
+  std::vector<size_t> HashOfKey;
+  // Key id of each entry.
+  TIntArray KeyIds;
+  std::vector<int32_t> Slots;
+  std::string UpperText;
+  std::vector<size_t> UpperStart;
+  std::vector<std::string_view> UpperKeys;
+  TIntArray Order;
+  TIntArray GroupOfKey;
+  TIntArray GroupStart;
+  TIntArray Next;
+  std::string Scratch;
+};
+
+TFileListViewExportGroupArray::TFileListViewExportGroupArray() = default;
+TFileListViewExportGroupArray::~TFileListViewExportGroupArray() = default;
+TFileListViewExportGroupArray::TFileListViewExportGroupArray(TFileListViewExportGroupArray &&) noexcept = default;
+TFileListViewExportGroupArray &
+TFileListViewExportGroupArray::operator=(TFileListViewExportGroupArray &&) noexcept = default;
+
 void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroupArray &groups, bool withLinks) {
-  groups.clear();
-  groups.AllRows.clear();
-  groups.AllEntryIndices.clear();
+  if (!groups.Work) groups.Work = std::make_unique<TExportGroupWork>();
+  TExportGroupWork &w = *groups.Work;
   const TFileListExportCellTexts texts(list);
   const int32_t count = list.ItemCount();
   const TFileListViewColumnTypeArr &groupColumns = list.ExportGroupColumns();
+  auto keyOf = [&](const std::string &text, const std::vector<size_t> &starts, size_t id) {
+    return std::string_view(text.data() + starts[id], starts[id + 1] - starts[id]);
+  };
 
   // Pass 1: every entry's key, once; the distinct exact keys get ids through
   // an open-addressing table (linear in the entries for any number of keys).
-  TStrArray keys(static_cast<size_t>(count));
-  TIntArray keyIds(static_cast<size_t>(count));
-  TIntArray firstEntryOfKey;
-  std::vector<size_t> hashOfKey;
-  TIntArray entriesOfKey;
+  w.KeyText.clear();
+  w.KeyStart.assign(1, 0);
+  w.HashOfKey.clear();
+  w.KeyIds.resize(static_cast<size_t>(count));
   size_t capacity = 16;
   while (capacity < static_cast<size_t>(count) * 2) capacity *= 2;
-  std::vector<int32_t> slots(capacity, -1);
+  w.Slots.assign(capacity, -1);
   const std::hash<std::string_view> hasher;
   for (int32_t i = 0; i < count; ++i) {
-    std::string &key = keys[static_cast<size_t>(i)];
-    key = ExportGroupKey(texts, i, groupColumns);
+    const size_t start = w.KeyText.size();
+    AppendGroupKey(texts, i, groupColumns, w.KeyText, w.Scratch);
+    const std::string_view key(w.KeyText.data() + start, w.KeyText.size() - start);
     const size_t hash = hasher(key);
     size_t slot = hash & (capacity - 1);
     int32_t id = -1;
-    while (slots[slot] >= 0) {
-      const int32_t candidate = slots[slot];
-      if (hashOfKey[static_cast<size_t>(candidate)] == hash &&
-          keys[static_cast<size_t>(firstEntryOfKey[static_cast<size_t>(candidate)])] == key) {
-        id = candidate;
+    while (w.Slots[slot] >= 0) {
+      const auto candidate = static_cast<size_t>(w.Slots[slot]);
+      if (w.HashOfKey[candidate] == hash && keyOf(w.KeyText, w.KeyStart, candidate) == key) {
+        id = static_cast<int32_t>(candidate);
         break;
       }
       slot = (slot + 1) & (capacity - 1);
     }
-    if (id < 0) {
-      id = static_cast<int32_t>(firstEntryOfKey.size());
-      slots[slot] = id;
-      firstEntryOfKey.push_back(i);
-      hashOfKey.push_back(hash);
-      entriesOfKey.push_back(0);
+    if (id >= 0) {
+      w.KeyText.resize(start); // each distinct key is kept once
+    } else {
+      id = static_cast<int32_t>(w.HashOfKey.size());
+      w.Slots[slot] = id;
+      w.HashOfKey.push_back(hash);
+      w.KeyStart.push_back(w.KeyText.size());
     }
-    ++entriesOfKey[static_cast<size_t>(id)];
-    keyIds[static_cast<size_t>(i)] = id;
+    w.KeyIds[static_cast<size_t>(i)] = id;
   }
-  std::vector<int32_t>().swap(slots);
+  const size_t keyCount = w.HashOfKey.size();
 
   // The collected keys (duplicates kept) in group order. Exactly equal keys
   // cannot be told apart, so sorting their ids gives the order the text sort
   // gives the keys, ties between case variants included.
-  TIntArray order = keyIds;
+  w.Order.assign(w.KeyIds.begin(), w.KeyIds.end());
   const int32_t sortOrder = list.ExportGroupSortOrder();
   if (sortOrder == 0 || sortOrder == 1) {
     // Upper-case forms once per distinct key, side by side in one buffer.
-    std::string upperText;
-    std::vector<size_t> ends;
-    ends.reserve(firstEntryOfKey.size());
-    for (int32_t first : firstEntryOfKey) {
-      const std::string &key = keys[static_cast<size_t>(first)];
+    w.UpperText.clear();
+    w.UpperStart.assign(1, 0);
+    for (size_t k = 0; k < keyCount; ++k) {
+      const std::string_view key = keyOf(w.KeyText, w.KeyStart, k);
       // ASCII text maps to ASCII capitals under the full case mapping too;
       // only other text needs the Unicode tables.
       bool ascii = true;
       for (char c : key) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
       if (ascii) {
-        for (char c : key) upperText.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        for (char c : key) w.UpperText.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
       } else {
-        upperText += UTF8UpperCase(key);
+        w.UpperText += UTF8UpperCase(key);
       }
-      ends.push_back(upperText.size());
+      w.UpperStart.push_back(w.UpperText.size());
     }
-    std::vector<std::string_view> upperKeys;
-    upperKeys.reserve(ends.size());
-    for (size_t k = 0, start = 0; k < ends.size(); start = ends[k], ++k)
-      upperKeys.emplace_back(upperText.data() + start, ends[k] - start);
-    SortIndicesByUpperKeys(order, upperKeys, sortOrder == 1);
+    w.UpperKeys.resize(keyCount);
+    for (size_t k = 0; k < keyCount; ++k) w.UpperKeys[k] = keyOf(w.UpperText, w.UpperStart, k);
+    SortIndicesByUpperKeys(w.Order, w.UpperKeys, sortOrder == 1);
   }
-  TIntArray groupOfKey(firstEntryOfKey.size(), -1);
-  groups.reserve(firstEntryOfKey.size());
-  for (int32_t id : order) {
-    if (groupOfKey[static_cast<size_t>(id)] >= 0) continue;
-    groupOfKey[static_cast<size_t>(id)] = static_cast<int32_t>(groups.size());
-    // Each distinct key is needed once more, as the caption.
-    TFileListViewExportGroup &group = groups.emplace_back();
-    group.Caption = std::move(keys[static_cast<size_t>(firstEntryOfKey[static_cast<size_t>(id)])]);
+  // Group records are reused with their captions' memory.
+  w.GroupOfKey.assign(keyCount, -1);
+  size_t groupCount = 0;
+  for (int32_t id : w.Order)
+    if (w.GroupOfKey[static_cast<size_t>(id)] < 0) w.GroupOfKey[static_cast<size_t>(id)] = static_cast<int32_t>(groupCount++);
+  groups.resize(groupCount);
+  for (size_t k = 0; k < keyCount; ++k) {
+    TFileListViewExportGroup &group = groups[static_cast<size_t>(w.GroupOfKey[k])];
+    group.Caption.assign(keyOf(w.KeyText, w.KeyStart, k));
+    group.FileCount = group.TotalSize = group.TotalLines = group.TotalWords = group.TotalCharacters = 0;
+    group.TotalDuration = 0;
   }
-  TStrArray().swap(keys);
 
   // Pass 2: rows and totals. The entries are taken group by group (list order
-  // inside a group), so that each group's record and arrays are written in
-  // one stretch rather than at random across all groups.
-  TIntArray groupStart(groups.size() + 1, 0);
+  // inside a group), so that each group's record and rows are written in one
+  // stretch rather than at random across all groups.
+  w.GroupStart.assign(groupCount + 1, 0);
   for (int32_t i = 0; i < count; ++i)
-    ++groupStart[static_cast<size_t>(groupOfKey[static_cast<size_t>(keyIds[static_cast<size_t>(i)])]) + 1];
-  for (size_t g = 1; g < groupStart.size(); ++g) groupStart[g] += groupStart[g - 1];
-  TIntArray entriesByGroup(static_cast<size_t>(count));
-  {
-    TIntArray next(groupStart.begin(), groupStart.end() - 1);
-    for (int32_t i = 0; i < count; ++i) {
-      const auto g = static_cast<size_t>(groupOfKey[static_cast<size_t>(keyIds[static_cast<size_t>(i)])]);
-      entriesByGroup[static_cast<size_t>(next[g]++)] = i;
-    }
+    ++w.GroupStart[static_cast<size_t>(w.GroupOfKey[static_cast<size_t>(w.KeyIds[static_cast<size_t>(i)])]) + 1];
+  for (size_t g = 1; g < w.GroupStart.size(); ++g) w.GroupStart[g] += w.GroupStart[g - 1];
+  TIntArray &entriesByGroup = groups.AllEntryIndices;
+  entriesByGroup.resize(static_cast<size_t>(count));
+  w.Next.assign(w.GroupStart.begin(), w.GroupStart.end() - 1);
+  for (int32_t i = 0; i < count; ++i) {
+    const auto g = static_cast<size_t>(w.GroupOfKey[static_cast<size_t>(w.KeyIds[static_cast<size_t>(i)])]);
+    entriesByGroup[static_cast<size_t>(w.Next[g]++)] = i;
   }
   // The rows of all groups lie one after the other in one array, in this
-  // order; each group views its stretch (no arrays of its own).
+  // order; each group views its stretch (no arrays of its own). Rows and
+  // cells of an earlier build are overwritten in place.
   const bool links = ExportLinksMade(list, withLinks);
   const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
   const std::span<const TFileListViewItem> items = list.Items();
   groups.AllRows.resize(static_cast<size_t>(count));
-  for (size_t gi = 0; gi < groups.size(); ++gi) {
+  for (size_t gi = 0; gi < groupCount; ++gi) {
     TFileListViewExportGroup &g = groups[gi];
-    for (int32_t k = groupStart[gi]; k < groupStart[gi + 1]; ++k) {
+    for (int32_t k = w.GroupStart[gi]; k < w.GroupStart[gi + 1]; ++k) {
       const int32_t i = entriesByGroup[static_cast<size_t>(k)];
       AddEntry(list, items[static_cast<size_t>(i)], g.FileCount, g.TotalSize, g.TotalLines, g.TotalCharacters,
                g.TotalWords, g.TotalDuration);
       TStrArray &row = groups.AllRows[static_cast<size_t>(k)];
-      row.reserve(columns.size());
-      for (const TFileListViewColumnTypeIndexRec &column : columns)
-        row.push_back(texts.CellText(i, column.ColumnType, links));
+      row.resize(columns.size());
+      for (size_t c = 0; c < columns.size(); ++c) row[c] = texts.CellText(i, columns[c].ColumnType, links);
     }
   }
-  groups.AllEntryIndices = std::move(entriesByGroup);
-  for (size_t gi = 0; gi < groups.size(); ++gi) {
-    const auto first = static_cast<size_t>(groupStart[gi]);
-    const auto n = static_cast<size_t>(groupStart[gi + 1]) - first;
+  for (size_t gi = 0; gi < groupCount; ++gi) {
+    const auto first = static_cast<size_t>(w.GroupStart[gi]);
+    const auto n = static_cast<size_t>(w.GroupStart[gi + 1]) - first;
     groups[gi].Rows = std::span<const TStrArray>(groups.AllRows).subspan(first, n);
     groups[gi].EntryIndices = std::span<const int32_t>(groups.AllEntryIndices).subspan(first, n);
   }

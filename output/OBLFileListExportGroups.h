@@ -4,13 +4,16 @@
 // table; the summary texts of the whole list and of one group.
 //
 // Grouping costs two passes over the entries and one sort of their keys:
-// each entry's key is computed once, groups are found through a hash map over
-// the exact keys, and the sort computes each distinct key's upper case once.
+// each entry's key is computed once into one buffer that keeps each distinct
+// key once, groups are found through a hash map over the exact keys, and the
+// sort computes each distinct key's upper case once. Nothing is allocated per
+// group or per key.
 #include "base/OBLBasicTypes.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,19 +36,25 @@ struct TFileListViewExportGroup {
   int64_t TotalWords = 0;
   int64_t TotalCharacters = 0;
 };
+struct TExportGroupWork;
+
 // The groups, and the rows and entry positions of all groups one group after
 // the other, which the groups view: one array for all rows rather than small
 // arrays per group. Moving keeps the views valid; copying would not, so
-// there is none.
+// there is none. Building groups again into the same array reuses its memory
+// (rows, cells, captions and the working arrays of the last build).
 struct TFileListViewExportGroupArray : std::vector<TFileListViewExportGroup> {
-  TFileListViewExportGroupArray() = default;
+  TFileListViewExportGroupArray();
+  ~TFileListViewExportGroupArray();
   TFileListViewExportGroupArray(const TFileListViewExportGroupArray &) = delete;
   TFileListViewExportGroupArray &operator=(const TFileListViewExportGroupArray &) = delete;
-  TFileListViewExportGroupArray(TFileListViewExportGroupArray &&) = default;
-  TFileListViewExportGroupArray &operator=(TFileListViewExportGroupArray &&) = default;
+  TFileListViewExportGroupArray(TFileListViewExportGroupArray &&) noexcept;
+  TFileListViewExportGroupArray &operator=(TFileListViewExportGroupArray &&) noexcept;
 
   TStrArray2D AllRows;
   TIntArray AllEntryIndices;
+  // Keys, key ids and orders of the last build.
+  std::unique_ptr<TExportGroupWork> Work;
 };
 
 // Between the values of a group key.

@@ -6,6 +6,7 @@
 #include "base/OBLFileFinderObjects.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
+#include "filelist/core/FileListArrayGrowth.h"
 #include "filelist/core/FileListCategories.h"
 #include "filelist/core/FileListCore.h"
 
@@ -13,11 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <limits>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace ombrix {
 
@@ -30,30 +27,6 @@ bool IsAscii(std::string_view text) {
 std::string UpperExtension(std::string_view fileName) {
   const std::string ext = ExtractFileExtNoDot(fileName);
   return IsAscii(ext) ? AsciiUpperCase(ext) : UTF8UpperCase(ext);
-}
-
-// Large arrays are moved into memory the kernel may back with huge pages: at a
-// million entries, faulting every 4 KiB of each new array cost more than
-// filling the entries.
-constexpr size_t kHugePageAdviceBytes = size_t{8} << 20;
-
-// Doubles into fresh memory. Capacity not yet written costs no resident
-// memory, so doubling holds no more than growing by a quarter did, and moves
-// each entry fewer times.
-template <class T> void ReserveForOneMore(std::vector<T> &array) {
-  if (array.size() < array.capacity()) return;
-  const size_t capacity = std::max<size_t>(array.capacity() * 2, 64);
-  std::vector<T> bigger;
-  bigger.reserve(capacity);
-  if (capacity * sizeof(T) >= kHugePageAdviceBytes) {
-    // madvise needs a page-aligned start; the allocation's head stays as it is.
-    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(bigger.data()) + page - 1) & ~(page - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(bigger.data() + capacity) & ~(page - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-  }
-  bigger.insert(bigger.end(), std::make_move_iterator(array.begin()), std::make_move_iterator(array.end()));
-  array.swap(bigger);
 }
 
 int32_t ClampCount(int64_t v) {

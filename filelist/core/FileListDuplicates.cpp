@@ -7,6 +7,24 @@
 
 namespace ombrix {
 
+namespace {
+
+// An index table of at least this many slots moves into a grown one a few
+// slots per add: moving a million slots at once stalls the walk for tens of
+// milliseconds. Draining kSlotsPerAdd per add empties the old table long
+// before the grown one (twice its size, filled to 3/8) reaches 3/4.
+constexpr size_t kStepwiseSlots = size_t{1} << 16;
+constexpr size_t kSlotsPerAdd = 16;
+// Free slots written into a grown table per add before it takes over.
+constexpr size_t kFillSlotsPerAdd = size_t{1} << 15;
+// A Bloom filter refilled with more paths than this is filled a few paths per
+// add; the old filter holds every path meanwhile, so it only answers "maybe"
+// more often.
+constexpr size_t kStepwiseBloomPaths = size_t{1} << 17;
+constexpr size_t kBloomPathsPerAdd = 16;
+
+} // namespace
+
 TFileListDuplicateFilter::TFileListDuplicateFilter() : bloom_(kInitialBits), threshold_(kInitialThreshold) {}
 
 uint32_t TFileListDuplicateFilter::HashOf(std::string_view path) {
@@ -14,13 +32,13 @@ uint32_t TFileListDuplicateFilter::HashOf(std::string_view path) {
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-size_t TFileListDuplicateFilter::FindSlot(std::string_view path, uint32_t hash,
+size_t TFileListDuplicateFilter::FindSlot(const std::vector<TSlot> &table, std::string_view path, uint32_t hash,
                                           const std::vector<TFileListViewItem> &entries, uint64_t *comparisons,
-                                          uint64_t *probes) const {
-  const size_t mask = slots_.size() - 1;
+                                          uint64_t *probes) {
+  const size_t mask = table.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     if (probes) ++*probes;
-    const TSlot &slot = slots_[i];
+    const TSlot &slot = table[i];
     if (slot.index < 0) return i;
     if (slot.hash == hash && static_cast<size_t>(slot.index) < entries.size()) {
       if (comparisons) ++*comparisons;
@@ -29,16 +47,27 @@ size_t TFileListDuplicateFilter::FindSlot(std::string_view path, uint32_t hash,
   }
 }
 
+bool TFileListDuplicateFilter::InOldSlots(std::string_view path, uint32_t hash,
+                                          const std::vector<TFileListViewItem> &entries, uint64_t *comparisons,
+                                          uint64_t *probes) const {
+  // The old table is left whole while it is emptied, so its probe runs stay
+  // intact; a slot already moved is found in the new table first.
+  return !oldSlots_.empty() && oldSlots_[FindSlot(oldSlots_, path, hash, entries, comparisons, probes)].index >= 0;
+}
+
 bool TFileListDuplicateFilter::Contains(std::string_view path, const std::vector<TFileListViewItem> &entries) {
   if (!bloom_.MayContain(path) || slots_.empty()) return false;
-  return slots_[FindSlot(path, HashOf(path), entries, &comparisons_, &probes_)].index >= 0;
+  const uint32_t hash = HashOf(path);
+  if (slots_[FindSlot(slots_, path, hash, entries, &comparisons_, &probes_)].index >= 0) return true;
+  return InOldSlots(path, hash, entries, &comparisons_, &probes_);
 }
 
 void TFileListDuplicateFilter::Insert(int32_t index, const std::vector<TFileListViewItem> &entries) {
   const std::string &path = entries[static_cast<size_t>(index)].FullPath();
   const uint32_t hash = HashOf(path);
-  TSlot &slot = slots_[FindSlot(path, hash, entries, &comparisons_, &probes_)];
-  if (slot.index >= 0) return; // an earlier entry already stands for this path
+  TSlot &slot = slots_[FindSlot(slots_, path, hash, entries, &comparisons_, &probes_)];
+  // An earlier entry already stands for this path.
+  if (slot.index >= 0 || InOldSlots(path, hash, entries, &comparisons_, &probes_)) return;
   slot = TSlot{hash, index};
   ++used_;
 }
@@ -52,40 +81,95 @@ size_t TFileListDuplicateFilter::IndexSizeFor(size_t count) {
 
 void TFileListDuplicateFilter::GrowIndex(const std::vector<TFileListViewItem> &entries) {
   const size_t size = IndexSizeFor(entries.size());
-  if (size <= slots_.size()) return;
-  slots_.assign(size, TSlot{0, -1});
+  if (size <= slots_.size() && oldSlots_.empty() && fillingSlots_.capacity() == 0) return;
+  std::vector<TSlot>().swap(oldSlots_);
+  std::vector<TSlot>().swap(fillingSlots_);
+  oldNext_ = 0;
+  slots_.assign(std::max(size, slots_.size()), TSlot{0, -1});
   used_ = 0;
   for (size_t i = 0; i < entries.size(); ++i) Insert(static_cast<int32_t>(i), entries);
 }
 
+void TFileListDuplicateFilter::PlaceSlot(std::vector<TSlot> &table, const TSlot &slot) {
+  // The paths in the index are distinct, so a slot moves by its hash alone:
+  // no path is read or hashed again.
+  const size_t mask = table.size() - 1;
+  size_t i = slot.hash & mask;
+  while (table[i].index >= 0) i = (i + 1) & mask;
+  table[i] = slot;
+}
+
 void TFileListDuplicateFilter::MoveSlots(size_t size) {
-  // The paths in the index are distinct, so their slots move by their hashes
-  // alone: no path is read or hashed again.
-  std::vector<TSlot> old(size, TSlot{0, -1});
-  old.swap(slots_);
-  const size_t mask = size - 1;
-  for (const TSlot &slot : old) {
-    if (slot.index < 0) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].index >= 0) i = (i + 1) & mask;
-    slots_[i] = slot;
+  if (slots_.size() < kStepwiseSlots) {
+    std::vector<TSlot> grown(size, TSlot{0, -1});
+    for (const TSlot &slot : slots_)
+      if (slot.index >= 0) PlaceSlot(grown, slot);
+    slots_.swap(grown);
+    return;
+  }
+  // Writing 16 MiB of free slots at once took a tenth of a second (most of it
+  // faulting the pages in): the grown table is written a part per add, while
+  // the current one, a little fuller than usual, takes the new paths.
+  fillingSlots_.clear();
+  fillingSlots_.reserve(size);
+  FillSomeSlots();
+}
+
+void TFileListDuplicateFilter::FillSomeSlots() {
+  const size_t n = std::min(kFillSlotsPerAdd, fillingSlots_.capacity() - fillingSlots_.size());
+  fillingSlots_.insert(fillingSlots_.end(), n, TSlot{0, -1});
+  if (fillingSlots_.size() < fillingSlots_.capacity()) return;
+  oldSlots_ = std::move(slots_);
+  slots_ = std::move(fillingSlots_);
+  fillingSlots_ = std::vector<TSlot>();
+  oldNext_ = 0;
+}
+
+void TFileListDuplicateFilter::MoveSomeSlots(size_t count) {
+  const size_t end = oldSlots_.size() - oldNext_ <= count ? oldSlots_.size() : oldNext_ + count;
+  for (; oldNext_ < end; ++oldNext_)
+    if (oldSlots_[oldNext_].index >= 0) PlaceSlot(slots_, oldSlots_[oldNext_]);
+  if (oldNext_ >= oldSlots_.size()) {
+    std::vector<TSlot>().swap(oldSlots_);
+    oldNext_ = 0;
+  }
+}
+
+void TFileListDuplicateFilter::FillPendingBloom(const std::vector<TFileListViewItem> &entries, bool all) {
+  const size_t end = all || entries.size() - pendingNext_ <= kBloomPathsPerAdd ? entries.size()
+                                                                                : pendingNext_ + kBloomPathsPerAdd;
+  for (; pendingNext_ < end; ++pendingNext_) pendingBloom_->Add(entries[pendingNext_].FullPath());
+  if (pendingNext_ >= entries.size()) {
+    bloom_ = std::move(*pendingBloom_);
+    pendingBloom_.reset();
+    pendingNext_ = 0;
   }
 }
 
 void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListViewItem> &entries) {
   const std::string &path = entries[static_cast<size_t>(index)].FullPath();
   bloom_.Add(path);
-  if (bloom_.CountItemsAdded() > threshold_) {
+  if (pendingBloom_) {
+    FillPendingBloom(entries, false);
+  } else if (bloom_.CountItemsAdded() > threshold_) {
+    // A new filter of the grown size takes the paths of all entries in list
+    // order (this one's included).
     const uint32_t size = bloom_.FilterSize() < 5000 ? 64937u : bloom_.FilterSize() * 3u + 13u;
-    bloom_ = TBloomFilter(size);
-    for (const TFileListViewItem &entry : entries) bloom_.Add(entry.FullPath());
     threshold_ = static_cast<int32_t>(static_cast<double>(size) * 0.8);
+    pendingBloom_.emplace(size);
+    pendingNext_ = 0;
+    FillPendingBloom(entries, entries.size() <= kStepwiseBloomPaths);
   }
-  if ((used_ + 1) * 4 > slots_.size() * 3) {
+  if (fillingSlots_.capacity() > 0)
+    FillSomeSlots();
+  else if (!oldSlots_.empty())
+    MoveSomeSlots(kSlotsPerAdd);
+  if ((used_ + 1) * 4 > slots_.size() * 3 && fillingSlots_.capacity() == 0) {
     if (slots_.empty()) {
       GrowIndex(entries); // the new entry is among entries already
       return;
     }
+    MoveSomeSlots(oldSlots_.size()); // an earlier growth is finished first
     MoveSlots(std::max(IndexSizeFor(entries.size()), slots_.size() * 2));
   }
   Insert(index, entries);
@@ -93,42 +177,83 @@ void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListVie
 
 void TFileListDuplicateFilter::Reindex(const std::vector<TFileListViewItem> &entries) {
   slots_.clear();
+  std::vector<TSlot>().swap(oldSlots_);
+  std::vector<TSlot>().swap(fillingSlots_);
+  oldNext_ = 0;
   used_ = 0;
+  // Positions changed: a filter still being filled starts over from the first entry.
+  if (pendingBloom_) {
+    pendingBloom_.emplace(pendingBloom_->FilterSize());
+    pendingNext_ = 0;
+    FillPendingBloom(entries, true);
+  }
   if (!entries.empty()) GrowIndex(entries);
 }
 
 void TFileListDuplicateFilter::Reorder(const std::vector<int32_t> &order) {
   std::vector<int32_t> newPosition(order.size());
   for (size_t k = 0; k < order.size(); ++k) newPosition[static_cast<size_t>(order[k])] = static_cast<int32_t>(k);
-  for (TSlot &slot : slots_)
-    if (slot.index >= 0 && static_cast<size_t>(slot.index) < newPosition.size())
-      slot.index = newPosition[static_cast<size_t>(slot.index)];
+  for (std::vector<TSlot> *table : {&slots_, &oldSlots_})
+    for (TSlot &slot : *table)
+      if (slot.index >= 0 && static_cast<size_t>(slot.index) < newPosition.size())
+        slot.index = newPosition[static_cast<size_t>(slot.index)];
+  // The entries the filling has passed are no longer the first ones.
+  if (pendingBloom_ && pendingNext_ > 0) {
+    pendingBloom_->Clear();
+    pendingNext_ = 0;
+  }
 }
 
 void TFileListDuplicateFilter::Clear() {
+  if (pendingBloom_) {
+    bloom_ = std::move(*pendingBloom_);
+    pendingBloom_.reset();
+    pendingNext_ = 0;
+  }
   bloom_.Clear();
   slots_.clear();
   slots_.shrink_to_fit();
+  std::vector<TSlot>().swap(oldSlots_);
+  std::vector<TSlot>().swap(fillingSlots_);
+  oldNext_ = 0;
   used_ = 0;
 }
 
 bool TFileListDuplicateFilter::IsConsistent(const std::vector<TFileListViewItem> &entries) const {
   size_t used = 0;
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    const TSlot &slot = slots_[i];
-    if (slot.index < 0) continue;
-    ++used;
+  // Each slot must be where its probe run leads; a second slot for the same
+  // path would be found before or after it.
+  auto slotIsFound = [&](const std::vector<TSlot> &table, size_t i) {
+    const TSlot &slot = table[i];
     const size_t e = static_cast<size_t>(slot.index);
     if (e >= entries.size()) return false;
     const std::string &path = entries[e].FullPath();
-    // A second slot for the same path would be found before or after this one.
-    if (slot.hash != HashOf(path) || FindSlot(path, slot.hash, entries, nullptr, nullptr) != i) return false;
+    return slot.hash == HashOf(path) && FindSlot(table, path, slot.hash, entries, nullptr, nullptr) == i;
+  };
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].index < 0) continue;
+    ++used;
+    if (!slotIsFound(slots_, i)) return false;
+  }
+  // Slots of the old table not moved yet are in no other slot.
+  for (size_t i = oldNext_; i < oldSlots_.size(); ++i) {
+    if (oldSlots_[i].index < 0) continue;
+    ++used;
+    if (!slotIsFound(oldSlots_, i)) return false;
+    const std::string &path = entries[static_cast<size_t>(oldSlots_[i].index)].FullPath();
+    if (!slots_.empty() && slots_[FindSlot(slots_, path, oldSlots_[i].hash, entries, nullptr, nullptr)].index >= 0)
+      return false;
   }
   if (used != used_) return false;
-  for (const TFileListViewItem &entry : entries) {
-    const std::string &path = entry.FullPath();
+  for (size_t e = 0; e < entries.size(); ++e) {
+    const std::string &path = entries[e].FullPath();
     if (!bloom_.MayContain(path)) return false;
-    if (slots_.empty() || slots_[FindSlot(path, HashOf(path), entries, nullptr, nullptr)].index < 0) return false;
+    if (pendingBloom_ && e < pendingNext_ && !pendingBloom_->MayContain(path)) return false;
+    if (slots_.empty()) return false;
+    const uint32_t hash = HashOf(path);
+    if (slots_[FindSlot(slots_, path, hash, entries, nullptr, nullptr)].index < 0 &&
+        !InOldSlots(path, hash, entries, nullptr, nullptr))
+      return false;
   }
   return true;
 }

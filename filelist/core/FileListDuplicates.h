@@ -6,10 +6,14 @@
 // of the entries' paths, so adding stays linear; the index holds entry
 // numbers, not copies of the paths, and one slot per distinct path: copies of
 // one path would share one hash and make every further copy probe past all of
-// them.
+// them. A large index grows a few slots per added path (its new table is
+// first written a part per added path) while the old table still answers,
+// and a large Bloom filter is refilled a few paths per added path while the
+// old one answers, so that no single add of a walk stalls the window.
 #include "base/OBLHashTables.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,13 +42,18 @@ public:
   // The list became empty: both emptied, the Bloom filter keeps its size.
   void Clear();
 
+  // The filter that answers; while a grown one is being filled, the old one.
   const TBloomFilter &Bloom() const { return bloom_; }
   int32_t GrowthThreshold() const { return threshold_; }
   // Full-path comparisons and index slots visited so far (for tests of the cost).
   uint64_t Comparisons() const { return comparisons_; }
   uint64_t Probes() const { return probes_; }
-  // Bytes held by the exact index.
-  size_t IndexBytes() const { return slots_.capacity() * sizeof(TSlot); }
+  // Bytes held by the exact index (both tables while it grows).
+  size_t IndexBytes() const {
+    return (slots_.capacity() + oldSlots_.capacity() + fillingSlots_.capacity()) * sizeof(TSlot);
+  }
+  // A grown index or Bloom filter is still being filled.
+  bool IsGrowing() const { return !oldSlots_.empty() || fillingSlots_.capacity() > 0 || pendingBloom_.has_value(); }
   // The exact index holds each of the entries' paths exactly once.
   bool IsConsistent(const std::vector<TFileListViewItem> &entries) const;
 
@@ -54,18 +63,38 @@ private:
     int32_t index; // -1: free
   };
   static uint32_t HashOf(std::string_view path);
-  // Slot holding this path, or the free slot that ends its probe run.
-  size_t FindSlot(std::string_view path, uint32_t hash, const std::vector<TFileListViewItem> &entries,
-                  uint64_t *comparisons, uint64_t *probes) const;
+  // Slot of table holding this path, or the free slot that ends its probe run.
+  static size_t FindSlot(const std::vector<TSlot> &table, std::string_view path, uint32_t hash,
+                         const std::vector<TFileListViewItem> &entries, uint64_t *comparisons, uint64_t *probes);
   void Insert(int32_t index, const std::vector<TFileListViewItem> &entries);
   static size_t IndexSizeFor(size_t count);
   void GrowIndex(const std::vector<TFileListViewItem> &entries);
-  // A larger table (a power of two) holding the same slots.
+  // A larger table (a power of two) for the same slots: moved at once while
+  // small, else written a part per add (FillSomeSlots) and then filled a few
+  // slots per add (MoveSomeSlots).
   void MoveSlots(size_t size);
+  void FillSomeSlots();
+  void MoveSomeSlots(size_t count);
+  static void PlaceSlot(std::vector<TSlot> &table, const TSlot &slot);
+  // Whether the old table of a growing index still holds the path.
+  bool InOldSlots(std::string_view path, uint32_t hash, const std::vector<TFileListViewItem> &entries,
+                  uint64_t *comparisons, uint64_t *probes) const;
+  // The grown Bloom filter takes a few more entries' paths, in list order;
+  // all of them when all is set.
+  void FillPendingBloom(const std::vector<TFileListViewItem> &entries, bool all);
 
   TBloomFilter bloom_;
   int32_t threshold_;
+  // A grown filter not yet holding every entry's path, and the next entry to add.
+  std::optional<TBloomFilter> pendingBloom_;
+  size_t pendingNext_ = 0;
   std::vector<TSlot> slots_;
+  // A grown table still being written (its capacity is its size); empty else.
+  std::vector<TSlot> fillingSlots_;
+  // The table being emptied into slots_, and its next slot to move.
+  std::vector<TSlot> oldSlots_;
+  size_t oldNext_ = 0;
+  // Distinct paths in both tables.
   size_t used_ = 0;
   uint64_t comparisons_ = 0;
   uint64_t probes_ = 0;

@@ -1,9 +1,11 @@
 // Published test vectors, padding boundaries and split feeding for every class.
 #include "checksums/OBLHash64Funcs.h"
+#include "checksums/OBLHashSHANI.h"
 #include "checksum_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -197,6 +199,30 @@ TEST(HashVectors, ProcessorSpecificPathsMatchPortableCode) {
       const std::string portable = Make(name)->ComputeBytes(msg)->ToString();
       SetHashCpuExtensionsAllowed(true);
       EXPECT_EQ(fast, portable) << name << " len " << len;
+    }
+  }
+}
+
+// Each SHA-384/SHA-512 path the processor has (not only the one chosen),
+// over runs of 1 to 9 blocks, gives the portable path's state.
+TEST(HashVectors, EverySha512BlockPathMatchesThePortableOne) {
+  const std::vector<TSha512BlockPath> paths = Sha512BlockPaths();
+  ASSERT_FALSE(paths.empty());
+  std::mt19937_64 rng(7);
+  std::vector<uint8_t> data(9 * 128);
+  for (auto &b : data) b = uint8_t(rng());
+  for (size_t blocks = 1; blocks <= 9; ++blocks) {
+    uint64_t expected[8];
+    for (auto &w : expected) w = rng();
+    uint64_t start[8];
+    std::copy(std::begin(expected), std::end(expected), std::begin(start));
+    paths[0].Blocks(expected, data.data(), blocks);
+    for (const TSha512BlockPath &path : paths) {
+      uint64_t state[8];
+      std::copy(std::begin(start), std::end(start), std::begin(state));
+      path.Blocks(state, data.data(), blocks);
+      EXPECT_TRUE(std::equal(std::begin(state), std::end(state), std::begin(expected)))
+          << path.Name << ", " << blocks << " blocks";
     }
   }
 }

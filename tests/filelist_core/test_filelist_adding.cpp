@@ -1,6 +1,7 @@
 // Adding paths and folders: the walk against find(1), the admission tests,
 // the entry fill, the progress sink, hostile names and unreadable input.
 #include "base/find_test_util.h"
+#include "filelist/core/FileListArrayGrowth.h"
 #include "filelist/core/FileListCategories.h"
 #include "filelist/core/FileListVolumeInfo.h"
 #include "base/OBLPathDisplay.h"
@@ -409,6 +410,86 @@ TEST(FileListDuplicates, ManyCopiesOfOnePathStayLinear) {
   EXPECT_TRUE(filter.Contains("/data/same", entries));
   EXPECT_TRUE(filter.Contains("/data/distinct39996", entries));
   EXPECT_FALSE(filter.Contains("/data/distinct1", entries));
+}
+
+// Past 8 MiB an array moves once more, into room for 1 GiB, and then its
+// elements stay where they are while it grows.
+TEST(FileListArrays, LargeArraysStopMovingWhileTheyGrow) {
+  struct TRecord {
+    char Bytes[152];
+  };
+  std::vector<TRecord> array;
+  const TRecord *last = nullptr;
+  int moves = 0;
+  size_t settledAt = 0;
+  for (size_t i = 0; i < 200000; ++i) {
+    ReserveForOneMore(array);
+    array.emplace_back();
+    if (array.data() != last) {
+      ++moves;
+      settledAt = i;
+      last = array.data();
+    }
+  }
+  // 64, 128, ... 32768 elements by doubling, then the large room.
+  EXPECT_EQ(moves, 11);
+  EXPECT_EQ(settledAt, 32768u);
+  EXPECT_GE(array.capacity(), kReservedBytes / sizeof(TRecord));
+}
+
+// A large index grows a few slots per add and a large Bloom filter is refilled
+// a few paths per add. Meanwhile every path is found, a new order and a
+// removal keep both whole, and the grown sizes are those of the growth rule.
+TEST(FileListDuplicates, LargeIndexAndBloomFilterGrowInSteps) {
+  constexpr int kCount = 200000;
+  std::vector<TFileListViewItem> entries;
+  entries.reserve(kCount);
+  TFileListDuplicateFilter filter;
+  auto pathOf = [](int i) { return "/data/f" + std::to_string(i % 991) + "/n" + std::to_string(i); };
+  auto findsAll = [&](int step) {
+    for (size_t k = 0; k < entries.size(); k += static_cast<size_t>(step))
+      if (!filter.Contains(entries[k].FullPath(), entries)) return false;
+    return !filter.Contains("/data/none", entries);
+  };
+  auto reverse = [&] {
+    std::vector<int32_t> order(entries.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(order.size() - 1 - k);
+    std::reverse(entries.begin(), entries.end());
+    filter.Reorder(order);
+  };
+  int growthsSeen = 0;
+  bool wasGrowing = false;
+  for (int i = 0; i < kCount; ++i) {
+    entries.emplace_back();
+    entries.back().SetFullPath(pathOf(i));
+    filter.Add(i, entries);
+    const bool growing = filter.IsGrowing();
+    if (growing && !wasGrowing) ++growthsSeen;
+    wasGrowing = growing;
+    // Half-way through a growth: the index (131,072 to 262,144 slots), then
+    // the Bloom filter (refilled from 155,860 paths on).
+    if (i == 100000 || i == 160000) {
+      ASSERT_TRUE(growing) << i;
+      ASSERT_TRUE(filter.IsConsistent(entries)) << i;
+      ASSERT_TRUE(findsAll(7)) << i;
+      reverse();
+      ASSERT_TRUE(filter.IsConsistent(entries)) << i;
+      ASSERT_TRUE(findsAll(7)) << i;
+    }
+  }
+  // Index growths to 131,072, 262,144 and 524,288 slots, the Bloom growth to 584,485 bits.
+  EXPECT_EQ(growthsSeen, 4);
+  EXPECT_EQ(filter.Bloom().FilterSize(), 584485u);
+  EXPECT_EQ(filter.GrowthThreshold(), 467588);
+  ASSERT_TRUE(filter.IsConsistent(entries));
+  ASSERT_TRUE(findsAll(1));
+  // A removal while the index grows rebuilds it whole.
+  ASSERT_TRUE(filter.IsGrowing());
+  entries.erase(entries.begin(), entries.begin() + kCount / 2);
+  filter.Reindex(entries);
+  EXPECT_FALSE(filter.IsGrowing());
+  EXPECT_TRUE(filter.IsConsistent(entries));
+  EXPECT_TRUE(findsAll(1));
 }
 
 TEST(FileListAdding, PathListIsImportedBeforeItBecomesAnEntry) {
