@@ -9,6 +9,7 @@
 #include "readers/OBLAudioInfoWAVPACK.h"
 #include "readers/OBLAudioInfoWMA.h"
 
+#include <array>
 #include <cstring>
 #include <exception>
 
@@ -24,6 +25,58 @@ std::string TrackOrEmpty(std::string track) { return track == "0" ? std::string(
 int32_t ClampToInt32(int64_t v) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
+
+// ---- Signatures of the first bytes -------------------------------------------
+
+// An Ogg stream whose first packet is the FLAC mapping header belongs to the
+// FLAC reader; every other Ogg stream to the Vorbis, Opus and Speex one.
+bool IsOggFlac(std::span<const uint8_t> head) {
+  if (!HeadStartsWith(head, "OggS") || head.size() < 27) return false;
+  const size_t segments = head[26];
+  return segments > 0 && HeadStartsWith(head, "\x7F" "FLAC", 27 + segments);
+}
+
+bool IsMP3Head(std::span<const uint8_t> head) {
+  return HeadStartsWith(head, "\xFF\xFB") || HeadStartsWith(head, "ID3");
+}
+bool IsFLACHead(std::span<const uint8_t> head) { return HeadStartsWith(head, "fLaC") || IsOggFlac(head); }
+bool IsOggHead(std::span<const uint8_t> head) { return HeadStartsWith(head, "OggS") && !IsOggFlac(head); }
+// Either half of the ASF header object's identifier.
+bool IsWMAHead(std::span<const uint8_t> head) {
+  return HeadStartsWith(head, std::string_view("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8)) ||
+         HeadStartsWith(head, std::string_view("\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 8));
+}
+bool IsWAVHead(std::span<const uint8_t> head) {
+  return HeadStartsWith(head, "RIFF") && HeadStartsWith(head, "WAVE", 8);
+}
+bool IsAPEHead(std::span<const uint8_t> head) { return HeadStartsWith(head, "MAC "); }
+bool IsWVHead(std::span<const uint8_t> head) { return HeadStartsWith(head, "wvpk"); }
+
+// One row per format, in the order the extensions were always tested. The
+// signatures exclude each other, so the fallback finds at most one row.
+constexpr std::array<TAudioReaderRow, 7> kAudioRows{{
+    {.Format = aifWV, .Extensions = "WV", .Signature = IsWVHead, .Read = &TAudioInfo::ReadWavPack},
+    {.Format = aifWMA, .Extensions = "WMA", .Signature = IsWMAHead, .Read = &TAudioInfo::ReadWMA},
+    // A broadcast wave file is a WAV file with extra chunks.
+    {.Format = aifWAV, .Extensions = "WAVE WAV BWF", .Signature = IsWAVHead, .Read = &TAudioInfo::ReadWAV},
+    // OGA may hold FLAC as well as Vorbis, so its name picks no reader: the
+    // signature does, and a list still hands it over as audio.
+    {.Format = aifOGG,
+     .Extensions = "SPX OPUS OGG",
+     .SignatureExtensions = "OGA",
+     .Signature = IsOggHead,
+     .Read = &TAudioInfo::ReadOgg},
+    // MP1 files are read by name, but no list category makes them audio, so
+    // a list never hands them over.
+    {.Format = aifMP3,
+     .Extensions = "MP3 MP2",
+     .UnclaimedExtensions = "MP1",
+     .Signature = IsMP3Head,
+     .Read = &TAudioInfo::ReadMP3},
+    {.Format = aifFLAC, .Extensions = "FLAC", .Signature = IsFLACHead, .Read = &TAudioInfo::ReadFLAC},
+    {.Format = aifAPE, .Extensions = "APE", .Signature = IsAPEHead, .Read = &TAudioInfo::ReadMonkeysAudio},
+}};
+static_assert(RowsAreWhole(std::span<const TAudioReaderRow>(kAudioRows)));
 
 } // namespace
 
@@ -68,60 +121,24 @@ bool TAudioInfo::LoadFromFileUnguarded(const std::string &fileName) {
   Clear();
   FileName = fileName;
   const std::string ext = AsciiUpperCase(ExtractFileExtNoDot(fileName));
-  bool result;
-  if (ext == "WV") result = ReadWavPack(fileName);
-  else if (ext == "WMA") result = ReadWMA(fileName);
-  else if (ext == "WAVE" || ext == "WAV") result = ReadWAV(fileName);
-  else if (ext == "SPX" || ext == "OPUS" || ext == "OGG") result = ReadOgg(fileName);
-  else if (ext == "MP3" || ext == "MP2" || ext == "MP1") result = ReadMP3(fileName);
-  else if (ext == "FLAC") result = ReadFLAC(fileName);
-  else if (ext == "BWF") result = ReadWAV(fileName);
-  else if (ext == "APE") result = ReadMonkeysAudio(fileName);
-  else result = ReadFromFileName(fileName);
-
+  const TAudioReaderRow *byName = RowOfExtension(AudioReaderRows(), ext);
+  bool result = byName != nullptr ? byName->Read(*this, fileName) : ReadFromFileName(fileName);
   if (!result) {
-    switch (DetectAudioFormat(fileName)) {
-    case aifMP3: result = ReadMP3(fileName); break;
-    case aifFLAC: result = ReadFLAC(fileName); break;
-    case aifOGG:
-    case aifOPUS:
-    case aifSPX: result = ReadOgg(fileName); break;
-    case aifWMA: result = ReadWMA(fileName); break;
-    case aifWAV: result = ReadWAV(fileName); break;
-    case aifAPE: result = ReadMonkeysAudio(fileName); break;
-    case aifWV: result = ReadWavPack(fileName); break;
-    case aifUnknow: break;
-    }
+    if (const TAudioReaderRow *bySignature = RowOfSignature(AudioReaderRows(), fileName))
+      result = bySignature->Read(*this, fileName);
   }
   CleanTextFields(true, RemoveLineBreaks, true);
   return result;
 }
 
 TAudioInfoFormat DetectAudioFormat(const std::string &fileName) {
-  TFileReader f;
-  uint8_t b[12];
-  if (!f.Open(fileName) || !f.ReadExact(b, 12)) return aifUnknow;
-  static const uint8_t kAsfFirst[8] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11};
-  static const uint8_t kAsfSecond[8] = {0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-  if (b[0] == 0xFF && b[1] == 0xFB) return aifMP3;
-  if (std::memcmp(b, "ID3", 3) == 0) return aifMP3;
-  if (std::memcmp(b, "fLaC", 4) == 0) return aifFLAC;
-  if (std::memcmp(b, "OggS", 4) == 0) {
-    // An Ogg stream whose first packet is the FLAC mapping header belongs to
-    // the FLAC reader; every other Ogg stream to the Vorbis, Opus and Speex one.
-    uint8_t page[27 + 255];
-    uint8_t packet[5];
-    if (f.Seek(0) && f.ReadExact(page, 27) && f.ReadExact(page + 27, page[26]) && f.ReadExact(packet, 5) &&
-        page[26] > 0 && std::memcmp(packet, "\x7F" "FLAC", 5) == 0)
-      return aifFLAC;
-    return aifOGG;
-  }
-  if (std::memcmp(b, kAsfFirst, 8) == 0 || std::memcmp(b, kAsfSecond, 8) == 0) return aifWMA;
-  if (std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0) return aifWAV;
-  if (std::memcmp(b, "MAC ", 4) == 0) return aifAPE;
-  if (std::memcmp(b, "wvpk", 4) == 0) return aifWV;
-  return aifUnknow;
+  const TAudioReaderRow *row = RowOfSignature(AudioReaderRows(), fileName);
+  return row != nullptr ? row->Format : aifUnknow;
 }
+
+std::span<const TAudioReaderRow> AudioReaderRows() { return kAudioRows; }
+
+bool AudioReaderClaims(std::string_view upperExt) { return RowsClaim(AudioReaderRows(), upperExt); }
 
 bool TAudioInfo::ReadMP3(const std::string &path) {
   if (!IsExistingFile(path)) return false;

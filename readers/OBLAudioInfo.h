@@ -4,9 +4,12 @@
 // recognise the file, and what it found is mapped onto one flat set of
 // fields. A file no reader takes still gets artist and title from its name.
 #include "readers/OBLAudioInfoConsts.h"
+#include "readers/OBLReaderRows.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace ombrix {
 
@@ -70,6 +73,12 @@ private:
 // The signature test: aifUnknow for a file that cannot be opened, is shorter
 // than 12 bytes, or matches no signature.
 TAudioInfoFormat DetectAudioFormat(const std::string &fileName);
+
+using TAudioReaderRow = TReaderRow<TAudioInfo, TAudioInfoFormat>;
+// The formats LoadFromFile reads, one row each (see OBLReaderRows.h).
+std::span<const TAudioReaderRow> AudioReaderRows();
+// Whether a file list hands files of the extension (upper case) to the reader.
+bool AudioReaderClaims(std::string_view upperExt);
 
 std::string AudioChannelsToStr(TAudioInfoChannels channels);
 std::string AudioBitRateToStr(int32_t bitRate, bool withUnit);

@@ -4,6 +4,7 @@
 #include "readers/OBLFileReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -96,56 +97,67 @@ bool ReadIconDirectory(TFileReader &f, std::vector<TIconImage> &images) {
   return true;
 }
 
+// ---- Signatures of the first bytes -------------------------------------------
+
+// The portable anymap family: "P" and a digit or letter naming the variant.
+bool IsAnymapHead(std::span<const uint8_t> head, std::string_view variants) {
+  return head.size() >= 2 && head[0] == 'P' && variants.find(char(head[1])) != std::string_view::npos;
+}
+
+bool IsJPEGHead(std::span<const uint8_t> head) { return HeadStartsWith(head, "\xFF\xD8"); }
+bool IsPNGHead(std::span<const uint8_t> head) { return head.size() >= 8 && IsPNGSignature(head.data()); }
+bool IsBMPHead(std::span<const uint8_t> head) { return HeadStartsWith(head, "BM"); }
+bool IsGIFHead(std::span<const uint8_t> head) {
+  return HeadStartsWith(head, "GIF8") && head.size() >= 6 && (head[4] == '7' || head[4] == '9') && head[5] == 'a';
+}
+bool IsTIFFHead(std::span<const uint8_t> head) {
+  return HeadStartsWith(head, std::string_view("II\x2A\x00", 4)) ||
+         HeadStartsWith(head, std::string_view("MM\x00\x2A", 4));
+}
+bool IsICOHead(std::span<const uint8_t> head) { return HeadStartsWith(head, std::string_view("\x00\x00\x01\x00", 4)); }
+bool IsCURHead(std::span<const uint8_t> head) { return HeadStartsWith(head, std::string_view("\x00\x00\x02\x00", 4)); }
+bool IsPSDHead(std::span<const uint8_t> head) { return HeadStartsWith(head, "8BPS"); }
+bool IsWebPHead(std::span<const uint8_t> head) {
+  return HeadStartsWith(head, "RIFF") && HeadStartsWith(head, "WEBP", 8);
+}
+bool IsPBMHead(std::span<const uint8_t> head) { return IsAnymapHead(head, "14"); }
+bool IsPGMHead(std::span<const uint8_t> head) { return IsAnymapHead(head, "25"); }
+bool IsPPMHead(std::span<const uint8_t> head) { return IsAnymapHead(head, "36"); }
+bool IsPAMHead(std::span<const uint8_t> head) { return IsAnymapHead(head, "7"); }
+bool IsPFMHead(std::span<const uint8_t> head) { return IsAnymapHead(head, "Ff"); }
+
+// One row per format, in the order the extensions were always tested. The
+// signatures exclude each other, so the fallback finds at most one row. TGA
+// has a read function, but neither its extension nor a signature selects it,
+// so it has no row.
+constexpr std::array<TImageReaderRow, 14> kImageRows{{
+    {.Format = iifWEBP, .Extensions = "WEBP", .Signature = IsWebPHead, .Read = &TImageInfo::ReadWebP},
+    {.Format = iifTIFF, .Extensions = "TIFF TIF", .Signature = IsTIFFHead, .Read = &TImageInfo::ReadTIFF},
+    // PDD is the Photoshop format of PhotoDeluxe.
+    {.Format = iifPSD, .Extensions = "PSD PDD", .Signature = IsPSDHead, .Read = &TImageInfo::ReadPSD},
+    // PNM names any member of the family; the reader finds which one.
+    {.Format = iifPPM, .Extensions = "PPM PNM", .Signature = IsPPMHead, .Read = &TImageInfo::ReadPNM},
+    {.Format = iifPNG, .Extensions = "PNG", .Signature = IsPNGHead, .Read = &TImageInfo::ReadPNG},
+    {.Format = iifPGM, .Extensions = "PGM", .Signature = IsPGMHead, .Read = &TImageInfo::ReadPNM},
+    {.Format = iifPFM, .Extensions = "PFM", .Signature = IsPFMHead, .Read = &TImageInfo::ReadPNM},
+    {.Format = iifPBM, .Extensions = "PBM", .Signature = IsPBMHead, .Read = &TImageInfo::ReadPNM},
+    {.Format = iifPAM, .Extensions = "PAM", .Signature = IsPAMHead, .Read = &TImageInfo::ReadPNM},
+    {.Format = iifJPG, .Extensions = "JPG JPEG JPE JIF JFIF", .Signature = IsJPEGHead, .Read = &TImageInfo::ReadJPEG},
+    {.Format = iifICO, .Extensions = "ICO", .Signature = IsICOHead, .Read = &TImageInfo::ReadICO},
+    {.Format = iifGIF, .Extensions = "GIF", .Signature = IsGIFHead, .Read = &TImageInfo::ReadGIF},
+    {.Format = iifBMP, .Extensions = "DIB BMP", .Signature = IsBMPHead, .Read = &TImageInfo::ReadBMP},
+    {.Format = iifCUR, .Extensions = "CUR", .Signature = IsCURHead, .Read = &TImageInfo::ReadICO},
+}};
+static_assert(RowsAreWhole(std::span<const TImageReaderRow>(kImageRows)));
+
 } // namespace
 
 TImageInfoFormat DetectImageFormat(const std::string &path) {
-  TFileReader f;
-  if (!f.Open(path) || f.Size() < 12) return iifUnknow;
-  uint8_t b[12];
-  if (!f.ReadExact(b, 12)) return iifUnknow;
-  switch (b[0]) {
-  case 0x00:
-    if (b[1] == 0 && b[2] == 1 && b[3] == 0) return iifICO;
-    if (b[1] == 0 && b[2] == 2 && b[3] == 0) return iifCUR;
-    break;
-  case '8':
-    if (std::memcmp(b, "8BPS", 4) == 0) return iifPSD;
-    break;
-  case 'B':
-    if (b[1] == 'M') return iifBMP;
-    break;
-  case 'G':
-    if (std::memcmp(b, "GIF8", 4) == 0 && (b[4] == '7' || b[4] == '9') && b[5] == 'a') return iifGIF;
-    break;
-  case 'I':
-    if (b[1] == 'I' && b[2] == 0x2A && b[3] == 0) return iifTIFF;
-    break;
-  case 'M':
-    if (b[1] == 'M' && b[2] == 0 && b[3] == 0x2A) return iifTIFF;
-    break;
-  case 'P':
-    switch (b[1]) {
-    case '1': case '4': return iifPBM;
-    case '2': case '5': return iifPGM;
-    case '3': case '6': return iifPPM;
-    case '7': return iifPAM;
-    case 'F': case 'f': return iifPFM;
-    default: break;
-    }
-    break;
-  case 'R':
-    if (std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WEBP", 4) == 0) return iifWEBP;
-    break;
-  case 0x89:
-    if (IsPNGSignature(b)) return iifPNG;
-    break;
-  case 0xFF:
-    if (b[1] == 0xD8) return iifJPG;
-    break;
-  default: break;
-  }
-  return iifUnknow;
+  const TImageReaderRow *row = RowOfSignature(ImageReaderRows(), path);
+  return row != nullptr ? row->Format : iifUnknow;
 }
+
+std::span<const TImageReaderRow> ImageReaderRows() { return kImageRows; }
 
 TImageInfo::TImageInfo(const std::string &AFileName) {
   tag_ = 0;
@@ -175,45 +187,13 @@ bool TImageInfo::LoadFromFile(const std::string &AFileName) {
   fileName_ = AFileName;
 
   bool ran = false, result = false;
-  auto run = [&](bool (TImageInfo::*reader)(const std::string &)) {
+  auto run = [&](const TImageReaderRow *row) {
+    if (row == nullptr) return;
     ran = true;
-    result = (this->*reader)(AFileName);
+    result = row->Read(*this, AFileName);
   };
-  if (ext == "WEBP") run(&TImageInfo::ReadWebP);
-  else if (ext == "TIFF" || ext == "TIF") run(&TImageInfo::ReadTIFF);
-  else if (ext == "PSD") run(&TImageInfo::ReadPSD);
-  else if (ext == "PPM" || ext == "PNM") run(&TImageInfo::ReadPNM);
-  else if (ext == "PNG") run(&TImageInfo::ReadPNG);
-  else if (ext == "PGM" || ext == "PFM") run(&TImageInfo::ReadPNM);
-  else if (ext == "PDD") run(&TImageInfo::ReadPSD);
-  else if (ext == "PBM" || ext == "PAM") run(&TImageInfo::ReadPNM);
-  else if (ext == "JPG" || ext == "JPEG" || ext == "JPE" || ext == "JIF" || ext == "JFIF") run(&TImageInfo::ReadJPEG);
-  else if (ext == "ICO") run(&TImageInfo::ReadICO);
-  else if (ext == "GIF") run(&TImageInfo::ReadGIF);
-  else if (ext == "DIB") run(&TImageInfo::ReadBMP);
-  else if (ext == "CUR") run(&TImageInfo::ReadICO);
-  else if (ext == "BMP") run(&TImageInfo::ReadBMP);
-
-  if (!ran || !result) {
-    switch (DetectImageFormat(AFileName)) {
-    case iifJPG: run(&TImageInfo::ReadJPEG); break;
-    case iifPNG: run(&TImageInfo::ReadPNG); break;
-    case iifBMP: run(&TImageInfo::ReadBMP); break;
-    case iifGIF: run(&TImageInfo::ReadGIF); break;
-    case iifTIFF: run(&TImageInfo::ReadTIFF); break;
-    case iifICO:
-    case iifCUR: run(&TImageInfo::ReadICO); break;
-    case iifPSD: run(&TImageInfo::ReadPSD); break;
-    case iifTGA: run(&TImageInfo::ReadTGA); break;
-    case iifWEBP: run(&TImageInfo::ReadWebP); break;
-    case iifPBM:
-    case iifPGM:
-    case iifPPM:
-    case iifPAM:
-    case iifPFM: run(&TImageInfo::ReadPNM); break;
-    case iifUnknow: break;
-    }
-  }
+  run(RowOfExtension(ImageReaderRows(), ext));
+  if (!ran || !result) run(RowOfSignature(ImageReaderRows(), AFileName));
 
   if (width_ > 0 && height_ > 0) {
     aspectRatioFactor_ = double(std::max(width_, height_)) / double(std::min(width_, height_));

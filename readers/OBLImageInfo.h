@@ -3,7 +3,10 @@
 // quality estimate of one image file, read from its header without decoding
 // pixels. The format reader is picked by extension, with a signature test of
 // the first bytes as fallback.
+#include "readers/OBLReaderRows.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace ombrix {
@@ -87,5 +90,9 @@ private:
   int32_t quality_ = 0;
   int32_t tag_ = 0;
 };
+
+using TImageReaderRow = TReaderRow<TImageInfo, TImageInfoFormat>;
+// The formats LoadFromFile reads, one row each (see OBLReaderRows.h).
+std::span<const TImageReaderRow> ImageReaderRows();
 
 } // namespace ombrix

@@ -3,6 +3,7 @@
 #include "base/OBLBasic.h"
 #include "readers/OBLFileReader.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -178,17 +179,49 @@ bool ReadEbmlUnsigned(TFileReader &f, const EbmlElement &e, uint64_t &value) {
 
 // ---- front end --------------------------------------------------------------
 
+// ---- the rows -----------------------------------------------------------------
+
+namespace {
+
+bool IsMKVHead(std::span<const uint8_t> head) { return head.size() >= 4 && GetU32BE(head.data()) == kEBMLHeader; }
+bool IsFLVHead(std::span<const uint8_t> head) { return HeadStartsWith(head, "FLV"); }
+bool IsAVIHead(std::span<const uint8_t> head) {
+  return HeadStartsWith(head, "RIFF") && HeadStartsWith(head, "AVI ", 8);
+}
+// The ISO base media file (MP4, M4A, F4V, 3GP, 3G2, QuickTime with "ftyp",
+// fragmented and DASH files) by its first box, whatever the brand.
+bool IsMP4Head(std::span<const uint8_t> head) {
+  return head.size() >= 8 && head[0] == 0 && HeadStartsWith(head, "ftyp", 4);
+}
+
+// One row per container, in the order the extensions were always tested.
+// The signatures exclude each other, so the fallback finds at most one row.
+constexpr std::array<TVideoReaderRow, 4> kVideoRows{{
+    {.Format = vifMKV, .Extensions = "WEBM MKV", .Signature = IsMKVHead, .Read = &TVideoInfo::ReadMKV},
+    // 3G2 files are read when asked for by name, but a list leaves them
+    // unread. QT (QuickTime) files are handed over but not tested by name:
+    // the signature finds the reader. 3GV likewise, though no list category
+    // makes it video, so a list never reaches it.
+    {.Format = vifMP4,
+     .Extensions = "MP4 MOV M4V F4V DIVX 3GPP 3GP",
+     .UnclaimedExtensions = "3G2",
+     .SignatureExtensions = "QT 3GV",
+     .Signature = IsMP4Head,
+     .Read = &TVideoInfo::ReadMP4},
+    {.Format = vifFLV, .Extensions = "FLV", .Signature = IsFLVHead, .Read = &TVideoInfo::ReadFLV},
+    {.Format = vifAVI, .Extensions = "AVI", .Signature = IsAVIHead, .Read = &TVideoInfo::ReadAVI},
+}};
+static_assert(RowsAreWhole(std::span<const TVideoReaderRow>(kVideoRows)));
+
+} // namespace
+
+std::span<const TVideoReaderRow> VideoReaderRows() { return kVideoRows; }
+
+bool VideoReaderClaims(std::string_view upperExt) { return RowsClaim(VideoReaderRows(), upperExt); }
+
 TVideoInfoFormat DetectVideoFormat(const std::string &path) {
-  TFileReader f;
-  uint8_t h[12];
-  if (!f.Open(path) || !f.ReadExact(h, 12)) return vifUnknown;
-  if (GetU32BE(h) == kEBMLHeader) return vifMKV;
-  if (std::memcmp(h, "FLV", 3) == 0) return vifFLV;
-  if (std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "AVI ", 4) == 0) return vifAVI;
-  // The ISO base media file (MP4, M4A, F4V, 3GP, 3G2, QuickTime with
-  // "ftyp", fragmented and DASH files) by its first box, whatever the brand.
-  if (h[0] == 0 && std::memcmp(h + 4, "ftyp", 4) == 0) return vifMP4;
-  return vifUnknown;
+  const TVideoReaderRow *row = RowOfSignature(VideoReaderRows(), path);
+  return row != nullptr ? row->Format : vifUnknown;
 }
 
 TVideoInfo::TVideoInfo(const std::string &fileName) {
@@ -217,28 +250,12 @@ bool TVideoInfo::LoadFromFile(const std::string &fileName) {
   if (!IsRegularFile(fileName, fileSize)) return false;
 
   const std::string ext = AsciiUpperCase(ExtractFileExtNoDot(fileName));
-  bool ran = true;
   bool ok = false;
-  if (ext == "WEBM" || ext == "MKV")
-    ok = ReadMKV(fileName);
-  else if (ext == "MP4" || ext == "MOV" || ext == "M4V" || ext == "F4V" || ext == "DIVX" || ext == "3GPP" ||
-           ext == "3GP" || ext == "3G2")
-    ok = ReadMP4(fileName);
-  else if (ext == "FLV")
-    ok = ReadFLV(fileName);
-  else if (ext == "AVI")
-    ok = ReadAVI(fileName);
-  else
-    ran = false;
-
-  if (!ran || !ok) {
-    switch (DetectVideoFormat(fileName)) {
-    case vifAVI: ok = ReadAVI(fileName); break;
-    case vifMP4: ok = ReadMP4(fileName); break;
-    case vifFLV: ok = ReadFLV(fileName); break;
-    case vifMKV: ok = ReadMKV(fileName); break;
-    case vifUnknown: break;
-    }
+  const TVideoReaderRow *byName = RowOfExtension(VideoReaderRows(), ext);
+  if (byName != nullptr) ok = byName->Read(*this, fileName);
+  if (byName == nullptr || !ok) {
+    if (const TVideoReaderRow *bySignature = RowOfSignature(VideoReaderRows(), fileName))
+      ok = bySignature->Read(*this, fileName);
   }
 
   if (width >= 1 && height >= 1) {

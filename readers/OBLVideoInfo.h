@@ -1,8 +1,12 @@
 #pragma once
 // Video container headers: frame size, duration, frame rate, aspect ratio and
 // average bit rate, read without decoding any media data.
+#include "readers/OBLReaderRows.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace ombrix {
 
@@ -74,5 +78,11 @@ private:
   std::string aspectRatioStr;
   int32_t bitrate = 0;
 };
+
+using TVideoReaderRow = TReaderRow<TVideoInfo, TVideoInfoFormat>;
+// The containers LoadFromFile reads, one row each (see OBLReaderRows.h).
+std::span<const TVideoReaderRow> VideoReaderRows();
+// Whether a file list hands files of the extension (upper case) to the reader.
+bool VideoReaderClaims(std::string_view upperExt);
 
 } // namespace ombrix

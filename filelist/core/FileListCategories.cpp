@@ -1,8 +1,9 @@
 #include "filelist/core/FileListCategories.h"
 
 #include "base/OBLBasicStrings.h"
+#include "readers/OBLAudioInfo.h"
+#include "readers/OBLVideoInfo.h"
 
-#include <algorithm>
 #include <array>
 
 namespace ombrix {
@@ -31,11 +32,6 @@ constexpr std::array<TFileCategoryExtRec, 110> kExtensions{{
   {"ASX", 11}, {"EMP", 11}, {"M3U", 11}, {"M3U8", 11}, {"PLS", 11}, {"WPL", 11}, {"XSPF", 11},
 }};
 
-constexpr std::array<const char *, 13> kAudioReaderExts{
-    "MP3", "MP2", "OGG", "OGA", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF"};
-constexpr std::array<const char *, 13> kVideoReaderExts{
-    "AVI", "MP4", "MKV", "WEBM", "FLV", "M4V", "F4V", "3GP", "3GV", "DIVX", "MOV", "QT", "3GPP"};
-
 struct TCategoryNames { const char *singular; const char *plural; };
 constexpr std::array<TCategoryNames, 13> kNames{{
   {"Folder", "Folders"}, {"Text", "Text Files"}, {"Image", "Images"}, {"Audio", "Audio Files"},
@@ -44,10 +40,6 @@ constexpr std::array<TCategoryNames, 13> kNames{{
   {"Archive", "Archives"}, {"Playlist", "Playlists"}, {"Other", "Others"},
 }};
 // clang-format on
-
-template <size_t N> bool InList(const std::array<const char *, N> &list, std::string_view ext) {
-  return std::any_of(list.begin(), list.end(), [&](const char *e) { return ext == e; });
-}
 
 } // namespace
 
@@ -68,7 +60,7 @@ std::string GetFileCategoryName(int32_t category, bool plural) {
   return plural ? names.plural : names.singular;
 }
 
-bool IsAudioReaderExtension(std::string_view upperExt) { return InList(kAudioReaderExts, upperExt); }
-bool IsVideoReaderExtension(std::string_view upperExt) { return InList(kVideoReaderExts, upperExt); }
+bool IsAudioReaderExtension(std::string_view upperExt) { return AudioReaderClaims(upperExt); }
+bool IsVideoReaderExtension(std::string_view upperExt) { return VideoReaderClaims(upperExt); }
 
 } // namespace ombrix

@@ -1,7 +1,7 @@
 #pragma once
 // File categories of extensions (13 categories, 108 extensions) and the
-// extension lists of the audio and video readers, which decide whether an
-// entry of those categories gets a slot at all.
+// extensions the audio and video readers claim, which decide whether an entry
+// of those categories gets a slot at all.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,8 +23,9 @@ int32_t GetFileCategory(std::string_view extension);
 // English singular or plural name; empty outside 0..12.
 std::string GetFileCategoryName(int32_t category, bool plural);
 
-// The audio and video readers' own lists (upper case). They differ from the
-// categories: "AAC" is audio but not read, "3GV" is read but of category 12.
+// The extensions (upper case) the audio and video readers' format rows claim.
+// They differ from the categories: "AAC" is audio but not read, "3GV" is
+// claimed but of category 12.
 bool IsAudioReaderExtension(std::string_view upperExt);
 bool IsVideoReaderExtension(std::string_view upperExt);
 

@@ -2,6 +2,8 @@
 #include "filelist/core/FileListCategories.h"
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist_test_util.h"
+#include "readers/OBLAudioInfo.h"
+#include "readers/OBLVideoInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +322,32 @@ TEST(FileListCategories, AllListedExtensionsAndTheEdges) {
   EXPECT_EQ(core.GetFileCategoryCaption(0, false), "Folder");
 }
 
+// The audio and video extensions that get a slot are exactly those the
+// readers' format rows claim, and each of them is of the reader's category.
+TEST(FileListCategories, ReaderExtensionsAreTheOnesTheReaderRowsClaim) {
+  auto words = [](std::string_view list) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(list)};
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+  };
+  auto check = [&](const auto &rows, bool (*isReaderExt)(std::string_view), int32_t category) {
+    std::set<std::string> claimed, candidates;
+    for (const TFileCategoryExtRec &rec : FileCategoryExtensions()) candidates.insert(rec.Ext);
+    for (const auto &row : rows) {
+      for (const std::string &ext : words(row.Extensions)) claimed.insert(ext), candidates.insert(ext);
+      for (const std::string &ext : words(row.SignatureExtensions)) claimed.insert(ext), candidates.insert(ext);
+      for (const std::string &ext : words(row.UnclaimedExtensions)) candidates.insert(ext);
+    }
+    EXPECT_FALSE(claimed.empty());
+    for (const std::string &ext : candidates) EXPECT_EQ(isReaderExt(ext), claimed.count(ext) == 1) << ext;
+    // 3GV is claimed by the video reader though no category makes it video.
+    for (const std::string &ext : claimed) EXPECT_EQ(GetFileCategory(ext), ext == "3GV" ? 12 : category) << ext;
+  };
+  check(AudioReaderRows(), IsAudioReaderExtension, fcAudio);
+  check(VideoReaderRows(), IsVideoReaderExtension, fcVideo);
+}
+
 TEST(FileListCategories, StatusTexts) {
   TFileListCore core;
   EXPECT_EQ(core.GetStatusText(0), "New");
@@ -353,6 +381,8 @@ TEST(FileListSlots, PlanByCategorySwitchAndExtension) {
       {"m2ts on", false, "M2TS", true, {N, N, N, N, N, N, N, N, N}},
       {"m2ts off", false, "M2TS", false, {N, P, N, N, C, C, C, N, N}},
       {"3gv on", false, "3GV", true, {N, N, N, N, N, N, N, N, N}},
+      {"qt on", false, "QT", true, {N, C, N, N, N, N, N, N, N}},
+      {"3g2 on", false, "3G2", true, {N, N, N, N, N, N, N, N, N}},
       {"jpg on", false, "JPG", true, {N, N, C, N, N, N, N, N, N}},
       {"jpg off", false, "JPG", false, {N, N, P, N, C, C, C, N, N}},
       {"pdf on", false, "PDF", true, {N, N, N, C, N, N, N, N, N}},
