@@ -7,7 +7,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ombrix {
 
@@ -164,8 +168,21 @@ bool TDocBaseSpreadsheetMinimal::SplitLinkCell(std::string_view text, TLinkCellP
 }
 
 bool TSheetRowsFile::Open() {
-  file_.reset(std::tmpfile());
-  if (!file_) error_ = std::string("Cannot create a temporary file: ") + std::strerror(errno);
+  // Where the user keeps temporary files: tmpfile() would always take /tmp.
+  const char *env = std::getenv("TMPDIR");
+  const std::string folder = env && *env ? env : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system without unnamed files: a named one, gone at once.
+    std::string name = folder + "/ombrix-rows-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+  }
+  if (fd >= 0) {
+    file_.reset(::fdopen(fd, "w+b"));
+    if (!file_) ::close(fd);
+  }
+  if (!file_) error_ = "Cannot create a temporary file in " + folder + ": " + std::strerror(errno);
   return file_ != nullptr;
 }
 

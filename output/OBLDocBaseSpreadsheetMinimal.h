@@ -109,7 +109,8 @@ protected:
 };
 
 // A temporary file (gone when closed) that takes a sheet's rows as they are
-// written, so that the package reads them from there.
+// written, so that the package reads them from there. It lies in the user's
+// temporary folder (TMPDIR, else /tmp).
 class TSheetRowsFile {
 public:
   // False, with Error set, when no temporary file can be made.
