@@ -39,20 +39,38 @@ void TDocBaseSpreadsheetMinimal::SetRowSource(size_t rowCount, size_t columnCoun
 void TDocBaseSpreadsheetMinimal::ForEachRow(
     const std::function<void(size_t, const TStrArray &, const TBooleanArray &)> &visit) const {
   static const TBooleanArray kNoLinks;
+  stopped_ = false;
   if (!fill_) {
-    for (size_t r = 0; r < data_.size(); ++r) visit(r, data_[r], r < linkMask_.size() ? linkMask_[r] : kNoLinks);
+    for (size_t r = 0; r < data_.size() && !stopped_; ++r)
+      visit(r, data_[r], r < linkMask_.size() ? linkMask_[r] : kNoLinks);
     return;
   }
   // One row at a time, in buffers that keep their capacity.
   TStrArray cells;
   TBooleanArray links;
-  for (size_t r = 0; r < sourceRows_; ++r) {
+  for (size_t r = 0; r < sourceRows_ && !stopped_; ++r) {
     cells.resize(sourceColumns_);
     links.clear();
     fill_(r, cells, links);
     cells.resize(sourceColumns_);
     visit(r, cells, links);
   }
+}
+
+bool TDocBaseSpreadsheetMinimal::RowDone(size_t row) const {
+  constexpr size_t kRowsPerReport = 64;
+  if (!Progress || (row + 1) % kRowsPerReport != 0) return true;
+  const auto rows = static_cast<int64_t>(RowCount());
+  if (!Progress(static_cast<int64_t>(row + 1), 2 * rows)) stopped_ = true;
+  return !stopped_;
+}
+
+bool TDocBaseSpreadsheetMinimal::PackingDone(uint64_t done, uint64_t total) const {
+  if (!Progress) return true;
+  const auto rows = static_cast<int64_t>(RowCount());
+  const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+  if (!Progress(rows + static_cast<int64_t>(share * static_cast<double>(rows)), 2 * rows)) stopped_ = true;
+  return !stopped_;
 }
 
 void TDocBaseSpreadsheetMinimal::MeasureCell(size_t column, const std::string &cell, std::vector<size_t> &longest) const {
