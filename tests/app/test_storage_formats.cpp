@@ -694,7 +694,9 @@ TEST_F(StorageFormats, ACopyTooBigForItsLimitIsRefusedWithAMessage) {
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("file49.txt"));
 }
 
-TEST(SaveProgressScreenshot, TheTargetFileAndCancel) {
+// The window as a long save shows it (the program's texts loaded).
+TEST_F(StorageFormats, SaveProgressScreenshot) {
+  auto prog = Start();
   TBaseProgressDialogObj window(nullptr, 0);
   window.StrCaption = TextTable[txSaveList];
   window.StrCancel = TextTable[txCancel];
