@@ -197,12 +197,13 @@ private:
   // and keeps the main window answering. False when write failed, the user
   // cancelled (canceled) or the list's arrays changed meanwhile (error says so).
   using TOutputWork = std::function<bool(const TOutputProgress &progress)>;
+  // Without reportsProgress (a writer that reports nothing) no window is shown.
   bool RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write, bool &canceled,
-                 std::string &error);
+                 std::string &error, bool reportsProgress = true);
   using TOutputWrite =
       std::function<bool(const std::string &fileName, std::string &error, const TOutputProgress &progress)>;
   bool SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
-                    const TOutputWrite &write);
+                    const TOutputWrite &write, bool reportsProgress = true);
   void CopyListText();
   QTimer *previewTimer_ = nullptr;
   bool outputRunning_ = false;

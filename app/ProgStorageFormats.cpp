@@ -329,10 +329,10 @@ void Tprog::m_printClick() {
 // --- Long outputs --------------------------------------------------------------------------------
 
 bool Tprog::RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write,
-                      bool &canceled, std::string &error) {
+                      bool &canceled, std::string &error, bool reportsProgress) {
   const TFileListCoreExportSource source(lv_files->Core());
   std::unique_ptr<TBaseProgressDialogObj> window;
-  if (source.ItemCount() > OutputProgressRows) {
+  if (reportsProgress && source.ItemCount() > OutputProgressRows) {
     window = std::make_unique<TBaseProgressDialogObj>(nullptr, 0);
     window->StrCaption = caption;
     window->StrCancel = TextTable[txCancel];
@@ -369,14 +369,14 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
 // A failed write is reported, opens nothing and keeps the save folder, so
 // the user never takes an older file of that name for the new list.
 bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
-                         const TOutputWrite &write) {
+                         const TOutputWrite &write, bool reportsProgress) {
   const std::string file = ShowSaveFileDialog(defaultName, ext, InitialDirSave, askOverwrite, "", "");
   if (file == kNoFile) return false;
   std::string error;
   bool canceled = false;
   const bool ok = RunOutput(TextTable[txSaveList], file, [&](const TOutputProgress &progress) {
     return write(file, error, progress);
-  }, canceled, error);
+  }, canceled, error, reportsProgress);
   // A cancelled save leaves the old file and needs no message.
   if (canceled) return false;
   if (!ok) {
@@ -445,16 +445,19 @@ void Tprog::SaveListAsDIF() {
 void Tprog::SaveListAsImage(int32_t kind) {
   const char *ext = kind == 1 ? "BMP" : kind == 2 ? "JPG" : kind == 3 ? "PNG" : kind == 4 ? "GIF" : nullptr;
   if (!ext) return;
-  SaveListWith(DefaultListName(false), ext, false,
-               [this, kind](const std::string &file, std::string &error, const TOutputProgress &) {
-    const TFileListCoreExportSource source(lv_files->Core());
-    switch (kind) {
-    case 1: return SaveAsBMP(source, file, &error);
-    case 2: return SaveAsJPG(source, file, &error);
-    case 3: return SaveAsPNG(source, file, &error);
-    default: return SaveAsGIF(source, file);
-    }
-  });
+  // The picture is drawn in one step: no progress window.
+  SaveListWith(
+      DefaultListName(false), ext, false,
+      [this, kind](const std::string &file, std::string &error, const TOutputProgress &) {
+        const TFileListCoreExportSource source(lv_files->Core());
+        switch (kind) {
+        case 1: return SaveAsBMP(source, file, &error);
+        case 2: return SaveAsJPG(source, file, &error);
+        case 3: return SaveAsPNG(source, file, &error);
+        default: return SaveAsGIF(source, file);
+        }
+      },
+      false);
 }
 
 void Tprog::PrintList() {
