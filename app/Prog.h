@@ -8,6 +8,7 @@
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDocINI.h"
 #include "filelist/core/FileListReadingStatus.h"
+#include "output/OBLFileListExport.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -30,6 +31,7 @@ class QTimer;
 namespace ombrix {
 
 class TAdvancedMemo;
+class TBaseProgressDialogObj;
 class TCheckBoxML;
 class TCollapsiblePanel;
 class TCollapsibleSplitterPanel;
@@ -146,8 +148,6 @@ public:
   // The preview is rebuilt once per event-loop turn however often it is asked
   // for; PreviewBuildCount counts the rebuilds.
   bool CheckListBeforeOutput(bool showMessages);
-  // A writer of the list as text.
-  using TListTextGetter = void (*)(const TFileListExportSource &, std::string &);
   void SaveListAsTXT();
   void SaveListAsCSV();
   void SaveListAsHTML();
@@ -164,6 +164,15 @@ public:
   std::function<std::unique_ptr<QPrinter>()> CreatePrinter;
   std::function<bool(QPrinter &printer, const QString &title)> ExecPrintDialog;
   std::function<void(const std::string &fileName)> OpenOutputFile;
+  // A save, copy or print of more rows than this shows the progress window,
+  // whose events keep the main window answering; OnOutputProgressShown hears
+  // of the window (tests press its Cancel).
+  int32_t OutputProgressRows = 5000;
+  std::function<void(TBaseProgressDialogObj &window)> OnOutputProgressShown;
+  // The copy holds at most this many bytes of text (0: as much as the list
+  // itself takes in memory, at least 32 MiB).
+  int64_t ClipboardTextLimit = 0;
+  bool OutputRunning() const { return outputRunning_; }
 
 protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
@@ -184,12 +193,20 @@ private:
   QSize designedSize_;
   // Storage formats and preview.
   void BuildPreviewNow();
-  // TXT, CSV and HTML: the writer's text in the given code page.
-  void SaveListAsText(const std::string &defaultName, const std::string &ext, TListTextGetter getList,
-                      int32_t codePage, bool writeBOM);
+  // Writes the list through write with the progress window (for long lists)
+  // and keeps the main window answering. False when write failed, the user
+  // cancelled (canceled) or the list's arrays changed meanwhile (error says so).
+  using TOutputWork = std::function<bool(const TOutputProgress &progress)>;
+  // Without reportsProgress (a writer that reports nothing) no window is shown.
+  bool RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write, bool &canceled,
+                 std::string &error, bool reportsProgress = true);
+  using TOutputWrite =
+      std::function<bool(const std::string &fileName, std::string &error, const TOutputProgress &progress)>;
   bool SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
-                    const std::function<bool(const std::string &fileName, std::string &error)> &write);
+                    const TOutputWrite &write, bool reportsProgress = true);
+  void CopyListText();
   QTimer *previewTimer_ = nullptr;
+  bool outputRunning_ = false;
 };
 
 } // namespace ombrix

@@ -8,6 +8,7 @@
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 #include "controls/AdvancedMemo.h"
+#include "controls/OBLProgressDialogs.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/OBLDialogs.h"
 #include "controls/SprComboBoxSpr.h"
@@ -35,14 +36,18 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <span>
+#include <utility>
 
 namespace ombrix {
 
 namespace {
 
 // The writer of a text format's list; none for the other formats.
-Tprog::TListTextGetter ListTextGetterOf(int32_t format) {
+using TListTextGetter = void (*)(const TFileListExportSource &, std::string &);
+TListTextGetter ListTextGetterOf(int32_t format) {
   switch (format) {
   case 0: return GetListAsTXT;
   case 1: return GetListAsCSV;
@@ -61,6 +66,53 @@ int32_t PreviewSyntaxOf(int32_t format) {
   case 8: return etsDIF;
   default: return -1;
   }
+}
+
+// The same text in pieces, for the copy command; XLSX and ODS copy the
+// tab-separated text.
+using TListTextWriter = bool (*)(const TFileListExportSource &, const TTextPieceSink &, const TOutputProgress &);
+TListTextWriter ListTextWriterOf(int32_t format) {
+  switch (format) {
+  case 0: return [](const TFileListExportSource &l, const TTextPieceSink &put, const TOutputProgress &p) {
+      return WriteExportText(l, etsTXT, put, p);
+    };
+  case 1: return [](const TFileListExportSource &l, const TTextPieceSink &put, const TOutputProgress &p) {
+      return WriteExportText(l, etsCSV, put, p);
+    };
+  case 2: return [](const TFileListExportSource &l, const TTextPieceSink &put, const TOutputProgress &p) {
+      return WriteExportText(l, etsHTML, put, p);
+    };
+  case 8: return [](const TFileListExportSource &l, const TTextPieceSink &put, const TOutputProgress &p) {
+      return WriteExportText(l, etsDIF, put, p);
+    };
+  case 6:
+  case 7: return WriteTabSeparatedText;
+  default: return nullptr;
+  }
+}
+
+// Where the list's arrays lie: an output that lets events run stops when any
+// of them moved or changed length meanwhile (entries added, removed or a
+// reader switched on), as its views into them would be stale.
+struct TListArrays {
+  explicit TListArrays(const TFileListExportSource &list)
+      : Spans{Of(list.Items()), Of(list.FolderInfos()), Of(list.VolumeInfos()), Of(list.TextInfos()),
+              Of(list.AudioInfos()), Of(list.VideoInfos()), Of(list.ImageInfos()), Of(list.DocumentInfos()),
+              Of(list.AttributeInfos()), Of(list.CheckSumInfos()),
+              {list.ExportColumns().data(), list.ExportColumns().size()}} {}
+  template <typename T> static std::pair<const void *, size_t> Of(std::span<const T> span) {
+    return {span.data(), span.size()};
+  }
+  bool operator==(const TListArrays &) const = default;
+  std::array<std::pair<const void *, size_t>, 11> Spans;
+};
+
+// Bytes the list takes in memory, near enough: its entries and their paths.
+int64_t ListBytes(const TFileListExportSource &list) {
+  int64_t bytes = 0;
+  for (const TFileListViewItem &item : list.Items())
+    bytes += static_cast<int64_t>(sizeof(TFileListViewItem) + item.FullPath().size());
+  return bytes;
 }
 
 constexpr int32_t kPrint = 9;
@@ -212,7 +264,8 @@ bool Tprog::CheckListBeforeOutput(bool showMessages) {
 }
 
 void Tprog::bt_saveClick() {
-  if (!CheckListBeforeOutput(true)) return;
+  // One output at a time: the progress window lets the buttons be pressed.
+  if (outputRunning_ || !CheckListBeforeOutput(true)) return;
   switch (CurrentStorageFormat) {
   case 0: SaveListAsTXT(); break;
   case 1: SaveListAsCSV(); break;
@@ -229,12 +282,13 @@ void Tprog::bt_saveClick() {
 }
 
 void Tprog::bt_clipbrdClick() {
-  if (!CheckListBeforeOutput(true)) return;
+  if (outputRunning_ || !CheckListBeforeOutput(true)) return;
   const TFileListCoreExportSource source(lv_files->Core());
-  std::string text;
-  if (const TListTextGetter getList = ListTextGetterOf(CurrentStorageFormat)) getList(source, text);
-  else switch (CurrentStorageFormat) {
-  case 6: case 7: GetListAsTabSeparatedText(source, text); break;
+  if (ListTextWriterOf(CurrentStorageFormat)) {
+    CopyListText();
+    return;
+  }
+  switch (CurrentStorageFormat) {
   case 3: case 4: case 5: case 9: {
     std::string error;
     if (!CopyImageToClipboard(source, CurrentStorageFormat == kPrint, &error)) ShowError(error);
@@ -242,11 +296,83 @@ void Tprog::bt_clipbrdClick() {
   }
   default: ShowString("FORMAT NOT IMPLEMENTED"); return;
   }
-  if (QClipboard *clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
+}
+
+// The clipboard takes the whole text at once, so it cannot be written in
+// pieces: the text (and its UTF-16 copy for Qt) may take at most what the
+// list itself takes, so a copy never doubles the program's memory.
+void Tprog::CopyListText() {
+  const TFileListCoreExportSource source(lv_files->Core());
+  const int64_t limit = ClipboardTextLimit > 0 ? ClipboardTextLimit
+                                               : std::max<int64_t>(int64_t{32} << 20, ListBytes(source) / 3);
+  std::string text, error;
+  bool tooBig = false, canceled = false;
+  const TListTextWriter writeList = ListTextWriterOf(CurrentStorageFormat);
+  const bool ok = RunOutput(TextTable[txCopyToClipboard], "", [&](const TOutputProgress &progress) {
+    return writeList(source, [&](std::string_view piece) {
+      if (static_cast<int64_t>(text.size() + piece.size()) > limit) return !(tooBig = true);
+      text += piece;
+      return true;
+    }, progress);
+  }, canceled, error);
+  if (tooBig) {
+    const int64_t mib = std::max<int64_t>(limit >> 20, 1);
+    ShowError(QP->Language() == 1
+                  ? "Die Liste ist zu groß für die Zwischenablage (mehr als " + std::to_string(mib) +
+                        " MB Text). Bitte speichern Sie sie als Datei."
+                  : "The list is too big for the clipboard (more than " + std::to_string(mib) +
+                        " MB of text). Please save it as a file instead.");
+    return;
+  }
+  if (!ok) {
+    if (!canceled && !error.empty()) ShowError(error);
+    return;
+  }
+  QString copy = QString::fromStdString(text);
+  std::string().swap(text);
+  if (QClipboard *clipboard = QGuiApplication::clipboard()) clipboard->setText(copy);
 }
 
 void Tprog::m_printClick() {
-  if (CheckListBeforeOutput(true)) PrintList();
+  if (!outputRunning_ && CheckListBeforeOutput(true)) PrintList();
+}
+
+// --- Long outputs --------------------------------------------------------------------------------
+
+bool Tprog::RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write,
+                      bool &canceled, std::string &error, bool reportsProgress) {
+  const TFileListCoreExportSource source(lv_files->Core());
+  std::unique_ptr<TBaseProgressDialogObj> window;
+  if (reportsProgress && source.ItemCount() > OutputProgressRows) {
+    window = std::make_unique<TBaseProgressDialogObj>(nullptr, 0);
+    window->StrCaption = caption;
+    window->StrCancel = TextTable[txCancel];
+    window->StrTargetFile = TextTable[txTargetFile] + ":";
+    window->ShowLabelTargetFile = !target.empty();
+    window->AutoRefreshGUIOnValueChange = false;
+    // Pending input runs at least every 50 ms, as while adding.
+    window->RefreshGUIInterval = 50;
+    window->SetTargetFile(target);
+    window->Show();
+    if (OnOutputProgressShown) OnOutputProgressShown(*window);
+  }
+  const TListArrays arrays(source);
+  bool moved = false;
+  canceled = false;
+  outputRunning_ = true;
+  const bool ok = write([&](int64_t, int64_t) {
+    if (window) {
+      window->RefreshGUI();
+      canceled = window->Canceled();
+    }
+    moved = !(TListArrays(source) == arrays);
+    return !canceled && !moved;
+  });
+  outputRunning_ = false;
+  if (moved)
+    error = QP->Language() == 1 ? "Die Liste wurde während des Schreibens geändert."
+                                : "The list changed while it was being written.";
+  return ok && !canceled && !moved;
 }
 
 // --- Save commands -------------------------------------------------------------------------------
@@ -254,11 +380,17 @@ void Tprog::m_printClick() {
 // A failed write is reported, opens nothing and keeps the save folder, so
 // the user never takes an older file of that name for the new list.
 bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
-                         const std::function<bool(const std::string &fileName, std::string &error)> &write) {
+                         const TOutputWrite &write, bool reportsProgress) {
   const std::string file = ShowSaveFileDialog(defaultName, ext, InitialDirSave, askOverwrite, "", "");
   if (file == kNoFile) return false;
   std::string error;
-  if (!write(file, error)) {
+  bool canceled = false;
+  const bool ok = RunOutput(TextTable[txSaveList], file, [&](const TOutputProgress &progress) {
+    return write(file, error, progress);
+  }, canceled, error, reportsProgress);
+  // A cancelled save leaves the old file and needs no message.
+  if (canceled) return false;
+  if (!ok) {
     std::string text = TextTable[txFileCouldNotBeCreated] + kCRLF + kCRLF + file;
     if (!error.empty()) text += kCRLF + kCRLF + error;
     ShowError(text);
@@ -274,58 +406,69 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
   return true;
 }
 
-void Tprog::SaveListAsText(const std::string &defaultName, const std::string &ext, TListTextGetter getList,
-                           int32_t codePage, bool writeBOM) {
-  SaveListWith(defaultName, ext, true, [&](const std::string &file, std::string &error) {
-    std::string text;
-    getList(TFileListCoreExportSource(lv_files->Core()), text);
-    return WriteTextFile(text, file, codePage, writeBOM, false, &error);
-  });
-}
-
 void Tprog::SaveListAsTXT() {
-  SaveListAsText(DefaultListName(true), "TXT", GetListAsTXT, QP->GetCustomValueInt(oCodePageTXT, kUTF8),
-                 QP->GetCustomValueBool(oBOMTXT, false));
+  const int32_t codePage = QP->GetCustomValueInt(oCodePageTXT, kUTF8);
+  const bool bom = QP->GetCustomValueBool(oBOMTXT, false);
+  SaveListWith(DefaultListName(true), "TXT", true,
+               [&](const std::string &file, std::string &error, const TOutputProgress &progress) {
+                 return SaveAsTXT(TFileListCoreExportSource(lv_files->Core()), file, codePage, bom, &error, progress);
+               });
 }
 
 void Tprog::SaveListAsCSV() {
-  SaveListAsText(DefaultListName(false), "CSV", GetListAsCSV, QP->GetCustomValueInt(oCodePageCSV, kUTF8),
-                 QP->GetCustomValueBool(oBOMCSV, false));
+  const int32_t codePage = QP->GetCustomValueInt(oCodePageCSV, kUTF8);
+  const bool bom = QP->GetCustomValueBool(oBOMCSV, false);
+  SaveListWith(DefaultListName(false), "CSV", true,
+               [&](const std::string &file, std::string &error, const TOutputProgress &progress) {
+                 return SaveAsCSV(TFileListCoreExportSource(lv_files->Core()), file, codePage, bom, &error, progress);
+               });
 }
 
-void Tprog::SaveListAsHTML() { SaveListAsText(DefaultListName(false), "HTML", GetListAsHTML, kUTF8, false); }
+void Tprog::SaveListAsHTML() {
+  SaveListWith(DefaultListName(false), "HTML", true,
+               [this](const std::string &file, std::string &error, const TOutputProgress &progress) {
+                 return SaveAsHTML(TFileListCoreExportSource(lv_files->Core()), file, &error, progress);
+               });
+}
 
 void Tprog::SaveListAsXLSX() {
-  SaveListWith(DefaultListName(false), "XLSX", true, [this](const std::string &file, std::string &error) {
-    return SaveAsXLSX(TFileListCoreExportSource(lv_files->Core()), file, &error);
-  });
+  SaveListWith(DefaultListName(false), "XLSX", true,
+               [this](const std::string &file, std::string &error, const TOutputProgress &progress) {
+                 return SaveAsXLSX(TFileListCoreExportSource(lv_files->Core()), file, &error, progress);
+               });
 }
 
 void Tprog::SaveListAsODS() {
-  SaveListWith(DefaultListName(false), "ODS", true, [this](const std::string &file, std::string &error) {
-    return SaveAsODS(TFileListCoreExportSource(lv_files->Core()), file, &error);
-  });
+  SaveListWith(DefaultListName(false), "ODS", true,
+               [this](const std::string &file, std::string &error, const TOutputProgress &progress) {
+                 return SaveAsODS(TFileListCoreExportSource(lv_files->Core()), file, &error, progress);
+               });
 }
 
 void Tprog::SaveListAsDIF() {
-  SaveListWith(DefaultListName(false), "DIF", true, [this](const std::string &file, std::string &error) {
-    return SaveAsDIF(TFileListCoreExportSource(lv_files->Core()), file, &error);
-  });
+  SaveListWith(DefaultListName(false), "DIF", true,
+               [this](const std::string &file, std::string &error, const TOutputProgress &progress) {
+                 return SaveAsDIF(TFileListCoreExportSource(lv_files->Core()), file, &error, progress);
+               });
 }
 
 // An existing picture is replaced without a question.
 void Tprog::SaveListAsImage(int32_t kind) {
   const char *ext = kind == 1 ? "BMP" : kind == 2 ? "JPG" : kind == 3 ? "PNG" : kind == 4 ? "GIF" : nullptr;
   if (!ext) return;
-  SaveListWith(DefaultListName(false), ext, false, [this, kind](const std::string &file, std::string &error) {
-    const TFileListCoreExportSource source(lv_files->Core());
-    switch (kind) {
-    case 1: return SaveAsBMP(source, file, &error);
-    case 2: return SaveAsJPG(source, file, &error);
-    case 3: return SaveAsPNG(source, file, &error);
-    default: return SaveAsGIF(source, file);
-    }
-  });
+  // The picture is drawn in one step: no progress window.
+  SaveListWith(
+      DefaultListName(false), ext, false,
+      [this, kind](const std::string &file, std::string &error, const TOutputProgress &) {
+        const TFileListCoreExportSource source(lv_files->Core());
+        switch (kind) {
+        case 1: return SaveAsBMP(source, file, &error);
+        case 2: return SaveAsJPG(source, file, &error);
+        case 3: return SaveAsPNG(source, file, &error);
+        default: return SaveAsGIF(source, file);
+        }
+      },
+      false);
 }
 
 void Tprog::PrintList() {

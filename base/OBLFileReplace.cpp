@@ -260,6 +260,21 @@ bool TFileReplacer::Write(const char *data, size_t size) {
   return true;
 }
 
+bool TFileReplacer::WriteAt(const char *data, size_t size, uint64_t offset) {
+  if (fd_ < 0) return Fail(TStep::Write, EBADF);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(TStep::Write, errno);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
 bool TFileReplacer::LinkUnnamed() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 16; ++attempt) {

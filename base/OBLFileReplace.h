@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ public:
   bool Open();
   // Appends bytes; false with Error() on a failed write (a full disk).
   bool Write(const char *data, size_t size);
+  // Writes bytes at an offset of the new file, for writers that go back to
+  // fill in a header; the append position stays. False as Write.
+  bool WriteAt(const char *data, size_t size, uint64_t offset);
   // The new file takes the target's place. With existing (the old file's
   // status) it first takes the old file's owner where this user may set it,
   // its extended attributes (ACLs among them) where allowed, and its mode.

@@ -696,10 +696,11 @@ bool AppendToFile(const std::string &fileName, const std::string &bytes, std::st
 
 } // namespace
 
-bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
-                   bool append, std::string *error) {
+namespace {
+
+// A missing folder of a new file is made, as the text writers always did.
+bool ResolveTextTarget(const std::string &fileName, TReplaceTarget &target, std::string *error) {
   namespace fs = std::filesystem;
-  TReplaceTarget target;
   if (!ResolveReplaceTarget(fileName, target, error)) return false;
   if (!target.Exists) {
     std::error_code ec;
@@ -712,9 +713,39 @@ bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t c
       }
     }
   }
+  return true;
+}
+
+} // namespace
+
+bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
+                   bool append, std::string *error) {
+  TReplaceTarget target;
+  if (!ResolveTextTarget(fileName, target, error)) return false;
   const std::string bytes = EncodeText(text, codePage, withSignature);
   if (target.Exists && append) return AppendToFile(target.Path, bytes, error);
   return ReplaceFileContent(target, FillWith(bytes), error);
+}
+
+bool WriteTextFileInPieces(const std::string &fileName, int32_t codePage, bool withSignature,
+                           const std::function<bool(const TTextPieceSink &put)> &produce, std::string *error) {
+  TReplaceTarget target;
+  if (!ResolveTextTarget(fileName, target, error)) return false;
+  return ReplaceFileContent(
+      target,
+      [&](TFileReplacer &file) {
+        bool first = true;
+        auto put = [&](std::string_view piece) {
+          // The signature goes with the first piece only; an empty text
+          // still gets it.
+          const std::string bytes = EncodeText(piece, codePage, withSignature && first);
+          first = false;
+          return file.Write(bytes.data(), bytes.size());
+        };
+        if (!produce(put)) return false;
+        return !first || put(std::string_view());
+      },
+      error);
 }
 
 } // namespace ombrix

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,15 @@ bool FileHasBinaryChars(const std::string &fileName);
 // file keeps the old content.
 bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
                    bool append, std::string *error = nullptr);
+
+// The same for a text made in pieces, so that it is never held whole:
+// produce hands each piece to put, in order, and gives false to stop (the
+// old file then stays; error is set only when writing failed). Every piece
+// but the last must end with a line feed, where no code page carries a state
+// over; the bytes are then those of WriteTextFile for the joined text.
+using TTextPieceSink = std::function<bool(std::string_view piece)>;
+bool WriteTextFileInPieces(const std::string &fileName, int32_t codePage, bool withSignature,
+                           const std::function<bool(const TTextPieceSink &put)> &produce, std::string *error = nullptr);
 
 // The bytes WriteTextFile writes (signature first when asked for).
 std::string EncodeText(std::string_view text, int32_t codePage, bool withSignature);

@@ -7,7 +7,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ombrix {
 
@@ -35,20 +39,38 @@ void TDocBaseSpreadsheetMinimal::SetRowSource(size_t rowCount, size_t columnCoun
 void TDocBaseSpreadsheetMinimal::ForEachRow(
     const std::function<void(size_t, const TStrArray &, const TBooleanArray &)> &visit) const {
   static const TBooleanArray kNoLinks;
+  stopped_ = false;
   if (!fill_) {
-    for (size_t r = 0; r < data_.size(); ++r) visit(r, data_[r], r < linkMask_.size() ? linkMask_[r] : kNoLinks);
+    for (size_t r = 0; r < data_.size() && !stopped_; ++r)
+      visit(r, data_[r], r < linkMask_.size() ? linkMask_[r] : kNoLinks);
     return;
   }
   // One row at a time, in buffers that keep their capacity.
   TStrArray cells;
   TBooleanArray links;
-  for (size_t r = 0; r < sourceRows_; ++r) {
+  for (size_t r = 0; r < sourceRows_ && !stopped_; ++r) {
     cells.resize(sourceColumns_);
     links.clear();
     fill_(r, cells, links);
     cells.resize(sourceColumns_);
     visit(r, cells, links);
   }
+}
+
+bool TDocBaseSpreadsheetMinimal::RowDone(size_t row) const {
+  constexpr size_t kRowsPerReport = 64;
+  if (!Progress || (row + 1) % kRowsPerReport != 0) return true;
+  const auto rows = static_cast<int64_t>(RowCount());
+  if (!Progress(static_cast<int64_t>(row + 1), 2 * rows)) stopped_ = true;
+  return !stopped_;
+}
+
+bool TDocBaseSpreadsheetMinimal::PackingDone(uint64_t done, uint64_t total) const {
+  if (!Progress) return true;
+  const auto rows = static_cast<int64_t>(RowCount());
+  const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+  if (!Progress(rows + static_cast<int64_t>(share * static_cast<double>(rows)), 2 * rows)) stopped_ = true;
+  return !stopped_;
 }
 
 void TDocBaseSpreadsheetMinimal::MeasureCell(size_t column, const std::string &cell, std::vector<size_t> &longest) const {
@@ -164,8 +186,21 @@ bool TDocBaseSpreadsheetMinimal::SplitLinkCell(std::string_view text, TLinkCellP
 }
 
 bool TSheetRowsFile::Open() {
-  file_.reset(std::tmpfile());
-  if (!file_) error_ = std::string("Cannot create a temporary file: ") + std::strerror(errno);
+  // Where the user keeps temporary files: tmpfile() would always take /tmp.
+  const char *env = std::getenv("TMPDIR");
+  const std::string folder = env && *env ? env : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system without unnamed files: a named one, gone at once.
+    std::string name = folder + "/ombrix-rows-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+  }
+  if (fd >= 0) {
+    file_.reset(::fdopen(fd, "w+b"));
+    if (!file_) ::close(fd);
+  }
+  if (!file_) error_ = "Cannot create a temporary file in " + folder + ": " + std::strerror(errno);
   return file_ != nullptr;
 }
 

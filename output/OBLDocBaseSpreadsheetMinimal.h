@@ -37,6 +37,10 @@ public:
   // Cells marked in the link mask that hold an anchor become hyperlinks.
   bool CreateLinks = false;
   TColumnSpecificationObj ColumnSpecifications;
+  // How far SaveToFile is: rows written, then the packing, as steps done of
+  // all (twice the rows); false stops the save, which then gives false with
+  // an empty LastError.
+  std::function<bool(int64_t done, int64_t total)> Progress;
   int32_t FreezePositionVertical = 0;   // frozen rows at the top
   int32_t FreezePositionHorizontal = 0; // frozen columns at the left
   int32_t Zoom = 100;                   // percent
@@ -98,6 +102,12 @@ protected:
   // from the table or the row source.
   void ForEachRow(const std::function<void(size_t row, const TStrArray &cells, const TBooleanArray &links)> &visit) const;
   size_t RowCount() const { return fill_ ? sourceRows_ : data_.size(); }
+  // After row r is written: false, and ForEachRow visits no more rows, once
+  // Progress said stop.
+  bool RowDone(size_t row) const;
+  // Progress for the packing of the bytes done of total.
+  bool PackingDone(uint64_t done, uint64_t total) const;
+  bool Stopped() const { return stopped_; }
   // Adds a cell to the running dynamic-width bases of its column (the same
   // measure as DynamicWidthBase).
   void MeasureCell(size_t column, const std::string &cell, std::vector<size_t> &longest) const;
@@ -106,10 +116,12 @@ protected:
   TBooleanArray2D linkMask_;
   TRowFiller fill_;
   size_t sourceRows_ = 0, sourceColumns_ = 0;
+  mutable bool stopped_ = false;
 };
 
 // A temporary file (gone when closed) that takes a sheet's rows as they are
-// written, so that the package reads them from there.
+// written, so that the package reads them from there. It lies in the user's
+// temporary folder (TMPDIR, else /tmp).
 class TSheetRowsFile {
 public:
   // False, with Error set, when no temporary file can be made.

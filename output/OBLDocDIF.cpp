@@ -31,11 +31,40 @@ void AppendQuoted(std::string &out, const std::string &text) {
   out.append("\"\r\n");
 }
 
+void AppendHead(std::string &out, const std::string &sheetName, size_t columns, size_t rows) {
+  out.append("TABLE\r\n0,1\r\n");
+  AppendQuoted(out, sheetName);
+  out.append("VECTORS\r\n0,").append(std::to_string(columns)).append("\r\n\"\"\r\n");
+  out.append("TUPLES\r\n0,").append(std::to_string(rows)).append("\r\n\"\"\r\n");
+  out.append("DATA\r\n0,0\r\n\"\"\r\n-1,0\r\n");
+}
+
+void AppendRow(std::string &out, const TStrArray &row) {
+  out.append("BOT\r\n");
+  for (const std::string &cell : row) {
+    out.append("1,0\r\n");
+    AppendQuoted(out, cell);
+  }
+  out.append("-1,0\r\n");
+}
+
+// A piece is handed on once it is this large.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+constexpr size_t kRowsPerReport = 64;
+
 } // namespace
 
 void TDocDIF::SetData(const TStrArray2D &table) {
+  fill_ = nullptr;
   data_.clear();
   AddRows(table);
+}
+
+void TDocDIF::SetRowSource(size_t rowCount, size_t columnCount, TRowFiller fill) {
+  data_.clear();
+  fill_ = std::move(fill);
+  sourceRows_ = rowCount;
+  sourceColumns_ = columnCount;
 }
 
 void TDocDIF::AddRows(const TStrArray2D &table) {
@@ -44,29 +73,43 @@ void TDocDIF::AddRows(const TStrArray2D &table) {
 }
 
 void TDocDIF::GetText(std::string &text) const {
-  const size_t columns = data_.empty() ? 0 : data_.front().size();
   text.clear();
-  text.append("TABLE\r\n0,1\r\n");
-  AppendQuoted(text, SheetName);
-  text.append("VECTORS\r\n0,").append(std::to_string(columns)).append("\r\n\"\"\r\n");
-  text.append("TUPLES\r\n0,").append(std::to_string(data_.size())).append("\r\n\"\"\r\n");
-  text.append("DATA\r\n0,0\r\n\"\"\r\n-1,0\r\n");
-  for (const TStrArray &row : data_) {
-    text.append("BOT\r\n");
-    for (const std::string &cell : row) {
-      text.append("1,0\r\n");
-      AppendQuoted(text, cell);
+  WriteText([&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+}
+
+bool TDocDIF::WriteText(const TTextPieceSink &put) const {
+  const size_t rows = fill_ ? sourceRows_ : data_.size();
+  const size_t columns = fill_ ? sourceColumns_ : data_.empty() ? 0 : data_.front().size();
+  std::string out;
+  AppendHead(out, SheetName, columns, rows);
+  TStrArray cells;
+  for (size_t r = 0; r < rows; ++r) {
+    if (fill_) {
+      fill_(r, cells);
+      cells.resize(columns);
+      AppendRow(out, cells);
+    } else {
+      AppendRow(out, data_[r]);
     }
-    text.append("-1,0\r\n");
+    if (Progress && (r + 1) % kRowsPerReport == 0 &&
+        !Progress(static_cast<int64_t>(r + 1), static_cast<int64_t>(rows)))
+      return false;
+    if (out.size() >= kPieceBytes) {
+      if (!put(out)) return false;
+      out.clear();
+    }
   }
-  text.append("EOD");
+  out.append("EOD");
+  return put(out);
 }
 
 bool TDocDIF::SaveToFile(const std::string &fileName) {
   lastError_.clear();
-  std::string text;
-  GetText(text);
-  return WriteTextFile(text, fileName, Encoding, false, false, &lastError_);
+  return WriteTextFileInPieces(fileName, Encoding, false, [this](const TTextPieceSink &put) { return WriteText(put); },
+                               &lastError_);
 }
 
 } // namespace ombrix

@@ -154,7 +154,7 @@ bool TDocODSMinimal::WriteContent(std::string &head, std::string &rows, std::str
   GetColumnDataTypes(types);
   std::vector<size_t> longest(styled ? static_cast<size_t>(columnCount) : 0, 0);
   bool spilled = true;
-  ForEachRow([&](size_t, const TStrArray &cells, const TBooleanArray &links) {
+  ForEachRow([&](size_t r, const TStrArray &cells, const TBooleanArray &links) {
     if (!spilled) return;
     rows += "<table:table-row>";
     for (size_t c = 0; c < cells.size() && c < types.size(); ++c) {
@@ -163,6 +163,7 @@ bool TDocODSMinimal::WriteContent(std::string &head, std::string &rows, std::str
     }
     rows += "</table:table-row>";
     if (spill && rows.size() >= kSpillBytes) spilled = spill(rows);
+    if (!RowDone(r)) spilled = false;
   });
   if (!spilled) return false;
 
@@ -308,8 +309,9 @@ bool TDocODSMinimal::SaveToFile(const std::string &fileName) {
     GetSettingsXML(part);
     package.AddPart("settings.xml", std::move(part));
   }
+  package.SetProgress([this](uint64_t done, uint64_t total) { return PackingDone(done, total); });
   if (package.SaveToFile(fileName)) return true;
-  lastError_ = package.LastError();
+  lastError_ = Stopped() ? std::string() : package.LastError();
   return false;
 }
 

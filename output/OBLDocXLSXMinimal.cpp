@@ -218,6 +218,7 @@ bool TDocXLSXMinimal::WriteSheet(std::string &head, std::string &rows, std::stri
     }
     rows += "</row>";
     if (spill && rows.size() >= kSpillBytes) spilled = spill(rows);
+    if (!RowDone(r)) spilled = false;
   });
   if (!spilled) return false;
   rows += "</sheetData>";
@@ -364,7 +365,8 @@ bool TDocXLSXMinimal::SaveToFile(const std::string &fileName) {
     return false;
   }
   if (!WriteSheet(head, rows, tail, [&](std::string &text) { return rowsFile.Spill(text); })) {
-    lastError_ = !rowsFile.Error().empty() ? rowsFile.Error()
+    lastError_ = Stopped()                     ? std::string()
+                 : !rowsFile.Error().empty() ? rowsFile.Error()
                  : ColumnCount() > kMaxSpreadsheetColumns
                      ? "The table has " + std::to_string(ColumnCount()) + " columns; a sheet holds at most " +
                            std::to_string(kMaxSpreadsheetColumns) + "."
@@ -398,8 +400,9 @@ bool TDocXLSXMinimal::SaveToFile(const std::string &fileName) {
     GetSheetRelsXML(part);
     package.AddPart("xl/worksheets/_rels/sheet1.xml.rels", std::move(part));
   }
+  package.SetProgress([this](uint64_t done, uint64_t total) { return PackingDone(done, total); });
   if (package.SaveToFile(fileName)) return true;
-  lastError_ = package.LastError();
+  lastError_ = Stopped() ? std::string() : package.LastError();
   return false;
 }
 

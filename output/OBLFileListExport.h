@@ -20,6 +20,10 @@
 
 namespace ombrix {
 
+// How far a long output is: done of total steps (rows). False stops the
+// output; a stopped save leaves the old file as it was.
+using TOutputProgress = std::function<bool(int64_t done, int64_t total)>;
+
 // The one form of a file link in a cell: "<a href=\"" + FileURLFromPath(path)
 // + "\">" + text + "</a>". The URL is percent-encoded, so no path can end or
 // change the anchor; the text stays raw (the writers escape it).

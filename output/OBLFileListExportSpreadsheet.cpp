@@ -50,6 +50,31 @@ TColumnSpecificationObj GetExportColumnSpecification(const TFileListExportSource
   return specification;
 }
 
+// The DIF document of the list: the plain rows made one at a time, the
+// grouped table held.
+void FillDIF(const TFileListExportSource &list, bool withHeader, TDocDIF &doc) {
+  doc.SheetName = list.Texts().FileList;
+  size_t rows = 0, columns = 0;
+  TExportRowFiller fill;
+  if (GetExportTableRows(list, withHeader, false, false, rows, columns, fill)) {
+    doc.SetRowSource(rows, columns, [fill = std::move(fill), links = TBooleanArray()](size_t r, TStrArray &cells) mutable {
+      fill(r, cells, links);
+    });
+    return;
+  }
+  TStrArray2D table;
+  GetExportTable(list, table, withHeader, false, true, false);
+  doc.SetData(table);
+}
+
+bool WriteListAsDIF(const TFileListExportSource &list, bool withHeader, const TTextPieceSink &put,
+                    const TOutputProgress &progress) {
+  TDocDIF doc;
+  FillDIF(list, withHeader, doc);
+  doc.Progress = progress;
+  return doc.WriteText(put);
+}
+
 // Syntax 4 of GetExportText.
 void GetListAsDIF(const TFileListExportSource &list, std::string &text) {
   text.clear();
@@ -63,29 +88,44 @@ void GetListAsDIF(const TFileListExportSource &list, std::string &text) {
   doc.GetText(text);
 }
 
-bool SaveAsXLSX(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
+bool SaveAsXLSX(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+                const TOutputProgress &progress) {
   TDocXLSXMinimal doc;
   FillSpreadsheet(list, doc);
+  doc.Progress = progress;
   const bool ok = doc.SaveToFile(fileName);
   return Finish(ok, doc.LastError(), error);
+}
+
+bool SaveAsODS(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+               const TOutputProgress &progress) {
+  TDocODSMinimal doc;
+  FillSpreadsheet(list, doc);
+  doc.Progress = progress;
+  const bool ok = doc.SaveToFile(fileName);
+  return Finish(ok, doc.LastError(), error);
+}
+
+bool SaveAsDIF(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+               const TOutputProgress &progress) {
+  TDocDIF doc;
+  doc.ColumnSpecifications.Assign(GetExportColumnSpecification(list));
+  FillDIF(list, true, doc);
+  doc.Progress = progress;
+  const bool ok = doc.SaveToFile(fileName); // Encoding stays at UTF-8
+  return Finish(ok, doc.LastError(), error);
+}
+
+bool SaveAsXLSX(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
+  return SaveAsXLSX(list, fileName, error, {});
 }
 
 bool SaveAsODS(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
-  TDocODSMinimal doc;
-  FillSpreadsheet(list, doc);
-  const bool ok = doc.SaveToFile(fileName);
-  return Finish(ok, doc.LastError(), error);
+  return SaveAsODS(list, fileName, error, {});
 }
 
 bool SaveAsDIF(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
-  TDocDIF doc;
-  doc.ColumnSpecifications.Assign(GetExportColumnSpecification(list));
-  doc.SheetName = list.Texts().FileList;
-  TStrArray2D table;
-  GetExportTable(list, table, true, false, true, false);
-  doc.SetData(table);
-  const bool ok = doc.SaveToFile(fileName); // Encoding stays at UTF-8
-  return Finish(ok, doc.LastError(), error);
+  return SaveAsDIF(list, fileName, error, {});
 }
 
 } // namespace ombrix

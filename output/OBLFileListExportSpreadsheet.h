@@ -5,7 +5,9 @@
 //
 // The save commands call, per storage format: xlsx SaveAsXLSX, ods SaveAsODS,
 // dif SaveAsDIF; the copy command and the preview take GetListAsDIF.
+#include "base/OBLTextFiles.h"
 #include "output/OBLColumnSpecificationObj.h"
+#include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
 
 #include <string>
@@ -30,8 +32,24 @@ void GetListAsDIF(const TFileListExportSource &list, std::string &text);
 // row, no links, and is UTF-8 whatever the text options say. The result is
 // the writer's: false when the file could not be written (error, when given,
 // says why), and the old file then stays as it was.
+// Every file is written in pieces (the rows are made one at a time for a
+// plain list); progress hears of the rows (and, for XLSX and ODS, of the
+// packing), and false from it stops the save: false with an empty error.
+bool SaveAsXLSX(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+                const TOutputProgress &progress);
+bool SaveAsODS(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+               const TOutputProgress &progress);
+bool SaveAsDIF(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+               const TOutputProgress &progress);
+// Without progress.
 bool SaveAsXLSX(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr);
 bool SaveAsODS(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr);
 bool SaveAsDIF(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr);
+
+// The DIF text of GetListAsDIF (withHeader false) or of the DIF file
+// (withHeader true) handed to put in pieces; false when put or progress
+// stops it.
+bool WriteListAsDIF(const TFileListExportSource &list, bool withHeader, const TTextPieceSink &put,
+                    const TOutputProgress &progress = {});
 
 } // namespace ombrix

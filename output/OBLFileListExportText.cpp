@@ -2,6 +2,7 @@
 
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
+#include "base/OBLCodePages.h"
 #include "base/OBLColors.h"
 #include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
@@ -14,12 +15,103 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace ombrix {
 
 namespace {
 
 constexpr std::string_view kCRLF = "\r\n";
+
+// A writer hands its text on in pieces of about this size.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+// Rows between two progress reports.
+constexpr int64_t kRowsPerReport = 64;
+
+// What Trim removes.
+bool IsTrimByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Where a writer's text goes. Kept whole, it stays in the writer's text; in
+// pieces, each row end hands on what lies before the text's last line feed
+// once that is a full piece, so the text is never held whole. Trimming (the
+// grouped TXT) holds back what could still turn out to be the text's end.
+class TTextPace {
+public:
+  TTextPace() = default;
+  TTextPace(const TTextPieceSink *sink, const TOutputProgress *progress, int64_t total, bool trim)
+      : sink_(sink), progress_(progress), total_(total), trim_(trim) {}
+
+  void SetTrim(bool trim) { trim_ = trim; }
+  // After each row; false when the output is to stop.
+  bool Row(std::string &out) {
+    ++done_;
+    if (progress_ && *progress_ && done_ % kRowsPerReport == 0 && !(*progress_)(done_, total_)) return false;
+    if (!sink_ || out.size() < kPieceBytes) return true;
+    if (trim_ && !handed_) {
+      size_t lead = 0;
+      while (lead < out.size() && IsTrimByte(out[lead])) ++lead;
+      out.erase(0, lead);
+    }
+    size_t end = out.size();
+    if (trim_)
+      while (end > 0 && IsTrimByte(out[end - 1])) --end;
+    const size_t lineFeed = end == 0 ? std::string::npos : out.rfind('\n', end - 1);
+    if (lineFeed == std::string::npos) return true;
+    return HandOn(out, lineFeed + 1);
+  }
+  // The end of the text: trimmed when asked, the rest handed on.
+  bool Finish(std::string &out) {
+    if (trim_) {
+      size_t end = out.size();
+      while (end > 0 && IsTrimByte(out[end - 1])) --end;
+      out.resize(end);
+      if (!handed_) {
+        size_t lead = 0;
+        while (lead < out.size() && IsTrimByte(out[lead])) ++lead;
+        out.erase(0, lead);
+      }
+    }
+    return !sink_ || out.empty() || HandOn(out, out.size());
+  }
+
+private:
+  bool HandOn(std::string &out, size_t size) {
+    handed_ = true;
+    const bool ok = (*sink_)(std::string_view(out).substr(0, size));
+    out.erase(0, size);
+    return ok;
+  }
+
+  const TTextPieceSink *sink_ = nullptr;
+  const TOutputProgress *progress_ = nullptr;
+  int64_t total_ = 0, done_ = 0;
+  bool trim_ = false, handed_ = false;
+};
+
+// The rows of the plain table: a held table, or made one at a time from the
+// list (GetExportTableRows), so that no table is held.
+class TPlainRows {
+public:
+  explicit TPlainRows(const TStrArray2D &table) : table_(&table), count_(table.size()) {}
+  explicit TPlainRows(const TFileListExportSource &list) {
+    size_t columns = 0;
+    GetExportTableRows(list, false, false, false, count_, columns, fill_);
+  }
+  size_t Count() const { return count_; }
+  // Valid until the next call.
+  const TStrArray &Row(size_t r) {
+    if (table_) return (*table_)[r];
+    fill_(r, cells_, links_);
+    return cells_;
+  }
+
+private:
+  const TStrArray2D *table_ = nullptr;
+  size_t count_ = 0;
+  TExportRowFiller fill_;
+  TStrArray cells_;
+  TBooleanArray links_;
+};
 
 int32_t Length(std::string_view text) { return static_cast<int32_t>(UTF8Length(text)); }
 
@@ -68,10 +160,13 @@ struct TColumnWidths {
   int32_t Total = 0;
 };
 
+void WidenBy(TColumnWidths &widths, const TStrArray &row) {
+  for (size_t c = 0; c < row.size() && c < widths.Widths.size(); ++c)
+    widths.Widths[c] = std::max(widths.Widths[c], TShownCell(row[c]).Length());
+}
+
 void WidenBy(TColumnWidths &widths, std::span<const TStrArray> rows) {
-  for (const TStrArray &row : rows)
-    for (size_t c = 0; c < row.size() && c < widths.Widths.size(); ++c)
-      widths.Widths[c] = std::max(widths.Widths[c], TShownCell(row[c]).Length());
+  for (const TStrArray &row : rows) WidenBy(widths, row);
 }
 
 TColumnWidths StartWidths(const TFileListViewExportFormatInfo &info,
@@ -201,12 +296,17 @@ void AppendHeading(std::string &out, const TFileListViewExportFormatInfo &info, 
   }
 }
 
-void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, std::string &out, bool painted) {
+// Two passes over the rows: the widths, then the lines.
+bool WriteTXTPlain(const TFileListExportSource &list, TPlainRows &rows, std::string &out, TTextPace &pace,
+                   bool painted = false) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
   TColumnWidths widths = StartWidths(info, formats);
-  WidenBy(widths, table);
+  for (size_t r = 0; r < rows.Count(); ++r) {
+    WidenBy(widths, rows.Row(r));
+    if (!pace.Row(out)) return false;
+  }
   FinishWidths(widths, info);
   const TTXTLineWriter lines(info, formats, widths, painted);
 
@@ -216,18 +316,22 @@ void WriteTXTPlain(const TFileListExportSource &list, const TStrArray2D &table, 
     out += kCRLF;
     if (info.TXTSeparatorLines) out += TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total);
   }
-  for (size_t r = 0; r < table.size(); ++r) {
+  for (size_t r = 0; r < rows.Count(); ++r) {
     if (r > 0) out += kCRLF;
-    lines.AppendLine(out, table[r]);
+    lines.AppendLine(out, rows.Row(r));
+    if (!pace.Row(out)) return false;
   }
   if (HasExportSummary(list)) {
     out += kCRLF;
     if (info.TXTSeparatorLines) out += TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total);
     out += GetExportSummary(list);
   }
+  return pace.Finish(out);
 }
 
-void WriteTXTGrouped(const TFileListExportSource &list, std::string &out, bool painted) {
+// The whole text is trimmed.
+bool WriteTXTGrouped(const TFileListExportSource &list, std::string &out, TTextPace &pace, bool painted = false) {
+  pace.SetTrim(true);
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   const TGroupedExport grouped = GetGroupedExport(list);
   const auto &[formats, groups, widths] = grouped;
@@ -260,6 +364,7 @@ void WriteTXTGrouped(const TFileListExportSource &list, std::string &out, bool p
     for (const TStrArray &row : group.Rows) {
       lines.AppendLine(out, row);
       out += kCRLF;
+      if (!pace.Row(out)) return false;
     }
     if (summary && info.GroupSummary) {
       out += separatorLine;
@@ -275,7 +380,7 @@ void WriteTXTGrouped(const TFileListExportSource &list, std::string &out, bool p
     out += separatorLine;
     out += GetExportSummary(list);
   }
-  out = Trim(out);
+  return pace.Finish(out);
 }
 
 // Decides quoting in one pass over a cell: with a one-byte separator and
@@ -354,8 +459,8 @@ private:
 
 // The CSV writer reads separator and quote as given, so that the
 // tab-separated form needs no change to the list's settings.
-void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, std::string &out,
-              std::string separator, std::string quote, bool quoteOnlyIfNecessary, bool painted = false) {
+bool WriteCSV(const TFileListExportSource &list, TPlainRows *plainRows, std::string &out, std::string separator,
+              std::string quote, bool quoteOnlyIfNecessary, TTextPace &pace, bool painted = false) {
   bool alwaysQuote = !quoteOnlyIfNecessary;
   if (separator.find('%') != std::string::npos)
     separator = StringReplaceUTF8(separator, "%tab%", "\t", rfReplaceAll | rfIgnoreCase);
@@ -380,9 +485,12 @@ void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, 
   GetExportColumnFormatInfo(list, formats);
   if (info.ShowColumnHeaders) appendLine(CaptionCells(formats));
 
-  if (plainTable) {
-    for (const TStrArray &row : *plainTable) appendLine(row);
-    return;
+  if (plainRows) {
+    for (size_t r = 0; r < plainRows->Count(); ++r) {
+      appendLine(plainRows->Row(r));
+      if (!pace.Row(out)) return false;
+    }
+    return pace.Finish(out);
   }
   TFileListViewExportGroupArray groups;
   GetExportGroups(list, groups, false);
@@ -392,8 +500,12 @@ void WriteCSV(const TFileListExportSource &list, const TStrArray2D *plainTable, 
     // cannot shift the columns.
     cells.Append(out, group.Caption);
     out += kCRLF;
-    for (const TStrArray &row : group.Rows) appendLine(row);
+    for (const TStrArray &row : group.Rows) {
+      appendLine(row);
+      if (!pace.Row(out)) return false;
+    }
   }
+  return pace.Finish(out);
 }
 
 // HTML ------------------------------------------------------------------
@@ -546,7 +658,7 @@ private:
   std::vector<bool> linked_;
 };
 
-void WriteHTMLPlain(const TFileListExportSource &list, const TStrArray2D &table, std::string &out) {
+bool WriteHTMLPlain(const TFileListExportSource &list, TPlainRows &table, std::string &out, TTextPace &pace) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
@@ -563,13 +675,17 @@ void WriteHTMLPlain(const TFileListExportSource &list, const TStrArray2D &table,
     }
     out += "</tr>\r\n";
   }
-  for (size_t r = 0; r < table.size(); ++r) rows.AppendRow(out, table[r], static_cast<int32_t>(r));
+  for (size_t r = 0; r < table.Count(); ++r) {
+    rows.AppendRow(out, table.Row(r), static_cast<int32_t>(r));
+    if (!pace.Row(out)) return false;
+  }
   out += "</table>\r\n";
   if (HasExportSummary(list)) AppendSummaryParagraph(out, info, GetExportSummary(list));
   out += "</body></html>";
+  return pace.Finish(out);
 }
 
-void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
+bool WriteHTMLGrouped(const TFileListExportSource &list, std::string &out, TTextPace &pace) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   const TGroupedExport grouped = GetGroupedExport(list);
   const auto &[formats, groups, widths] = grouped;
@@ -602,8 +718,10 @@ void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
     }
     out += HTMLTableStart(info);
     if (info.GroupColumnHeaders) out += captionRow;
-    for (size_t r = 0; r < group.Rows.size(); ++r)
+    for (size_t r = 0; r < group.Rows.size(); ++r) {
       rows.AppendRow(out, group.Rows[r], r < group.EntryIndices.size() ? group.EntryIndices[r] : -1);
+      if (!pace.Row(out)) return false;
+    }
     out += "</table>\r\n";
     if (summary && info.GroupSummary) {
       const std::string groupSummary = GetExportGroupSummary(list, group);
@@ -612,6 +730,40 @@ void WriteHTMLGrouped(const TFileListExportSource &list, std::string &out) {
   }
   if (summary) AppendSummaryParagraph(out, info, GetExportSummary(list));
   out += "</body></html>";
+  return pace.Finish(out);
+}
+
+// The TXT, CSV or HTML text of a list with entries, plain rows from the
+// table when one is given.
+bool WriteListText(const TFileListExportSource &list, const TStrArray2D *table, int32_t syntax, std::string &out,
+                   TTextPace &pace, bool painted = false) {
+  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
+  if (!list.GroupingInForce()) {
+    std::optional<TPlainRows> rows;
+    if (table) rows.emplace(*table);
+    else rows.emplace(list);
+    switch (syntax) {
+    case etsTXT: return WriteTXTPlain(list, *rows, out, pace, painted);
+    case etsCSV:
+      return WriteCSV(list, &*rows, out, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, pace,
+                      painted);
+    case etsHTML: return WriteHTMLPlain(list, *rows, out, pace);
+    default: return true;
+    }
+  }
+  switch (syntax) {
+  case etsTXT: return WriteTXTGrouped(list, out, pace, painted);
+  case etsCSV:
+    return WriteCSV(list, nullptr, out, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, pace, painted);
+  case etsHTML: return WriteHTMLGrouped(list, out, pace);
+  default: return true;
+  }
+}
+
+// Rows a writer goes through: TXT measures a plain list's rows first.
+int64_t ProgressSteps(const TFileListExportSource &list, int32_t syntax) {
+  const int64_t rows = list.ItemCount();
+  return syntax == etsTXT && !list.GroupingInForce() ? 2 * rows : rows;
 }
 
 } // namespace
@@ -690,17 +842,20 @@ void WritePlainText(const TFileListExportSource &list, const TStrArray2D &table,
     for (const std::string &cell : row) estimate += cell.size() + (syntax == etsHTML ? 40 : 4);
   }
   text.reserve(estimate);
+  TPlainRows rows(table);
+  TTextPace whole;
   switch (syntax) {
-  case etsTXT: WriteTXTPlain(list, table, text, painted); break;
+  case etsTXT: WriteTXTPlain(list, rows, text, whole, painted); break;
   case etsCSV:
-    WriteCSV(list, &table, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, painted);
+    WriteCSV(list, &rows, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, whole, painted);
     break;
-  case etsHTML: WriteHTMLPlain(list, table, text); break;
+  case etsHTML: WriteHTMLPlain(list, rows, text, whole); break;
   default: break;
   }
 }
 
-void WriteExportText(const TFileListExportSource &list, std::string &text, int32_t syntax, bool painted) {
+// The whole text at once: the file's, or with painted the one a preview shows.
+void WriteWholeText(const TFileListExportSource &list, std::string &text, int32_t syntax, bool painted) {
   text.clear();
   if (list.ItemCount() == 0) return;
   if (syntax == etsDIF) {
@@ -714,16 +869,46 @@ void WriteExportText(const TFileListExportSource &list, std::string &text, int32
     WritePlainText(list, table, text, syntax, painted);
     return;
   }
-  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  switch (syntax) {
-  case etsTXT: WriteTXTGrouped(list, text, painted); break;
-  case etsCSV:
-    WriteCSV(list, nullptr, text, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, painted);
-    break;
-  case etsHTML: WriteHTMLGrouped(list, text); break;
-  default: break;
-  }
+  TTextPace whole;
+  WriteListText(list, nullptr, syntax, text, whole, painted);
 }
+
+bool SaveText(const TFileListExportSource &list, int32_t syntax, const std::string &fileName, int32_t codePage,
+              bool withBOM, std::string *error, const TOutputProgress &progress) {
+  return WriteTextFileInPieces(
+      fileName, codePage, withBOM, [&](const TTextPieceSink &put) { return WriteExportText(list, syntax, put, progress); },
+      error);
+}
+
+} // namespace
+
+bool WriteExportText(const TFileListExportSource &list, int32_t syntax, const TTextPieceSink &put,
+                     const TOutputProgress &progress) {
+  if (list.ItemCount() == 0) return true;
+  if (syntax == etsDIF) return WriteListAsDIF(list, false, put, progress);
+  if (syntax != etsTXT && syntax != etsCSV && syntax != etsHTML) return true;
+  std::string out;
+  TTextPace pace(&put, &progress, ProgressSteps(list, syntax), false);
+  return WriteListText(list, nullptr, syntax, out, pace);
+}
+
+bool SaveAsTXT(const TFileListExportSource &list, const std::string &fileName, int32_t codePage, bool withBOM,
+               std::string *error, const TOutputProgress &progress) {
+  return SaveText(list, etsTXT, fileName, codePage, withBOM, error, progress);
+}
+
+bool SaveAsCSV(const TFileListExportSource &list, const std::string &fileName, int32_t codePage, bool withBOM,
+               std::string *error, const TOutputProgress &progress) {
+  return SaveText(list, etsCSV, fileName, codePage, withBOM, error, progress);
+}
+
+bool SaveAsHTML(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+                const TOutputProgress &progress) {
+  return SaveText(list, etsHTML, fileName, cpUTF8, false, error, progress);
+}
+
+namespace {
+
 
 // A markup line with each run of text between tags isolated, so that
 // right-to-left cells cannot swap places across the tags between them.
@@ -772,16 +957,16 @@ void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrAr
 }
 
 void GetExportText(const TFileListExportSource &list, std::string &text, int32_t syntax) {
-  WriteExportText(list, text, syntax, false);
+  WriteWholeText(list, text, syntax, false);
 }
 
 void GetExportTextForPainting(const TFileListExportSource &list, std::string &text, int32_t syntax) {
   if (syntax == etsTXT || syntax == etsCSV) {
-    WriteExportText(list, text, syntax, true);
+    WriteWholeText(list, text, syntax, true);
     return;
   }
   std::string file;
-  WriteExportText(list, file, syntax, false);
+  WriteWholeText(list, file, syntax, false);
   text = ShownLines(file, syntax == etsHTML);
 }
 
@@ -789,12 +974,24 @@ void GetListAsTXT(const TFileListExportSource &list, std::string &text) { GetExp
 void GetListAsCSV(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsCSV); }
 void GetListAsHTML(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsHTML); }
 
+bool WriteTabSeparatedText(const TFileListExportSource &list, const TTextPieceSink &put,
+                           const TOutputProgress &progress) {
+  if (list.ItemCount() == 0) return true;
+  std::string out;
+  TTextPace pace(&put, &progress, list.ItemCount(), false);
+  std::optional<TPlainRows> rows;
+  if (!list.GroupingInForce()) rows.emplace(list);
+  return WriteCSV(list, rows ? &*rows : nullptr, out, "\t", list.ExportFormatInfo().CSVQuote, true, pace);
+}
+
 void GetListAsTabSeparatedText(const TFileListExportSource &list, std::string &text) {
   text.clear();
   if (list.ItemCount() == 0) return;
-  TStrArray2D table;
-  if (!list.GroupingInForce()) GetExportTable(list, table, false, false, false, false);
-  WriteCSV(list, list.GroupingInForce() ? nullptr : &table, text, "\t", list.ExportFormatInfo().CSVQuote, true);
+  // Rows one at a time: the copy holds the text, not a table besides.
+  TTextPace whole;
+  std::optional<TPlainRows> rows;
+  if (!list.GroupingInForce()) rows.emplace(list);
+  WriteCSV(list, rows ? &*rows : nullptr, text, "\t", list.ExportFormatInfo().CSVQuote, true, whole);
 }
 
 } // namespace ombrix

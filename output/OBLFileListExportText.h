@@ -6,6 +6,8 @@
 //
 // Widths and fill texts count Unicode code points. Lines end with CR LF.
 #include "base/OBLBasicTypes.h"
+#include "base/OBLTextFiles.h"
+#include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
 
 #include <cstdint>
@@ -28,10 +30,32 @@ void GetExportText(const TFileListExportSource &list, std::string &text, int32_t
 void GetListAsTXT(const TFileListExportSource &list, std::string &text);
 void GetListAsCSV(const TFileListExportSource &list, std::string &text);
 void GetListAsHTML(const TFileListExportSource &list, std::string &text);
+// The same text handed to put in pieces (GetExportText's bytes when joined),
+// so that it is never held whole: for the syntaxes TXT, CSV, HTML and DIF,
+// nothing for a list without entries. progress hears of the rows written;
+// false from it or from put stops the text, and the result is then false.
+bool WriteExportText(const TFileListExportSource &list, int32_t syntax, const TTextPieceSink &put,
+                     const TOutputProgress &progress = {});
+
+// The files of the save command: the text of GetListAsTXT, GetListAsCSV or
+// GetListAsHTML in the code page (HTML: UTF-8 without signature), written in
+// pieces through the atomic replace (WriteTextFileInPieces). False when the
+// file could not be written (error says why) or progress stopped the save
+// (error stays empty); the old file then stays as it was.
+bool SaveAsTXT(const TFileListExportSource &list, const std::string &fileName, int32_t codePage, bool withBOM,
+               std::string *error = nullptr, const TOutputProgress &progress = {});
+bool SaveAsCSV(const TFileListExportSource &list, const std::string &fileName, int32_t codePage, bool withBOM,
+               std::string *error = nullptr, const TOutputProgress &progress = {});
+bool SaveAsHTML(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr,
+                const TOutputProgress &progress = {});
+
 // CSV with TAB as separator and quoting only where needed (the quote as set),
 // the text form for spreadsheet programs on the clipboard. The list's
 // settings are read, never changed.
 void GetListAsTabSeparatedText(const TFileListExportSource &list, std::string &text);
+// The same in pieces, as WriteExportText.
+bool WriteTabSeparatedText(const TFileListExportSource &list, const TTextPieceSink &put,
+                           const TOutputProgress &progress = {});
 
 // The text of a syntax as a screen paints it (previews, pictures): every line
 // shown as the list shows a name (UTF8ShownInLine; TAB kept) and every cell

@@ -34,6 +34,8 @@ struct TPieceSource {
   uint64_t bodySize = 0;
   uint64_t pos = 0;
   zip_error_t error;
+  // Told of every piece read from the body; false stops the packing.
+  std::function<bool(uint64_t)> bodyRead;
 };
 
 zip_int64_t PieceSourceCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -64,6 +66,10 @@ zip_int64_t PieceSourceCallback(void *state, void *data, zip_uint64_t length, zi
           zip_error_set(&s->error, ZIP_ER_READ, std::ferror(s->body) ? EIO : 0);
           return -1;
         }
+        if (s->bodyRead && !s->bodyRead(n)) {
+          zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
+          return -1;
+        }
       } else {
         const uint64_t at = s->pos - s->head.size() - s->bodySize;
         n = static_cast<size_t>(std::min<uint64_t>(left, s->tail.size() - at));
@@ -92,6 +98,65 @@ zip_int64_t PieceSourceCallback(void *state, void *data, zip_uint64_t length, zi
     return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                           ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
   default: zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+  }
+}
+
+// The archive's destination: the new file of a save, written where libzip
+// asks (it goes back to complete each entry's local header).
+struct TFileDestination {
+  TFileReplacer *file = nullptr;
+  uint64_t pos = 0, size = 0;
+  zip_error_t error;
+};
+
+zip_int64_t FileDestinationCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto *d = static_cast<TFileDestination *>(state);
+  switch (command) {
+  case ZIP_SOURCE_OPEN:
+  case ZIP_SOURCE_CLOSE:
+  case ZIP_SOURCE_COMMIT_WRITE:
+  case ZIP_SOURCE_ROLLBACK_WRITE:
+  case ZIP_SOURCE_REMOVE: return 0;
+  // Nothing to read back: libzip asks for a seekable source all the same.
+  case ZIP_SOURCE_READ:
+  case ZIP_SOURCE_SEEK:
+  case ZIP_SOURCE_TELL: return 0;
+  case ZIP_SOURCE_BEGIN_WRITE:
+    d->pos = d->size = 0;
+    return 0;
+  case ZIP_SOURCE_WRITE:
+    if (!d->file->WriteAt(static_cast<const char *>(data), static_cast<size_t>(length), d->pos)) {
+      zip_error_set(&d->error, ZIP_ER_WRITE, d->file->Error());
+      return -1;
+    }
+    d->pos += length;
+    d->size = std::max(d->size, d->pos);
+    return static_cast<zip_int64_t>(length);
+  case ZIP_SOURCE_SEEK_WRITE: {
+    const zip_int64_t at = zip_source_seek_compute_offset(d->pos, d->size, data, length, &d->error);
+    if (at < 0) return -1;
+    d->pos = static_cast<uint64_t>(at);
+    return 0;
+  }
+  case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(d->pos);
+  case ZIP_SOURCE_STAT: {
+    // A new, empty archive.
+    auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &d->error);
+    if (!st) return -1;
+    zip_stat_init(st);
+    st->size = 0;
+    st->valid |= ZIP_STAT_SIZE;
+    return sizeof(zip_stat_t);
+  }
+  case ZIP_SOURCE_ERROR: return zip_error_to_data(&d->error, data, length);
+  case ZIP_SOURCE_FREE: return 0;
+  case ZIP_SOURCE_SUPPORTS:
+    return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                          ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_SEEK,
+                                          ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+                                          ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+                                          ZIP_SOURCE_REMOVE, -1);
+  default: zip_error_set(&d->error, ZIP_ER_OPNOTSUPP, 0); return -1;
   }
 }
 
@@ -135,27 +200,29 @@ bool TZipPackageWriter::CheckParts() {
   return true;
 }
 
-bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &sink) {
-  if (!CheckParts()) return false;
-
+// Takes one reference of dest, whatever the outcome.
+bool TZipPackageWriter::PackInto(zip_source_t *dest) {
   TZipGuard guard;
   zip_error_t error;
   zip_error_init(&error);
-  guard.buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  if (guard.buffer) guard.archive = zip_open_from_source(guard.buffer, ZIP_TRUNCATE, &error);
+  guard.archive = zip_open_from_source(dest, ZIP_TRUNCATE, &error);
   if (!guard.archive) {
+    zip_source_free(dest);
     lastError_ = std::string("Cannot start the archive: ") + zip_error_strerror(&error);
     zip_error_fini(&error);
     return false;
   }
   zip_error_fini(&error);
-  // The buffer must outlive the archive object, whose close writes into it.
-  zip_source_keep(guard.buffer);
 
   auto fail = [&](const std::string &what) {
     lastError_ = what + ": " + zip_strerror(guard.archive);
     return false;
   };
+  bodyTotal_ = bodyDone_ = 0;
+  for (const TPart &part : parts_) {
+    struct stat bodyStat {};
+    if (part.Body && ::fstat(::fileno(part.Body), &bodyStat) == 0) bodyTotal_ += static_cast<uint64_t>(bodyStat.st_size);
+  }
   for (size_t i = 0; i < parts_.size(); ++i) {
     const TPart &part = parts_[i];
     zip_source_t *source = nullptr;
@@ -165,7 +232,12 @@ bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &si
         lastError_ = "Cannot read the temporary file of " + part.Name + ": " + ErrnoText(errno);
         return false;
       }
-      auto *state = new TPieceSource{part.Data, part.Tail, part.Body, static_cast<uint64_t>(bodyStat.st_size), 0, {}};
+      auto *state = new TPieceSource{part.Data, part.Tail, part.Body, static_cast<uint64_t>(bodyStat.st_size), 0, {}, {}};
+      if (progress_)
+        state->bodyRead = [this](uint64_t n) {
+          bodyDone_ += n;
+          return progress_(bodyDone_, bodyTotal_);
+        };
       zip_error_init(&state->error);
       source = zip_source_function(guard.archive, PieceSourceCallback, state);
       if (!source) {
@@ -189,10 +261,29 @@ bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &si
   }
   if (zip_close(guard.archive) != 0) return fail("Cannot pack the parts");
   guard.archive = nullptr;
+  return true;
+}
+
+bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &sink) {
+  if (!CheckParts()) return false;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (!buffer) {
+    lastError_ = std::string("Cannot start the archive: ") + zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return false;
+  }
+  zip_error_fini(&error);
+  TZipGuard guard;
+  guard.buffer = buffer;
+  // The buffer must outlive the archive object, whose close writes into it.
+  zip_source_keep(buffer);
+  if (!PackInto(buffer)) return false;
 
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_source_stat(guard.buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(guard.buffer) != 0) {
+  if (zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0) {
     lastError_ = "Cannot read the packed archive back from memory.";
     return false;
   }
@@ -200,15 +291,15 @@ bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &si
   std::string piece(1 << 20, '\0');
   zip_uint64_t handed = 0;
   while (handed < st.size) {
-    const zip_int64_t got = zip_source_read(guard.buffer, piece.data(), std::min<zip_uint64_t>(piece.size(), st.size - handed));
+    const zip_int64_t got = zip_source_read(buffer, piece.data(), std::min<zip_uint64_t>(piece.size(), st.size - handed));
     if (got <= 0) break;
     if (!sink(piece.data(), static_cast<size_t>(got))) {
-      zip_source_close(guard.buffer);
+      zip_source_close(buffer);
       return false;
     }
     handed += static_cast<zip_uint64_t>(got);
   }
-  zip_source_close(guard.buffer);
+  zip_source_close(buffer);
   if (handed != st.size) {
     lastError_ = "Cannot read the packed archive back from memory.";
     return false;
@@ -223,7 +314,23 @@ bool TZipPackageWriter::SaveToFile(const std::string &fileName) {
   return ReplaceFileContent(
       fileName,
       [this](TFileReplacer &file) {
-        return Pack([&file](const char *data, size_t size) { return file.Write(data, size); });
+        // The archive goes to the file as libzip makes it; nothing of it is
+        // held in memory.
+        TFileDestination destination{&file, 0, 0, {}};
+        zip_error_init(&destination.error);
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *dest = zip_source_function_create(FileDestinationCallback, &destination, &error);
+        zip_error_fini(&error);
+        bool ok = false;
+        if (!dest) {
+          lastError_ = "Cannot start the archive.";
+        } else {
+          // The archive object takes the source over (freed with it).
+          ok = PackInto(dest);
+        }
+        zip_error_fini(&destination.error);
+        return ok;
       },
       &lastError_);
 }

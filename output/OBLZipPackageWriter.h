@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+struct zip_source;
+typedef struct zip_source zip_source_t;
+
 namespace ombrix {
 
 // The zlib level of every deflated part: zlib's own default.
@@ -26,9 +29,14 @@ public:
   bool FirstEntryStored() const { return firstEntryStored_; }
   size_t PartCount() const { return parts_.size(); }
 
-  // Builds the archive in memory and writes it to a temporary file in the
-  // target's folder, which replaces the target only when it is complete and
-  // flushed (ReplaceFileContent). A symbolic link is written through; an
+  // Reports the bytes of the file-backed parts read so far of their total
+  // while the archive is packed; false stops the packing (SaveToFile then
+  // gives false and the target stays).
+  void SetProgress(std::function<bool(uint64_t done, uint64_t total)> progress) { progress_ = std::move(progress); }
+
+  // Packs the archive straight into a temporary file in the target's folder,
+  // which replaces the target only when it is complete and flushed
+  // (ReplaceFileContent). A symbolic link is written through; an
   // existing file keeps its owner, mode and extended attributes. False, with
   // LastError saying why, the old target untouched and no temporary file
   // left, when there is no part, a name is not valid UTF-8, is empty,
@@ -53,7 +61,12 @@ private:
   // Packs the parts and hands the archive's bytes to sink in pieces; false
   // with LastError on a packing error, or as soon as sink gives false.
   bool Pack(const std::function<bool(const char *, size_t)> &sink);
+  // Adds the parts to an archive that writes into dest and closes it; one
+  // reference of dest is used up.
+  bool PackInto(zip_source_t *dest);
   std::vector<TPart> parts_;
+  std::function<bool(uint64_t, uint64_t)> progress_;
+  uint64_t bodyTotal_ = 0, bodyDone_ = 0;
   bool firstEntryStored_ = false;
   std::string lastError_;
 };

@@ -10,6 +10,7 @@
 #include "controls/AdvancedMemo.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/OBLDialogs.h"
+#include "controls/OBLProgressDialogs.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
@@ -22,6 +23,7 @@
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
+#include "texts/SprTextIds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +35,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -578,4 +581,130 @@ TEST_F(StorageFormats, PreviewsShowTheFirstThousandEntriesWhileTheClipboardHolds
   Select(*prog, "xlsx");
   EXPECT_EQ(prog->grid_preview->model()->rowCount(), 1001); // the caption row and 1,000 entries
   EXPECT_EQ(prog->grid_preview->model()->index(1000, 0).data().toString(), "file999.txt");
+}
+
+// --- Long outputs: the progress window, Cancel, events during the save -----------------------------
+
+namespace {
+
+QPushButton *CancelButtonOf(TBaseProgressDialogObj &window) {
+  for (QPushButton *button : window.Window()->findChildren<QPushButton *>())
+    if (button->isVisible() && button->text() == QString::fromStdString(TextTable[txCancel])) return button;
+  return nullptr;
+}
+
+} // namespace
+
+TEST_F(StorageFormats, ALongSaveShowsItsTargetAndCancelKeepsTheOldFile) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  for (const char *strId : {"txt", "csv", "html", "xlsx", "ods", "dif"}) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    answer_ = out_ + "list." + strId;
+    WriteFile(answer_, "the old list");
+    std::string shownTarget;
+    int shown = 0;
+    prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &window) {
+      ++shown;
+      shownTarget = window.TargetFile();
+      QPushButton *cancel = CancelButtonOf(window);
+      ASSERT_NE(cancel, nullptr);
+      // Pressed from the event loop that the save's progress runs.
+      QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
+    };
+    dialogs_.Messages.clear();
+    prog->bt_saveClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shownTarget, answer_);
+    EXPECT_EQ(ReadBytes(answer_), "the old list");
+    EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_FALSE(prog->OutputRunning());
+  }
+  // Short lists show no window.
+  prog->OutputProgressRows = 5000;
+  prog->OnOutputProgressShown = [](TBaseProgressDialogObj &) { ADD_FAILURE() << "a window for 300 rows"; };
+  Select(*prog, "csv");
+  answer_ = out_ + "short.csv";
+  prog->bt_saveClick();
+  EXPECT_NE(ReadBytes(answer_).find("file299.txt"), std::string::npos);
+}
+
+TEST_F(StorageFormats, TheWindowRepaintsAndTimersRunWhileALongSaveWrites) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(400), {});
+  prog->show();
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  struct TPaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  prog->installEventFilter(&counter);
+  for (const char *strId : {"txt", "xlsx"}) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    answer_ = out_ + "list." + strId;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      ++ticks;
+      prog->update();
+    });
+    timer.start();
+    counter.paints = 0;
+    // No event runs between here and the end of the save but those the
+    // save's own progress lets through.
+    prog->bt_saveClick();
+    timer.stop();
+    EXPECT_GT(ticks, 0);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_GT(std::filesystem::file_size(answer_), 1000u);
+  }
+  prog->removeEventFilter(&counter);
+}
+
+TEST_F(StorageFormats, ACopyTooBigForItsLimitIsRefusedWithAMessage) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(50), {});
+  QApplication::processEvents();
+  QGuiApplication::clipboard()->setText("before");
+  prog->ClipboardTextLimit = 200;
+  for (const char *strId : {"txt", "csv", "html", "dif", "xlsx"}) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    dialogs_.Messages.clear();
+    prog->bt_clipbrdClick();
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_NE(dialogs_.Messages[0].Text.find("too big for the clipboard"), std::string::npos);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+  }
+  prog->ClipboardTextLimit = 0;
+  Select(*prog, "csv");
+  dialogs_.Messages.clear();
+  prog->bt_clipbrdClick();
+  EXPECT_TRUE(dialogs_.Messages.empty());
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("file49.txt"));
+}
+
+// The window as a long save shows it (the program's texts loaded).
+TEST_F(StorageFormats, SaveProgressScreenshot) {
+  auto prog = Start();
+  TBaseProgressDialogObj window(nullptr, 0);
+  window.StrCaption = TextTable[txSaveList];
+  window.StrCancel = TextTable[txCancel];
+  window.StrTargetFile = TextTable[txTargetFile] + ":";
+  window.ShowLabelTargetFile = true;
+  window.AutoRefreshGUIOnValueChange = false;
+  window.SetTargetFile("/home/user/Documents/lists/a rather long folder name/filelist.xlsx");
+  window.Show();
+  window.RefreshGUI();
+  testutil::SaveScreenshot(*window.Window(), "progress_save");
 }

@@ -123,9 +123,10 @@ TEST(ExportSpreadsheet, FailuresLeaveNoFileBehind) {
   TFakeFileList list;
   MakeList(list);
   const std::string folder = testutil::TestFolder("handofffail");
-  for (auto save : {&SaveAsXLSX, &SaveAsODS, &SaveAsDIF}) {
+  using TSave = bool (*)(const TFileListExportSource &, const std::string &, std::string *);
+  for (TSave save : std::initializer_list<TSave>{&SaveAsXLSX, &SaveAsODS, &SaveAsDIF}) {
     std::string error;
-    if (save != &SaveAsDIF) { // the text-file writer makes missing folders
+    if (save != static_cast<TSave>(&SaveAsDIF)) { // the text-file writer makes missing folders
       EXPECT_FALSE(save(list, folder + "missing/list.x", &error));
       EXPECT_FALSE(error.empty());
     }
