@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace ombrix {
 
@@ -128,42 +129,19 @@ constexpr TChoiceItem kResolution[] = {
 constexpr TChoiceItem kGroupOrder[] = {
     {0, "up", txAscending}, {1, "down", txDescending}, {2, "list", txAsInTheFileList}};
 
-constexpr TChoiceItem kGroupColumns[] = {
-    {0, "none", txOtherColumn},
-    {1, "type", txType},
-    {2, "ext", txFormat},
-    {3, "name", txFileNameWithoutExtension},
-    {4, "path", txPath},
-    {5, "folder", txFolder},
-    {6, "path_length", txPathLength},
-    {7, "folder_level", txFolderLevel},
-    {8, "volume_name", txVolumeName},
-    {9, "audio_artist", txAudioArtist},
-    {10, "audio_title", txAudioTitle},
-    {11, "audio_album", txAudioAlbum},
-    {12, "audio_year", txAudioYear},
-    {13, "audio_genre", txAudioGenre},
-    {14, "audio_samplerate", txAudioSampleRate},
-    {15, "audio_bitrate", txAudioBitRate},
-    {16, "audio_channels", txAudioChannels},
-    {17, "video_width", txVideoWidth},
-    {18, "video_height", txVideoHeight},
-    {19, "image_width", txImagesWidth},
-    {20, "image_height", txImagesHeight},
-    {21, "image_colordepth", txImagesColorDepth},
-    {22, "image_imagecount", txImagesImageCount},
-    {23, "text_encoding", txTextEncoding},
-    {24, "text_encoding_bom", txTextEncodingBOM},
-    {25, "text_bom", txTextBOM},
-    {26, "text_linebreaktype", txTextLineBreak},
-    {27, "document_author", txDocumentAuthor},
-    {28, "document_title", txDocumentTitle},
-    {29, "attribute_hidden", txAttributeHidden},
-    {30, "attribute_readonly", txAttributeReadOnly},
-    {31, "attribute_rating", txAttributeRating},
-    {32, "combined_width", txCombinationsWidth},
-    {33, "combined_height", txCombinationsHeight},
-};
+// The grouping's column choice: "none", then every column that offers itself
+// there, by its stored number.
+std::vector<TChoiceItem> BuildGroupColumns() {
+  std::vector<TChoiceItem> items{{0, "none", txOtherColumn}};
+  for (const TFileListColumnRec &row : FileListColumnValues())
+    if (row.GroupChoice > 0)
+      items.push_back({row.GroupChoice, row.GroupChoiceKey ? row.GroupChoiceKey : row.Key,
+                       static_cast<uint16_t>(row.GroupChoiceText)});
+  std::sort(items.begin(), items.end(), [](const TChoiceItem &a, const TChoiceItem &b) { return a.Value < b.Value; });
+  return items;
+}
+// Built before the control table below, which points at it.
+const std::vector<TChoiceItem> kGroupColumns = BuildGroupColumns();
 
 // Shorthands for the rows below.
 constexpr TColumnControlDef Label(int32_t id, int32_t tab, uint16_t text, bool space = false) {
@@ -188,7 +166,7 @@ constexpr TColumnControlDef Choice(int32_t id, int32_t tab, const char *key, con
   return {.Id = id, .Tab = tab, .Kind = K::CaptionedChoice, .Key = key, .DefaultStr = value, .TextId = text,
           .SpaceAbove = space, .Items = items};
 }
-constexpr TColumnControlDef GroupColumn(int32_t id, const char *key, const char *value) {
+TColumnControlDef GroupColumn(int32_t id, const char *key, const char *value) {
   return {.Id = id, .Tab = kTabGrouping, .Kind = K::PlainChoice, .Key = key, .DefaultStr = value,
           .Items = kGroupColumns};
 }
@@ -450,35 +428,6 @@ const TColumnOptionTarget kTargets[] = {
 constexpr int32_t kShownInList[] = {44,  47,  71,  78,  89,  93,  104, 109, 114, 126,
                                     130, 131, 134, 135, 138, 139, 145, 198, 202};
 
-// Readers by ranges of column types.
-struct TReaderRange {
-  TFileListViewColumnType First, Last;
-  uint32_t Readers;
-};
-constexpr TReaderRange kReaderRanges[] = {
-    {flvColVolumeName, flvColVolumeName, flnVolume},
-    {flvColTextEncoding, flvColTextWordCount, flnText},
-    {flvColImageWidth, flvColImageImgCount, flnImage},
-    {flvColAudioArtist, flvColAudioChannels, flnAudio},
-    {flvColVideoWidth, flvColVideoFPS, flnVideo},
-    // The bit rate comes from the video reader as the other video columns do.
-    {flvColVideoBitrate, flvColVideoBitrate, flnVideo},
-    {flvColDocumentAuthor, flvColDocumentPageCount, flnDocument},
-    {flvColAttributeRating, flvColAttributeLink, flnAttributes},
-    {flvColCheckSumMD5, flvColCheckSumSHA2_512, flnCheckSums},
-    {flvColCombinedWidth, flvColCombinedAspectRatio, flnVideo | flnImage},
-    {flvColCombinedDuration, flvColCombinedDuration, flnVideo | flnAudio},
-};
-
-// Choices whose stored names differ from the list's column keys.
-struct TKeyAlias {
-  std::string_view Choice, Key;
-};
-constexpr TKeyAlias kKeyAliases[] = {
-    {"text_encoding_bom", "text_encodingwithbom"},
-    {"image_imagecount", "image_imgcount"},
-};
-
 } // namespace
 
 std::span<const TColumnTabDef> ColumnTabs() { return kTabs; }
@@ -496,8 +445,8 @@ std::span<const char *const> DatePatterns() { return kDatePatterns; }
 std::span<const TColumnOptionTarget> ColumnOptionTargets() { return kTargets; }
 
 std::string_view GroupChoiceToColumnKey(std::string_view choice) {
-  for (const TKeyAlias &alias : kKeyAliases)
-    if (alias.Choice == choice) return alias.Key;
+  for (const TFileListColumnRec &row : FileListColumnValues())
+    if (row.GroupChoiceKey && choice == row.GroupChoiceKey) return row.Key;
   return choice;
 }
 
@@ -509,13 +458,6 @@ const TColumnOptionTarget *FindColumnOptionTarget(int32_t id) {
 
 bool ColumnOptionShownInList(int32_t id) {
   return std::find(std::begin(kShownInList), std::end(kShownInList), id) != std::end(kShownInList);
-}
-
-uint32_t GroupColumnReaders(TFileListViewColumnType type) {
-  uint32_t readers = 0;
-  for (const TReaderRange &range : kReaderRanges)
-    if (type >= range.First && type <= range.Last) readers |= range.Readers;
-  return readers;
 }
 
 } // namespace ombrix

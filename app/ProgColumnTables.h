@@ -160,8 +160,4 @@ const TColumnOptionTarget *FindColumnOptionTarget(int32_t id);
 // Controls whose value the list also shows on screen.
 bool ColumnOptionShownInList(int32_t id);
 
-// Readers a group column needs switched on, as the list's need flags
-// (TFileListColumnNeed).
-uint32_t GroupColumnReaders(TFileListViewColumnType type);
-
 } // namespace ombrix

@@ -258,7 +258,7 @@ void Tprog::RefreshColumns(bool apply, bool preview) {
   // reader, so those needs are kept on.
   uint32_t readers = 0;
   if (SC->GetValueBool(kIdGrouping, false))
-    for (TFileListViewColumnType type : core.ExportGroupColumns()) readers |= GroupColumnReaders(type);
+    for (TFileListViewColumnType type : core.ExportGroupColumns()) readers |= ColumnTypeNeeds(type);
   const TFileListReadOutSwitches needed = core.NeededReadOuts();
   core.SetReadOutAudioInfo((readers & flnAudio) != 0 || needed.Audio);
   core.SetReadOutVideoInfo((readers & flnVideo) != 0 || needed.Video);

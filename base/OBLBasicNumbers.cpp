@@ -294,6 +294,66 @@ std::string FormatFloatFixed(double value, int32_t decimals, bool thousands, con
   return FormatFixed(value, decimals, thousands, format);
 }
 
+std::string FormatFloatHashPattern2(double value, const TNumberFormat &format) {
+  if (!std::isfinite(value)) return {};
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+  if (res.ec != std::errc()) return {};
+  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+  // Optional digits: trailing zeros of the fraction and a lone leading zero go.
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  std::string_view sign;
+  if (!text.empty() && text.front() == '-') {
+    sign = "-";
+    text.remove_prefix(1);
+  }
+  if (!text.empty() && text.front() == '0') text.remove_prefix(1);
+  if (text.empty()) return {};
+  std::string out(sign);
+  for (char c : text) {
+    if (c == '.')
+      out += format.decimalSeparator;
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::string FormatImageResolution(int32_t resolution, int32_t pixels, int32_t unit, int32_t mode, bool showUnit,
+                                  const TNumberFormat &format) {
+  const int32_t r = resolution;
+  if (r == 0) return " ";
+  constexpr double kCmPerInch = 2.54;
+  auto extent = [&](double value) { return pixels < 1 || r < 1 ? std::string("0") : FormatFixed(value, 2, false, format); };
+  std::string text;
+  const char *unitText = "";
+  switch (mode) {
+  case 1:
+    text = std::to_string(unit == 2 ? RoundHalfEven(r * kCmPerInch) : r);
+    unitText = " dpi";
+    break;
+  case 2:
+    text = std::to_string(unit == 1 ? RoundHalfEven(r / kCmPerInch) : r);
+    unitText = " dpc";
+    break;
+  case 3:
+    text = extent(unit == 2 ? double(pixels) / r / kCmPerInch : double(pixels) / r);
+    unitText = " in";
+    break;
+  case 4:
+    text = extent(unit == 1 ? double(pixels) / r * kCmPerInch : double(pixels) / r);
+    unitText = " cm";
+    break;
+  default:
+    text = std::to_string(r);
+    unitText = unit == 1 ? " dpi" : unit == 2 ? " dpc" : "";
+    break;
+  }
+  if (showUnit) text += unitText;
+  return text;
+}
+
 int64_t RoundHalfEven(double value) {
   const double r = std::nearbyint(value); // default rounding: to nearest, ties to even
   if (!(r > -9.2e18 && r < 9.2e18)) return 0;

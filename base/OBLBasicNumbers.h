@@ -57,6 +57,14 @@ std::string FormatFileSizeAs(int64_t size, TSizeType unit, int32_t decimals, boo
 // for 2) and the format's separators, thousands grouped when asked; empty for
 // NaN and infinities.
 std::string FormatFloatFixed(double value, int32_t decimals, bool thousands, const TNumberFormat &format);
+// Pattern "#.##": at most two decimals, no trailing zeros, no lone leading
+// zero ("0.5" is ".5"; 0 and values that round to it are empty).
+std::string FormatFloatHashPattern2(double value, const TNumberFormat &format);
+// An image resolution as a list cell shows it. unit: 0 none, 1 per inch,
+// 2 per centimetre; mode: 0 as stored, 1 dpi, 2 dpc, 3 the extent of pixels
+// in inches, 4 in centimetres. A resolution of 0 is a blank.
+std::string FormatImageResolution(int32_t resolution, int32_t pixels, int32_t unit, int32_t mode, bool showUnit,
+                                  const TNumberFormat &format);
 // Nearest integer, halves to the even neighbour; NaN and values outside the
 // 64-bit range give 0.
 int64_t RoundHalfEven(double value);

@@ -36,57 +36,6 @@ std::string MakeFileLinkCell(std::string_view fullPath, std::string_view text) {
   return out;
 }
 
-std::string FormatFloatUpToTwoDecimals(double value, const TNumberFormat &format) {
-  const std::string fixed = FormatFloatFixed(value, 2, false, format);
-  // fixed is [-]digits + separator + two digits.
-  const size_t sepSize = format.decimalSeparator.size();
-  if (fixed.size() < sepSize + 3) return {};
-  std::string decimals = fixed.substr(fixed.size() - 2);
-  std::string whole = fixed.substr(0, fixed.size() - 2 - sepSize);
-  while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
-  const bool negative = !whole.empty() && whole[0] == '-';
-  if (whole == "0" || whole == "-0") whole = negative ? "-" : "";
-  if (decimals.empty()) return whole == "-" ? std::string() : whole;
-  return whole + format.decimalSeparator + decimals;
-}
-
-std::string ExportResolutionText(int32_t r, int32_t unit, int32_t pixels, int32_t mode, bool showUnit,
-                                 const TNumberFormat &format) {
-  if (r == 0) return " ";
-  constexpr double kCmPerInch = 2.54;
-  std::string text;
-  const char *unitText = "";
-  auto printSize = [&](double perInchFactor) {
-    // perInchFactor turns p / r into the asked length.
-    if (pixels < 1 || r < 1) return std::string("0");
-    return FormatFloatFixed(static_cast<double>(pixels) / r * perInchFactor, 2, false, format);
-  };
-  switch (mode) {
-  case 1:
-    text = Decimal(unit == 2 ? RoundHalfEven(r * kCmPerInch) : r);
-    unitText = " dpi";
-    break;
-  case 2:
-    text = Decimal(unit == 1 ? RoundHalfEven(r / kCmPerInch) : r);
-    unitText = " dpc";
-    break;
-  case 3:
-    text = printSize(unit == 2 ? 1 / kCmPerInch : 1);
-    unitText = " in";
-    break;
-  case 4:
-    text = printSize(unit == 1 ? kCmPerInch : 1);
-    unitText = " cm";
-    break;
-  default:
-    text = Decimal(r);
-    unitText = unit == 1 ? " dpi" : unit == 2 ? " dpc" : "";
-    break;
-  }
-  if (showUnit) text += unitText;
-  return text;
-}
-
 std::string ExportColorDepthText(int32_t bits, int32_t mode, bool showUnit, const std::string &colorsWord) {
   if (mode == 1) {
     std::string text;
@@ -241,10 +190,10 @@ std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColum
                                 list_.Texts().Colors);
   case flvsResolution:
     if (type == flvColImageResHoriz)
-      return ExportResolutionText(static_cast<int32_t>(v.Int), v.Extra2, v.Extra1, f.ResolutionHorizMode,
-                                  f.ResolutionHorizShowUnit, numbers_);
-    return ExportResolutionText(static_cast<int32_t>(v.Int), v.Extra2, v.Extra1, f.ResolutionVertMode,
-                                f.ResolutionVertShowUnit, numbers_);
+      return FormatImageResolution(static_cast<int32_t>(v.Int), v.Extra1, v.Extra2, f.ResolutionHorizMode,
+                                   f.ResolutionHorizShowUnit, numbers_);
+    return FormatImageResolution(static_cast<int32_t>(v.Int), v.Extra1, v.Extra2, f.ResolutionVertMode,
+                                 f.ResolutionVertShowUnit, numbers_);
   case flvsTrack: return AudioTrackToStr(std::string(v.Text), f.TrackNumberOnly);
   case flvsDuration:
     return SecondsToTimeText(v.Real,
@@ -257,7 +206,7 @@ std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColum
     return AudioBitRateToStr(static_cast<int32_t>(v.Int),
                              type == flvColAudioBitRate ? f.AudioBitRateShowUnit : f.VideoBitRateShowUnit);
   case flvsChannels: return AudioChannelsToStr(static_cast<TAudioInfoChannels>(v.Int));
-  case flvsFrameRate: return FormatFloatUpToTwoDecimals(v.Real, numbers_);
+  case flvsFrameRate: return FormatFloatHashPattern2(v.Real, numbers_);
   case flvsStatus: return list_.GetStatusText(static_cast<int32_t>(v.Int));
   case flvsCustomInt:
   case flvsDynamic: return {};

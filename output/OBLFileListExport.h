@@ -29,17 +29,14 @@ using TOutputProgress = std::function<bool(int64_t done, int64_t total)>;
 // change the anchor; the text stays raw (the writers escape it).
 std::string MakeFileLinkCell(std::string_view fullPath, std::string_view text);
 
-// "#.##": at most two decimals, no trailing zeros, no "0" before the
-// separator (0.5 gives ".5"), the empty text for a value that rounds to 0.
-std::string FormatFloatUpToTwoDecimals(double value, const TNumberFormat &format);
-
-// Resolution text of one axis: r the stored resolution, unit 0 none, 1 per
-// inch, 2 per centimetre, pixels the extent of the same axis. r = 0 gives one
-// blank. Mode 0 as stored, 1 per inch, 2 per centimetre (rounded, halves to
-// even), 3 inches, 4 centimetres ("0.00", "0" when pixels or r is below 1).
-// Another mode counts as 0.
-std::string ExportResolutionText(int32_t r, int32_t unit, int32_t pixels, int32_t mode, bool showUnit,
-                                 const TNumberFormat &format);
+// The output's names for the number forms the list's cells share.
+inline std::string FormatFloatUpToTwoDecimals(double value, const TNumberFormat &format) {
+  return FormatFloatHashPattern2(value, format);
+}
+inline std::string ExportResolutionText(int32_t r, int32_t unit, int32_t pixels, int32_t mode, bool showUnit,
+                                        const TNumberFormat &format) {
+  return FormatImageResolution(r, pixels, unit, mode, showUnit, format);
+}
 // Colour depth: mode 0 bits, 1 number of colours (with colorsWord as unit),
 // 2 name ("Monochrom", "High Color", "True Color", "Deep Color", else bits
 // with " bit"). Another mode counts as 0.

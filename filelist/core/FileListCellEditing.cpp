@@ -24,39 +24,22 @@ std::string TFileListCore::GetCellEditingText(int32_t index, TFileListViewColumn
   auto raw = [&] {
     return ColumnValueRec(type)->Value(entry, records, TFileListValueContext{subIndex, format.Display.FolderColumnLevel});
   };
-  switch (type) {
-  case flvColName:
-  case flvColExt:
-  case flvColType:
-  case flvColPath:
-  case flvColFolder:
-  case flvColNumbering:
-  case flvColPathLength:
-  case flvColFolderLevel:
-  case flvColStatus:
-  case flvColCustomStr:
-    return captionText();
-  case flvColSize:
-    return entry.IsFolder ? std::string(" ") : captionText();
-  case flvColDate:
+  const TFileListColumnRec *row = ColumnValueRec(type);
+  switch (row ? row->Editing : fletNone) {
+  case fletCaption: return captionText();
+  case fletSizeCaption: return entry.IsFolder ? std::string(" ") : captionText();
+  case fletLocaleDate:
     // The locale's own form, whatever date format the list shows.
-    return FormatDateTimeByPattern("c", entry.FileDate, format.Locale != nullptr ? *format.Locale : FormatSettings());
-  case flvColVolumeName:
-  case flvColAudioArtist:
-  case flvColAudioTitle:
-  case flvColAudioAlbum:
-  case flvColAudioTrack:
-  case flvColAudioDiscNumber:
-  case flvColAudioYear:
-  case flvColAudioGenre:
-  case flvColAudioComment: return std::string(raw().Text);
-  case flvColCustomInt: {
+    return FormatDateTimeByPattern("c", raw().Real, format.Locale != nullptr ? *format.Locale : FormatSettings());
+  case fletRawText: return std::string(raw().Text);
+  case fletCustomInt: {
     const TFileListRawValue value = raw();
     return value.Present ? std::to_string(value.Int) : std::string();
   }
-  default:
-    return "?";
+  case fletUnset:
+  case fletNone: break;
   }
+  return "?";
 }
 
 bool TFileListCore::SetCustomCellValue(int32_t index, TFileListViewColumnType type, int32_t subIndex,

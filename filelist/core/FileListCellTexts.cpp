@@ -95,43 +95,6 @@ void AppendColorDepth(std::string &out, int32_t bits, const TFileListCellFormat 
   if (d.ImageColorDepthIncludeUnit) out += " bit";
 }
 
-void AppendResolution(std::string &out, int32_t r, int32_t w, int32_t unit, int32_t mode, bool includeUnit,
-                      const TFileListCellFormat &format) {
-  if (r == 0) {
-    out.push_back(' ');
-    return;
-  }
-  const TNumberFormat &numbers = LocaleOf(format).numbers;
-  auto length = [&](double value, const char *unitText) {
-    if (w < 1 || r < 1)
-      out.push_back('0');
-    else
-      AppendFixed(out, value, 2, numbers);
-    if (includeUnit) out += unitText;
-  };
-  switch (mode) {
-  case 1:
-    AppendInt(out, unit == 2 ? RoundHalfEven(r * 2.54) : r);
-    if (includeUnit) out += " dpi";
-    return;
-  case 2:
-    AppendInt(out, unit == 1 ? RoundHalfEven(r / 2.54) : r);
-    if (includeUnit) out += " dpc";
-    return;
-  case 3:
-    length(unit == 2 ? double(w) / r / 2.54 : double(w) / r, " in");
-    return;
-  case 4:
-    length(unit == 1 ? double(w) / r * 2.54 : double(w) / r, " cm");
-    return;
-  default:
-    AppendInt(out, r);
-    if (includeUnit && unit == 1) out += " dpi";
-    if (includeUnit && unit == 2) out += " dpc";
-    return;
-  }
-}
-
 void AppendPadded(std::string &out, int32_t value, size_t width) {
   char buf[16];
   const auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -192,31 +155,6 @@ const char *LineBreakCellName(uint32_t lineBreak) {
   case 2028: return "LS";
   case 2029: return "PS";
   default: return "UNKNOWN";
-  }
-}
-
-void AppendHashPattern2(std::string &out, double value, const TNumberFormat &numbers) {
-  if (!std::isfinite(value)) return;
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-  if (res.ec != std::errc()) return;
-  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
-  // Optional digits: trailing zeros of the fraction and a lone leading zero go.
-  while (text.back() == '0') text.remove_suffix(1);
-  if (text.back() == '.') text.remove_suffix(1);
-  std::string_view sign;
-  if (!text.empty() && text.front() == '-') {
-    sign = "-";
-    text.remove_prefix(1);
-  }
-  if (!text.empty() && text.front() == '0') text.remove_prefix(1);
-  if (text.empty()) return;
-  out += sign;
-  for (char c : text) {
-    if (c == '.')
-      out += numbers.decimalSeparator;
-    else
-      out.push_back(c);
   }
 }
 
@@ -289,11 +227,11 @@ bool FormatFileListCell(const TFileListViewItem &entry, int32_t entryIndex, cons
   case flvsColorDepth: AppendColorDepth(out, static_cast<int32_t>(v.Int), format); break;
   case flvsResolution:
     if (type == flvColImageResHoriz)
-      AppendResolution(out, static_cast<int32_t>(v.Int), v.Extra1, v.Extra2, d.ImageResolutionXMode,
-                       d.ImageResolutionXIncludeUnit, format);
+      out += FormatImageResolution(static_cast<int32_t>(v.Int), v.Extra1, v.Extra2, d.ImageResolutionXMode,
+                                   d.ImageResolutionXIncludeUnit, LocaleOf(format).numbers);
     else
-      AppendResolution(out, static_cast<int32_t>(v.Int), v.Extra1, v.Extra2, d.ImageResolutionYMode,
-                       d.ImageResolutionYIncludeUnit, format);
+      out += FormatImageResolution(static_cast<int32_t>(v.Int), v.Extra1, v.Extra2, d.ImageResolutionYMode,
+                                   d.ImageResolutionYIncludeUnit, LocaleOf(format).numbers);
     break;
   case flvsTrack: out += AudioTrackToStr(std::string(v.Text), d.AudioTrackNumberOnly); break;
   case flvsDuration: AppendDuration(out, v.Real, DurationWithMilliseconds(type, d)); break;
@@ -306,7 +244,7 @@ bool FormatFileListCell(const TFileListViewItem &entry, int32_t entryIndex, cons
     if (type == flvColAudioBitRate ? d.AudioBitRateIncludeUnit : d.VideoBitrateIncludeUnit) out += " kb/s";
     break;
   case flvsChannels: out += AudioChannelsToStr(static_cast<TAudioInfoChannels>(v.Int)); break;
-  case flvsFrameRate: AppendHashPattern2(out, v.Real, LocaleOf(format).numbers); break;
+  case flvsFrameRate: out += FormatFloatHashPattern2(v.Real, LocaleOf(format).numbers); break;
   case flvsStatus:
     if (format.StatusTexts && v.Int >= 0 && v.Int <= 10 && size_t(v.Int) < format.StatusTexts->size())
       out += (*format.StatusTexts)[size_t(v.Int)];

@@ -85,8 +85,4 @@ void FormatCustomIntCell(int64_t value, const TFileListViewColumnInfo &column, c
 // The line-break kind as the cell shows it ("CRLF", "LF", "UNKNOWN", ...).
 const char *LineBreakCellName(uint32_t lineBreak);
 
-// A value with the pattern "#.##": at most two decimals, no trailing zeros,
-// no leading zero ("0.5" is ".5", 0 is empty).
-void AppendHashPattern2(std::string &out, double value, const TNumberFormat &numbers);
-
 } // namespace ombrix

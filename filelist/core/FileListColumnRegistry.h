@@ -1,7 +1,8 @@
 #pragma once
-// The column registry as data: one row per registered column type, in
-// registration order, with its settings key, captions, default width,
-// alignment and the information categories it needs; and the key maps.
+// The column registry: the registered column types in registration order
+// (the order of the list's column infos and of the columns dialog), read
+// through the column rows, and the settings-key maps.
+#include "filelist/core/FileListColumnValues.h"
 #include "filelist/core/FileListTypes.h"
 
 #include <cstdint>
@@ -11,37 +12,41 @@
 
 namespace ombrix {
 
-// Information a column needs read (bit set).
-enum TFileListColumnNeed : uint32_t {
-  flnNone = 0,
-  flnFolderInfo = 1u << 0,
-  flnVolume = 1u << 1,
-  flnText = 1u << 2,
-  flnImage = 1u << 3,
-  flnAudio = 1u << 4,
-  flnVideo = 1u << 5,
-  flnDocument = 1u << 6,
-  flnAttributes = 1u << 7,
-  flnCheckSums = 1u << 8,
+using TFileListColumnRegistryRec = TFileListColumnRec;
+
+// The rows of the registered types in registration order.
+class TFileListColumnRegistryView {
+public:
+  class Iterator {
+  public:
+    using value_type = TFileListColumnRec;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    explicit Iterator(const TFileListViewColumnType *at) : at_(at) {}
+    const TFileListColumnRec &operator*() const { return *ColumnValueRec(*at_); }
+    const TFileListColumnRec *operator->() const { return ColumnValueRec(*at_); }
+    Iterator &operator++() { return ++at_, *this; }
+    Iterator operator++(int) { Iterator old = *this; ++at_; return old; }
+    bool operator==(const Iterator &) const = default;
+
+  private:
+    const TFileListViewColumnType *at_ = nullptr;
+  };
+
+  explicit TFileListColumnRegistryView(std::span<const TFileListViewColumnType> order) : order_(order) {}
+  size_t size() const { return order_.size(); }
+  const TFileListColumnRec &operator[](size_t i) const { return *ColumnValueRec(order_[i]); }
+  Iterator begin() const { return Iterator(order_.data()); }
+  Iterator end() const { return Iterator(order_.data() + order_.size()); }
+
+private:
+  std::span<const TFileListViewColumnType> order_;
 };
 
-struct TFileListColumnRegistryRec {
-  TFileListViewColumnType ColumnType;
-  const char *Key;
-  // Caption given at construction (English).
-  const char *Caption;
-  // Language caption: text id, or -1 for the fixed text below; the two direct
-  // counts join TextId, a blank and TextId2.
-  int32_t TextId;
-  int32_t TextId2;
-  const char *FixedCaption;
-  int32_t Width;
-  bool RightAligned;
-  uint32_t Needs;
-};
-
-// The 71 registered columns, flvColName to flvColStatus, in registration order.
-std::span<const TFileListColumnRegistryRec> FileListColumnRegistry();
+// The registered column types, flvColName to flvColStatus, in registration order.
+std::span<const TFileListViewColumnType> FileListRegistrationOrder();
+// The 71 registered columns' rows in registration order.
+TFileListColumnRegistryView FileListColumnRegistry();
 // The row of a type; nullptr for the custom types, flvColNone and flvColMax.
 const TFileListColumnRegistryRec *FindColumnRegistryRec(TFileListViewColumnType type);
 // The needs of a type (flnNone for unregistered types).

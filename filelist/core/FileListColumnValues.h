@@ -1,8 +1,10 @@
 #pragma once
-// One row per column type: the kind of its raw value, how it shows, and an
-// accessor that reads the value from an entry and its records. Sort keys and
-// output group keys read the rows; the view's and the output's cell texts
-// switch over the display kinds only, since the two texts differ.
+// One row per column type, in enum order: its settings key, captions, width
+// and alignments, the information it needs read, the kind of its raw value,
+// how it shows, an accessor that reads the value from an entry and its
+// records, and what the caption group, the editor, the view filter and the
+// output grouping make of it. Sort keys, group keys, cell texts, editing,
+// filtering and the registry all read the rows; a new column type is one row.
 //
 // An accessor reads memory only and allocates nothing: texts are views into
 // the entry, its records or static storage.
@@ -14,6 +16,20 @@
 #include <string_view>
 
 namespace ombrix {
+
+// Information a column needs read (bit set).
+enum TFileListColumnNeed : uint32_t {
+  flnNone = 0,
+  flnFolderInfo = 1u << 0,
+  flnVolume = 1u << 1,
+  flnText = 1u << 2,
+  flnImage = 1u << 3,
+  flnAudio = 1u << 4,
+  flnVideo = 1u << 5,
+  flnDocument = 1u << 6,
+  flnAttributes = 1u << 7,
+  flnCheckSums = 1u << 8,
+};
 
 // The records of one entry; null where the entry has no slot of the category.
 struct TFileListCellRecords {
@@ -102,20 +118,80 @@ struct TFileListRawValue {
 using TFileListValueAccessor = TFileListRawValue (*)(const TFileListViewItem &, const TFileListCellRecords &,
                                                      const TFileListValueContext &);
 
-struct TFileListColumnValueRec {
-  TFileListViewColumnType ColumnType;
-  TFileListValueKind Kind;
-  TFileListValueShow Show;
-  // Text keys compare lower-cased.
-  bool LowerCaseKey;
-  // Output groups may be keyed by the column.
-  bool GroupKey;
-  TFileListValueAccessor Value;
+// The caption group a column is listed under in the columns dialog. Zero is
+// no group at all, so a row that forgets it fails the table's test.
+enum TFileListColumnGroup : uint8_t {
+  flgUnset,
+  flgFileName,
+  flgFolder,
+  flgFileDate,
+  flgFileProperty,
+  flgDataMedium,
+  flgTextFile,
+  flgImage,
+  flgVideo,
+  flgAudio,
+  flgDocument,
+  flgCheckSum,
+  flgAttribute,
+  flgStatus,
+  flgGeneral,
+  flgDynamic,
+  flgUnknown,
 };
 
+// The text an in-place editor starts with. Zero is unset, as above.
+enum TFileListEditText : uint8_t {
+  fletUnset,
+  fletNone,        // "?": the column is not edited
+  fletCaption,     // the cell's caption
+  fletSizeCaption, // the caption; a blank for folders
+  fletLocaleDate,  // the locale's own date form
+  fletRawText,     // the stored text, not as the cell shows it
+  fletCustomInt,   // the stored number; empty when there is none
+};
+
+struct TFileListColumnRec {
+  TFileListViewColumnType ColumnType = flvColNone;
+  // Settings key; for custom types the prefix of "str3" style keys.
+  const char *Key = nullptr;
+  // Caption given at construction (English).
+  const char *Caption = nullptr;
+  // Language caption: text id, or -1 for the fixed text below; the two direct
+  // counts join TextId, a blank and TextId2.
+  int32_t TextId = -1;
+  int32_t TextId2 = -1;
+  const char *FixedCaption = "";
+  int32_t Width = 0;
+  bool RightAligned = false;
+  // TFileListColumnNeed bits.
+  uint32_t Needs = flnNone;
+  // Numbers and durations are right-aligned in output, more than in the view.
+  bool OutputRightAligned = false;
+  TFileListValueKind Kind = flvkText;
+  TFileListValueShow Show = flvsText;
+  // Text keys compare lower-cased.
+  bool LowerCaseKey = false;
+  // Output groups may be keyed by the column.
+  bool GroupKey = false;
+  TFileListColumnGroup Group = flgUnset;
+  TFileListEditText Editing = fletUnset;
+  // The view filter's rules may match its text.
+  bool ViewFilter = false;
+  // Numbered custom columns, outside the registry.
+  bool Custom = false;
+  // Place in the output grouping's column choice (0: not offered), its
+  // caption, and the stored choice name where it is not the key.
+  int32_t GroupChoice = 0;
+  int32_t GroupChoiceText = -1;
+  const char *GroupChoiceKey = nullptr;
+  TFileListValueAccessor Value = nullptr;
+};
+using TFileListColumnValueRec = TFileListColumnRec;
+
 // Every column type from flvColName to flvColCustomDynamicContent, in enum order.
-std::span<const TFileListColumnValueRec> FileListColumnValues();
+std::span<const TFileListColumnRec> FileListColumnValues();
 // The row of a type; null for flvColNone, flvColMax and values outside the enum.
-const TFileListColumnValueRec *ColumnValueRec(TFileListViewColumnType type);
+const TFileListColumnRec *ColumnValueRec(TFileListViewColumnType type);
 
 } // namespace ombrix

@@ -2,29 +2,12 @@
 
 #include "filelist/core/FileListColumnRegistry.h"
 
-#include <algorithm>
 
 namespace ombrix {
 
-namespace {
-
-// Numbers and durations: right in output.
-constexpr TFileListViewColumnType kRightAligned[] = {
-    flvColSize,           flvColNumbering,         flvColFileCountDirect,   flvColFolderCountDirect,
-    flvColFileCountAll,   flvColFolderCountAll,    flvColPathLength,        flvColFolderLevel,
-    flvColFolderDeepness, flvColTextLineCount,     flvColTextCharCount,     flvColTextWordCount,
-    flvColImageWidth,     flvColImageHeight,       flvColImageColorDepth,   flvColImageResHoriz,
-    flvColImageResVert,   flvColImageImgCount,     flvColAudioTrack,        flvColAudioDiscNumber,
-    flvColAudioDuration,  flvColAudioSampleRate,   flvColAudioBitRate,      flvColVideoWidth,
-    flvColVideoHeight,    flvColVideoDuration,     flvColVideoFPS,          flvColVideoBitrate,
-    flvColDocumentPageCount, flvColAttributeRating, flvColCombinedWidth,    flvColCombinedHeight,
-    flvColCombinedDuration,
-};
-
-} // namespace
-
 bool IsExportColumnRightAligned(TFileListViewColumnType type) {
-  return std::find(std::begin(kRightAligned), std::end(kRightAligned), type) != std::end(kRightAligned);
+  const TFileListColumnRec *row = ColumnValueRec(type);
+  return row && row->OutputRightAligned;
 }
 
 TFileListViewExportColumnFormats DefaultExportColumnFormats() {

@@ -2,6 +2,7 @@
 
 #include "filelist/core/FileListCategories.h"
 #include "filelist/core/FileListColumnRegistry.h"
+#include "filelist/core/FileListColumnValues.h"
 #include "filelist/core/FileListCore.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
@@ -45,48 +46,27 @@ std::string GetColumnTypeCaptionSpr(TFileListViewColumnType type) {
 }
 
 std::string GetColumnGroupCaptionSpr(TFileListViewColumnType type) {
-  switch (type) {
-  case flvColName: case flvColExt: case flvColPath: case flvColPathLength:
-    return TextTable[txFileName];
-  case flvColFolder: case flvColFileCountDirect: case flvColFolderCountDirect: case flvColFileCountAll:
-  case flvColFolderCountAll: case flvColFolderLevel: case flvColFolderDeepness:
-    return TextTable[txFolder];
-  case flvColDate: case flvColDateModified: case flvColDateAccessed: case flvColDateCreated:
-    return TextTable[txFileDate];
-  case flvColType: case flvColSize:
-    return TextTable[txFileProperty];
-  case flvColVolumeName:
-    return TextTable[txDataMedium];
-  case flvColTextEncoding: case flvColTextBOM: case flvColTextEncodingWithBOM: case flvColTextLineBreakType:
-  case flvColTextLineCount: case flvColTextCharCount: case flvColTextWordCount:
-    return PropertyGroup(txTextFile);
-  case flvColImageWidth: case flvColImageHeight: case flvColImageAspectRatio: case flvColImageColorDepth:
-  case flvColImageResHoriz: case flvColImageResVert: case flvColImageImgCount:
-    return PropertyGroup(txImage);
-  case flvColVideoWidth: case flvColVideoHeight: case flvColVideoAspectRatio: case flvColVideoDuration:
-  case flvColVideoFPS: case flvColVideoBitrate:
-    return PropertyGroup(txVideo);
-  case flvColAudioArtist: case flvColAudioTitle: case flvColAudioAlbum: case flvColAudioTrack:
-  case flvColAudioDiscNumber: case flvColAudioDuration: case flvColAudioYear: case flvColAudioGenre:
-  case flvColAudioComment: case flvColAudioSampleRate: case flvColAudioBitRate: case flvColAudioChannels:
-    return PropertyGroup(txAudioFile);
-  case flvColDocumentAuthor: case flvColDocumentTitle: case flvColDocumentPageCount:
-    return PropertyGroup(txDocument);
-  case flvColCheckSumMD5: case flvColCheckSumCRC32: case flvColCheckSumCRC32B: case flvColCheckSumSHA1:
-  case flvColCheckSumSHA2_224: case flvColCheckSumSHA2_256: case flvColCheckSumSHA2_384:
-  case flvColCheckSumSHA2_512:
-    return TextTable[txCheckSum];
-  case flvColAttributeHidden: case flvColAttributeReadOnly: case flvColAttributeRating: case flvColAttributeLink:
-    return TextTable[txFileAttribute];
-  case flvColStatus:
-    return TextTable[txStatus];
-  case flvColNumbering:
-    return TextTable[txGeneral];
-  case flvColCustomStr: case flvColCustomInt: case flvColCustomDynamicContent:
-    return TextTable[txDynamic];
-  default:
-    return TextTable[txUnknown];
+  const TFileListColumnRec *row = ColumnValueRec(type);
+  switch (row ? row->Group : flgUnknown) {
+  case flgFileName: return TextTable[txFileName];
+  case flgFolder: return TextTable[txFolder];
+  case flgFileDate: return TextTable[txFileDate];
+  case flgFileProperty: return TextTable[txFileProperty];
+  case flgDataMedium: return TextTable[txDataMedium];
+  case flgTextFile: return PropertyGroup(txTextFile);
+  case flgImage: return PropertyGroup(txImage);
+  case flgVideo: return PropertyGroup(txVideo);
+  case flgAudio: return PropertyGroup(txAudioFile);
+  case flgDocument: return PropertyGroup(txDocument);
+  case flgCheckSum: return TextTable[txCheckSum];
+  case flgAttribute: return TextTable[txFileAttribute];
+  case flgStatus: return TextTable[txStatus];
+  case flgGeneral: return TextTable[txGeneral];
+  case flgDynamic: return TextTable[txDynamic];
+  case flgUnset:
+  case flgUnknown: break;
   }
+  return TextTable[txUnknown];
 }
 
 void TFileListCore::SetColumnCaption(TFileListViewColumnType type, int32_t subIndex, const std::string &caption) {

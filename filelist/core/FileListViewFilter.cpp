@@ -3,6 +3,7 @@
 
 #include "base/OBLRegExprFront.h"
 #include "base/OBLUnicode.h"
+#include "filelist/core/FileListColumnValues.h"
 #include "filelist/core/FileListCore.h"
 
 namespace ombrix {
@@ -10,28 +11,23 @@ namespace ombrix {
 bool ViewFilterRuleMatches(const TFileListViewFilterRec &rule, const std::string &text,
                            const TFileListViewItem &entry, const TFileListViewAudioInfo *audio) {
   if (rule.RuleKind != 0) return false;
-  const std::string *value = nullptr;
-  switch (rule.ColumnType) {
-  case flvColPath: value = &entry.FullPath(); break;
-  case flvColAudioArtist: value = audio ? &audio->Artist : nullptr; break;
-  case flvColAudioTitle: value = audio ? &audio->Title : nullptr; break;
-  case flvColAudioAlbum: value = audio ? &audio->Album : nullptr; break;
-  case flvColAudioYear: value = audio ? &audio->Year : nullptr; break;
-  case flvColAudioGenre: value = audio ? &audio->Genre : nullptr; break;
-  case flvColAudioComment: value = audio ? &audio->Comment : nullptr; break;
-  default: break;
-  }
-  if (!value) return false;
+  const TFileListColumnRec *row = ColumnValueRec(rule.ColumnType);
+  if (!row || !row->ViewFilter) return false;
+  TFileListCellRecords records;
+  records.Audio = audio;
+  const TFileListRawValue raw = row->Value(entry, records, TFileListValueContext{});
+  if (!raw.Present) return false;
+  std::string_view value = raw.Text;
   std::string lowered;
   if (rule.LowerCase) {
-    lowered = UTF8LowerCase(*value);
-    value = &lowered;
+    lowered = UTF8LowerCase(value);
+    value = lowered;
   }
   switch (rule.MatchMode) {
-  case 0: return *value == text;
-  case 1: return value->find(text) != std::string::npos;
-  case 2: return value->starts_with(text);
-  case 3: return RegExMatchesWhole(*value, text);
+  case 0: return value == text;
+  case 1: return value.find(text) != std::string_view::npos;
+  case 2: return value.starts_with(text);
+  case 3: return RegExMatchesWhole(std::string(value), text);
   default: return false;
   }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace ombrix;
 using namespace testutil;
@@ -467,6 +468,48 @@ TEST(FileListColumnValues, EveryColumnTypeHasItsOwnRow) {
   EXPECT_EQ(FileListColumnValues().size(), size_t(kFileListColumnTypeCount - 2));
   EXPECT_EQ(ColumnValueRec(static_cast<TFileListViewColumnType>(-1)), nullptr);
   EXPECT_EQ(ColumnValueRec(static_cast<TFileListViewColumnType>(kFileListColumnTypeCount)), nullptr);
+}
+
+// A row that leaves out a field a place of the program reads fails here: the
+// settings key, the captions, the caption group, the editor's text, and for
+// the grouping choice a number of its own, a caption and a key the output
+// groups by.
+TEST(FileListColumnValues, EveryRowNamesWhatEachPlaceReadsOfIt) {
+  std::set<std::string> keys;
+  std::set<int32_t> choices;
+  for (int32_t t = flvColName; t < flvColMax; ++t) {
+    const auto type = static_cast<TFileListViewColumnType>(t);
+    SCOPED_TRACE(TypeName(type));
+    const TFileListColumnRec &row = *ColumnValueRec(type);
+    ASSERT_NE(row.Key, nullptr);
+    EXPECT_NE(std::string(row.Key), "");
+    EXPECT_TRUE(keys.insert(row.Key).second) << "key used twice";
+    EXPECT_NE(row.Group, flgUnset);
+    EXPECT_NE(row.Editing, fletUnset);
+    EXPECT_EQ(FindColumnRegistryRec(type) != nullptr, !row.Custom);
+    if (!row.Custom) {
+      ASSERT_NE(row.Caption, nullptr);
+      EXPECT_NE(std::string(row.Caption), "");
+      EXPECT_GT(row.Width, 0);
+      EXPECT_TRUE(row.TextId > 0 || std::string(row.FixedCaption) != "");
+      TFileListViewColumnType back = flvColNone;
+      int32_t sub = -1;
+      EXPECT_TRUE(KeyToColumnType(row.Key, back, sub));
+      EXPECT_EQ(back, type);
+    }
+    if (row.GroupChoice > 0) {
+      EXPECT_TRUE(choices.insert(row.GroupChoice).second) << "choice number used twice";
+      EXPECT_GT(row.GroupChoiceText, 0);
+      EXPECT_TRUE(row.GroupKey);
+    }
+    if (row.ViewFilter) {
+      EXPECT_EQ(row.Kind, flvkText);
+    }
+  }
+  // The choices are numbered 1..n without gaps: stored settings name them.
+  ASSERT_FALSE(choices.empty());
+  EXPECT_EQ(*choices.rbegin(), static_cast<int32_t>(choices.size()));
+  EXPECT_EQ(FileListRegistrationOrder().size(), FileListColumnRegistry().size());
 }
 
 // A value is missing exactly when the column needs information the entry has
