@@ -339,6 +339,11 @@ void TFileListCore::ProgressReport(const std::string &folder, int64_t searchedFi
 
 // --- End of adding -------------------------------------------------------------------
 
+void TFileListCore::ForgetListsRead() {
+  listsRead_.clear();
+  repeatedListReads_ = 0;
+}
+
 void TFileListCore::NoteNotSearched(int64_t count, const std::string &first) {
   if (count <= 0) return;
   if (notSearched_ == 0) firstNotSearched_ = first;
@@ -346,6 +351,7 @@ void TFileListCore::NoteNotSearched(int64_t count, const std::string &first) {
 }
 
 void TFileListCore::AddingDone() {
+  ForgetListsRead();
   RefreshItemCount();
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();

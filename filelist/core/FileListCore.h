@@ -459,6 +459,9 @@ private:
   // Adding.
   bool AskCanAdd(const std::string &path, bool isFolder);
   void NoteNotSearched(int64_t count, const std::string &first);
+  // The next adding reads every path list again (after the end of adding,
+  // and after a removal, which a second read could undo).
+  void ForgetListsRead();
   bool PassesAdmission(const std::string &path, bool isFolder, bool hidden);
   // Path lists.
   bool IsPathListName(const std::string &path) const;
@@ -543,6 +546,10 @@ private:
   // (device, inode) of the path lists being imported, against lists that
   // name themselves or each other.
   std::set<std::pair<uint64_t, uint64_t>> importing_;
+  // (device, inode) of the path lists this adding has read, and how many of
+  // them were read again; both start afresh at the end of adding.
+  std::set<std::pair<uint64_t, uint64_t>> listsRead_;
+  int32_t repeatedListReads_ = 0;
   bool listAdmitted_ = false;
   // What was left out since the last end of adding.
   int64_t notSearched_ = 0;

@@ -64,6 +64,11 @@ TStrArray ReadPathList(const std::string &fileName) {
   return paths;
 }
 
+// Reads of lists this adding has read already, when duplicates are allowed:
+// a list named twice by each list of a chain would be read twice as often at
+// every level.
+constexpr int32_t kMaxRepeatedListReads = 1000;
+
 } // namespace
 
 bool TFileListCore::ExportFileList(const std::string &fileName) const {
@@ -85,16 +90,31 @@ bool TFileListCore::ImportFileList(const std::string &fileName, bool finish) {
     std::string listFile; // becomes an entry once its lines are in; empty for the first list
   };
   std::vector<TOpenList> open;
-  auto openList = [&](const std::string &name, const std::string &listFile) {
+  // False when the name is no regular file; a list that is not read again
+  // still counts as opened.
+  auto openList = [&](const std::string &name, const std::string &listFile, bool &opened) {
+    opened = false;
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    // A list that names itself, directly or through others, is read once.
     const std::pair<uint64_t, uint64_t> id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-    if (!importing_.insert(id).second) return false;
+    // A list that names itself, directly or through others, is not read again.
+    if (importing_.count(id) != 0) return true;
+    if (!listsRead_.insert(id).second) {
+      // Without duplicates a second read adds nothing; with them it is bounded.
+      if (!AllowDublicates) return true;
+      if (repeatedListReads_ >= kMaxRepeatedListReads) {
+        NoteNotSearched(1, name);
+        return true;
+      }
+      ++repeatedListReads_;
+    }
+    importing_.insert(id);
     open.push_back({id, ReadPathList(name), 0, listFile});
+    opened = true;
     return true;
   };
-  if (!openList(fileName, {})) return false;
+  bool opened = false;
+  if (!openList(fileName, {}, opened)) return false;
   while (!open.empty()) {
     TOpenList &top = open.back();
     if (top.next < top.paths.size()) {
@@ -102,7 +122,7 @@ bool TFileListCore::ImportFileList(const std::string &fileName, bool finish) {
       // A list met on the way is asked for as any list is, then read first.
       if (AddFiles && IsPathListName(path)) {
         if (!AskCanAdd(path, false)) continue;
-        if (openList(path, path)) continue;
+        if (openList(path, path, opened) && opened) continue;
         AddImportedList(path);
       } else {
         AddFile(path, false);

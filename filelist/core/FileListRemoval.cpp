@@ -106,6 +106,7 @@ bool TFileListCore::RemoveByStatus(int32_t status, bool equal) {
 }
 
 void TFileListCore::DeletionDone() {
+  ForgetListsRead();
   if (!entries_.empty()) {
     if (services_.Readers) services_.Readers->EntriesRemoved();
   } else {

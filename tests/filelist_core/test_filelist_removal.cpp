@@ -279,6 +279,70 @@ TEST(FileListPathLists, ChainOfTwentyThousandListsImports) {
   EXPECT_EQ(paths.back(), list(1));
 }
 
+// Each list of a chain names the next one twice. The import used to read the
+// lists 2^depth times (a 24-level chain kept the program busy without end):
+// without duplicates each list is read once per adding, with them the
+// repeated reads are bounded and the rest is told as not searched.
+TEST(FileListPathLists, ChainNamingEachListTwiceIsReadABoundedNumberOfTimes) {
+  constexpr int kDepth = 30;
+  const std::string dir = TestFolder("twice");
+  auto list = [&](int i) { return dir + "l" + std::to_string(i) + ".filelist"; };
+  Touch(dir + "end.txt");
+  for (int i = 0; i < kDepth; ++i) {
+    const std::string next = i + 1 < kDepth ? list(i + 1) : dir + "end.txt";
+    Touch(list(i), next + "\r\n" + next + "\r\n");
+  }
+  enum TAdd { AddFirstList, SearchTheFolder, ImportFirstListTwice };
+  struct Case {
+    TAdd add;
+    bool duplicates;
+    int32_t entries; // -1: bounded, with a notice
+  };
+  const Case cases[] = {
+      {AddFirstList, false, kDepth + 1},
+      {SearchTheFolder, false, kDepth + 1},
+      {ImportFirstListTwice, false, kDepth}, // the first list itself is no entry
+      {AddFirstList, true, -1},
+      {SearchTheFolder, true, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << int(c.add) << " duplicates " << c.duplicates);
+    CoreHost host;
+    host.core->AllowDublicates = c.duplicates;
+    int64_t notSearched = 0;
+    std::string first;
+    host.core->OnNotSearched = [&](TFileListCore &, int64_t count, const std::string &f) {
+      notSearched += count;
+      first = f;
+    };
+    switch (c.add) {
+    case AddFirstList: host.core->AddFile(list(0), true); break;
+    case SearchTheFolder: host.core->AddFolder(dir); break;
+    case ImportFirstListTwice: host.core->ImportFileListFromStrings({list(0), list(0)}, true); break;
+    }
+    if (c.entries >= 0) {
+      EXPECT_EQ(host.core->ItemCount(), c.entries);
+      EXPECT_EQ(notSearched, 0);
+      const TStrArray paths = host.Paths();
+      EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), paths.size());
+    } else {
+      // Every list once, a bounded number of repeats, each adding two entries.
+      EXPECT_GT(host.core->ItemCount(), 2 * kDepth);
+      EXPECT_LT(host.core->ItemCount(), 2500);
+      EXPECT_GT(notSearched, 0);
+      EXPECT_EQ(first.rfind(dir + "l", 0), 0u) << first;
+    }
+    EXPECT_TRUE(host.core->IsConsistent());
+  }
+  // A later adding reads the lists again.
+  CoreHost again;
+  again.core->AllowDublicates = false;
+  again.core->AddFile(list(0), true);
+  again.core->RemoveAll();
+  again.core->AddFile(list(0), true);
+  EXPECT_EQ(again.core->ItemCount(), kDepth + 1);
+}
+
 TEST(FileListPathLists, ExportIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
   const TNobodyFolder scratch("readonly");
   const std::string dir = scratch.Path();
