@@ -78,4 +78,115 @@ void BM_FileListFindPrintfSizeTime(benchmark::State &state) {
 }
 BENCHMARK(BM_FileListFindPrintfSizeTime)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+constexpr int kListCopies = 4;
+
+// The path list, made once in a folder of its own (in the tree, the folder
+// benchmarks would find it), removed at exit.
+struct TListFolder {
+  std::string path;
+  TListFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ombrix_bench_list_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~TListFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+const std::string &PathList() {
+  static const TListFolder folder;
+  static const std::string file = [] {
+    const std::string name = folder.path + "/all.filelist";
+    TFileFinderObj walker(Tree().Root(), true);
+    walker.KeepLists = false;
+    std::string text;
+    walker.OnFoundSearchRec = [&](TFileFinderObj &, const std::string &path, const TFileSearchRec &, int64_t,
+                                  int64_t, int64_t, int64_t, int64_t, bool isFolder) {
+      if (!isFolder) text += path + "\r\n";
+    };
+    walker.Find();
+    std::ofstream out(name, std::ios::binary);
+    for (int i = 0; i < kListCopies; ++i) out << text;
+    return name;
+  }();
+  return file;
+}
+
+// Samples the heap and times the gaps between redraws.
+class TMeasuringProgress : public TFileListProgressSink {
+public:
+  void Open(const TFileListProgressTexts &) override { last_ = std::chrono::steady_clock::now(); }
+  void SetCurrentFile(const std::string &) override {}
+  void SetCurrentFolder(const std::string &) override {}
+  void SetCounts(int64_t, int64_t) override {}
+  void Refresh() override {
+    const auto now = std::chrono::steady_clock::now();
+    LongestStep = std::max(LongestStep, std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+    if ((++calls_ & 1023) == 0) PeakHeap = std::max(PeakHeap, HeapInUse());
+  }
+  bool Canceled() const override { return false; }
+  void Close() override {}
+  double LongestStep = 0;
+  size_t PeakHeap = 0;
+
+private:
+  std::chrono::steady_clock::time_point last_;
+  uint64_t calls_ = 0;
+};
+
+void BM_FileListImportPathList(benchmark::State &state) {
+  const std::string &list = PathList();
+  int64_t entries = 0;
+  double transientMiB = 0, keptMiB = 0, longestStep = 0;
+  for (auto _ : state) {
+    THashIcons icons;
+    TMeasuringProgress progress;
+    TFileListServices services;
+    services.Icons = &icons;
+    services.Progress = &progress;
+    const size_t heapBefore = HeapInUse();
+    auto core = std::make_unique<TFileListCore>(services);
+    core->AllowDublicates = false;
+    core->ReadOutDates = true;
+    core->ImportFileList(list, true);
+    entries = core->ItemCount();
+    state.PauseTiming();
+    const size_t heapAfter = HeapInUse();
+    keptMiB = (double(heapAfter) - double(heapBefore)) / 1048576;
+    transientMiB = std::max(0.0, (double(progress.PeakHeap) - double(heapAfter)) / 1048576);
+    longestStep = progress.LongestStep;
+    core.reset();
+    state.ResumeTiming();
+  }
+  state.counters["lines"] = double(kFileCount * kListCopies);
+  state.counters["entries"] = double(entries);
+  state.counters["lines_per_s"] =
+      benchmark::Counter(double(kFileCount * kListCopies), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["entries_MiB"] = keptMiB;
+  state.counters["peak_heap_beyond_entries_MiB"] = transientMiB;
+  state.counters["longest_step_ms"] = longestStep;
+  if (entries != kFileCount) state.SkipWithError("wrong number of entries");
+}
+BENCHMARK(BM_FileListImportPathList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_FileListPathListWcL(benchmark::State &state) {
+  int64_t peakKiB = 0;
+  const std::string command = "wc -l '" + PathList() + "'";
+  for (auto _ : state)
+    if (CountOutputLines(command, peakKiB) != 1) state.SkipWithError("wc failed");
+  state.counters["peak_rss_MiB"] = double(peakKiB) / 1024;
+}
+BENCHMARK(BM_FileListPathListWcL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_FileListPathListSort(benchmark::State &state) {
+  int64_t peakKiB = 0;
+  const std::string command = "env LC_ALL=C sort -o /dev/null '" + PathList() + "'";
+  for (auto _ : state)
+    if (CountOutputLines(command, peakKiB) != 0) state.SkipWithError("sort failed");
+  state.counters["peak_rss_MiB"] = double(peakKiB) / 1024;
+}
+BENCHMARK(BM_FileListPathListSort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace

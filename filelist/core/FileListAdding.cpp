@@ -213,7 +213,7 @@ void TFileListCore::AddFilesAndFolders(const TStrArray &files, const TStrArray &
 
 void TFileListCore::AddFileList(const TStrArray &paths, bool finish) {
   if (paths.empty()) return;
-  if (searching_) {
+  if (IsSearching()) {
     // Dropped while a search pumps events: added after it, in order.
     if (queuedDrops_.empty()) PostQueuedDrops();
     queuedDrops_.insert(queuedDrops_.end(), paths.begin(), paths.end());
@@ -310,7 +310,7 @@ void TFileListCore::PostQueuedDrops() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (searching_ || queuedDrops_.empty()) return;
+        if (IsSearching() || queuedDrops_.empty()) return;
         TStrArray queued;
         queued.swap(queuedDrops_);
         AddFileList(queued, true);

@@ -18,6 +18,7 @@
 // FileListTimes and FileListVolumeInfo.
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
+#include "base/OBLTextFiles.h"
 #include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListDuplicates.h"
 #include "filelist/core/FileListExportSettings.h"
@@ -141,6 +142,8 @@ public:
   // 0 ascending, 1 descending, 2 as first met in the list.
   int32_t ExportGroupSortOrder = 0;
   std::string FileListExportExt = "filelist";
+  // Bytes read of one path list; the rest of a longer one is told as not searched.
+  uint64_t MaxPathListBytes = kMaxWholeFileRead;
   bool ReadOutDates = false;
   bool Checkboxes = false;
   // The add dialogs' start folder; empty until one is remembered (the
@@ -334,7 +337,8 @@ public:
   const TIntArray &RecentlyAddedItems() const { return recentlyAdded_; }
   const TStrArray &RemovedPaths() const { return removedPaths_; }
   const TFileListDuplicateFilter &DuplicateFilter() const { return duplicates_; }
-  bool IsSearching() const { return searching_; }
+  // A folder search or a path-list import runs: both let events run.
+  bool IsSearching() const { return searching_ || !importing_.empty(); }
   bool IsBatchAdding() const { return batch_; }
   // The header click's direction: true sorts the next click descending.
   bool SortDescendingOnNextClick = true;
