@@ -4,6 +4,12 @@
 // find -printf '%s %T@ %p\n' in the same run. Reports entries per second, the
 // peak memory and the heap bytes per entry beyond the path text (duplicate
 // index included).
+//
+// Then a path list of the tree's files, four times over (1.2 million lines),
+// imported as the main window imports it (duplicates refused), next to
+// wc -l and LC_ALL=C sort on the same file: the time, the peak heap beyond
+// what the entries keep, and the longest step between two redraws of the
+// progress window.
 #include "bench_tree_util.h"
 #include "filelist/core/FileListCore.h"
 
@@ -11,6 +17,8 @@
 
 #include <malloc.h>
 
+#include <chrono>
+#include <fstream>
 #include <unordered_map>
 
 using namespace ombrix;
