@@ -175,6 +175,7 @@ void BM_FileListImportPathList(benchmark::State &state) {
   state.counters["entries_MiB"] = keptMiB;
   state.counters["peak_heap_beyond_entries_MiB"] = transientMiB;
   state.counters["longest_step_ms"] = longestStep;
+  state.counters["peak_rss_MiB"] = double(PeakRssKiB(RUSAGE_SELF)) / 1024;
   if (entries != kFileCount) state.SkipWithError("wrong number of entries");
 }
 BENCHMARK(BM_FileListImportPathList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
