@@ -130,14 +130,21 @@ public:
   void SetCounts(int64_t, int64_t) override {}
   void Refresh() override {
     const auto now = std::chrono::steady_clock::now();
-    LongestStep = std::max(LongestStep, std::chrono::duration<double, std::milli>(now - last_).count());
+    const double step = std::chrono::duration<double, std::milli>(now - last_).count();
+    if (step > LongestStep) {
+      LongestStep = step;
+      EntriesAtLongestStep = Core ? Core->ItemCount() : 0;
+    }
     last_ = now;
     if ((++calls_ & 1023) == 0) PeakHeap = std::max(PeakHeap, HeapInUse());
   }
   bool Canceled() const override { return false; }
   void Close() override {}
   double LongestStep = 0;
+  // Where the longest step ended: tells the reading from the growth of the list.
+  int32_t EntriesAtLongestStep = 0;
   size_t PeakHeap = 0;
+  const TFileListCore *Core = nullptr;
 
 private:
   std::chrono::steady_clock::time_point last_;
@@ -147,7 +154,7 @@ private:
 void BM_FileListImportPathList(benchmark::State &state) {
   const std::string &list = PathList();
   int64_t entries = 0;
-  double transientMiB = 0, keptMiB = 0, longestStep = 0;
+  double transientMiB = 0, keptMiB = 0, longestStep = 0, entriesAtLongestStep = 0;
   for (auto _ : state) {
     THashIcons icons;
     TMeasuringProgress progress;
@@ -156,6 +163,7 @@ void BM_FileListImportPathList(benchmark::State &state) {
     services.Progress = &progress;
     const size_t heapBefore = HeapInUse();
     auto core = std::make_unique<TFileListCore>(services);
+    progress.Core = core.get();
     core->AllowDublicates = false;
     core->ReadOutDates = true;
     core->ImportFileList(list, true);
@@ -165,6 +173,7 @@ void BM_FileListImportPathList(benchmark::State &state) {
     keptMiB = (double(heapAfter) - double(heapBefore)) / 1048576;
     transientMiB = std::max(0.0, (double(progress.PeakHeap) - double(heapAfter)) / 1048576);
     longestStep = progress.LongestStep;
+    entriesAtLongestStep = progress.EntriesAtLongestStep;
     core.reset();
     state.ResumeTiming();
   }
@@ -175,6 +184,7 @@ void BM_FileListImportPathList(benchmark::State &state) {
   state.counters["entries_MiB"] = keptMiB;
   state.counters["peak_heap_beyond_entries_MiB"] = transientMiB;
   state.counters["longest_step_ms"] = longestStep;
+  state.counters["entries_at_longest_step"] = entriesAtLongestStep;
   state.counters["peak_rss_MiB"] = double(PeakRssKiB(RUSAGE_SELF)) / 1024;
   if (entries != kFileCount) state.SkipWithError("wrong number of entries");
 }
