@@ -3,6 +3,7 @@
 
 #include "base/OBLUnicode.h"
 
+#include <iterator>
 #include <limits>
 
 namespace ombrix {
@@ -54,6 +55,11 @@ int32_t DetectLineBreak(std::string_view text) {
   for (int32_t code : kDetectOrder)
     if (text.find(Find(code)->chars) != std::string_view::npos) return code;
   return lbUnknown;
+}
+
+const std::vector<int32_t> &LineBreakDetectOrder() {
+  static const std::vector<int32_t> order(std::begin(kDetectOrder), std::end(kDetectOrder));
+  return order;
 }
 
 std::string LineBreakToStr(int32_t code) {

@@ -52,6 +52,8 @@ using TCSVParamArray = std::vector<TCSVParam>;
 
 // The first kind present, in the order CRLF, LF, CR, NL, FF, NEL, LS, PS, VT; 0 for none.
 int32_t DetectLineBreak(std::string_view text);
+// The codes DetectLineBreak looks for, best first (for detection over pieces).
+const std::vector<int32_t> &LineBreakDetectOrder();
 // The characters of a code: CR LF for codes without characters of their own, empty for 7 and 130.
 std::string LineBreakToStr(int32_t code);
 std::string DetectLineBreakStr(std::string_view text);

@@ -186,7 +186,7 @@ void TFileListCore::AddFilesAndFolders(const TStrArray &files, const TStrArray &
 
 void TFileListCore::AddFileList(const TStrArray &paths, bool finish) {
   if (paths.empty()) return;
-  if (searching_) {
+  if (IsSearching()) {
     // Dropped while a search pumps events: added after it, in order.
     if (queuedDrops_.empty()) PostQueuedDrops();
     queuedDrops_.insert(queuedDrops_.end(), paths.begin(), paths.end());
@@ -283,7 +283,7 @@ void TFileListCore::PostQueuedDrops() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (searching_ || queuedDrops_.empty()) return;
+        if (IsSearching() || queuedDrops_.empty()) return;
         TStrArray queued;
         queued.swap(queuedDrops_);
         AddFileList(queued, true);
@@ -312,6 +312,11 @@ void TFileListCore::ProgressReport(const std::string &folder, int64_t searchedFi
 
 // --- End of adding -------------------------------------------------------------------
 
+void TFileListCore::ForgetListsRead() {
+  listsRead_.clear();
+  repeatedListReads_ = 0;
+}
+
 void TFileListCore::NoteNotSearched(int64_t count, const std::string &first) {
   if (count <= 0) return;
   if (notSearched_ == 0) firstNotSearched_ = first;
@@ -319,6 +324,7 @@ void TFileListCore::NoteNotSearched(int64_t count, const std::string &first) {
 }
 
 void TFileListCore::AddingDone() {
+  ForgetListsRead();
   RefreshItemCount();
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();

@@ -49,8 +49,9 @@ bool TFileListCore::SetColumnInfo(int32_t index, const std::string &caption, int
 }
 
 bool TFileListCore::ClearAll() {
-  if (searching_) return false;
+  if (IsSearching()) return false;
   entries_.clear();
+  ForgetListsRead();
   // The Bloom filter keeps its paths; the exact index must not point past the end.
   duplicates_.Reindex(entries_);
   visibleColumns_.clear();

@@ -18,6 +18,7 @@
 // FileListTimes and FileListVolumeInfo.
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
+#include "base/OBLTextFiles.h"
 #include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListDuplicates.h"
 #include "filelist/core/FileListExportSettings.h"
@@ -141,6 +142,8 @@ public:
   // 0 ascending, 1 descending, 2 as first met in the list.
   int32_t ExportGroupSortOrder = 0;
   std::string FileListExportExt = "filelist";
+  // Bytes read of one path list; the rest of a longer one is told as not searched.
+  uint64_t MaxPathListBytes = kMaxWholeFileRead;
   bool ReadOutDates = false;
   bool Checkboxes = false;
   // The add dialogs' start folder; empty until one is remembered (the
@@ -334,7 +337,8 @@ public:
   const TIntArray &RecentlyAddedItems() const { return recentlyAdded_; }
   const TStrArray &RemovedPaths() const { return removedPaths_; }
   const TFileListDuplicateFilter &DuplicateFilter() const { return duplicates_; }
-  bool IsSearching() const { return searching_; }
+  // A folder search or a path-list import runs: both let events run.
+  bool IsSearching() const { return searching_ || !importing_.empty(); }
   bool IsBatchAdding() const { return batch_; }
   // The header click's direction: true sorts the next click descending.
   bool SortDescendingOnNextClick = true;
@@ -459,6 +463,9 @@ private:
   // Adding.
   bool AskCanAdd(const std::string &path, bool isFolder);
   void NoteNotSearched(int64_t count, const std::string &first);
+  // The next adding reads every path list again (after the end of adding,
+  // and after a removal, which a second read could undo).
+  void ForgetListsRead();
   bool PassesAdmission(const std::string &path, bool isFolder, bool hidden);
   // Path lists.
   bool IsPathListName(const std::string &path) const;
@@ -543,6 +550,10 @@ private:
   // (device, inode) of the path lists being imported, against lists that
   // name themselves or each other.
   std::set<std::pair<uint64_t, uint64_t>> importing_;
+  // (device, inode) of the path lists this adding has read, and how many of
+  // them were read again; both start afresh at the end of adding.
+  std::set<std::pair<uint64_t, uint64_t>> listsRead_;
+  int32_t repeatedListReads_ = 0;
   bool listAdmitted_ = false;
   // What was left out since the last end of adding.
   int64_t notSearched_ = 0;

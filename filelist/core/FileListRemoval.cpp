@@ -60,7 +60,7 @@ bool TFileListCore::RemoveByTest(const std::function<bool(int32_t)> &goes) {
 }
 
 bool TFileListCore::RemoveAll() {
-  if (searching_) return false;
+  if (IsSearching()) return false;
   if (CollectFilesRemoved)
     for (const TFileListViewItem &e : entries_) removedPaths_.push_back(e.FullPath());
   entries_.clear();
@@ -71,7 +71,7 @@ bool TFileListCore::RemoveAll() {
 }
 
 bool TFileListCore::RemoveSelected(const TIntArray &selected, bool inverted) {
-  if (searching_) return false;
+  if (IsSearching()) return false;
   const TIntArray chosen = NormalisedSelection(selected, ItemCount());
   if (!OnDeleteItem) {
     if (chosen.empty()) return inverted ? RemoveAll() : true;
@@ -83,17 +83,17 @@ bool TFileListCore::RemoveSelected(const TIntArray &selected, bool inverted) {
 }
 
 bool TFileListCore::RemoveFilesOrFolders(bool removeFiles, bool removeFolders) {
-  if (searching_) return false;
+  if (IsSearching()) return false;
   return RemoveByTest([&](int32_t i) { return Item(i).IsFolder ? removeFolders : removeFiles; });
 }
 
 bool TFileListCore::RemoveNotMatchingFilter() {
-  if (searching_) return false;
+  if (IsSearching()) return false;
   return RemoveByTest([&](int32_t i) { return !ItemMatchesFilter(i); });
 }
 
 bool TFileListCore::RemoveNonexistent() {
-  if (searching_) return false;
+  if (IsSearching()) return false;
   return RemoveByTest([&](int32_t i) {
     const TFileListViewItem &e = Item(i);
     return e.IsFolder ? !FolderExists(e.FullPath()) : !PathExists(e.FullPath());
@@ -101,11 +101,12 @@ bool TFileListCore::RemoveNonexistent() {
 }
 
 bool TFileListCore::RemoveByStatus(int32_t status, bool equal) {
-  if (searching_) return false;
+  if (IsSearching()) return false;
   return RemoveByTest([&](int32_t i) { return (Item(i).Status == status) == equal; });
 }
 
 void TFileListCore::DeletionDone() {
+  ForgetListsRead();
   if (!entries_.empty()) {
     if (services_.Readers) services_.Readers->EntriesRemoved();
   } else {

@@ -383,7 +383,7 @@ void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
 }
 
 bool TFileListCore::Sort(TFileListViewColumnType type, int32_t subIndex, bool ascending) {
-  if (ItemCount() < 2 || searching_ || SortKeyKindOf(type) == flskNone) return false;
+  if (ItemCount() < 2 || IsSearching() || SortKeyKindOf(type) == flskNone) return false;
   const size_t n = static_cast<size_t>(ItemCount());
   const TFileListSortKeys keys = BuildSortKeys(type, subIndex);
   // A dynamic-content handler that added or removed entries leaves keys

@@ -9,7 +9,7 @@ namespace ombrix {
 void TFileListCore::SetFileLimit(int32_t value) {
   if (value == FileLimit) return;
   FileLimit = value;
-  if (value <= 0 || value >= ItemCount() || searching_) return;
+  if (value <= 0 || value >= ItemCount() || IsSearching()) return;
   // As after a removal the per-category records stay; the view must follow the
   // shorter list at once, or it would ask for rows that are gone.
   entries_.resize(static_cast<size_t>(value));

@@ -1,5 +1,6 @@
 // Removal, the end of removal, operations on chosen entries, the filter test,
 // path lists and file times.
+#include "filelist/core/FileListPathListReader.h"
 #include "filelist/core/FileListTimes.h"
 #include "filelist_test_util.h"
 
@@ -277,6 +278,189 @@ TEST(FileListPathLists, ChainOfTwentyThousandListsImports) {
   EXPECT_EQ(paths[1], list(kDepth / 2));
   EXPECT_EQ(paths[2], list(kDepth - 1));
   EXPECT_EQ(paths.back(), list(1));
+}
+
+// Each list of a chain names the next one twice. The import used to read the
+// lists 2^depth times (a 24-level chain kept the program busy without end):
+// without duplicates each list is read once per adding, with them the
+// repeated reads are bounded and the rest is told as not searched.
+TEST(FileListPathLists, ChainNamingEachListTwiceIsReadABoundedNumberOfTimes) {
+  constexpr int kDepth = 30;
+  const std::string dir = TestFolder("twice");
+  auto list = [&](int i) { return dir + "l" + std::to_string(i) + ".filelist"; };
+  Touch(dir + "end.txt");
+  for (int i = 0; i < kDepth; ++i) {
+    const std::string next = i + 1 < kDepth ? list(i + 1) : dir + "end.txt";
+    Touch(list(i), next + "\r\n" + next + "\r\n");
+  }
+  enum TAdd { AddFirstList, SearchTheFolder, ImportFirstListTwice };
+  struct Case {
+    TAdd add;
+    bool duplicates;
+    int32_t entries; // -1: bounded, with a notice
+  };
+  const Case cases[] = {
+      {AddFirstList, false, kDepth + 1},
+      {SearchTheFolder, false, kDepth + 1},
+      {ImportFirstListTwice, false, kDepth}, // the first list itself is no entry
+      {AddFirstList, true, -1},
+      {SearchTheFolder, true, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << int(c.add) << " duplicates " << c.duplicates);
+    CoreHost host;
+    host.core->AllowDublicates = c.duplicates;
+    int64_t notSearched = 0;
+    std::string first;
+    host.core->OnNotSearched = [&](TFileListCore &, int64_t count, const std::string &f) {
+      notSearched += count;
+      first = f;
+    };
+    switch (c.add) {
+    case AddFirstList: host.core->AddFile(list(0), true); break;
+    case SearchTheFolder: host.core->AddFolder(dir); break;
+    case ImportFirstListTwice: host.core->ImportFileListFromStrings({list(0), list(0)}, true); break;
+    }
+    if (c.entries >= 0) {
+      EXPECT_EQ(host.core->ItemCount(), c.entries);
+      EXPECT_EQ(notSearched, 0);
+      const TStrArray paths = host.Paths();
+      EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), paths.size());
+    } else {
+      // Every list once, a bounded number of repeats, each adding two entries.
+      EXPECT_GT(host.core->ItemCount(), 2 * kDepth);
+      EXPECT_LT(host.core->ItemCount(), 2500);
+      EXPECT_GT(notSearched, 0);
+      EXPECT_EQ(first.rfind(dir + "l", 0), 0u) << first;
+    }
+    EXPECT_TRUE(host.core->IsConsistent());
+  }
+  // A later adding reads the lists again.
+  CoreHost again;
+  again.core->AllowDublicates = false;
+  again.core->AddFile(list(0), true);
+  again.core->RemoveAll();
+  again.core->AddFile(list(0), true);
+  EXPECT_EQ(again.core->ItemCount(), kDepth + 1);
+}
+
+// A list is read a piece at a time with a redraw between, so Cancel is seen
+// within one big list; the lines read before it stay.
+TEST(FileListPathLists, CancelIsSeenWithinABigList) {
+  constexpr int kLines = 3000;
+  const std::string dir = TestFolder("biglist");
+  Touch(dir + "a.txt");
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += dir + "a.txt\r\n";
+  Touch(dir + "big.filelist", text);
+  CoreHost whole;
+  EXPECT_TRUE(whole.core->ImportFileList(dir + "big.filelist", true));
+  EXPECT_EQ(whole.core->ItemCount(), kLines);
+  EXPECT_GE(whole.progress.refreshes, kLines);
+  EXPECT_EQ(whole.progress.opened, 1);
+  EXPECT_EQ(whole.progress.closed, 1);
+  EXPECT_EQ(whole.progress.currentFile, dir + "a.txt");
+  CoreHost host;
+  host.progress.cancelAfter = 100;
+  EXPECT_TRUE(host.core->ImportFileList(dir + "big.filelist", true));
+  EXPECT_GT(host.core->ItemCount(), 0);
+  EXPECT_LT(host.core->ItemCount(), 100);
+  EXPECT_EQ(host.progress.closed, 1);
+  // Handlers run from the redraw: removal waits for the import's end.
+  CoreHost pump;
+  int refused = 0;
+  pump.progress.onRefresh = [&] { refused += pump.core->RemoveAll() ? 0 : 1; };
+  EXPECT_TRUE(pump.core->ImportFileList(dir + "big.filelist", true));
+  EXPECT_EQ(pump.core->ItemCount(), kLines);
+  EXPECT_GT(refused, 0);
+}
+
+// Past the byte cap a list is cut at its last whole line and told as not
+// searched; the list file itself still becomes an entry.
+TEST(FileListPathLists, ListOverTheCapIsCutAndTold) {
+  const std::string dir = TestFolder("cap");
+  for (const char *n : {"a.txt", "b.txt", "c.txt", "b"}) Touch(dir + n);
+  const std::string a = dir + "a.txt\r\n", b = dir + "b.txt\r\n", c = dir + "c.txt\r\n";
+  Touch(dir + "l.filelist", a + b + c);
+  struct Case {
+    uint64_t cap;
+    TStrArray paths;
+    bool told;
+  };
+  const Case cases[] = {
+      {(a + b + c).size(), {dir + "a.txt", dir + "b.txt", dir + "c.txt"}, false},
+      {(a + b + c).size() - 1, {dir + "a.txt", dir + "b.txt"}, true},    // no LF after c
+      {(a + b).size() - 6, {dir + "a.txt"}, true},                       // the cut "b" names a file too
+      {a.size(), {dir + "a.txt"}, true},
+      {0, {}, true},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << "cap " << k.cap);
+    CoreHost host;
+    host.core->MaxPathListBytes = k.cap;
+    int64_t count = 0;
+    std::string first;
+    host.core->OnNotSearched = [&](TFileListCore &, int64_t n, const std::string &f) {
+      count += n;
+      first = f;
+    };
+    EXPECT_GE(host.core->AddFile(dir + "l.filelist", true), 0);
+    TStrArray expected = k.paths;
+    expected.push_back(dir + "l.filelist");
+    EXPECT_EQ(host.Paths(), expected);
+    EXPECT_EQ(count, k.told ? 1 : 0);
+    if (k.told) {
+      EXPECT_EQ(first, dir + "l.filelist");
+    }
+  }
+}
+
+// The reader splits a file read in pieces as the whole text would be split:
+// breaks and lines across the edge of a piece, the line break detected over
+// the whole text, wide code pages, lines too long to name a file.
+TEST(FileListPathLists, PiecesSplitAsTheWholeText) {
+  const std::string dir = TestFolder("pieces");
+  Touch(dir + "a.txt");
+  Touch(dir + "b.txt");
+  const std::string a = dir + "a.txt", b = dir + "b.txt";
+  constexpr size_t kPiece = TPathListReader::kPieceBytes;
+  auto wide = [](const std::string &utf8) {
+    std::u16string units = u"\uFEFF" + QString::fromStdString(utf8).toStdU16String();
+    return std::string(reinterpret_cast<const char *>(units.data()), units.size() * 2);
+  };
+  const std::string crlfOnEdge = std::string(kPiece - 1, 'x') + "\r\n" + a + "\r\n";
+  const std::string pathOnEdge = std::string(kPiece - 10, 'x') + "\r\n" + a + "\r\n" + b;
+  struct Case {
+    const char *name;
+    std::string bytes;
+    TStrArray paths;
+  };
+  const Case cases[] = {
+      {"break across the edge", crlfOnEdge, {a}},
+      {"path across the edge", pathOnEdge, {a, b}},
+      {"wide path across the edge", wide(pathOnEdge), {a, b}},
+      // The first CR LF lies in the second piece: lines split there, not at LF.
+      {"CR LF after a long LF text", a + "\n" + std::string(kPiece + 100, 'y') + "\r\n" + b + "\r\n", {b}},
+      {"LF only", a + "\n" + b + "\n", {a, b}},
+      {"line too long, then a path", std::string(3 * kPiece, ' ') + "x\r\n" + b, {b}},
+      {"zero byte in a line", a + std::string(1, '\0') + "\r\n" + b, {b}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Touch(dir + "l.filelist", c.bytes);
+    TPathListReader reader(dir + "l.filelist", kMaxWholeFileRead);
+    TStrArray paths;
+    int steps = 0;
+    for (std::string path;; ++steps) {
+      const TPathListReader::TStep step = reader.Next(path);
+      if (step == TPathListReader::plsEnd) break;
+      if (step == TPathListReader::plsPath) paths.push_back(path);
+    }
+    EXPECT_EQ(paths, c.paths);
+    EXPECT_FALSE(reader.Cut());
+    // Each step reads at most one piece.
+    EXPECT_GE(steps, int(c.bytes.size() / kPiece));
+  }
 }
 
 TEST(FileListPathLists, ExportIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
