@@ -45,18 +45,6 @@ namespace ombrix {
 
 namespace {
 
-// The writer of a text format's list; none for the other formats.
-using TListTextGetter = void (*)(const TFileListExportSource &, std::string &);
-TListTextGetter ListTextGetterOf(int32_t format) {
-  switch (format) {
-  case 0: return GetListAsTXT;
-  case 1: return GetListAsCSV;
-  case 2: return GetListAsHTML;
-  case 8: return GetListAsDIF;
-  default: return nullptr;
-  }
-}
-
 // The syntax a text format's preview paints; -1 for the other formats.
 int32_t PreviewSyntaxOf(int32_t format) {
   switch (format) {
