@@ -238,8 +238,8 @@ const TGolden kGolden[] = {
     {"hostile", "txt_1252", 0x4bfa49fa7e328201ull},
     {"hostile", "csv", 0x7d6dfdf4e68bf234ull},
     {"hostile", "csv_utf16be", 0xd8b83595524805a3ull},
-    {"hostile", "html", 0x870bf7e7aebae254ull},
-    {"hostile", "dif", 0x16808b07466edd14ull},
+    {"hostile", "html", 0xb8454d562f132f7dull}, // names shown as the list shows them
+    {"hostile", "dif", 0xb2d9542bdd64914aull},   // a line break in a value is a blank
     {"hostile", "xlsx", 0x865e9f4bde5e2bf5ull},
     {"hostile", "ods", 0x819bfc20913ad367ull},
     {"hostile_grouped", "txt", 0x657bb952b96498ecull},
@@ -249,8 +249,8 @@ const TGolden kGolden[] = {
     {"hostile_grouped", "txt_1252", 0x6d29e8953e3749ccull},
     {"hostile_grouped", "csv", 0x21b3ea0c31e684eeull},
     {"hostile_grouped", "csv_utf16be", 0xeebcd92c2d31bc04ull},
-    {"hostile_grouped", "html", 0x8c83ed8c824302e0ull},
-    {"hostile_grouped", "dif", 0xbfb53e7181bf669cull},
+    {"hostile_grouped", "html", 0x2014c34c9154c3caull},
+    {"hostile_grouped", "dif", 0xc80b0812ec61f2fdull},
     {"hostile_grouped", "xlsx", 0x551b29926c0d9795ull},
     {"hostile_grouped", "ods", 0x337c8a160cdbcf3full},
     {"long", "txt", 0x63fb4040ba81ddc9ull},
