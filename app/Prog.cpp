@@ -62,8 +62,6 @@ constexpr int kGridColumnWidth = 100;
 constexpr int kStorageFormatRows = 12;
 constexpr TColor kColorLinks = 226894;
 
-constexpr int32_t kStorageFormatPrint = 9;
-
 QString Text(int32_t id) { return QString::fromStdString(TextTable[id]); }
 QString Dots(int32_t id) { return Text(id) + "..."; }
 
@@ -551,7 +549,7 @@ void Tprog::ApplyLanguageTexts(int32_t languageId) {
   la_columns->setText(Text(txColumns));
   pa_storageformat->SetCaption(TextTable[txExportFormat]);
   cb_openfileaftercreation->setText(Text(txOpenFileAfterCreating));
-  bt_save->setText(Dots(cb_storageformat->SelectedIntId() == kStorageFormatPrint ? txPrintVerb : txSave));
+  bt_save->setText(Dots(StorageFormatPrints(cb_storageformat->SelectedIntId()) ? txPrintVerb : txSave));
   bt_clipbrd->setText(Text(txClipboard));
 
   SC->SetLanguage(languageId);

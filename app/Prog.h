@@ -5,6 +5,7 @@
 // drives start-up; nothing that depends on the columns or builds a preview
 // runs before ProgramReady.
 #include "app/ContentTableModel.h"
+#include "app/ProgStorageFormatRows.h"
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDocINI.h"
 #include "filelist/core/FileListReadingStatus.h"
@@ -148,14 +149,8 @@ public:
   // The preview is rebuilt once per event-loop turn however often it is asked
   // for; PreviewBuildCount counts the rebuilds.
   bool CheckListBeforeOutput(bool showMessages);
-  void SaveListAsTXT();
-  void SaveListAsCSV();
-  void SaveListAsHTML();
-  void SaveListAsXLSX();
-  void SaveListAsODS();
-  void SaveListAsDIF();
-  // kind: 1 BMP, 2 JPG, 3 PNG, 4 GIF.
-  void SaveListAsImage(int32_t kind);
+  // Asks for the file and writes it with the format's writer.
+  void SaveListAs(const TStorageFormatRec &format);
   void PrintList();
   void CreatePreviewImg(bool printLayout);
   void CreatePreviewSpreadSheet();
@@ -204,7 +199,9 @@ private:
       std::function<bool(const std::string &fileName, std::string &error, const TOutputProgress &progress)>;
   bool SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
                     const TOutputWrite &write, bool reportsProgress = true);
-  void CopyListText();
+  void CopyListText(TStorageTextWriter writeList);
+  // The memo's font from a text preview's name and size options.
+  void SetPreviewFont(int32_t nameOption, int32_t sizeOption);
   QTimer *previewTimer_ = nullptr;
   bool outputRunning_ = false;
 };

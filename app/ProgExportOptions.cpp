@@ -108,22 +108,20 @@ void Tprog::QPSettingsCustomInputChange(int32_t controlId, const std::string &ne
   // The settings object has recorded the new value before it reports it.
   const auto integer = [&](int32_t def) { return QP->GetCustomValueInt(controlId, def); };
   const auto number = [&](double def) { return float(QP->GetCustomValueFloat(controlId, def)); };
-  const auto previewFont = [&](bool formatShown, int32_t fontOption, int32_t sizeOption) {
-    if (!formatShown || !memo_preview) return;
-    QFont font = memo_preview->font();
-    font.setFamily(QString::fromStdString(QP->GetCustomValueString(fontOption, PreviewFontName)));
-    const int32_t size = QP->GetCustomValueInt(sizeOption, PreviewFontSize);
-    if (size > 0) font.setPointSize(size);
-    memo_preview->setFont(font);
+  // A preview font option applies at once where the shown preview uses it.
+  const auto previewFont = [&] {
+    const TStorageFormatRec *shown = StorageFormatRec(CurrentStorageFormat);
+    if (!shown || !memo_preview || shown->Preview != TStorageFormatPreview::Text) return;
+    if (shown->PreviewFontOption == controlId || shown->PreviewFontSizeOption == controlId)
+      SetPreviewFont(shown->PreviewFontOption, shown->PreviewFontSizeOption);
   };
-  const bool txtShown = CurrentStorageFormat == 0 || CurrentStorageFormat == 8;
   switch (controlId) {
   case eo::TXTPaddingChar: x.TXTPaddingChar = newValue; break;
   case eo::TXTHorizontalSeparator: x.TXTHorizontalSeparator = newValue; break;
   case eo::TXTVerticalSeparator: x.TXTVerticalSeparator = newValue; break;
   case eo::TXTSeparatorLines: x.TXTSeparatorLines = on; break;
   case eo::TXTPreviewFont:
-  case eo::TXTPreviewFontSize: previewFont(txtShown, eo::TXTPreviewFont, eo::TXTPreviewFontSize); break;
+  case eo::TXTPreviewFontSize: previewFont(); break;
   case eo::HTMLStyle: x.HTMLStyle = integer(hsStyleSheet); break;
   case eo::HTMLFontName: x.HTMLFontName = newValue; break;
   case eo::HTMLFontSize: x.HTMLFontSize = newValue; break;
@@ -132,14 +130,14 @@ void Tprog::QPSettingsCustomInputChange(int32_t controlId, const std::string &ne
   case eo::HTMLBackgroundColor: x.HTMLBackgroundColor = TColor(newValueInt); break;
   case eo::HTMLPreviewFont:
   case eo::HTMLPreviewFontSize:
-    previewFont(CurrentStorageFormat == 2, eo::HTMLPreviewFont, eo::HTMLPreviewFontSize);
+    previewFont();
     break;
   case eo::CSVSeparator: x.CSVSeparator = newValue; break;
   case eo::CSVQuote: x.CSVQuote = newValue; break;
   case eo::CSVQuoteOnlyIfNecessary: x.CSVQuoteOnlyIfNecessary = on; break;
   case eo::CSVPreviewFont:
   case eo::CSVPreviewFontSize:
-    previewFont(CurrentStorageFormat == 1, eo::CSVPreviewFont, eo::CSVPreviewFontSize);
+    previewFont();
     break;
   case eo::FreezeColumnHeaders: x.FreezeColumnHeaders = on; break;
   case eo::ImageFontName: x.ImageFontName = newValue; break;

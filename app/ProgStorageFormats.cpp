@@ -4,6 +4,7 @@
 #include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
 #include "app/ProgObj.h"
+#include "app/ProgStorageFormatRows.h"
 
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
@@ -45,40 +46,6 @@ namespace ombrix {
 
 namespace {
 
-// The syntax a text format's preview paints; -1 for the other formats.
-int32_t PreviewSyntaxOf(int32_t format) {
-  switch (format) {
-  case 0: return etsTXT;
-  case 1: return etsCSV;
-  case 2: return etsHTML;
-  case 8: return etsDIF;
-  default: return -1;
-  }
-}
-
-// The same text in pieces, for the copy command; XLSX and ODS copy the
-// tab-separated text.
-using TListTextWriter = bool (*)(const TFileListExportSource &, const TTextPieceSink &, const TOutputProgress &);
-TListTextWriter ListTextWriterOf(int32_t format) {
-  switch (format) {
-  case 0: return [](const TFileListExportSource &l, const TTextPieceSink &put, const TOutputProgress &p) {
-      return WriteExportText(l, etsTXT, put, p);
-    };
-  case 1: return [](const TFileListExportSource &l, const TTextPieceSink &put, const TOutputProgress &p) {
-      return WriteExportText(l, etsCSV, put, p);
-    };
-  case 2: return [](const TFileListExportSource &l, const TTextPieceSink &put, const TOutputProgress &p) {
-      return WriteExportText(l, etsHTML, put, p);
-    };
-  case 8: return [](const TFileListExportSource &l, const TTextPieceSink &put, const TOutputProgress &p) {
-      return WriteExportText(l, etsDIF, put, p);
-    };
-  case 6:
-  case 7: return WriteTabSeparatedText;
-  default: return nullptr;
-  }
-}
-
 // Where the list's arrays lie: an output that lets events run stops when any
 // of them moved or changed length meanwhile (entries added, removed or a
 // reader switched on), as its views into them would be stale.
@@ -103,16 +70,6 @@ int64_t ListBytes(const TFileListExportSource &list) {
   return bytes;
 }
 
-constexpr int32_t kPrint = 9;
-
-// Options of the settings window.
-constexpr int32_t oFontTXT = 7, oFontSizeTXT = 8;
-constexpr int32_t oCodePageTXT = 10, oBOMTXT = 11;
-constexpr int32_t oFontHTML = 25, oFontSizeHTML = 26;
-constexpr int32_t oFontCSV = 34, oFontSizeCSV = 35;
-constexpr int32_t oCodePageCSV = 37, oBOMCSV = 38;
-constexpr int32_t kUTF8 = 65001;
-
 // Every preview shows at most this many entries (the picture at most as many
 // rows): a list of a million entries would otherwise cost seconds on the main
 // thread and hundreds of megabytes in the memo, grid or picture for text that
@@ -120,26 +77,6 @@ constexpr int32_t kUTF8 = 65001;
 constexpr int32_t kPreviewRows = 1000;
 // Width of the row-number column of the preview grid.
 constexpr int kGridRowNumberWidth = 40;
-
-struct TStorageFormat {
-  int32_t Id;
-  const char *StrId;
-  int64_t CaptionOrdinal; // text id 897 + n
-};
-
-// In the combo's display order.
-constexpr TStorageFormat kStorageFormats[] = {
-    {0, "txt", txTextFileTXT - ProgramTextBase},
-    {2, "html", txWebPageHTML - ProgramTextBase},
-    {1, "csv", txCommaSeparatedValuesCSV - ProgramTextBase},
-    {6, "xlsx", txExcelSpreadsheetXLSX - ProgramTextBase},
-    {7, "ods", txOpenDocumentSpreadsheetODS - ProgramTextBase},
-    {8, "dif", txDataInterchangeFormatDIF - ProgramTextBase},
-    {4, "png", txImagePNG - ProgramTextBase},
-    {5, "jpg", txImageJPG - ProgramTextBase},
-    {3, "bmp", txImageBMP - ProgramTextBase},
-    {9, "print", txPrintExport - ProgramTextBase},
-};
 
 // Kinds of information still being read, in the order the question lists
 // them; the attribute reader gets no line.
@@ -196,33 +133,41 @@ QString MemoText(const std::string &text) {
 } // namespace
 
 void Tprog::FillStorageFormats() {
-  for (const TStorageFormat &format : kStorageFormats)
-    cb_storageformat->AddItemSpr(TSprCaption(format.CaptionOrdinal), format.StrId, format.Id);
+  for (const TStorageFormatId id : StorageFormatComboOrder()) {
+    const TStorageFormatRec &format = *StorageFormatRec(static_cast<int32_t>(id));
+    cb_storageformat->AddItemSpr(TSprCaption(format.CaptionTextId - ProgramTextBase), format.Key,
+                                 static_cast<int32_t>(id));
+  }
   cb_storageformat->SetSelectedIntId(0);
 }
 
 void Tprog::ApplyStorageFormat(int32_t format) {
-  if (format == kPrint && CurrentStorageFormat != kPrint)
+  const bool prints = StorageFormatPrints(format), printed = StorageFormatPrints(CurrentStorageFormat);
+  if (prints && !printed)
     bt_save->setText(QString::fromStdString(TextTable[txPrintVerb] + "..."));
-  else if (CurrentStorageFormat == kPrint && format != kPrint)
+  else if (printed && !prints)
     bt_save->setText(QString::fromStdString(TextTable[txSave] + "..."));
   CurrentStorageFormat = format;
-  auto memoFont = [this](int32_t nameOption, int32_t sizeOption) {
-    QFont font = memo_preview->font();
-    font.setFamily(QString::fromStdString(QP->GetCustomValueString(nameOption, PreviewFontName)));
-    const int32_t size = QP->GetCustomValueInt(sizeOption, PreviewFontSize);
-    if (size > 0) font.setPointSize(size);
-    memo_preview->setFont(font);
+  const TStorageFormatRec *row = StorageFormatRec(format);
+  if (!row) return;
+  switch (row->Preview) {
+  case TStorageFormatPreview::Text:
+    SetPreviewFont(row->PreviewFontOption, row->PreviewFontSizeOption);
     ShowOnly(memo_preview);
-  };
-  switch (format) {
-  case 0: case 8: memoFont(oFontTXT, oFontSizeTXT); break;
-  case 1: memoFont(oFontCSV, oFontSizeCSV); break;
-  case 2: memoFont(oFontHTML, oFontSizeHTML); break;
-  case 3: case 4: case 5: case 9: ShowOnly(imagescrollbox_preview); break;
-  case 6: case 7: ShowOnly(grid_preview); break;
-  default: break;
+    break;
+  case TStorageFormatPreview::Picture:
+  case TStorageFormatPreview::PrintedPage: ShowOnly(imagescrollbox_preview); break;
+  case TStorageFormatPreview::Grid: ShowOnly(grid_preview); break;
+  case TStorageFormatPreview::Unset: break;
   }
+}
+
+void Tprog::SetPreviewFont(int32_t nameOption, int32_t sizeOption) {
+  QFont font = memo_preview->font();
+  font.setFamily(QString::fromStdString(QP->GetCustomValueString(nameOption, PreviewFontName)));
+  const int32_t size = QP->GetCustomValueInt(sizeOption, PreviewFontSize);
+  if (size > 0) font.setPointSize(size);
+  memo_preview->setFont(font);
 }
 
 void Tprog::cb_storageformatSelectionChange() {
@@ -254,48 +199,40 @@ bool Tprog::CheckListBeforeOutput(bool showMessages) {
 void Tprog::bt_saveClick() {
   // One output at a time: the progress window lets the buttons be pressed.
   if (outputRunning_ || !CheckListBeforeOutput(true)) return;
-  switch (CurrentStorageFormat) {
-  case 0: SaveListAsTXT(); break;
-  case 1: SaveListAsCSV(); break;
-  case 2: SaveListAsHTML(); break;
-  case 3: SaveListAsImage(1); break;
-  case 4: SaveListAsImage(3); break;
-  case 5: SaveListAsImage(2); break;
-  case 6: SaveListAsXLSX(); break;
-  case 7: SaveListAsODS(); break;
-  case 8: SaveListAsDIF(); break;
-  case 9: PrintList(); break;
-  default: ShowString("FORMAT NOT IMPLEMENTED"); break;
-  }
+  const TStorageFormatRec *format = StorageFormatRec(CurrentStorageFormat);
+  if (format && format->Prints)
+    PrintList();
+  else if (format && format->Writer)
+    SaveListAs(*format);
+  else
+    ShowString("FORMAT NOT IMPLEMENTED");
 }
 
 void Tprog::bt_clipbrdClick() {
   if (outputRunning_ || !CheckListBeforeOutput(true)) return;
-  const TFileListCoreExportSource source(lv_files->Core());
-  if (ListTextWriterOf(CurrentStorageFormat)) {
-    CopyListText();
-    return;
-  }
-  switch (CurrentStorageFormat) {
-  case 3: case 4: case 5: case 9: {
+  const TStorageFormatRec *format = StorageFormatRec(CurrentStorageFormat);
+  const TStorageFormatClipboard copy = format ? format->Clipboard : TStorageFormatClipboard::Unset;
+  if (copy == TStorageFormatClipboard::Text && format->ClipboardText) {
+    CopyListText(format->ClipboardText);
+  } else if (copy == TStorageFormatClipboard::Picture || copy == TStorageFormatClipboard::PrintedPage) {
     std::string error;
-    if (!CopyImageToClipboard(source, CurrentStorageFormat == kPrint, &error)) ShowError(error);
-    return;
-  }
-  default: ShowString("FORMAT NOT IMPLEMENTED"); return;
+    if (!CopyImageToClipboard(TFileListCoreExportSource(lv_files->Core()),
+                              copy == TStorageFormatClipboard::PrintedPage, &error))
+      ShowError(error);
+  } else {
+    ShowString("FORMAT NOT IMPLEMENTED");
   }
 }
 
 // The clipboard takes the whole text at once, so it cannot be written in
 // pieces: the text (and its UTF-16 copy for Qt) may take at most what the
 // list itself takes, so a copy never doubles the program's memory.
-void Tprog::CopyListText() {
+void Tprog::CopyListText(TStorageTextWriter writeList) {
   const TFileListCoreExportSource source(lv_files->Core());
   const int64_t limit = ClipboardTextLimit > 0 ? ClipboardTextLimit
                                                : std::max<int64_t>(int64_t{32} << 20, ListBytes(source) / 3);
   std::string text, error;
   bool tooBig = false, canceled = false;
-  const TListTextWriter writeList = ListTextWriterOf(CurrentStorageFormat);
   const bool ok = RunOutput(TextTable[txCopyToClipboard], "", [&](const TOutputProgress &progress) {
     return writeList(source, [&](std::string_view piece) {
       if (static_cast<int64_t>(text.size() + piece.size()) > limit) return !(tooBig = true);
@@ -394,69 +331,17 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
   return true;
 }
 
-void Tprog::SaveListAsTXT() {
-  const int32_t codePage = QP->GetCustomValueInt(oCodePageTXT, kUTF8);
-  const bool bom = QP->GetCustomValueBool(oBOMTXT, false);
-  SaveListWith(DefaultListName(true), "TXT", true,
-               [&](const std::string &file, std::string &error, const TOutputProgress &progress) {
-                 return SaveAsTXT(TFileListCoreExportSource(lv_files->Core()), file, codePage, bom, &error, progress);
-               });
-}
-
-void Tprog::SaveListAsCSV() {
-  const int32_t codePage = QP->GetCustomValueInt(oCodePageCSV, kUTF8);
-  const bool bom = QP->GetCustomValueBool(oBOMCSV, false);
-  SaveListWith(DefaultListName(false), "CSV", true,
-               [&](const std::string &file, std::string &error, const TOutputProgress &progress) {
-                 return SaveAsCSV(TFileListCoreExportSource(lv_files->Core()), file, codePage, bom, &error, progress);
-               });
-}
-
-void Tprog::SaveListAsHTML() {
-  SaveListWith(DefaultListName(false), "HTML", true,
-               [this](const std::string &file, std::string &error, const TOutputProgress &progress) {
-                 return SaveAsHTML(TFileListCoreExportSource(lv_files->Core()), file, &error, progress);
-               });
-}
-
-void Tprog::SaveListAsXLSX() {
-  SaveListWith(DefaultListName(false), "XLSX", true,
-               [this](const std::string &file, std::string &error, const TOutputProgress &progress) {
-                 return SaveAsXLSX(TFileListCoreExportSource(lv_files->Core()), file, &error, progress);
-               });
-}
-
-void Tprog::SaveListAsODS() {
-  SaveListWith(DefaultListName(false), "ODS", true,
-               [this](const std::string &file, std::string &error, const TOutputProgress &progress) {
-                 return SaveAsODS(TFileListCoreExportSource(lv_files->Core()), file, &error, progress);
-               });
-}
-
-void Tprog::SaveListAsDIF() {
-  SaveListWith(DefaultListName(false), "DIF", true,
-               [this](const std::string &file, std::string &error, const TOutputProgress &progress) {
-                 return SaveAsDIF(TFileListCoreExportSource(lv_files->Core()), file, &error, progress);
-               });
-}
-
-// An existing picture is replaced without a question.
-void Tprog::SaveListAsImage(int32_t kind) {
-  const char *ext = kind == 1 ? "BMP" : kind == 2 ? "JPG" : kind == 3 ? "PNG" : kind == 4 ? "GIF" : nullptr;
-  if (!ext) return;
-  // The picture is drawn in one step: no progress window.
+void Tprog::SaveListAs(const TStorageFormatRec &format) {
+  TStorageFileEncoding encoding;
+  if (format.CodePageOption >= 0) encoding.CodePage = QP->GetCustomValueInt(format.CodePageOption, encoding.CodePage);
+  if (format.BOMOption >= 0) encoding.BOM = QP->GetCustomValueBool(format.BOMOption, encoding.BOM);
   SaveListWith(
-      DefaultListName(false), ext, false,
-      [this, kind](const std::string &file, std::string &error, const TOutputProgress &) {
-        const TFileListCoreExportSource source(lv_files->Core());
-        switch (kind) {
-        case 1: return SaveAsBMP(source, file, &error);
-        case 2: return SaveAsJPG(source, file, &error);
-        case 3: return SaveAsPNG(source, file, &error);
-        default: return SaveAsGIF(source, file);
-        }
+      DefaultListName(format.SpacedDefaultName), format.Extension,
+      format.Overwrite != TStorageFormatOverwrite::Replace,
+      [&](const std::string &file, std::string &error, const TOutputProgress &progress) {
+        return format.Writer(TFileListCoreExportSource(lv_files->Core()), file, encoding, &error, progress);
       },
-      false);
+      !format.DrawnInOneStep);
 }
 
 void Tprog::PrintList() {
@@ -503,13 +388,13 @@ void Tprog::BuildPreviewNow() {
   std::string text;
   // The file's text as the list shows names: one line each, every cell in
   // its own direction (the marks for that are left out of any copy).
-  if (const int32_t syntax = PreviewSyntaxOf(CurrentStorageFormat); syntax >= 0)
-    GetExportTextForPainting(source, text, syntax);
-  else switch (CurrentStorageFormat) {
-  case 3: case 4: case 5: CreatePreviewImg(false); return;
-  case 9: CreatePreviewImg(true); return;
-  case 6: case 7: CreatePreviewSpreadSheet(); return;
-  default:
+  switch (const TStorageFormatRec *format = StorageFormatRec(CurrentStorageFormat);
+          format ? format->Preview : TStorageFormatPreview::Unset) {
+  case TStorageFormatPreview::Text: GetExportTextForPainting(source, text, format->PreviewSyntax); break;
+  case TStorageFormatPreview::Picture: CreatePreviewImg(false); return;
+  case TStorageFormatPreview::PrintedPage: CreatePreviewImg(true); return;
+  case TStorageFormatPreview::Grid: CreatePreviewSpreadSheet(); return;
+  case TStorageFormatPreview::Unset:
     text = QP->Language() == 1 ? "Die Vorschau für dieses Format ist deaktiviert."
                                : "The preview for this format is disabled.";
     break;

@@ -338,20 +338,22 @@ std::unique_ptr<TImageAndPrintObj> CreateEngine(const TFileListExportSource &lis
   }
 }
 
-bool SavePicture(const TFileListExportSource &list, const std::string &fileName, const char *kind,
+// A picture file: the engine's writer and the side its format can store.
+struct TPictureFile {
+  bool (TImageAndPrintObj::*Save)(const std::string &fileName);
+  int32_t MaxSide;
+};
+constexpr TPictureFile kBMPFile{&TImageAndPrintObj::SaveToBMP, TImageAndPrintObj::kMaxSurfaceSide};
+constexpr TPictureFile kPNGFile{&TImageAndPrintObj::SaveToPNG, TImageAndPrintObj::kMaxSurfaceSide};
+constexpr TPictureFile kJPGFile{&TImageAndPrintObj::SaveToJPG, kJPEGMaxSide};
+
+bool SavePicture(const TFileListExportSource &list, const std::string &fileName, const TPictureFile &kind,
                  std::string *error) {
-  const bool jpeg = std::string_view(kind) == "JPG";
   TListPictureLimits limits;
-  if (jpeg) limits.MaxSide = kJPEGMaxSide;
+  limits.MaxSide = kind.MaxSide;
   auto engine = CreateListImage(list, limImage, limits, error);
   if (!engine) return false;
-  bool ok = false;
-  if (jpeg)
-    ok = engine->SaveToJPG(fileName);
-  else if (std::string_view(kind) == "PNG")
-    ok = engine->SaveToPNG(fileName);
-  else
-    ok = engine->SaveToBMP(fileName);
+  const bool ok = ((*engine).*kind.Save)(fileName);
   if (!ok) SetError(error, engine->LastError().empty() ? "The picture could not be written." : engine->LastError());
   return ok;
 }
@@ -415,15 +417,15 @@ bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, s
 }
 
 bool SaveAsBMP(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
-  return SavePicture(list, fileName, "BMP", error);
+  return SavePicture(list, fileName, kBMPFile, error);
 }
 
 bool SaveAsPNG(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
-  return SavePicture(list, fileName, "PNG", error);
+  return SavePicture(list, fileName, kPNGFile, error);
 }
 
 bool SaveAsJPG(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
-  return SavePicture(list, fileName, "JPG", error);
+  return SavePicture(list, fileName, kJPGFile, error);
 }
 
 bool SaveAsGIF(const TFileListExportSource &, const std::string &) { return false; }

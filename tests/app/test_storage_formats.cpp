@@ -5,6 +5,7 @@
 #include "app/OBLSettingsObject.h"
 #include "app/ProgExportOptionsData.h"
 #include "app/ProgObj.h"
+#include "app/ProgStorageFormatRows.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 #include "controls/AdvancedMemo.h"
@@ -120,6 +121,40 @@ protected:
 };
 
 } // namespace
+
+// Every id has a row that the commands and the preview can act on; a row
+// that leaves out a part fails here rather than at run time.
+TEST(StorageFormatRows, EveryIdHasAKeyACaptionAWriterOrPrintAPreviewAndACopy) {
+  ASSERT_EQ(StorageFormatRows().size(), size_t(kStorageFormatCount));
+  std::set<std::string> keys;
+  for (int32_t id = 0; id < kStorageFormatCount; ++id) {
+    SCOPED_TRACE(id);
+    const TStorageFormatRec *row = StorageFormatRec(id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(row->Id), id);
+    ASSERT_NE(row->Key, nullptr);
+    EXPECT_TRUE(keys.insert(row->Key).second) << row->Key;
+    EXPECT_GE(row->CaptionTextId, ProgramTextBase);
+    EXPECT_LT(row->CaptionTextId, TextTableLength);
+    // A writer with its extension and overwrite rule, or the print action.
+    EXPECT_NE(row->Writer != nullptr, row->Prints);
+    if (row->Writer) {
+      EXPECT_TRUE(row->Extension && *row->Extension);
+      EXPECT_NE(row->Overwrite, TStorageFormatOverwrite::Unset);
+    }
+    EXPECT_NE(row->Preview, TStorageFormatPreview::Unset);
+    if (row->Preview == TStorageFormatPreview::Text) {
+      EXPECT_GE(row->PreviewSyntax, 0);
+      EXPECT_GE(row->PreviewFontOption, 0);
+      EXPECT_GE(row->PreviewFontSizeOption, 0);
+    }
+    EXPECT_NE(row->Clipboard, TStorageFormatClipboard::Unset);
+    EXPECT_EQ(row->Clipboard == TStorageFormatClipboard::Text, row->ClipboardText != nullptr);
+  }
+  EXPECT_EQ(StorageFormatRec(-1), nullptr);
+  EXPECT_EQ(StorageFormatRec(kStorageFormatCount), nullptr);
+  EXPECT_EQ(StorageFormatComboOrder().size(), size_t(kStorageFormatCount));
+}
 
 TEST_F(StorageFormats, ComboOrderIdsAndTheSaveCaption) {
   auto prog = Start();
