@@ -184,9 +184,13 @@ TEST(FileListExportGroups, GroupsOfEdgeCases) {
     for (size_t g = 0; g < groups.size(); ++g) {
       EXPECT_EQ(TIntArray(groups[g].EntryIndices.begin(), groups[g].EntryIndices.end()), r.entries[g]) << r.what;
       EXPECT_EQ(groups[g].FileCount, int64_t(r.entries[g].size())) << r.what;
-      ASSERT_EQ(groups[g].Rows.size(), r.entries[g].size()) << r.what;
-      for (size_t k = 0; k < groups[g].Rows.size(); ++k)
-        EXPECT_EQ(groups[g].Rows[k][0], list.items[size_t(r.entries[g][k])].FileName()) << r.what;
+      ASSERT_EQ(groups[g].EntryIndices.size(), r.entries[g].size()) << r.what;
+      const TFileListExportCellTexts texts(list);
+      TStrArray row;
+      for (size_t k = 0; k < groups[g].EntryIndices.size(); ++k) {
+        GetExportGroupRow(texts, groups, groups[g].EntryIndices[k], row);
+        EXPECT_EQ(row[0], list.items[size_t(r.entries[g][k])].FileName()) << r.what;
+      }
     }
   }
 }
