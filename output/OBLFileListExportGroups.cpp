@@ -183,13 +183,23 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
 
   // Pass 1: every entry's key, once; the distinct exact keys get ids through
   // an open-addressing table (linear in the entries for any number of keys).
+  // The table grows with the distinct keys, not the entries: a million
+  // entries in a thousand groups need a small one.
   w.KeyText.clear();
   w.KeyStart.assign(1, 0);
   w.HashOfKey.clear();
   w.KeyIds.resize(static_cast<size_t>(count));
   size_t capacity = 16;
-  while (capacity < static_cast<size_t>(count) * 2) capacity *= 2;
   w.Slots.assign(capacity, -1);
+  auto grow = [&] {
+    capacity *= 2;
+    w.Slots.assign(capacity, -1);
+    for (size_t k = 0; k < w.HashOfKey.size(); ++k) {
+      size_t slot = w.HashOfKey[k] & (capacity - 1);
+      while (w.Slots[slot] >= 0) slot = (slot + 1) & (capacity - 1);
+      w.Slots[slot] = static_cast<int32_t>(k);
+    }
+  };
   const std::hash<std::string_view> hasher;
   for (int32_t i = 0; i < count; ++i) {
     const size_t start = w.KeyText.size();
@@ -213,6 +223,8 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
       w.Slots[slot] = id;
       w.HashOfKey.push_back(hash);
       w.KeyStart.push_back(w.KeyText.size());
+      // At most half full, as a table sized for every entry would be.
+      if (w.HashOfKey.size() * 2 > capacity) grow();
     }
     w.KeyIds[static_cast<size_t>(i)] = id;
   }
