@@ -5,7 +5,8 @@
 // constant-memory mode (1,000,000 x 4 strings), ODS against LibreOffice's
 // conversion of the CSV the save wrote. beyond_list_MiB is the memory a save
 // added to what the child started with (the list); the printed line gives
-// the pair's ratio.
+// the pair's ratio. The grouped saves write the same entries grouped by their
+// 1,000 folders (a list in memory only) and print the memory they add.
 #include "../tests/output/fake_file_list.h"
 #include "base/OBLCodePages.h"
 #include "output/OBLFileListExportSpreadsheet.h"
@@ -78,6 +79,24 @@ const TSaveTree &Tree() {
   return tree;
 }
 
+// The entries of the tree, grouped by folder; no files behind them.
+const outtest::TFakeFileList &GroupedList() {
+  static outtest::TFakeFileList list;
+  static const bool filled = [] {
+    list.items.reserve(kEntries);
+    for (int f = 0; f < kFolders; ++f)
+      for (int i = f; i < kEntries; i += kFolders)
+        list.Add("/bench/tree/folder " + std::to_string(f) + "/file number " + std::to_string(i) + ".txt", i)
+            .FileDate = 45000.0 + i * 0.0001;
+    list.SetColumns({flvColName, flvColSize, flvColDate, flvColPath});
+    list.groupOn = true;
+    list.groupColumns = {flvColFolder};
+    return true;
+  }();
+  (void)filled;
+  return list;
+}
+
 int64_t StatusKiB(const char *field) {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -142,6 +161,17 @@ void BM_SaveOurs(benchmark::State &state, const std::string &name, TSave save, c
     double seconds = 0;
     if (!RunInChild([&] { return save(tree.List(), file); }, seconds)) state.SkipWithError("the save failed");
     Record(state, name, seconds, peer);
+  }
+}
+
+void BM_SaveGrouped(benchmark::State &state, const std::string &name, TSave save) {
+  const outtest::TFakeFileList &list = GroupedList();
+  const std::string file = Folder() + "/grouped." + name;
+  for (auto _ : state) {
+    double seconds = 0;
+    if (!RunInChild([&] { return save(list, file); }, seconds)) state.SkipWithError("the save failed");
+    Record(state, "grouped_" + name, seconds, nullptr);
+    std::printf("  grouped %s %.2f s, %.1f MiB beyond the list\n", name.c_str(), seconds, *BeyondStartMiB());
   }
 }
 
@@ -235,5 +265,19 @@ BENCHMARK(BM_OdsLibreOfficeMillion)->Name("Saves/libreoffice_csv_to_ods")->UseMa
     ->Iterations(1)->Repetitions(1);
 BENCHMARK_CAPTURE(BM_SaveOurs, ods, std::string("ods"), SaveODS, "LibreOffice")
     ->Name("Saves/ours_ods")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
+
+// Grouped: the memory each format adds (no peer writes groups).
+BENCHMARK_CAPTURE(BM_SaveGrouped, txt, std::string("txt"), SaveTXT)
+    ->Name("Saves/ours_grouped_txt")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+BENCHMARK_CAPTURE(BM_SaveGrouped, csv, std::string("csv"), SaveCSV)
+    ->Name("Saves/ours_grouped_csv")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+BENCHMARK_CAPTURE(BM_SaveGrouped, html, std::string("html"), SaveHTML)
+    ->Name("Saves/ours_grouped_html")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+BENCHMARK_CAPTURE(BM_SaveGrouped, dif, std::string("dif"), SaveDIF)
+    ->Name("Saves/ours_grouped_dif")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+BENCHMARK_CAPTURE(BM_SaveGrouped, xlsx, std::string("xlsx"), SaveXLSX)
+    ->Name("Saves/ours_grouped_xlsx")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+BENCHMARK_CAPTURE(BM_SaveGrouped, ods, std::string("ods"), SaveODS)
+    ->Name("Saves/ours_grouped_ods")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 } // namespace

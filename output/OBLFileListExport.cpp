@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace ombrix {
 
@@ -291,6 +292,23 @@ bool GetExportTableRows(const TFileListExportSource &list, bool withHeader, bool
     }
   };
   return true;
+}
+
+void GetExportGroupedTableRows(const TFileListExportSource &list, bool withGroupColumnHeaders, bool withLinks,
+                               size_t &rowCount, size_t &columnCount, TExportRowFiller &fill) {
+  struct TGroupedCells {
+    explicit TGroupedCells(const TFileListExportSource &list) : Texts(list) {}
+    TFileListExportCellTexts Texts;
+    TFileListViewExportGroupArray Groups;
+    std::optional<TExportGroupTableRows> Rows;
+  };
+  auto cells = std::make_shared<TGroupedCells>(list);
+  GetExportGroups(list, cells->Groups, withLinks);
+  cells->Groups.ReleaseWork();
+  cells->Rows.emplace(list, cells->Texts, cells->Groups, withGroupColumnHeaders, withLinks);
+  rowCount = cells->Rows->Count();
+  columnCount = cells->Rows->ColumnCount();
+  fill = [cells](size_t row, TStrArray &texts, TBooleanArray &marks) { cells->Rows->Fill(row, texts, marks); };
 }
 
 void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool withHeader, bool withSummary,

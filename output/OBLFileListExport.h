@@ -111,5 +111,10 @@ void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool 
 using TExportRowFiller = std::function<void(size_t row, TStrArray &cells, TBooleanArray &links)>;
 bool GetExportTableRows(const TFileListExportSource &list, bool withHeader, bool withSummary, bool withLinks,
                         size_t &rowCount, size_t &columnCount, TExportRowFiller &fill);
+// The same for the table of GetExportTable with grouping in force, whether or
+// not it is: the groups are built now and keep their entries, captions and
+// totals; the rows' cells are made when asked for.
+void GetExportGroupedTableRows(const TFileListExportSource &list, bool withGroupColumnHeaders, bool withLinks,
+                               size_t &rowCount, size_t &columnCount, TExportRowFiller &fill);
 
 } // namespace ombrix

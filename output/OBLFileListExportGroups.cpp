@@ -169,6 +169,7 @@ TFileListViewExportGroupArray::~TFileListViewExportGroupArray() = default;
 TFileListViewExportGroupArray::TFileListViewExportGroupArray(TFileListViewExportGroupArray &&) noexcept = default;
 TFileListViewExportGroupArray &
 TFileListViewExportGroupArray::operator=(TFileListViewExportGroupArray &&) noexcept = default;
+void TFileListViewExportGroupArray::ReleaseWork() { Work.reset(); }
 
 void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroupArray &groups, bool withLinks) {
   if (!groups.Work) groups.Work = std::make_unique<TExportGroupWork>();
@@ -182,13 +183,23 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
 
   // Pass 1: every entry's key, once; the distinct exact keys get ids through
   // an open-addressing table (linear in the entries for any number of keys).
+  // The table grows with the distinct keys, not the entries: a million
+  // entries in a thousand groups need a small one.
   w.KeyText.clear();
   w.KeyStart.assign(1, 0);
   w.HashOfKey.clear();
   w.KeyIds.resize(static_cast<size_t>(count));
   size_t capacity = 16;
-  while (capacity < static_cast<size_t>(count) * 2) capacity *= 2;
   w.Slots.assign(capacity, -1);
+  auto grow = [&] {
+    capacity *= 2;
+    w.Slots.assign(capacity, -1);
+    for (size_t k = 0; k < w.HashOfKey.size(); ++k) {
+      size_t slot = w.HashOfKey[k] & (capacity - 1);
+      while (w.Slots[slot] >= 0) slot = (slot + 1) & (capacity - 1);
+      w.Slots[slot] = static_cast<int32_t>(k);
+    }
+  };
   const std::hash<std::string_view> hasher;
   for (int32_t i = 0; i < count; ++i) {
     const size_t start = w.KeyText.size();
@@ -212,6 +223,8 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
       w.Slots[slot] = id;
       w.HashOfKey.push_back(hash);
       w.KeyStart.push_back(w.KeyText.size());
+      // At most half full, as a table sized for every entry would be.
+      if (w.HashOfKey.size() * 2 > capacity) grow();
     }
     w.KeyIds[static_cast<size_t>(i)] = id;
   }
@@ -256,9 +269,9 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
     group.TotalDuration = 0;
   }
 
-  // Pass 2: rows and totals. The entries are taken group by group (list order
-  // inside a group), so that each group's record and rows are written in one
-  // stretch rather than at random across all groups.
+  // Pass 2: entry positions and totals. The entries are taken group by group
+  // (list order inside a group), so that each group's record is written in
+  // one stretch rather than at random across all groups.
   w.GroupStart.assign(groupCount + 1, 0);
   for (int32_t i = 0; i < count; ++i)
     ++w.GroupStart[static_cast<size_t>(w.GroupOfKey[static_cast<size_t>(w.KeyIds[static_cast<size_t>(i)])]) + 1];
@@ -270,65 +283,81 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
     const auto g = static_cast<size_t>(w.GroupOfKey[static_cast<size_t>(w.KeyIds[static_cast<size_t>(i)])]);
     entriesByGroup[static_cast<size_t>(w.Next[g]++)] = i;
   }
-  // The rows of all groups lie one after the other in one array, in this
-  // order; each group views its stretch (no arrays of its own). Rows and
-  // cells of an earlier build are overwritten in place.
-  const bool links = ExportLinksMade(list, withLinks);
-  const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
+  groups.Links = ExportLinksMade(list, withLinks);
   const std::span<const TFileListViewItem> items = list.Items();
-  groups.AllRows.resize(static_cast<size_t>(count));
   for (size_t gi = 0; gi < groupCount; ++gi) {
     TFileListViewExportGroup &g = groups[gi];
     for (int32_t k = w.GroupStart[gi]; k < w.GroupStart[gi + 1]; ++k) {
       const int32_t i = entriesByGroup[static_cast<size_t>(k)];
       AddEntry(list, items[static_cast<size_t>(i)], g.FileCount, g.TotalSize, g.TotalLines, g.TotalCharacters,
                g.TotalWords, g.TotalDuration);
-      TStrArray &row = groups.AllRows[static_cast<size_t>(k)];
-      row.resize(columns.size());
-      for (size_t c = 0; c < columns.size(); ++c) row[c] = texts.CellText(i, columns[c].ColumnType, links);
     }
-  }
-  for (size_t gi = 0; gi < groupCount; ++gi) {
     const auto first = static_cast<size_t>(w.GroupStart[gi]);
     const auto n = static_cast<size_t>(w.GroupStart[gi + 1]) - first;
-    groups[gi].Rows = std::span<const TStrArray>(groups.AllRows).subspan(first, n);
-    groups[gi].EntryIndices = std::span<const int32_t>(groups.AllEntryIndices).subspan(first, n);
+    g.EntryIndices = std::span<const int32_t>(groups.AllEntryIndices).subspan(first, n);
   }
+}
+
+void GetExportGroupRow(const TFileListExportCellTexts &texts, const TFileListViewExportGroupArray &groups,
+                       int32_t entry, TStrArray &cells) {
+  const TFileListViewColumnTypeIndexRecArr &columns = texts.List().ExportColumns();
+  cells.resize(columns.size());
+  for (size_t c = 0; c < columns.size(); ++c) cells[c] = texts.CellText(entry, columns[c].ColumnType, groups.Links);
+}
+
+TExportGroupTableRows::TExportGroupTableRows(const TFileListExportSource &list, const TFileListExportCellTexts &texts,
+                                             const TFileListViewExportGroupArray &groups, bool withGroupColumnHeaders,
+                                             bool withLinks)
+    : texts_(texts), groups_(groups) {
+  const TFileListViewExportFormatInfo &f = list.ExportFormatInfo();
+  const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
+  columns_ = columns.size();
+  captionRows_ = f.GroupCaptionRows;
+  headers_ = f.GroupColumnHeaders && withGroupColumnHeaders;
+  if (headers_) {
+    TFileListViewExportColumnFormatInfoArray formats;
+    GetExportColumnFormatInfo(list, formats);
+    for (const TFileListViewExportColumnFormatInfo &format : formats) captions_.push_back(format.Caption);
+  }
+  const bool links = ExportLinksMade(list, withLinks);
+  for (const TFileListViewColumnTypeIndexRec &column : columns)
+    entryMarks_.push_back(links && column.ColumnType == flvColName ? 1 : 0);
+  for (size_t g = 0; g < groups.size(); ++g) count_ += LeadRows(g) + groups[g].EntryIndices.size();
+}
+
+void TExportGroupTableRows::Fill(size_t r, TStrArray &cells, TBooleanArray &marks) const {
+  if (r < groupStart_) group_ = groupStart_ = 0;
+  while (group_ < groups_.size() && r >= groupStart_ + LeadRows(group_) + groups_[group_].EntryIndices.size()) {
+    groupStart_ += LeadRows(group_) + groups_[group_].EntryIndices.size();
+    ++group_;
+  }
+  cells.assign(columns_, std::string());
+  marks.assign(columns_, 0);
+  if (group_ >= groups_.size()) return;
+  const TFileListViewExportGroup &group = groups_[group_];
+  size_t at = r - groupStart_;
+  if (group_ > 0 && at-- == 0) return; // the blank row between groups
+  if (captionRows_ && at-- == 0) {
+    if (columns_ > 0) cells[0] = group.Caption;
+    return;
+  }
+  if (headers_ && at-- == 0) {
+    cells = captions_;
+    return;
+  }
+  GetExportGroupRow(texts_, groups_, group.EntryIndices[at], cells);
+  marks = entryMarks_;
 }
 
 void FlattenExportGroups(const TFileListExportSource &list, TStrArray2D &table,
                          const TFileListViewExportGroupArray &groups, bool withGroupColumnHeaders,
                          TBooleanArray2D *linkMask, bool withLinks) {
-  table.clear();
-  if (linkMask) linkMask->clear();
-  const TFileListViewExportFormatInfo &f = list.ExportFormatInfo();
-  const TFileListViewColumnTypeIndexRecArr &columns = list.ExportColumns();
-  const size_t columnCount = columns.size();
-  TStrArray captions;
-  const bool headers = f.GroupColumnHeaders && withGroupColumnHeaders;
-  if (headers) {
-    TFileListViewExportColumnFormatInfoArray formats;
-    GetExportColumnFormatInfo(list, formats);
-    for (const TFileListViewExportColumnFormatInfo &format : formats) captions.push_back(format.Caption);
-  }
-  TBooleanArray entryMask(columnCount, 0);
-  if (ExportLinksMade(list, withLinks))
-    for (size_t c = 0; c < columnCount; ++c) entryMask[c] = columns[c].ColumnType == flvColName ? 1 : 0;
-  const TBooleanArray noLinks(columnCount, 0);
-  auto addRow = [&](TStrArray row, bool entryRow) {
-    table.push_back(std::move(row));
-    if (linkMask) linkMask->push_back(entryRow ? entryMask : noLinks);
-  };
-  for (size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) addRow(TStrArray(columnCount), false);
-    if (f.GroupCaptionRows) {
-      TStrArray row(columnCount);
-      if (columnCount > 0) row[0] = groups[g].Caption;
-      addRow(std::move(row), false);
-    }
-    if (headers) addRow(captions, false);
-    for (const TStrArray &row : groups[g].Rows) addRow(row, true);
-  }
+  const TFileListExportCellTexts texts(list);
+  const TExportGroupTableRows rows(list, texts, groups, withGroupColumnHeaders, withLinks);
+  table.assign(rows.Count(), TStrArray());
+  if (linkMask) linkMask->assign(rows.Count(), TBooleanArray());
+  TBooleanArray marks;
+  for (size_t r = 0; r < rows.Count(); ++r) rows.Fill(r, table[r], linkMask ? (*linkMask)[r] : marks);
 }
 
 bool HasExportSummary(const TFileListExportSource &list) {

@@ -1,7 +1,8 @@
 #pragma once
 // Output groups and summaries: entries gathered by the values of up to three
-// group columns, each group with its rows and totals; the grouped content
-// table; the summary texts of the whole list and of one group.
+// group columns, each group with its entries and totals; the grouped content
+// table, whose rows are made one at a time from the entries; the summary
+// texts of the whole list and of one group.
 //
 // Grouping costs two passes over the entries and one sort of their keys:
 // each entry's key is computed once into one buffer that keeps each distinct
@@ -23,10 +24,9 @@ namespace ombrix {
 struct TFileListViewExportGroup {
   // The group key.
   std::string Caption;
-  // One row per entry, in list order, one cell per export column (a view
-  // into the rows of the group array that holds the group).
-  std::span<const TStrArray> Rows;
-  // List position of the entry of each row (a view as well).
+  // List position of each entry of the group, in list order (a view into the
+  // group array that holds the group). No cell text is held: an entry's row
+  // is made when it is written (GetExportGroupRow).
   std::span<const int32_t> EntryIndices;
   int64_t FileCount = 0;
   int64_t TotalSize = 0;
@@ -38,11 +38,11 @@ struct TFileListViewExportGroup {
 };
 struct TExportGroupWork;
 
-// The groups, and the rows and entry positions of all groups one group after
-// the other, which the groups view: one array for all rows rather than small
+// The groups, and the entry positions of all groups one group after the
+// other, which the groups view: one array for all entries rather than small
 // arrays per group. Moving keeps the views valid; copying would not, so
 // there is none. Building groups again into the same array reuses its memory
-// (rows, cells, captions and the working arrays of the last build).
+// (entry positions, captions and the working arrays of the last build).
 struct TFileListViewExportGroupArray : std::vector<TFileListViewExportGroup> {
   TFileListViewExportGroupArray();
   ~TFileListViewExportGroupArray();
@@ -51,10 +51,14 @@ struct TFileListViewExportGroupArray : std::vector<TFileListViewExportGroup> {
   TFileListViewExportGroupArray(TFileListViewExportGroupArray &&) noexcept;
   TFileListViewExportGroupArray &operator=(TFileListViewExportGroupArray &&) noexcept;
 
-  TStrArray2D AllRows;
   TIntArray AllEntryIndices;
+  // Name cells of entry rows are file links.
+  bool Links = false;
   // Keys, key ids and orders of the last build.
   std::unique_ptr<TExportGroupWork> Work;
+  // Frees Work: an output that builds its groups once needs none of it
+  // while it writes.
+  void ReleaseWork();
 };
 
 // Between the values of a group key.
@@ -85,9 +89,46 @@ std::string ExportGroupKey(const TFileListExportCellTexts &texts, int32_t entry,
 // The groups of the list by its group columns (whether or not grouping is
 // switched on), ordered by ExportGroupSortOrder: 0 ascending and 1
 // descending by the case-insensitive partition sort of the base library, 2
-// and any other value as first met in the list. Name cells become file links
-// when withLinks and LinkSpreadsheet are both set.
+// and any other value as first met in the list. Name cells of the rows made
+// from the groups become file links when withLinks and LinkSpreadsheet are
+// both set.
 void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroupArray &groups, bool withLinks);
+
+// The row of one entry of the groups: one cell per export column, name cells
+// as links when the groups were built with them. cells keeps its memory
+// between calls.
+void GetExportGroupRow(const TFileListExportCellTexts &texts, const TFileListViewExportGroupArray &groups,
+                       int32_t entry, TStrArray &cells);
+
+// The rows of FlattenExportGroups' table made one at a time, so that no
+// table is held: the rows a writer asks for in order cost nothing to find.
+// Holds references to the list, the cell texts and the groups, which stay as
+// they are while it is used.
+class TExportGroupTableRows {
+public:
+  TExportGroupTableRows(const TFileListExportSource &list, const TFileListExportCellTexts &texts,
+                        const TFileListViewExportGroupArray &groups, bool withGroupColumnHeaders, bool withLinks);
+  size_t Count() const { return count_; }
+  size_t ColumnCount() const { return columns_; }
+  // Row r's cells (one per column) and their link marks (marks on the name
+  // cells of entry rows when links are made, as FlattenExportGroups'
+  // linkMask).
+  void Fill(size_t r, TStrArray &cells, TBooleanArray &marks) const;
+
+private:
+  // Rows of group g before its entries: the blank row, the caption row and
+  // the column captions, as switched on.
+  size_t LeadRows(size_t g) const { return (g > 0 ? 1 : 0) + (captionRows_ ? 1 : 0) + (headers_ ? 1 : 0); }
+
+  const TFileListExportCellTexts &texts_;
+  const TFileListViewExportGroupArray &groups_;
+  size_t columns_ = 0, count_ = 0;
+  bool captionRows_ = false, headers_ = false;
+  TStrArray captions_;
+  TBooleanArray entryMarks_;
+  // The group of the last row asked for and the table row it starts at.
+  mutable size_t group_ = 0, groupStart_ = 0;
+};
 
 // The grouped content table: before every group but the first a row of empty
 // cells; with GroupCaptionRows a row holding the caption in its first cell;

@@ -19,19 +19,12 @@ void FillSpreadsheet(const TFileListExportSource &list, TDocBaseSpreadsheetMinim
   doc.CreateLinks = info.LinkSpreadsheet;
   doc.SheetName = kSpreadsheetSheetName;
   if (info.ShowColumnHeaders && info.FreezeColumnHeaders) doc.FreezePositionVertical = 1;
-  // A plain list streams its rows into the writer; a grouped one is built
-  // as a table first.
+  // The rows stream into the writer, plain or grouped.
   size_t rows = 0, columns = 0;
   TExportRowFiller fill;
-  if (GetExportTableRows(list, true, false, true, rows, columns, fill)) {
-    doc.SetRowSource(rows, columns, std::move(fill));
-    return;
-  }
-  TStrArray2D table;
-  TBooleanArray2D mask;
-  GetExportTable(list, table, true, false, true, true, &mask);
-  doc.SetData(std::move(table));
-  doc.SetLinkMask(mask);
+  if (!GetExportTableRows(list, true, false, true, rows, columns, fill))
+    GetExportGroupedTableRows(list, true, true, rows, columns, fill);
+  doc.SetRowSource(rows, columns, std::move(fill));
 }
 
 bool Finish(bool ok, const std::string &lastError, std::string *error) {
@@ -50,21 +43,16 @@ TColumnSpecificationObj GetExportColumnSpecification(const TFileListExportSource
   return specification;
 }
 
-// The DIF document of the list: the plain rows made one at a time, the
-// grouped table held.
+// The DIF document of the list: the rows made one at a time, plain or grouped.
 void FillDIF(const TFileListExportSource &list, bool withHeader, TDocDIF &doc) {
   doc.SheetName = list.Texts().FileList;
   size_t rows = 0, columns = 0;
   TExportRowFiller fill;
-  if (GetExportTableRows(list, withHeader, false, false, rows, columns, fill)) {
-    doc.SetRowSource(rows, columns, [fill = std::move(fill), links = TBooleanArray()](size_t r, TStrArray &cells) mutable {
-      fill(r, cells, links);
-    });
-    return;
-  }
-  TStrArray2D table;
-  GetExportTable(list, table, withHeader, false, true, false);
-  doc.SetData(table);
+  if (!GetExportTableRows(list, withHeader, false, false, rows, columns, fill))
+    GetExportGroupedTableRows(list, true, false, rows, columns, fill);
+  doc.SetRowSource(rows, columns, [fill = std::move(fill), links = TBooleanArray()](size_t r, TStrArray &cells) mutable {
+    fill(r, cells, links);
+  });
 }
 
 bool WriteListAsDIF(const TFileListExportSource &list, bool withHeader, const TTextPieceSink &put,
@@ -79,12 +67,10 @@ bool WriteListAsDIF(const TFileListExportSource &list, bool withHeader, const TT
 void GetListAsDIF(const TFileListExportSource &list, std::string &text) {
   text.clear();
   if (list.ItemCount() == 0) return;
-  TStrArray2D table;
   // Plain: no caption row; grouped: captions per group as the settings say.
-  GetExportTable(list, table, false, false, true, false);
+  // The rows are made as the text grows: no table beside the text.
   TDocDIF doc;
-  doc.SheetName = list.Texts().FileList;
-  doc.SetData(table);
+  FillDIF(list, false, doc);
   doc.GetText(text);
 }
 

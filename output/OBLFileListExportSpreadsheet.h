@@ -32,8 +32,8 @@ void GetListAsDIF(const TFileListExportSource &list, std::string &text);
 // row, no links, and is UTF-8 whatever the text options say. The result is
 // the writer's: false when the file could not be written (error, when given,
 // says why), and the old file then stays as it was.
-// Every file is written in pieces (the rows are made one at a time for a
-// plain list); progress hears of the rows (and, for XLSX and ODS, of the
+// Every file is written in pieces (the rows are made one at a time, for a
+// grouped list too); progress hears of the rows (and, for XLSX and ODS, of the
 // packing), and false from it stops the save: false with an empty error.
 bool SaveAsXLSX(const TFileListExportSource &list, const std::string &fileName, std::string *error,
                 const TOutputProgress &progress);

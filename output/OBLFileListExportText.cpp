@@ -165,10 +165,6 @@ void WidenBy(TColumnWidths &widths, const TStrArray &row) {
     widths.Widths[c] = std::max(widths.Widths[c], TShownCell(row[c]).Length());
 }
 
-void WidenBy(TColumnWidths &widths, std::span<const TStrArray> rows) {
-  for (const TStrArray &row : rows) WidenBy(widths, row);
-}
-
 TColumnWidths StartWidths(const TFileListViewExportFormatInfo &info,
                           const TFileListViewExportColumnFormatInfoArray &formats) {
   TColumnWidths widths;
@@ -186,24 +182,46 @@ void FinishWidths(TColumnWidths &widths, const TFileListViewExportFormatInfo &in
   widths.Total = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
-// What both grouped writers start from: the column formats, the groups and
-// the widths over the rows of all the groups.
-struct TGroupedExport {
+// What the grouped writers start from: the column formats, the groups (entry
+// positions, captions and totals, no cells) and the cell texts that make each
+// entry's row when it is written; the TXT and HTML writers measure the widths
+// over all rows first (MeasureWidths), keeping no row.
+class TGroupedExport {
+public:
+  explicit TGroupedExport(const TFileListExportSource &list) : list_(list), texts_(list) {
+    GetExportColumnFormatInfo(list, Formats);
+    GetExportGroups(list, Groups, false);
+    Groups.ReleaseWork();
+  }
+
+  // The row of an entry, valid until the next call.
+  const TStrArray &Row(int32_t entry) {
+    GetExportGroupRow(texts_, Groups, entry, row_);
+    return row_;
+  }
+
+  // A first pass over the rows of all groups; false when pace says stop.
+  bool MeasureWidths(std::string &out, TTextPace &pace) {
+    const TFileListViewExportFormatInfo &info = list_.ExportFormatInfo();
+    Widths = StartWidths(info, Formats);
+    for (const TFileListViewExportGroup &group : Groups)
+      for (int32_t entry : group.EntryIndices) {
+        WidenBy(Widths, Row(entry));
+        if (!pace.Row(out)) return false;
+      }
+    FinishWidths(Widths, info);
+    return true;
+  }
+
   TFileListViewExportColumnFormatInfoArray Formats;
   TFileListViewExportGroupArray Groups;
   TColumnWidths Widths;
-};
 
-TGroupedExport GetGroupedExport(const TFileListExportSource &list) {
-  const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  TGroupedExport grouped;
-  GetExportColumnFormatInfo(list, grouped.Formats);
-  GetExportGroups(list, grouped.Groups, false);
-  grouped.Widths = StartWidths(info, grouped.Formats);
-  for (const auto &group : grouped.Groups) WidenBy(grouped.Widths, group.Rows);
-  FinishWidths(grouped.Widths, info);
-  return grouped;
-}
+private:
+  const TFileListExportSource &list_;
+  const TFileListExportCellTexts texts_;
+  TStrArray row_;
+};
 
 // A shown text as written: a file gets it as it is; a painted text gets it
 // isolated, so that a cell keeps its own direction beside the others.
@@ -333,8 +351,11 @@ bool WriteTXTPlain(const TFileListExportSource &list, TPlainRows &rows, std::str
 bool WriteTXTGrouped(const TFileListExportSource &list, std::string &out, TTextPace &pace, bool painted = false) {
   pace.SetTrim(true);
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  const TGroupedExport grouped = GetGroupedExport(list);
-  const auto &[formats, groups, widths] = grouped;
+  TGroupedExport grouped(list);
+  if (!grouped.MeasureWidths(out, pace)) return false;
+  const auto &formats = grouped.Formats;
+  const auto &groups = grouped.Groups;
+  const auto &widths = grouped.Widths;
   const TTXTLineWriter lines(info, formats, widths, painted);
   const std::string separatorLine =
       info.TXTSeparatorLines ? TXTSeparatorLine(info.TXTHorizontalSeparator, widths.Total) : std::string();
@@ -361,8 +382,8 @@ bool WriteTXTGrouped(const TFileListExportSource &list, std::string &out, TTextP
       out += kCRLF;
       out += separatorLine;
     }
-    for (const TStrArray &row : group.Rows) {
-      lines.AppendLine(out, row);
+    for (int32_t entry : group.EntryIndices) {
+      lines.AppendLine(out, grouped.Row(entry));
       out += kCRLF;
       if (!pace.Row(out)) return false;
     }
@@ -492,16 +513,15 @@ bool WriteCSV(const TFileListExportSource &list, TPlainRows *plainRows, std::str
     }
     return pace.Finish(out);
   }
-  TFileListViewExportGroupArray groups;
-  GetExportGroups(list, groups, false);
-  for (const TFileListViewExportGroup &group : groups) {
+  TGroupedExport grouped(list);
+  for (const TFileListViewExportGroup &group : grouped.Groups) {
     out += kCRLF;
     // A one-cell line under the same quoting, so a separator in a key
     // cannot shift the columns.
     cells.Append(out, group.Caption);
     out += kCRLF;
-    for (const TStrArray &row : group.Rows) {
-      appendLine(row);
+    for (int32_t entry : group.EntryIndices) {
+      appendLine(grouped.Row(entry));
       if (!pace.Row(out)) return false;
     }
   }
@@ -687,8 +707,11 @@ bool WriteHTMLPlain(const TFileListExportSource &list, TPlainRows &table, std::s
 
 bool WriteHTMLGrouped(const TFileListExportSource &list, std::string &out, TTextPace &pace) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
-  const TGroupedExport grouped = GetGroupedExport(list);
-  const auto &[formats, groups, widths] = grouped;
+  TGroupedExport grouped(list);
+  if (!grouped.MeasureWidths(out, pace)) return false;
+  const auto &formats = grouped.Formats;
+  const auto &groups = grouped.Groups;
+  const auto &widths = grouped.Widths;
   const THTMLRowWriter rows(list, formats);
 
   std::string captionRow = "<tr>";
@@ -718,8 +741,8 @@ bool WriteHTMLGrouped(const TFileListExportSource &list, std::string &out, TText
     }
     out += HTMLTableStart(info);
     if (info.GroupColumnHeaders) out += captionRow;
-    for (size_t r = 0; r < group.Rows.size(); ++r) {
-      rows.AppendRow(out, group.Rows[r], r < group.EntryIndices.size() ? group.EntryIndices[r] : -1);
+    for (int32_t entry : group.EntryIndices) {
+      rows.AppendRow(out, grouped.Row(entry), entry);
       if (!pace.Row(out)) return false;
     }
     out += "</table>\r\n";
@@ -760,10 +783,11 @@ bool WriteListText(const TFileListExportSource &list, const TStrArray2D *table, 
   }
 }
 
-// Rows a writer goes through: TXT measures a plain list's rows first.
+// Rows a writer goes through: TXT measures the rows first, and grouped HTML
+// too (its column shares).
 int64_t ProgressSteps(const TFileListExportSource &list, int32_t syntax) {
   const int64_t rows = list.ItemCount();
-  return syntax == etsTXT && !list.GroupingInForce() ? 2 * rows : rows;
+  return syntax == etsTXT || (syntax == etsHTML && list.GroupingInForce()) ? 2 * rows : rows;
 }
 
 } // namespace

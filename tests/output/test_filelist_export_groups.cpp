@@ -184,9 +184,13 @@ TEST(FileListExportGroups, GroupsOfEdgeCases) {
     for (size_t g = 0; g < groups.size(); ++g) {
       EXPECT_EQ(TIntArray(groups[g].EntryIndices.begin(), groups[g].EntryIndices.end()), r.entries[g]) << r.what;
       EXPECT_EQ(groups[g].FileCount, int64_t(r.entries[g].size())) << r.what;
-      ASSERT_EQ(groups[g].Rows.size(), r.entries[g].size()) << r.what;
-      for (size_t k = 0; k < groups[g].Rows.size(); ++k)
-        EXPECT_EQ(groups[g].Rows[k][0], list.items[size_t(r.entries[g][k])].FileName()) << r.what;
+      ASSERT_EQ(groups[g].EntryIndices.size(), r.entries[g].size()) << r.what;
+      const TFileListExportCellTexts texts(list);
+      TStrArray row;
+      for (size_t k = 0; k < groups[g].EntryIndices.size(); ++k) {
+        GetExportGroupRow(texts, groups, groups[g].EntryIndices[k], row);
+        EXPECT_EQ(row[0], list.items[size_t(r.entries[g][k])].FileName()) << r.what;
+      }
     }
   }
 }
@@ -285,6 +289,42 @@ TEST(FileListExportGroups, GroupedLinksAndMask) {
   GetExportTable(list, table, true, false, true, false, &mask);
   EXPECT_EQ(table[2][0], "a.txt");
   for (const TBooleanArray &row : mask) EXPECT_EQ(row, (TBooleanArray{0, 0}));
+}
+
+// The grouped rows made one at a time are the rows and link marks of the
+// held table for every caption switch, also when asked for out of order.
+TEST(FileListExportGroups, GroupedRowsMadeOneAtATimeEqualTheTable) {
+  TFakeFileList list;
+  for (const char *path : {"/m/b c.mp3", "/m/a.txt", "/m/d.mp3", "/n/e.png", "/n/f.txt"}) list.Add(path, 5);
+  list.SetColumns({flvColSize, flvColName, flvColExt});
+  list.groupColumns = {flvColExt};
+  list.groupOn = true;
+  list.format.LinkSpreadsheet = true;
+  for (int switches = 0; switches < 16; ++switches) {
+    list.format.GroupCaptionRows = switches & 1;
+    list.format.GroupColumnHeaders = switches & 2;
+    const bool withHeaders = switches & 4, withLinks = switches & 8;
+    TStrArray2D table;
+    TBooleanArray2D mask;
+    GetExportTable(list, table, true, false, withHeaders, withLinks, &mask);
+    size_t rows = 0, columns = 0;
+    TExportRowFiller fill;
+    GetExportGroupedTableRows(list, withHeaders, withLinks, rows, columns, fill);
+    ASSERT_EQ(rows, table.size()) << switches;
+    EXPECT_EQ(columns, 3u);
+    TStrArray cells;
+    TBooleanArray marks;
+    for (size_t r : {size_t(0), size_t(1), rows - 1, size_t(2), rows / 2, rows - 2}) {
+      fill(r, cells, marks);
+      EXPECT_EQ(cells, table[r]) << switches << " row " << r;
+      EXPECT_EQ(marks, mask[r]) << switches << " row " << r;
+    }
+    for (size_t r = 0; r < rows; ++r) {
+      fill(r, cells, marks);
+      EXPECT_EQ(cells, table[r]) << switches << " row " << r;
+      EXPECT_EQ(marks, mask[r]) << switches << " row " << r;
+    }
+  }
 }
 
 // Totals of the list and of its groups against sums taken here from the

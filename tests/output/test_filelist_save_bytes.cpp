@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace ombrix;
@@ -344,6 +345,49 @@ TEST(FileListSavePieces, PiecesJoinToTheWholeTextAndARefusalStops) {
       EXPECT_LE(calls, 1);
     }
   }
+}
+
+// A list that counts the cells of its status column as they are made.
+class TCountingList : public TFakeFileList {
+public:
+  std::string GetStatusText(int32_t s) const override {
+    ++made;
+    return TFakeFileList::GetStatusText(s);
+  }
+  mutable int64_t made = 0;
+};
+
+// A grouped save or copy holds no table of all rows: each row's cells are
+// made as the row is written, so when the first rows are reported written
+// only about that many rows have been made (a held table had them all).
+TEST(FileListSavePieces, AGroupedOutputMakesEachRowAsItIsWritten) {
+  const std::string dir = testutil::TestFolder("save_grouped_rows_");
+  TCountingList list;
+  constexpr int kEntries = 2000;
+  for (int i = 0; i < kEntries; ++i) list.Add("/d" + std::to_string(i % 7) + "/file" + std::to_string(i) + ".txt");
+  list.SetColumns({flvColName, flvColStatus});
+  list.groupOn = true;
+  list.groupColumns = {flvColPath};
+  auto check = [&](const std::string &what, const std::function<bool(const TOutputProgress &)> &output) {
+    list.made = 0;
+    int64_t madeAtFirstReport = -1;
+    EXPECT_TRUE(output([&](int64_t, int64_t) {
+      if (madeAtFirstReport < 0) madeAtFirstReport = list.made;
+      return true;
+    })) << what;
+    EXPECT_GE(madeAtFirstReport, 0) << what;
+    EXPECT_LT(madeAtFirstReport, kEntries / 4) << what;
+    EXPECT_GE(list.made, kEntries) << what;
+  };
+  for (const TFormatCase &f : kFormats)
+    check(f.name, [&](const TOutputProgress &p) {
+      std::string error;
+      return f.save(list, dir + "list." + f.name, &error, p);
+    });
+  const TTextPieceSink ignore = [](std::string_view) { return true; };
+  for (int32_t syntax : {int32_t(etsTXT), int32_t(etsCSV), int32_t(etsHTML), int32_t(etsDIF)})
+    check("copy " + std::to_string(syntax), [&](const TOutputProgress &p) { return WriteExportText(list, syntax, ignore, p); });
+  check("copy tab-separated", [&](const TOutputProgress &p) { return WriteTabSeparatedText(list, ignore, p); });
 }
 
 // Cancel from the progress: false, no error, the old file byte for byte and
