@@ -194,53 +194,53 @@ OMBRIX_AVX2 __m256i LoadBigEndian4(const uint8_t *p) {
 }
 #undef OMBRIX_AVX2
 
-__attribute__((target("avx2,bmi,bmi2"))) void Sha512BlocksAvx2(uint64_t *state, const uint8_t *block,
-                                                                size_t blocks) {
-  // W[t] + K[t] for every round, written four words at a time.
-  alignas(32) uint64_t wk[80];
-  const uint64_t *k = SHA512RoundConstants;
-  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-  for (; blocks > 0; --blocks, block += 128) {
-#define STORE(t, w)                                                                               \
+// The block loop both vector paths share: W[t] + K[t] for every round is
+// written four words at a time, NEXT making the next four schedule words.
+#define SHA512_VECTOR_BLOCKS(NEXT)                                                                \
+  alignas(32) uint64_t wk[80];                                                                    \
+  const uint64_t *k = SHA512RoundConstants;                                                       \
+  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];                                \
+  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];                                \
+  for (; blocks > 0; --blocks, block += 128) {                                                    \
+    __m256i x0 = LoadBigEndian4(block), x1 = LoadBigEndian4(block + 32);                          \
+    __m256i x2 = LoadBigEndian4(block + 64), x3 = LoadBigEndian4(block + 96);                     \
+    SHA512_STORE4(0, x0);                                                                         \
+    SHA512_STORE4(4, x1);                                                                         \
+    SHA512_STORE4(8, x2);                                                                         \
+    SHA512_STORE4(12, x3);                                                                        \
+    const uint64_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;                \
+    uint64_t bc = b ^ c;                                                                          \
+    _Pragma("GCC unroll 2") for (int t = 0; t < 64; t += 8) {                                     \
+      SHA512_SCHEDULE4(NEXT, t)                                                                   \
+      SHA512_ROUNDS4_FIRST(SHA512_WK, t);                                                         \
+      SHA512_SCHEDULE4(NEXT, t + 4)                                                               \
+      SHA512_ROUNDS4_SECOND(SHA512_WK, t + 4);                                                    \
+    }                                                                                             \
+    for (int t = 64; t < 80; t += 8) {                                                            \
+      SHA512_ROUNDS8(SHA512_WK, t);                                                               \
+    }                                                                                             \
+    a += a0, b += b0, c += c0, d += d0, e += e0, f += f0, g += g0, h += h0;                       \
+  }                                                                                               \
+  state[0] = a, state[1] = b, state[2] = c, state[3] = d;                                         \
+  state[4] = e, state[5] = f, state[6] = g, state[7] = h;                                         \
+  WipeScratch(wk);
+#define SHA512_STORE4(t, w)                                                                       \
   _mm256_store_si256(reinterpret_cast<__m256i *>(wk + (t)),                                        \
                      _mm256_add_epi64((w), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(k + (t)))))
-    __m256i x0 = LoadBigEndian4(block), x1 = LoadBigEndian4(block + 32);
-    __m256i x2 = LoadBigEndian4(block + 64), x3 = LoadBigEndian4(block + 96);
-    STORE(0, x0);
-    STORE(4, x1);
-    STORE(8, x2);
-    STORE(12, x3);
-    const uint64_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;
-    uint64_t bc = b ^ c;
-#define WK(j) 0, wk[j]
-#define SCHEDULE(t)                                                                               \
+#define SHA512_WK(j) 0, wk[j]
+#define SHA512_SCHEDULE4(NEXT, t)                                                                 \
   {                                                                                               \
-    const __m256i n = NextFourWords(x0, x1, x2, x3);                                              \
-    STORE((t) + 16, n);                                                                           \
+    const __m256i n = NEXT(x0, x1, x2, x3);                                                       \
+    SHA512_STORE4((t) + 16, n);                                                                   \
     x0 = x1;                                                                                      \
     x1 = x2;                                                                                      \
     x2 = x3;                                                                                      \
     x3 = n;                                                                                       \
   }
-#pragma GCC unroll 2
-  for (int t = 0; t < 64; t += 8) {
-    SCHEDULE(t)
-    SHA512_ROUNDS4_FIRST(WK, t);
-    SCHEDULE(t + 4)
-    SHA512_ROUNDS4_SECOND(WK, t + 4);
-  }
-  for (int t = 64; t < 80; t += 8) {
-    SHA512_ROUNDS8(WK, t);
-  }
-  a += a0, b += b0, c += c0, d += d0, e += e0, f += f0, g += g0, h += h0;
-  }
-#undef WK
-#undef SCHEDULE
-#undef STORE
-  state[0] = a, state[1] = b, state[2] = c, state[3] = d;
-  state[4] = e, state[5] = f, state[6] = g, state[7] = h;
-  WipeScratch(wk);
+
+__attribute__((target("avx2,bmi,bmi2"))) void Sha512BlocksAvx2(uint64_t *state, const uint8_t *block,
+                                                                size_t blocks) {
+  SHA512_VECTOR_BLOCKS(NextFourWords)
 }
 
 // The same schedule on AVX-512VL in 256-bit registers: rotates and the
@@ -265,54 +265,12 @@ OMBRIX_AVX512 __m256i NextFourWordsAvx512(__m256i x0, __m256i x1, __m256i x2, __
 
 __attribute__((target("avx512f,avx512vl,bmi,bmi2"))) void Sha512BlocksAvx512(uint64_t *state, const uint8_t *block,
                                                                            size_t blocks) {
-  alignas(32) uint64_t wk[80];
-  const uint64_t *k = SHA512RoundConstants;
-  const __m256i swap = _mm256_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                       14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-  for (; blocks > 0; --blocks, block += 128) {
-#define LOAD(p) _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), swap)
-#define STORE(t, w)                                                                               \
-  _mm256_store_si256(reinterpret_cast<__m256i *>(wk + (t)),                                        \
-                     _mm256_add_epi64((w), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(k + (t)))))
-    __m256i x0 = LOAD(block), x1 = LOAD(block + 32), x2 = LOAD(block + 64), x3 = LOAD(block + 96);
-    STORE(0, x0);
-    STORE(4, x1);
-    STORE(8, x2);
-    STORE(12, x3);
-    const uint64_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;
-    uint64_t bc = b ^ c;
-#define WK(j) 0, wk[j]
-#define SCHEDULE(t)                                                                               \
-  {                                                                                               \
-    const __m256i n = NextFourWordsAvx512(x0, x1, x2, x3);                                        \
-    STORE((t) + 16, n);                                                                           \
-    x0 = x1;                                                                                      \
-    x1 = x2;                                                                                      \
-    x2 = x3;                                                                                      \
-    x3 = n;                                                                                       \
-  }
-#pragma GCC unroll 2
-    for (int t = 0; t < 64; t += 8) {
-      SCHEDULE(t)
-      SHA512_ROUNDS4_FIRST(WK, t);
-      SCHEDULE(t + 4)
-      SHA512_ROUNDS4_SECOND(WK, t + 4);
-    }
-    for (int t = 64; t < 80; t += 8) {
-      SHA512_ROUNDS8(WK, t);
-    }
-    a += a0, b += b0, c += c0, d += d0, e += e0, f += f0, g += g0, h += h0;
-  }
-#undef WK
-#undef SCHEDULE
-#undef STORE
-#undef LOAD
-  state[0] = a, state[1] = b, state[2] = c, state[3] = d;
-  state[4] = e, state[5] = f, state[6] = g, state[7] = h;
-  WipeScratch(wk);
+  SHA512_VECTOR_BLOCKS(NextFourWordsAvx512)
 }
+#undef SHA512_SCHEDULE4
+#undef SHA512_WK
+#undef SHA512_STORE4
+#undef SHA512_VECTOR_BLOCKS
 
 bool HasAvx512vl() {
   static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") &&
