@@ -20,6 +20,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -508,17 +509,20 @@ TEST(FileListSaveTemporary, AFullTMPDIRGivesTheSystemsReasonAndAFullTmpDoesNotMa
   EXPECT_EQ(full, 0) << testutil::ReadBytes(reasonFile);
 
   const int roomy = RunWithMounts([&] {
-    if (!MountFullTmpfs("/tmp")) return 77;
-    ::setenv("TMPDIR", (dir + "roomy").c_str(), 1);
+    // The scratch folder may lie below /tmp itself, which the full file
+    // system hides: the roomy folder and the targets get one of their own.
+    if (::mount("tmpfs", "/mnt", "tmpfs", 0, "size=16m") != 0 || !MountFullTmpfs("/tmp")) return 77;
+    std::filesystem::create_directories("/mnt/roomy");
+    ::setenv("TMPDIR", "/mnt/roomy", 1);
     TFakeFileList list;
     Sheet(list);
     std::string error;
-    const bool ok = SaveAsXLSX(list, dir + "list.xlsx", &error, {}) && SaveAsODS(list, dir + "list.ods", &error, {});
-    testutil::WriteBytes(reasonFile, error);
+    const bool ok = SaveAsXLSX(list, "/mnt/list.xlsx", &error, {}) && SaveAsODS(list, "/mnt/list.ods", &error, {});
+    if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
     return ok ? 0 : 1;
   });
   if (roomy == 77) GTEST_SKIP() << "mounting a tmpfs on /tmp is not permitted here";
-  EXPECT_EQ(roomy, 0) << testutil::ReadBytes(reasonFile);
+  EXPECT_EQ(roomy, 0);
 }
 
 } // namespace
