@@ -12,6 +12,8 @@
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
 
+#include "bench_child_util.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -97,38 +99,8 @@ const outtest::TFakeFileList &GroupedList() {
   return list;
 }
 
-int64_t StatusKiB(const char *field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
-  return -1;
-}
-
-double *BeyondStartMiB() {
-  static double *shared = static_cast<double *>(
-      mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-  return shared;
-}
-
-// Runs fn in a child; its wall time in seconds, and what it added to the
-// memory it started with in BeyondStartMiB.
-template <typename Fn> bool RunInChild(Fn fn, double &seconds) {
-  *BeyondStartMiB() = -1;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    const int64_t startKiB = StatusKiB("VmRSS:");
-    const bool ok = fn();
-    *BeyondStartMiB() = static_cast<double>(StatusKiB("VmHWM:") - startKiB) / 1024.0;
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using benchchild::BeyondStartMiB;
+using benchchild::RunInChild;
 
 bool RunShell(const std::string &command) {
   const char *argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};

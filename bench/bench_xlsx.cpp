@@ -15,6 +15,8 @@
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLZipPackageWriter.h"
 
+#include "bench_child_util.h"
+
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -65,42 +67,8 @@ void FillRow(size_t r, TStrArray &cells, TBooleanArray &) {
   }
 }
 
-// Resident set values of this process from /proc, KiB.
-int64_t StatusKiB(const char *field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
-  return -1;
-}
-
-// What a child's run added to the memory it started with (its peak beyond
-// the pages it inherited), MiB; -1 when not known.
-double *BeyondStartMiB() {
-  static double *shared = static_cast<double *>(
-      mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-  return shared;
-}
-
-// Runs fn in a child; gives its wall time in seconds and peak RSS in MB.
-template <typename Fn> bool RunInChild(Fn fn, double &seconds, double &peakMB) {
-  *BeyondStartMiB() = -1;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    const int64_t startKiB = StatusKiB("VmRSS:");
-    const bool ok = fn();
-    *BeyondStartMiB() = static_cast<double>(StatusKiB("VmHWM:") - startKiB) / 1024.0;
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using benchchild::BeyondStartMiB;
+using benchchild::RunInChild;
 
 void Report(benchmark::State &state, double seconds, double peakMB) {
   state.SetIterationTime(seconds);
