@@ -13,6 +13,8 @@
 #include "bench_tree_util.h"
 #include "filelist/core/FileListCore.h"
 
+#include "bench_filelist_util.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -32,19 +34,7 @@ size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
-// The icon cache per type as the widget layer keeps it: one hash look-up.
-class THashIcons : public TFileListIconIndex {
-public:
-  int32_t FolderIconIndex() override { return 0; }
-  int32_t FileIconIndex(const std::string &, const std::string &ext) override {
-    auto it = cache_.find(ext);
-    if (it == cache_.end()) it = cache_.emplace(ext, static_cast<int32_t>(cache_.size()) + 1).first;
-    return it->second;
-  }
-
-private:
-  std::unordered_map<std::string, int32_t> cache_;
-};
+using benchfilelist::THashIcons;
 
 void BM_FileListSearchFolder(benchmark::State &state) {
   const std::string &root = Tree().Root();

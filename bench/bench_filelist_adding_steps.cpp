@@ -10,6 +10,8 @@
 #include "bench_tree_util.h"
 #include "filelist/core/FileListCore.h"
 
+#include "bench_filelist_util.h"
+
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -85,18 +87,7 @@ public:
   int64_t refreshes_ = 0;
 };
 
-class THashIcons : public TFileListIconIndex {
-public:
-  int32_t FolderIconIndex() override { return 0; }
-  int32_t FileIconIndex(const std::string &, const std::string &ext) override {
-    auto it = cache_.find(ext);
-    if (it == cache_.end()) it = cache_.emplace(ext, static_cast<int32_t>(cache_.size()) + 1).first;
-    return it->second;
-  }
-
-private:
-  std::unordered_map<std::string, int32_t> cache_;
-};
+using benchfilelist::THashIcons;
 
 void BM_FileListLongestAddingStep(benchmark::State &state) {
   const std::string scratch = (std::filesystem::temp_directory_path() /
