@@ -192,13 +192,12 @@ private:
   // and keeps the main window answering. False when write failed, the user
   // cancelled (canceled) or the list's arrays changed meanwhile (error says so).
   using TOutputWork = std::function<bool(const TOutputProgress &progress)>;
-  // Without reportsProgress (a writer that reports nothing) no window is shown.
   bool RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write, bool &canceled,
-                 std::string &error, bool reportsProgress = true);
+                 std::string &error);
   using TOutputWrite =
       std::function<bool(const std::string &fileName, std::string &error, const TOutputProgress &progress)>;
   bool SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
-                    const TOutputWrite &write, bool reportsProgress = true);
+                    const TOutputWrite &write);
   void CopyListText(TStorageTextWriter writeList);
   // The memo's font from a text preview's name and size options.
   void SetPreviewFont(int32_t nameOption, int32_t sizeOption);

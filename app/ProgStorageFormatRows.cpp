@@ -47,13 +47,13 @@ constexpr std::array<TStorageFormatRec, kStorageFormatCount> kRows{{
    .Overwrite = Overwrite::Ask, .Clipboard = Clipboard::Text, .ClipboardText = WriteSyntax<etsHTML>},
   // An existing picture is replaced without a question.
   {.Id = Id::BMP, .Key = "bmp", .CaptionTextId = txImageBMP, .Extension = "BMP", .Preview = Preview::Picture,
-   .Writer = [](L l, F f, N, std::string *e, P) { return SaveAsBMP(l, f, e); }, .DrawnInOneStep = true,
+   .Writer = [](L l, F f, N, std::string *e, P p) { return SaveAsBMP(l, f, e, p); },
    .Overwrite = Overwrite::Replace, .Clipboard = Clipboard::Picture},
   {.Id = Id::PNG, .Key = "png", .CaptionTextId = txImagePNG, .Extension = "PNG", .Preview = Preview::Picture,
-   .Writer = [](L l, F f, N, std::string *e, P) { return SaveAsPNG(l, f, e); }, .DrawnInOneStep = true,
+   .Writer = [](L l, F f, N, std::string *e, P p) { return SaveAsPNG(l, f, e, p); },
    .Overwrite = Overwrite::Replace, .Clipboard = Clipboard::Picture},
   {.Id = Id::JPG, .Key = "jpg", .CaptionTextId = txImageJPG, .Extension = "JPG", .Preview = Preview::Picture,
-   .Writer = [](L l, F f, N, std::string *e, P) { return SaveAsJPG(l, f, e); }, .DrawnInOneStep = true,
+   .Writer = [](L l, F f, N, std::string *e, P p) { return SaveAsJPG(l, f, e, p); },
    .Overwrite = Overwrite::Replace, .Clipboard = Clipboard::Picture},
   // Spreadsheets copy the tab-separated text.
   {.Id = Id::XLSX, .Key = "xlsx", .CaptionTextId = txExcelSpreadsheetXLSX, .Extension = "XLSX",

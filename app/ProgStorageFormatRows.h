@@ -69,8 +69,6 @@ struct TStorageFormatRec {
   int32_t BOMOption = -1;
   // The file the save command writes; null for print.
   TStorageFileWriter Writer = nullptr;
-  // The picture is drawn in one step: no progress window.
-  bool DrawnInOneStep = false;
   TStorageFormatOverwrite Overwrite = TStorageFormatOverwrite::Unset;
   // The save button prints instead.
   bool Prints = false;

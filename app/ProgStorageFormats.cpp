@@ -216,9 +216,12 @@ void Tprog::bt_clipbrdClick() {
     CopyListText(format->ClipboardText);
   } else if (copy == TStorageFormatClipboard::Picture || copy == TStorageFormatClipboard::PrintedPage) {
     std::string error;
-    if (!CopyImageToClipboard(TFileListCoreExportSource(lv_files->Core()),
-                              copy == TStorageFormatClipboard::PrintedPage, &error))
-      ShowError(error);
+    bool canceled = false;
+    const bool ok = RunOutput(TextTable[txCopyToClipboard], "", [&](const TOutputProgress &progress) {
+      return CopyImageToClipboard(TFileListCoreExportSource(lv_files->Core()),
+                                  copy == TStorageFormatClipboard::PrintedPage, &error, progress);
+    }, canceled, error);
+    if (!ok && !canceled && !error.empty()) ShowError(error);
   } else {
     ShowString("FORMAT NOT IMPLEMENTED");
   }
@@ -265,10 +268,10 @@ void Tprog::m_printClick() {
 // --- Long outputs --------------------------------------------------------------------------------
 
 bool Tprog::RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write,
-                      bool &canceled, std::string &error, bool reportsProgress) {
+                      bool &canceled, std::string &error) {
   const TFileListCoreExportSource source(lv_files->Core());
   std::unique_ptr<TBaseProgressDialogObj> window;
-  if (reportsProgress && source.ItemCount() > OutputProgressRows) {
+  if (source.ItemCount() > OutputProgressRows) {
     window = std::make_unique<TBaseProgressDialogObj>(nullptr, 0);
     window->StrCaption = caption;
     window->StrCancel = TextTable[txCancel];
@@ -305,14 +308,14 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
 // A failed write is reported, opens nothing and keeps the save folder, so
 // the user never takes an older file of that name for the new list.
 bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext, bool askOverwrite,
-                         const TOutputWrite &write, bool reportsProgress) {
+                         const TOutputWrite &write) {
   const std::string file = ShowSaveFileDialog(defaultName, ext, InitialDirSave, askOverwrite, "", "");
   if (file == kNoFile) return false;
   std::string error;
   bool canceled = false;
   const bool ok = RunOutput(TextTable[txSaveList], file, [&](const TOutputProgress &progress) {
     return write(file, error, progress);
-  }, canceled, error, reportsProgress);
+  }, canceled, error);
   // A cancelled save leaves the old file and needs no message.
   if (canceled) return false;
   if (!ok) {
@@ -340,8 +343,7 @@ void Tprog::SaveListAs(const TStorageFormatRec &format) {
       format.Overwrite != TStorageFormatOverwrite::Replace,
       [&](const std::string &file, std::string &error, const TOutputProgress &progress) {
         return format.Writer(TFileListCoreExportSource(lv_files->Core()), file, encoding, &error, progress);
-      },
-      !format.DrawnInOneStep);
+      });
 }
 
 void Tprog::PrintList() {
@@ -358,9 +360,16 @@ void Tprog::PrintList() {
     confirmed = dialog.exec() == QDialog::Accepted;
   }
   if (!confirmed) return;
+  // The progress window names the PDF file a print goes to.
+  const std::string target =
+      printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName().toStdString() : std::string();
   std::string error;
-  if (!Print(TFileListCoreExportSource(lv_files->Core()), std::move(printer), TextTable[txFileList], &error))
-    ShowError(error);
+  bool canceled = false;
+  const bool ok = RunOutput(TextTable[txPrintList], target, [&](const TOutputProgress &progress) {
+    return Print(TFileListCoreExportSource(lv_files->Core()), std::move(printer), TextTable[txFileList], &error,
+                 progress);
+  }, canceled, error);
+  if (!ok && !canceled && !error.empty()) ShowError(error);
 }
 
 // --- Preview -------------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "base/OBLFileReplace.h"
 #include "controls/OBLControlHelpers.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -26,6 +25,10 @@
 namespace ombrix {
 
 namespace {
+
+// Rows or lines drawn between two questions to KeepGoing: a few
+// milliseconds of drawing at most.
+constexpr size_t kRowsPerAsk = 16;
 
 constexpr int kBitmapDotsPerMeter = 3780;      // 96 dpi
 constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
@@ -78,33 +81,48 @@ private:
   QList<QRgb> colours_;
 };
 
-// Hands an image writer's bytes to the new file of a save; a failed write
-// keeps its system reason in the replacer (the image writer itself would
-// only know "Unknown error").
+// Hands an image writer's bytes to the new file of a save, or to memory; a
+// failed write keeps its system reason in the replacer (the image writer
+// itself would only know "Unknown error"). Each piece asks going first, so
+// that a long encoding can be stopped. Qt's PNG writer loses its row buffer
+// when the device fails under it, so a stopped encoding into memory has its
+// rest taken and dropped instead.
 class TReplacerDevice : public QIODevice {
 public:
-  explicit TReplacerDevice(TFileReplacer &file) : file_(file) { open(QIODevice::WriteOnly); }
+  TReplacerDevice(TFileReplacer *file, QByteArray *memory, const std::function<bool()> &going)
+      : file_(file), memory_(memory), going_(going) {
+    open(QIODevice::WriteOnly);
+  }
 
 protected:
   qint64 readData(char *, qint64) override { return -1; }
   qint64 writeData(const char *data, qint64 length) override {
-    return file_.Write(data, static_cast<size_t>(length)) ? length : -1;
+    if (!going_()) return memory_ ? length : -1;
+    if (memory_) {
+      memory_->append(data, length);
+      return length;
+    }
+    return file_->Write(data, static_cast<size_t>(length)) ? length : -1;
   }
 
 private:
-  TFileReplacer &file_;
+  TFileReplacer *file_;
+  QByteArray *memory_;
+  const std::function<bool()> &going_;
 };
 
 // The picture in the fewest bytes per pixel that keep every pixel: 8-bit
 // grey when every pixel is grey, 8-bit indexed with at most 256 colours,
-// else as it is (an RGB32 view gives 24-bit RGB).
-QImage CompactPicture(const QImage &view) {
+// else as it is (an RGB32 view gives 24-bit RGB). A stop from going gives
+// the null image.
+QImage CompactPicture(const QImage &view, const std::function<bool()> &going) {
   const int width = view.width(), height = view.height();
   if (view.format() != QImage::Format_RGB32 || width <= 0 || height <= 0) return view;
   bool grey = true;
   bool indexed = true;
   TPaletteTable palette;
   for (int y = 0; y < height && (grey || indexed); ++y) {
+    if (!going()) return {};
     const auto *line = reinterpret_cast<const QRgb *>(view.constScanLine(y));
     QRgb last = ~line[0];
     for (int x = 0; x < width; ++x) {
@@ -122,6 +140,7 @@ QImage CompactPicture(const QImage &view) {
   out.setDotsPerMeterY(view.dotsPerMeterY());
   if (!grey) out.setColorTable(palette.Colours());
   for (int y = 0; y < height; ++y) {
+    if (!going()) return {};
     const auto *line = reinterpret_cast<const QRgb *>(view.constScanLine(y));
     uchar *to = out.scanLine(y);
     if (grey) {
@@ -260,9 +279,18 @@ TImageAndPrintObj::~TImageAndPrintObj() {
 
 bool TImageAndPrintObj::Finish() {
   if (finished_) return finishedOk_;
+  finished_ = true;
+  if (stopped_) {
+    // Qt's own print engines cannot withdraw a job (abort() gives false);
+    // the caller's PDF file is a temporary one and is thrown away.
+    if (mode_ == ipoModePrinter && painter_.isActive()) {
+      printer_->abort();
+      painter_.end();
+    }
+    return finishedOk_ = false;
+  }
   if (!footerDone_) DrawFooter();
   if (!headerDone_) DrawHeader();
-  finished_ = true;
   if (mode_ != ipoModePrinter) return finishedOk_ = true;
   if (!painter_.isActive()) return finishedOk_ = false;
   const bool ended = painter_.end();
@@ -271,6 +299,13 @@ bool TImageAndPrintObj::Finish() {
     return finishedOk_ = false;
   }
   return finishedOk_ = true;
+}
+
+bool TImageAndPrintObj::Going(size_t row) {
+  if (stopped_) return false;
+  if (row % kRowsPerAsk != 0 || !KeepGoing) return true;
+  stopped_ = !KeepGoing();
+  return !stopped_;
 }
 
 bool TImageAndPrintObj::Printing() const { return mode_ == ipoModePrinter && painter_.isActive(); }
@@ -384,7 +419,7 @@ QImage TImageAndPrintObj::GetBitmap() const {
 }
 
 bool TImageAndPrintObj::Save(const std::string &fileName, const char *format, int quality) {
-  if (fileName.empty()) return false;
+  if (fileName.empty() || stopped_) return false;
   if (!surfaceOk_) return false;  // LastError() tells why
   if (mode_ == ipoModePrinter || image_.isNull() || width_ <= 0 || height_ <= 0) {
     lastError_ = "There is no picture to save.";
@@ -396,14 +431,23 @@ bool TImageAndPrintObj::Save(const std::string &fileName, const char *format, in
   // row buffer when the device fails under it, and the encoded picture is a
   // fraction of the drawn one.
   const bool png = std::strcmp(format, "png") == 0;
+  size_t asks = 0;
+  const std::function<bool()> going = [this, &asks] {
+    if (!stopped_) return Going(asks++);
+    // The rest of a stopped PNG is dropped: the window answers meanwhile.
+    if (KeepGoing && asks++ % kRowsPerAsk == 0) KeepGoing();
+    return false;
+  };
   const auto encode = [&](TFileReplacer &file) {
-    TReplacerDevice device(file);
     QByteArray encoded;
-    QBuffer buffer(&encoded);
-    if (png) buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(png ? static_cast<QIODevice *>(&buffer) : &device, format);
+    TReplacerDevice device(&file, png ? &encoded : nullptr, going);
+    QImage picture = png ? CompactPicture(view, going) : view;
+    if (picture.isNull()) return false;  // stopped
+    QImageWriter writer(&device, format);
     if (quality >= 0) writer.setQuality(quality);
-    if (!writer.write(png ? CompactPicture(view) : view)) {
+    const bool written = writer.write(picture);
+    if (stopped_) return false;
+    if (!written) {
       if (file.FailedStep() == TFileReplacer::TStep::None) lastError_ = writer.errorString().toStdString();
       return false;
     }
@@ -589,6 +633,7 @@ void TImageAndPrintObj::DrawTextLine(std::string_view text, int32_t left, int32_
 }
 
 void TImageAndPrintObj::AddTextLine(std::string_view text, int32_t alignment, bool newLine) {
+  if (stopped_) return;
   if (AutoSize && mode_ != ipoModePrinter) {
     const int64_t needW = int64_t{x_} + TextWidth(text) + marginRight_.pixels;
     if (needW > width_) SetWidth(ClampToInt32(needW));
@@ -604,7 +649,7 @@ void TImageAndPrintObj::AddTextLines(const TStrArray &lines, int32_t alignment, 
     const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(ClampToInt32(static_cast<int64_t>(lines.size())), 0);
     if (needH > height_) SetHeight(ClampToInt32(needH));
   }
-  for (const std::string &line : lines) AddTextLine(line, alignment, true);
+  for (size_t i = 0; i < lines.size() && Going(i); ++i) AddTextLine(lines[i], alignment, true);
   if (!newLine) y_ = startY;
 }
 
@@ -696,7 +741,7 @@ TTableFit FitTableColumns(const std::vector<int64_t> &widths, const std::vector<
 } // namespace
 
 void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
-  if (cells.empty()) return;
+  if (cells.empty() || stopped_) return;
   const size_t colCount = cells[0].size();
   if (colCount == 0) return;
   static const std::string kEmpty;
@@ -722,8 +767,10 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     font_ = formerFont;
     ApplyFont();
   }
-  for (const TStrArray &row : cells)
-    for (size_t c = 0; c < colCount; ++c) widths[c] = std::max<int64_t>(widths[c], TextWidth(cellAt(row, c)));
+  for (size_t r = 0; r < cells.size(); ++r) {
+    if (!Going(r)) return;
+    for (size_t c = 0; c < colCount; ++c) widths[c] = std::max<int64_t>(widths[c], TextWidth(cellAt(cells[r], c)));
+  }
 
   std::vector<bool> cut(colCount, false);
   std::vector<size_t> bandStarts = {0};
@@ -797,7 +844,9 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
       font_ = formerFont;
       ApplyFont();
     }
-    for (const TStrArray &row : cells) {
+    for (size_t r = 0; r < cells.size(); ++r) {
+      if (!Going(r)) return;
+      const TStrArray &row = cells[r];
       if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
       for (size_t c = first; c < end; ++c) {
         const std::string &text = cellAt(row, c);
@@ -817,6 +866,7 @@ void TImageAndPrintObj::CheckPageBreak(int32_t lineHeight) {
 }
 
 void TImageAndPrintObj::NewPage() {
+  if (stopped_) return;
   if (!footerDone_) DrawFooter();
   if (!headerDone_) DrawHeader();
   ++PageNumber;

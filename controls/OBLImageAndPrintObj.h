@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,12 @@ public:
   const std::string &LastError() const { return lastError_; }
   // False once the bitmap could not grow to what was drawn.
   bool SurfaceOk() const { return surfaceOk_; }
+
+  // Asked every few rows or lines of a long drawing and while a picture is
+  // written; false stops: nothing more is drawn, no save writes a file, and
+  // Finish() withdraws the print job where the printer allows it.
+  std::function<bool()> KeepGoing;
+  bool Stopped() const { return stopped_; }
 
   // Plain fields.
   bool AutoSize = false;
@@ -227,6 +234,8 @@ private:
   void DrawTextLine(std::string_view text, int32_t left, int32_t right, int32_t alignment, bool newLine);
   void AddTextLines(const TStrArray &lines, int32_t alignment, bool newLine);
   void CheckPageBreak(int32_t lineHeight);
+  // Every kRowsPerAsk-th row asks KeepGoing; false once stopped.
+  bool Going(size_t row);
   void DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow);
   bool EnsureCapacity(int32_t width, int32_t height);
   void FillRect(int32_t left, int32_t top, int32_t width, int32_t height, TColor color);
@@ -249,6 +258,7 @@ private:
   bool finishedOk_ = false;
   bool surfaceOk_ = true;
   bool inHeaderFooter_ = false;
+  bool stopped_ = false;
   std::string lastError_;
 
   std::string fontName_;

@@ -994,6 +994,18 @@ void GetExportTextForPainting(const TFileListExportSource &list, std::string &te
   text = ShownLines(file, syntax == etsHTML);
 }
 
+bool GetExportTextForPainting(const TFileListExportSource &list, std::string &text, int32_t syntax,
+                              const TOutputProgress &progress) {
+  text.clear();
+  if (syntax != etsTXT && syntax != etsCSV) {
+    GetExportTextForPainting(list, text, syntax);
+    return true;
+  }
+  if (list.ItemCount() == 0) return true;
+  TTextPace pace(nullptr, &progress, ProgressSteps(list, syntax), false);
+  return WriteListText(list, nullptr, syntax, text, pace, true);
+}
+
 void GetListAsTXT(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsTXT); }
 void GetListAsCSV(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsCSV); }
 void GetListAsHTML(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsHTML); }

@@ -65,6 +65,10 @@ bool WriteTabSeparatedText(const TFileListExportSource &list, const TTextPieceSi
 // Lines end with CR LF. Never for a file or the clipboard: the isolation marks
 // are characters of their own.
 void GetExportTextForPainting(const TFileListExportSource &list, std::string &text, int32_t syntax);
+// The same made row by row with progress hearing of the rows (TXT and CSV;
+// the other syntaxes are made at once); false when progress stopped it.
+bool GetExportTextForPainting(const TFileListExportSource &list, std::string &text, int32_t syntax,
+                              const TOutputProgress &progress);
 
 // The plain (ungrouped) TXT, CSV or HTML text over a table already built by
 // GetExportTable(list, table, false, false, false, false); GetExportText

@@ -1,5 +1,6 @@
 #include "output/OBLFileListImage.h"
 
+#include "base/OBLFileReplace.h"
 #include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
 
@@ -14,6 +15,13 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ombrix {
 
@@ -39,6 +47,47 @@ struct TListDrawing {
 void SetError(std::string *error, const std::string &text) {
   if (error) *error = text;
 }
+
+// One run of progress over the steps of a picture: making its cells,
+// measuring them, drawing them (and writing the file), each about a row at a
+// time. Without a progress function nothing is asked and nothing stops.
+class TPicturePace {
+public:
+  TPicturePace(const TOutputProgress &progress, int64_t rows) : progress_(progress), total_(3 * rows) {}
+  bool Asks() const { return static_cast<bool>(progress_); }
+  bool Stopped() const { return stopped_; }
+  // After rows more rows; false once stopped.
+  bool Rows(int64_t rows) {
+    if (stopped_) return false;
+    done_ += rows;
+    if (!progress_ || done_ - asked_ < kRowsPerAsk) return true;
+    asked_ = done_;
+    stopped_ = !progress_(std::min(done_, total_), total_);
+    return !stopped_;
+  }
+  // The engine asks once per kRowsPerAsk rows of its own.
+  void Follow(TImageAndPrintObj &engine) {
+    if (progress_) engine.KeepGoing = [this] { return Rows(kRowsPerAsk); };
+  }
+
+private:
+  static constexpr int64_t kRowsPerAsk = 16;
+  const TOutputProgress progress_;
+  int64_t total_, done_ = 0, asked_ = 0;
+  bool stopped_ = false;
+};
+
+// Hands the engine to the pace while it lives, and takes it back.
+class TFollowedEngine {
+public:
+  TFollowedEngine(TImageAndPrintObj &engine, TPicturePace &pace) : engine_(engine) { pace.Follow(engine); }
+  ~TFollowedEngine() { engine_.KeepGoing = nullptr; }
+  TFollowedEngine(const TFollowedEngine &) = delete;
+  TFollowedEngine &operator=(const TFollowedEngine &) = delete;
+
+private:
+  TImageAndPrintObj &engine_;
+};
 
 // The settings in the order the engine is given them; print leaves AutoSize
 // and the background as created.
@@ -87,21 +136,48 @@ std::string Painted(std::string_view text) {
   return UTF8IsolatedForPainting(UTF8ShownInLineAsIs(text) ? text : UTF8ShownInLine(text));
 }
 
-void PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, int32_t maxRows, TListDrawing &d) {
+// The cells of the table, row by row so that progress hears of them.
+bool MakeTableInRows(const TFileListExportSource &list, int32_t maxRows, TStrArray2D &table, TPicturePace &pace) {
+  size_t rows = 0, columns = 0;
+  TExportRowFiller fill;
+  if (!GetExportTableRows(list, false, false, false, rows, columns, fill))
+    GetExportGroupedTableRows(list, true, false, rows, columns, fill);
+  if (maxRows > 0) rows = std::min(rows, static_cast<size_t>(maxRows));
+  table.assign(rows, {});
+  TBooleanArray links;
+  for (size_t r = 0; r < rows; ++r) {
+    if (!pace.Rows(1)) return false;
+    fill(r, table[r], links);
+  }
+  return true;
+}
+
+// False when progress stopped it.
+bool PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, int32_t maxRows, TListDrawing &d,
+                    TPicturePace &pace) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   d.AsText = AsTextStyle(info, withPrintSettings);
   if (d.AsText) {
     // The TXT text with its cells isolated, as a screen paints it.
-    GetExportTextForPainting(list, d.Text, etsTXT);
+    if (!pace.Asks()) {
+      GetExportTextForPainting(list, d.Text, etsTXT);
+    } else if (!GetExportTextForPainting(list, d.Text, etsTXT, [&pace](int64_t, int64_t) { return pace.Rows(32); })) {
+      return false;
+    }
     CutAfterLines(d.Text, maxRows);
-    return;
+    return true;
   }
   const bool grouped = list.GroupingInForce();
   d.CaptionRow = info.ShowColumnHeaders && !(grouped && info.GroupColumnHeaders);
   d.Heading = info.ShowHeading && !info.Heading.empty();
   d.HeadingText = Painted(info.Heading);
-  GetExportTable(list, d.Table, false, false, true, false);
-  if (maxRows > 0 && d.Table.size() > static_cast<size_t>(maxRows)) d.Table.resize(static_cast<size_t>(maxRows));
+  if (!pace.Asks()) {
+    // At once, a column at a time: the faster way when nobody waits for progress.
+    GetExportTable(list, d.Table, false, false, true, false);
+    if (maxRows > 0 && d.Table.size() > static_cast<size_t>(maxRows)) d.Table.resize(static_cast<size_t>(maxRows));
+  } else if (!MakeTableInRows(list, maxRows, d.Table, pace)) {
+    return false;
+  }
   // One entry, one drawn line, in the order its characters really have, and
   // each cell in its own direction in either direction of the picture.
   for (TStrArray &row : d.Table)
@@ -115,14 +191,15 @@ void PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, i
     d.EmptyLineBeforeSummary = grouped;
     d.SummaryText = GetExportSummary(list);
   }
+  return true;
 }
 
 // Follows the engine's growth rules (AutoSize) line by line without drawing.
 // Widths are measured through the engine, whose cache the drawing then uses.
 class TPictureMeasure {
 public:
-  explicit TPictureMeasure(TImageAndPrintObj &engine)
-      : e_(engine), width_(engine.Width()), height_(engine.Height()), y_(engine.MarginTopPixels()),
+  TPictureMeasure(TImageAndPrintObj &engine, TPicturePace &pace)
+      : e_(engine), pace_(pace), width_(engine.Width()), height_(engine.Height()), y_(engine.MarginTopPixels()),
         x_(engine.MarginLeftPixels()), sp_(engine.LineSpacingPixels()), mr_(engine.MarginRightPixels()),
         mb_(engine.MarginBottomPixels()) {}
 
@@ -140,6 +217,7 @@ public:
     Grow(0, y_ + mb_ + lines * e_.TextHeight() + (lines - 1) * sp_);
     size_t start = 0;
     for (;;) {
+      if (!pace_.Rows(1)) return;
       const size_t end = text.find("\r\n", start);
       TextLine(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
       if (end == std::string_view::npos) break;
@@ -160,8 +238,10 @@ public:
       captionHeight = e_.TextHeight();
       SetStyle(bold, italic, under, strike);
     }
-    for (const TStrArray &row : cells)
+    for (const TStrArray &row : cells) {
+      if (!pace_.Rows(1)) return;
       for (size_t c = 0; c < cols && c < row.size(); ++c) widths[c] = std::max<int64_t>(widths[c], e_.TextWidth(row[c]));
+    }
     int64_t right = x_;
     for (size_t c = 0; c < cols; ++c) right += widths[c] + (c + 1 < cols ? e_.ColSpacingPixels() : 0);
     const int64_t lines = static_cast<int64_t>(cells.size()) + (captionRow ? 1 : 0);
@@ -195,14 +275,16 @@ private:
   }
 
   TImageAndPrintObj &e_;
+  TPicturePace &pace_;
   int64_t width_, height_, y_;
   int64_t x_, sp_, mr_, mb_;
   // A fresh engine's first line has no spacing above it.
   bool first_ = true;
 };
 
-void MeasureDrawing(TImageAndPrintObj &engine, const TListDrawing &d, int64_t &width, int64_t &height) {
-  TPictureMeasure m(engine);
+void MeasureDrawing(TImageAndPrintObj &engine, const TListDrawing &d, int64_t &width, int64_t &height,
+                    TPicturePace &pace) {
+  TPictureMeasure m(engine, pace);
   if (d.AsText) {
     if (!d.Text.empty()) m.Text(d.Text);
   } else {
@@ -296,18 +378,40 @@ bool WithinLimits(int64_t width, int64_t height, const TListPictureLimits &limit
   return width <= limits.MaxSide && height <= limits.MaxSide && width * height <= limits.MaxPixels;
 }
 
+// The least height a picture of the list's rows can have: every entry takes
+// a line. Checked before the cells are made, so that a list far beyond the
+// limits is refused at once.
+int64_t LeastPictureHeight(TImageAndPrintObj &engine, int64_t rows) {
+  if (rows <= 0) return 0;
+  return engine.MarginTopPixels() + rows * engine.TextHeight() + (rows - 1) * engine.LineSpacingPixels() +
+         engine.MarginBottomPixels();
+}
+
 // Settings, content, measuring, the limit check and the drawing: the steps
-// every public operation shares.
+// every public operation shares. False with error empty when progress
+// stopped it.
 bool Render(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
-            const TListPictureLimits &limits, std::string *error) {
+            const TListPictureLimits &limits, std::string *error, TPicturePace &pace) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   HandOverSettings(info, engine, withPrintSettings);
   TListDrawing d;
   if (AsTextStyle(info, withPrintSettings)) engine.SetFontName(ListMonospaceFontName(info));
-  PrepareDrawing(list, withPrintSettings, limits.MaxRows, d);
-  if (engine.AutoSize && engine.Mode() != ipoModePrinter) {
+  const bool grows = engine.AutoSize && engine.Mode() != ipoModePrinter;
+  if (grows) {
+    int64_t rows = list.ItemCount();
+    if (limits.MaxRows > 0) rows = std::min<int64_t>(rows, limits.MaxRows);
+    const int64_t least = LeastPictureHeight(engine, rows);
+    if (least > limits.MaxSide) {
+      SetError(error, "The picture would be at least " + std::to_string(least) +
+                          " pixels high, more than a picture can hold.");
+      return false;
+    }
+  }
+  if (!PrepareDrawing(list, withPrintSettings, limits.MaxRows, d, pace)) return false;
+  if (grows) {
     int64_t width = 0, height = 0;
-    MeasureDrawing(engine, d, width, height);
+    MeasureDrawing(engine, d, width, height, pace);
+    if (pace.Stopped()) return false;
     if (!WithinLimits(width, height, limits)) {
       SetError(error, TooLargeText(width, height));
       return false;
@@ -318,6 +422,7 @@ bool Render(const TFileListExportSource &list, TImageAndPrintObj &engine, bool w
     engine.SetHeight(static_cast<int32_t>(height));
   }
   Draw(engine, d);
+  if (engine.Stopped()) return false;
   if (!engine.SurfaceOk()) {
     SetError(error, engine.LastError());
     return false;
@@ -338,6 +443,21 @@ std::unique_ptr<TImageAndPrintObj> CreateEngine(const TFileListExportSource &lis
   }
 }
 
+// The engine of a mode with the list drawn on it; nullptr with the reason
+// in error, or with error empty when progress stopped it.
+std::unique_ptr<TImageAndPrintObj> RenderedEngine(const TFileListExportSource &list, int32_t mode,
+                                                  const TListPictureLimits &limits, std::string *error,
+                                                  TPicturePace &pace) {
+  auto engine = CreateEngine(list, mode);
+  if (!engine) {
+    SetError(error, "Unknown picture layout " + std::to_string(mode) + ".");
+    return nullptr;
+  }
+  const TFollowedEngine followed(*engine, pace);
+  if (!Render(list, *engine, mode != limImage, limits, error, pace)) return nullptr;
+  return engine;
+}
+
 // A picture file: the engine's writer and the side its format can store.
 struct TPictureFile {
   bool (TImageAndPrintObj::*Save)(const std::string &fileName);
@@ -348,32 +468,86 @@ constexpr TPictureFile kPNGFile{&TImageAndPrintObj::SaveToPNG, TImageAndPrintObj
 constexpr TPictureFile kJPGFile{&TImageAndPrintObj::SaveToJPG, kJPEGMaxSide};
 
 bool SavePicture(const TFileListExportSource &list, const std::string &fileName, const TPictureFile &kind,
-                 std::string *error) {
+                 std::string *error, const TOutputProgress &progress) {
   TListPictureLimits limits;
   limits.MaxSide = kind.MaxSide;
-  auto engine = CreateListImage(list, limImage, limits, error);
+  TPicturePace pace(progress, list.ItemCount());
+  auto engine = RenderedEngine(list, limImage, limits, error, pace);
   if (!engine) return false;
+  // The encoding asks on as the drawing did.
+  const TFollowedEngine followed(*engine, pace);
   const bool ok = ((*engine).*kind.Save)(fileName);
-  if (!ok) SetError(error, engine->LastError().empty() ? "The picture could not be written." : engine->LastError());
+  if (!ok && !engine->Stopped())
+    SetError(error, engine->LastError().empty() ? "The picture could not be written." : engine->LastError());
   return ok;
 }
+
+// A temporary file for a PDF print: the print goes there, and only a whole
+// print replaces the target, through the same replace as every save.
+class TTemporaryPrintFile {
+public:
+  TTemporaryPrintFile() {
+    const char *dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/ombrix-print-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+      error_ = "Cannot create the temporary file: " + std::string(std::strerror(errno));
+      return;
+    }
+    ::close(fd);
+    path_ = std::move(name);
+  }
+  ~TTemporaryPrintFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TTemporaryPrintFile(const TTemporaryPrintFile &) = delete;
+  TTemporaryPrintFile &operator=(const TTemporaryPrintFile &) = delete;
+  const std::string &Path() const { return path_; }
+  const std::string &Error() const { return error_; }
+
+  // Copies the print over target.
+  bool CopyTo(const std::string &target, std::string *error) const {
+    const int from = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+      SetError(error, "Cannot read the temporary file: " + std::string(std::strerror(errno)));
+      return false;
+    }
+    bool readOk = true;
+    const bool ok = ReplaceFileContent(
+        target,
+        [&](TFileReplacer &file) {
+          std::vector<char> buffer(size_t{1} << 20);
+          for (;;) {
+            const ssize_t n = ::read(from, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return readOk = false;
+            if (n == 0) return true;
+            if (!file.Write(buffer.data(), static_cast<size_t>(n))) return false;
+          }
+        },
+        error);
+    ::close(from);
+    if (!readOk) SetError(error, "Cannot read the temporary file: " + std::string(std::strerror(errno)));
+    return ok;
+  }
+
+private:
+  std::string path_, error_;
+};
 
 } // namespace
 
 std::unique_ptr<TImageAndPrintObj> CreateListImage(const TFileListExportSource &list, int32_t mode,
-                                                   const TListPictureLimits &limits, std::string *error) {
-  auto engine = CreateEngine(list, mode);
-  if (!engine) {
-    SetError(error, "Unknown picture layout " + std::to_string(mode) + ".");
-    return nullptr;
-  }
-  if (!Render(list, *engine, mode != limImage, limits, error)) return nullptr;
-  return engine;
+                                                   const TListPictureLimits &limits, std::string *error,
+                                                   const TOutputProgress &progress) {
+  TPicturePace pace(progress, list.ItemCount());
+  return RenderedEngine(list, mode, limits, error, pace);
 }
 
 bool RenderToImageAndPrintObj(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
                               const TListPictureLimits &limits, std::string *error) {
-  return Render(list, engine, withPrintSettings, limits, error);
+  TPicturePace pace({}, list.ItemCount());
+  return Render(list, engine, withPrintSettings, limits, error, pace);
 }
 
 bool MeasureListPicture(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
@@ -384,27 +558,49 @@ bool MeasureListPicture(const TFileListExportSource &list, TImageAndPrintObj &en
   if (!engine.AutoSize || engine.Mode() == ipoModePrinter) return false;
   if (AsTextStyle(info, withPrintSettings)) engine.SetFontName(ListMonospaceFontName(info));
   TListDrawing d;
-  PrepareDrawing(list, withPrintSettings, maxRows, d);
-  MeasureDrawing(engine, d, width, height);
+  TPicturePace pace({}, list.ItemCount());
+  PrepareDrawing(list, withPrintSettings, maxRows, d, pace);
+  MeasureDrawing(engine, d, width, height, pace);
   return true;
 }
 
 bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
-           std::string *error) {
+           std::string *error, const TOutputProgress &progress) {
+  // A PDF file is printed beside it first: a stopped or failed print keeps
+  // the old file, and the new one is written as every save writes.
+  std::string pdfTarget;
+  std::optional<TTemporaryPrintFile> temporary;
+  if (printer && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+    pdfTarget = printer->outputFileName().toStdString();
+    temporary.emplace();
+    if (temporary->Path().empty()) {
+      SetError(error, temporary->Error());
+      return false;
+    }
+    printer->setOutputFileName(QString::fromStdString(temporary->Path()));
+  }
   auto engine = TImageAndPrintObj::CreatePrinter(std::move(printer), title);
   if (!engine->Printing()) {
     SetError(error, engine->LastError());
     engine->Finish();
     return false;
   }
-  const bool drawn = Render(list, *engine, true, {}, error);
+  TPicturePace pace(progress, list.ItemCount());
+  bool drawn = false;
+  {
+    const TFollowedEngine followed(*engine, pace);
+    drawn = Render(list, *engine, true, {}, error, pace);
+  }
   const bool ended = engine->Finish();
+  if (engine->Stopped()) return false;
   if (!ended) SetError(error, engine->LastError());
-  return drawn && ended;
+  if (!drawn || !ended) return false;
+  return pdfTarget.empty() || temporary->CopyTo(pdfTarget, error);
 }
 
-bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, std::string *error) {
-  auto engine = CreateListImage(list, printLayout ? limPrintLayout : limImage, {}, error);
+bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, std::string *error,
+                          const TOutputProgress &progress) {
+  auto engine = CreateListImage(list, printLayout ? limPrintLayout : limImage, {}, error, progress);
   if (!engine) return false;
   const QImage image = engine->GetBitmap();
   QClipboard *clipboard = QGuiApplication::clipboard();
@@ -416,16 +612,19 @@ bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, s
   return true;
 }
 
-bool SaveAsBMP(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
-  return SavePicture(list, fileName, kBMPFile, error);
+bool SaveAsBMP(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+               const TOutputProgress &progress) {
+  return SavePicture(list, fileName, kBMPFile, error, progress);
 }
 
-bool SaveAsPNG(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
-  return SavePicture(list, fileName, kPNGFile, error);
+bool SaveAsPNG(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+               const TOutputProgress &progress) {
+  return SavePicture(list, fileName, kPNGFile, error, progress);
 }
 
-bool SaveAsJPG(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
-  return SavePicture(list, fileName, kJPGFile, error);
+bool SaveAsJPG(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+               const TOutputProgress &progress) {
+  return SavePicture(list, fileName, kJPGFile, error, progress);
 }
 
 bool SaveAsGIF(const TFileListExportSource &, const std::string &) { return false; }

@@ -8,10 +8,14 @@
 // refused: nothing is drawn or written, an existing file stays as it was, and
 // the error text says why. The caller reports it.
 //
-// GUI thread only: drawing, printing and the clipboard are synchronous.
+// GUI thread only: drawing, printing and the clipboard are synchronous. A
+// progress function hears of the rows as they are made, measured, drawn and
+// written, and can stop the work; the result is then false with the error
+// empty, nothing is printed where the printer allows it, and no file changes.
 #include "controls/OBLImageAndPrintObj.h"
 #include "filelist/core/FileListExportSettings.h"
 #include "filelist/core/FileListInterfaces.h"
+#include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
 
 #include <QStringList>
@@ -50,7 +54,7 @@ struct TListPictureLimits {
 // 0..2 and for a picture beyond the limits.
 std::unique_ptr<TImageAndPrintObj> CreateListImage(const TFileListExportSource &list, int32_t mode,
                                                    const TListPictureLimits &limits = {},
-                                                   std::string *error = nullptr);
+                                                   std::string *error = nullptr, const TOutputProgress &progress = {});
 
 // Hands the image or print settings over to the engine and draws the list
 // from its top-left corner inside the margins. On a bitmap that grows
@@ -67,20 +71,26 @@ bool MeasureListPicture(const TFileListExportSource &list, TImageAndPrintObj &en
 
 // Prints the list with the print settings on the printer the caller set up
 // (the print dialog's printer, or a PDF file) and ends the job. False when the
-// job cannot start (no printer, an unwritable PDF) or fails.
+// job cannot start (no printer), fails, or the PDF cannot be written. A PDF
+// file is printed to a temporary file first and then written as every save
+// writes, so a stopped or failed print leaves the old file as it was.
 bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
-           std::string *error = nullptr);
+           std::string *error = nullptr, const TOutputProgress &progress = {});
 
 // The picture (mode 2 with printLayout, else mode 0) as the clipboard's image.
 // False when there is no picture or no clipboard.
-bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, std::string *error = nullptr);
+bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, std::string *error = nullptr,
+                          const TOutputProgress &progress = {});
 
 // The picture of mode 0 written through a temporary file beside the target
 // and renamed over it (JPEG at quality 100). False, with the target left as
 // it was, for a picture beyond the limits, a failed write or a failed rename.
-bool SaveAsBMP(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr);
-bool SaveAsPNG(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr);
-bool SaveAsJPG(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr);
+bool SaveAsBMP(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr,
+               const TOutputProgress &progress = {});
+bool SaveAsPNG(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr,
+               const TOutputProgress &progress = {});
+bool SaveAsJPG(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr,
+               const TOutputProgress &progress = {});
 // There is no GIF writer: writes nothing and gives False.
 bool SaveAsGIF(const TFileListExportSource &list, const std::string &fileName);
 

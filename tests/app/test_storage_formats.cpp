@@ -635,7 +635,7 @@ TEST_F(StorageFormats, ALongSaveShowsItsTargetAndCancelKeepsTheOldFile) {
   prog->QPOpenFiles(MakeFiles(300), {});
   QApplication::processEvents();
   prog->OutputProgressRows = 100;
-  for (const char *strId : {"txt", "csv", "html", "xlsx", "ods", "dif"}) {
+  for (const char *strId : {"txt", "csv", "html", "xlsx", "ods", "dif", "bmp", "png", "jpg"}) {
     SCOPED_TRACE(strId);
     Select(*prog, strId);
     answer_ = out_ + "list." + strId;
@@ -682,7 +682,7 @@ TEST_F(StorageFormats, TheWindowRepaintsAndTimersRunWhileALongSaveWrites) {
     }
   } counter;
   prog->installEventFilter(&counter);
-  for (const char *strId : {"txt", "xlsx"}) {
+  for (const char *strId : {"txt", "xlsx", "png"}) {
     SCOPED_TRACE(strId);
     Select(*prog, strId);
     answer_ = out_ + "list." + strId;
@@ -704,6 +704,78 @@ TEST_F(StorageFormats, TheWindowRepaintsAndTimersRunWhileALongSaveWrites) {
     EXPECT_GT(std::filesystem::file_size(answer_), 1000u);
   }
   prog->removeEventFilter(&counter);
+}
+
+TEST_F(StorageFormats, ALongPrintShowsItsPDFAndCancelKeepsTheOldFile) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  const std::string pdf = out_ + "printed.pdf";
+  prog->CreatePrinter = [&pdf] {
+    auto printer = std::make_unique<QPrinter>();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    return printer;
+  };
+  prog->ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "printed");
+    WriteFile(pdf, "the old print");
+    std::string shownTarget;
+    int shown = 0;
+    prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &window) {
+      ++shown;
+      shownTarget = window.TargetFile();
+      QPushButton *button = CancelButtonOf(window);
+      ASSERT_NE(button, nullptr);
+      if (cancel) QTimer::singleShot(0, button, [button] { button->click(); });
+    };
+    dialogs_.Messages.clear();
+    prog->m_printClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shownTarget, pdf);
+    EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+    EXPECT_FALSE(prog->OutputRunning());
+    const std::string bytes = ReadBytes(pdf);
+    if (cancel) {
+      EXPECT_EQ(bytes, "the old print");
+    } else {
+      EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    }
+  }
+}
+
+TEST_F(StorageFormats, ALongPictureCopyCanBeCancelledAndLeavesTheClipboard) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  for (const char *strId : {"png", "print"}) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    for (const bool cancel : {true, false}) {
+      QGuiApplication::clipboard()->setText("before");
+      int shown = 0;
+      prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &window) {
+        ++shown;
+        EXPECT_TRUE(window.TargetFile().empty());
+        QPushButton *button = CancelButtonOf(window);
+        ASSERT_NE(button, nullptr);
+        if (cancel) QTimer::singleShot(0, button, [button] { button->click(); });
+      };
+      dialogs_.Messages.clear();
+      prog->bt_clipbrdClick();
+      EXPECT_EQ(shown, 1);
+      EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+      if (cancel) {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+      } else {
+        EXPECT_GT(QGuiApplication::clipboard()->image().height(), 300);
+      }
+    }
+  }
 }
 
 TEST_F(StorageFormats, ACopyTooBigForItsLimitIsRefusedWithAMessage) {
@@ -729,17 +801,29 @@ TEST_F(StorageFormats, ACopyTooBigForItsLimitIsRefusedWithAMessage) {
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("file49.txt"));
 }
 
-// The window as a long save shows it (the program's texts loaded).
+// The window as a long save, a print to a PDF file and a picture copy show
+// it (the program's texts loaded).
 TEST_F(StorageFormats, SaveProgressScreenshot) {
   auto prog = Start();
-  TBaseProgressDialogObj window(nullptr, 0);
-  window.StrCaption = TextTable[txSaveList];
-  window.StrCancel = TextTable[txCancel];
-  window.StrTargetFile = TextTable[txTargetFile] + ":";
-  window.ShowLabelTargetFile = true;
-  window.AutoRefreshGUIOnValueChange = false;
-  window.SetTargetFile("/home/user/Documents/lists/a rather long folder name/filelist.xlsx");
-  window.Show();
-  window.RefreshGUI();
-  testutil::SaveScreenshot(*window.Window(), "progress_save");
+  const struct {
+    int32_t caption;
+    const char *target;
+    const char *name;
+  } windows[] = {
+      {txSaveList, "/home/user/Documents/lists/a rather long folder name/filelist.xlsx", "progress_save"},
+      {txPrintList, "/home/user/Documents/lists/filelist.pdf", "progress_print"},
+      {txCopyToClipboard, "", "progress_copy"},
+  };
+  for (const auto &shown : windows) {
+    TBaseProgressDialogObj window(nullptr, 0);
+    window.StrCaption = TextTable[shown.caption];
+    window.StrCancel = TextTable[txCancel];
+    window.StrTargetFile = TextTable[txTargetFile] + ":";
+    window.ShowLabelTargetFile = *shown.target != 0;
+    window.AutoRefreshGUIOnValueChange = false;
+    window.SetTargetFile(shown.target);
+    window.Show();
+    window.RefreshGUI();
+    testutil::SaveScreenshot(*window.Window(), shown.name);
+  }
 }

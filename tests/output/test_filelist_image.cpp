@@ -188,7 +188,7 @@ TEST(ListImage, SavedPicturesAreMarginsPlusTheMeasuredTable) {
   const std::string w = std::to_string(expected.width()), h = std::to_string(expected.height());
   struct Case {
     const char *file;
-    bool (*save)(const TFileListExportSource &, const std::string &, std::string *);
+    bool (*save)(const TFileListExportSource &, const std::string &, std::string *, const TOutputProgress &);
     std::string identify;
   } cases[] = {
       {"list.bmp", SaveAsBMP, "BMP3 " + w + " " + h},
@@ -197,7 +197,7 @@ TEST(ListImage, SavedPicturesAreMarginsPlusTheMeasuredTable) {
   };
   for (const Case &c : cases) {
     std::string error;
-    ASSERT_TRUE(c.save(list, dir + c.file, &error)) << c.file << ": " << error;
+    ASSERT_TRUE(c.save(list, dir + c.file, &error, {})) << c.file << ": " << error;
     std::string got = Identify(dir + c.file);
     if (std::string(c.file) != "list.jpg") got = got.substr(0, got.rfind(' '));  // %Q means nothing there
     EXPECT_EQ(got, c.identify) << c.file;
@@ -433,7 +433,7 @@ TEST(ListImage, PictureBeyondTheLimitsIsRefused) {
   const std::string old = "old picture bytes";
   struct Case {
     const char *file;
-    bool (*save)(const TFileListExportSource &, const std::string &, std::string *);
+    bool (*save)(const TFileListExportSource &, const std::string &, std::string *, const TOutputProgress &);
     int fontSize, rows;
     bool tooBigForAnyPicture;
   } cases[] = {
@@ -449,7 +449,7 @@ TEST(ListImage, PictureBeyondTheLimitsIsRefused) {
     list.format.ImageFontSize = c.fontSize;
     testutil::WriteBytes(dir + c.file, old);
     std::string error;
-    EXPECT_FALSE(c.save(list, dir + c.file, &error)) << c.file;
+    EXPECT_FALSE(c.save(list, dir + c.file, &error, {})) << c.file;
     EXPECT_NE(error.find("pixels"), std::string::npos) << error;
     EXPECT_EQ(testutil::ReadBytes(dir + c.file), old) << c.file;
     if (c.tooBigForAnyPicture) {
@@ -549,11 +549,11 @@ TEST(ListImage, FullDiskIsReportedWithTheSystemsReason) {
   } unmount{dir};
   struct Case {
     const char *file;
-    bool (*save)(const TFileListExportSource &, const std::string &, std::string *);
+    bool (*save)(const TFileListExportSource &, const std::string &, std::string *, const TOutputProgress &);
   } cases[] = {{"list.png", SaveAsPNG}, {"list.bmp", SaveAsBMP}, {"list.jpg", SaveAsJPG}};
   for (const Case &c : cases) {
     std::string error;
-    EXPECT_FALSE(c.save(list, dir + c.file, &error)) << c.file;
+    EXPECT_FALSE(c.save(list, dir + c.file, &error, {})) << c.file;
     EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << c.file << ": " << error;
     EXPECT_EQ(FilesIn(dir), std::set<std::string>{}) << c.file;
   }
@@ -747,4 +747,78 @@ TEST(ListPrint, FailuresAreReported) {
   EXPECT_FALSE(Print(list, std::make_unique<QPrinter>(), "t", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(Print(list, nullptr, "t"));
+}
+
+// A long picture or print hears of its rows and can be stopped at every step:
+// making the cells, measuring, drawing and writing the file. A run that goes
+// on draws exactly what a run without progress draws; a stopped run gives
+// false with no error and leaves the old file and no temporary file behind.
+TEST(ListImage, ProgressStopsEveryStepAndLeavesTheOldFile) {
+  REQUIRE_FONTS();
+  const std::string dir = testutil::TestFolder("image_stop_");
+  const std::string temporary = dir + "tmp/";
+  std::filesystem::create_directories(temporary);
+  const char *formerTmp = std::getenv("TMPDIR");
+  const std::string keptTmp = formerTmp ? formerTmp : "";
+  ::setenv("TMPDIR", temporary.c_str(), 1);
+  using TWrite = std::function<bool(const TFileListExportSource &, const std::string &, std::string *,
+                                    const TOutputProgress &)>;
+  struct Case {
+    const char *file;
+    TWrite write;
+  } cases[] = {
+      {"list.bmp", SaveAsBMP},
+      {"list.png", SaveAsPNG},
+      {"list.jpg", SaveAsJPG},
+      {"list.pdf",
+       [](const TFileListExportSource &list, const std::string &file, std::string *error,
+          const TOutputProgress &progress) { return Print(list, PdfPrinter(file), "File List", error, progress); }},
+  };
+  for (const bool grouped : {false, true})
+    for (const bool asText : {false, true})
+      for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (grouped ? " grouped" : "") + (asText ? " text style" : ""));
+        TFakeFileList list;
+        FillList(list, 80);
+        list.groupOn = grouped;
+        list.format.ImageAsText = list.format.PrintAsText = asText;
+        const std::string file = dir + c.file;
+        std::string error;
+        ASSERT_TRUE(c.write(list, file, &error, {})) << error;
+        const std::string unasked = testutil::ReadBytes(file);
+        int64_t asks = 0, lastDone = 0, lastTotal = 0;
+        ASSERT_TRUE(c.write(list, file, &error, [&](int64_t done, int64_t total) {
+          ++asks;
+          EXPECT_GE(done, lastDone);
+          lastDone = done;
+          lastTotal = total;
+          return true;
+        })) << error;
+        // A PDF names the time it was made; the pictures are the same bytes.
+        if (std::string(c.file) != "list.pdf") {
+          EXPECT_TRUE(testutil::ReadBytes(file) == unasked);
+        }
+        EXPECT_GT(asks, 10);
+        EXPECT_LE(lastDone, lastTotal);
+        // Stopped at the first question, on the way and at the last one
+        // (the picture's encoding, the print's last rows).
+        for (const int64_t stopAt : {int64_t{1}, asks / 3, asks / 2, asks * 2 / 3, asks}) {
+          SCOPED_TRACE("stopped at question " + std::to_string(stopAt) + " of " + std::to_string(asks));
+          testutil::WriteBytes(file, "the old file");
+          int64_t asked = 0;
+          error.clear();
+          EXPECT_FALSE(c.write(list, file, &error, [&](int64_t, int64_t) { return ++asked < stopAt; }));
+          EXPECT_EQ(asked, stopAt);
+          EXPECT_EQ(error, "");
+          EXPECT_EQ(testutil::ReadBytes(file), "the old file");
+          EXPECT_EQ(FilesIn(dir), (std::set<std::string>{c.file, "tmp"}));
+          EXPECT_EQ(FilesIn(temporary), std::set<std::string>{});
+        }
+        std::filesystem::remove(file);
+      }
+  if (formerTmp) {
+    ::setenv("TMPDIR", keptTmp.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
 }

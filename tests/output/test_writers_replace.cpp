@@ -28,7 +28,8 @@ const char *kAttribute = "user.ombrix.test";
 
 // The text writers hand their text to WriteTextFile, as the program's save does.
 template <void (*GetList)(const TFileListExportSource &, std::string &)>
-bool SaveAsText(const TFileListExportSource &list, const std::string &fileName, std::string *error) {
+bool SaveAsText(const TFileListExportSource &list, const std::string &fileName, std::string *error,
+                const TOutputProgress &) {
   std::string text;
   GetList(list, text);
   return WriteTextFile(text, fileName, kUTF8, false, false, error);
@@ -37,7 +38,7 @@ bool SaveAsText(const TFileListExportSource &list, const std::string &fileName, 
 struct TWriterCase {
   const char *name;
   const char *file;
-  bool (*save)(const TFileListExportSource &, const std::string &, std::string *);
+  bool (*save)(const TFileListExportSource &, const std::string &, std::string *, const TOutputProgress &);
 };
 
 const TWriterCase kWriters[] = {
@@ -78,7 +79,7 @@ TEST(WriterReplace, AReplacedFileKeepsItsModeAndExtendedAttributes) {
       ASSERT_EQ(::setxattr(file.c_str(), kAttribute, "v1", 2, 0), 0) << c.name;
     }
     std::string error;
-    ASSERT_TRUE(c.save(list, file, &error)) << c.name << ": " << error;
+    ASSERT_TRUE(c.save(list, file, &error, {})) << c.name << ": " << error;
     EXPECT_NE(testutil::ReadBytes(file), "old") << c.name;
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0) << c.name;
@@ -110,7 +111,7 @@ TEST(WriterReplace, AReadOnlyFileIsRefusedWithAReasonAndLeftUnchanged) {
       }
       const auto save = [&] {
         std::string error;
-        const bool refused = !c.save(list, file, &error);
+        const bool refused = !c.save(list, file, &error, {});
         std::ofstream(reasonFile) << error;
         return refused ? 0 : 1;
       };
