@@ -1,6 +1,8 @@
 // A 20,000-row list (name, size, type, date, path) saved as PNG in the table
 // layout. Timed apart: the layout and drawing (CreateListImage: content
-// table, measuring, drawing), and the PNG encoding of the drawn picture.
+// table, measuring, drawing), without and with a progress function (as the
+// program's save runs it: cells made row by row, a question every 16 rows),
+// and the PNG encoding of the drawn picture.
 // Reference in the same run: the same writer encoding a blank picture of the
 // same size. Goal: layout and drawing take at most twice the reference.
 // The encoding against netpbm's pnmtopng on the same pixels: file size and
@@ -56,9 +58,10 @@ std::string OutputPath(const char *name) {
 void BM_ListImageLayoutAndDrawing(benchmark::State &state) {
   EnsureGuiApplication();
   const auto &list = List();
-  int64_t width = 0, height = 0;
+  int64_t width = 0, height = 0, asks = 0;
+  const TOutputProgress progress = [&asks](int64_t, int64_t) { return ++asks > 0; };
   for (auto _ : state) {
-    auto engine = CreateListImage(list, limImage);
+    auto engine = CreateListImage(list, limImage, {}, nullptr, state.range(0) ? progress : TOutputProgress());
     if (!engine) {
       state.SkipWithError("picture refused");
       break;
@@ -71,9 +74,10 @@ void BM_ListImageLayoutAndDrawing(benchmark::State &state) {
   }
   state.counters["width"] = static_cast<double>(width);
   state.counters["height"] = static_cast<double>(height);
+  state.counters["asks"] = static_cast<double>(asks) / static_cast<double>(state.iterations());
   state.counters["peak_MiB"] = static_cast<double>(benchtree::PeakRssKiB(RUSAGE_SELF)) / 1024.0;
 }
-BENCHMARK(BM_ListImageLayoutAndDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListImageLayoutAndDrawing)->ArgName("progress")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The PNG encoding of the drawn list (what SaveAsPNG adds to the drawing).
 void BM_ListImageEncodePNG(benchmark::State &state) {
