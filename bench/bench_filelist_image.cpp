@@ -16,8 +16,11 @@
 
 #include <QImage>
 #include <QImageWriter>
+#include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -151,5 +154,50 @@ void BM_ListImageBlankPNGReference(benchmark::State &state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ListImageBlankPNGReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// How long the window waits between two questions of a whole PNG save and
+// of a print to a PDF file (the progress window answers input at each): the
+// longest gap and the questions asked, over the same 20,000 rows.
+void BM_ListOutputLongestGapBetweenQuestions(benchmark::State &state) {
+  EnsureGuiApplication();
+  const bool prints = state.range(0) != 0;
+  const std::string path = OutputPath(prints ? "list.pdf" : "list.png");
+  double longestMs = 0;
+  int64_t asks = 0, gapAt = 0;
+  for (auto _ : state) {
+    auto last = std::chrono::steady_clock::now();
+    const TOutputProgress progress = [&](int64_t, int64_t) {
+      const auto now = std::chrono::steady_clock::now();
+      const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+      if (gap > longestMs) gapAt = asks;
+      longestMs = std::max(longestMs, gap);
+      last = now;
+      ++asks;
+      return true;
+    };
+    std::string error;
+    bool ok = false;
+    if (prints) {
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(path));
+      ok = Print(List(), std::move(printer), "File List", &error, progress);
+    } else {
+      ok = SaveAsPNG(List(), path, &error, progress);
+    }
+    if (!ok) state.SkipWithError(error.c_str());
+    // The time from the last question to the end counts too.
+    const auto end = std::chrono::steady_clock::now();
+    const double gap = std::chrono::duration<double, std::milli>(end - last).count();
+    if (gap > longestMs) gapAt = asks;
+    longestMs = std::max(longestMs, gap);
+  }
+  state.counters["gap_at_ask"] = static_cast<double>(gapAt);
+  state.counters["longest_gap_ms"] = longestMs;
+  state.counters["asks"] = static_cast<double>(asks) / static_cast<double>(state.iterations());
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_ListOutputLongestGapBetweenQuestions)->ArgName("print")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

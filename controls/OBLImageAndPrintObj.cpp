@@ -384,7 +384,14 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
 
 void TImageAndPrintObj::FillRect(int32_t left, int32_t top, int32_t width, int32_t height, TColor color) {
   if (width <= 0 || height <= 0 || !painter_.isActive()) return;
-  painter_.fillRect(QRect(left, top, width, height), TColorToQColor(color));
+  // A picture of a long list is a gigabyte and more: filled in strips of
+  // about 16 MiB, each asking KeepGoing, so that the window answers while the
+  // memory is faulted in.
+  const int32_t strip = std::max<int32_t>(1, static_cast<int32_t>((int64_t{16} << 20) / (int64_t{width} * 4)));
+  for (int32_t done = 0; done < height; done += strip) {
+    if (done > 0 && !Going(0)) return;
+    painter_.fillRect(QRect(left, top + done, width, std::min(strip, height - done)), TColorToQColor(color));
+  }
 }
 
 void TImageAndPrintObj::SetWidth(int32_t value) {
@@ -451,7 +458,16 @@ bool TImageAndPrintObj::Save(const std::string &fileName, const char *format, in
       if (file.FailedStep() == TFileReplacer::TStep::None) lastError_ = writer.errorString().toStdString();
       return false;
     }
-    return !png || file.Write(encoded.constData(), static_cast<size_t>(encoded.size()));
+    if (!png) return true;
+    picture = QImage();
+    // Tens of megabytes: written in pieces, so that the window answers.
+    constexpr qsizetype kPiece = qsizetype{256} << 10;
+    for (qsizetype at = 0; at < encoded.size(); at += kPiece) {
+      if (!going()) return false;
+      if (!file.Write(encoded.constData() + at, static_cast<size_t>(std::min(kPiece, encoded.size() - at))))
+        return false;
+    }
+    return true;
   };
   // The same decisions as every other save: a read-only file is refused, the
   // old file's owner, mode and extended attributes are kept.
