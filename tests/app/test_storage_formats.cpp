@@ -628,6 +628,24 @@ QPushButton *CancelButtonOf(TBaseProgressDialogObj &window) {
   return nullptr;
 }
 
+// What the progress windows of outputs showed.
+struct TShownProgress {
+  int Shown = 0;
+  std::string Target;
+};
+
+// Counts the windows and their targets; with cancel, Cancel is pressed from
+// the event loop that the output's progress runs.
+std::function<void(TBaseProgressDialogObj &)> WatchProgress(TShownProgress &seen, bool cancel) {
+  return [&seen, cancel](TBaseProgressDialogObj &window) {
+    ++seen.Shown;
+    seen.Target = window.TargetFile();
+    QPushButton *button = CancelButtonOf(window);
+    ASSERT_NE(button, nullptr);
+    if (cancel) QTimer::singleShot(0, button, [button] { button->click(); });
+  };
+}
+
 } // namespace
 
 TEST_F(StorageFormats, ALongSaveShowsItsTargetAndCancelKeepsTheOldFile) {
@@ -640,20 +658,12 @@ TEST_F(StorageFormats, ALongSaveShowsItsTargetAndCancelKeepsTheOldFile) {
     Select(*prog, strId);
     answer_ = out_ + "list." + strId;
     WriteFile(answer_, "the old list");
-    std::string shownTarget;
-    int shown = 0;
-    prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &window) {
-      ++shown;
-      shownTarget = window.TargetFile();
-      QPushButton *cancel = CancelButtonOf(window);
-      ASSERT_NE(cancel, nullptr);
-      // Pressed from the event loop that the save's progress runs.
-      QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
-    };
+    TShownProgress seen;
+    prog->OnOutputProgressShown = WatchProgress(seen, true);
     dialogs_.Messages.clear();
     prog->bt_saveClick();
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(shownTarget, answer_);
+    EXPECT_EQ(seen.Shown, 1);
+    EXPECT_EQ(seen.Target, answer_);
     EXPECT_EQ(ReadBytes(answer_), "the old list");
     EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
     EXPECT_TRUE(opened_.empty());
@@ -722,19 +732,12 @@ TEST_F(StorageFormats, ALongPrintShowsItsPDFAndCancelKeepsTheOldFile) {
   for (const bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "cancelled" : "printed");
     WriteFile(pdf, "the old print");
-    std::string shownTarget;
-    int shown = 0;
-    prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &window) {
-      ++shown;
-      shownTarget = window.TargetFile();
-      QPushButton *button = CancelButtonOf(window);
-      ASSERT_NE(button, nullptr);
-      if (cancel) QTimer::singleShot(0, button, [button] { button->click(); });
-    };
+    TShownProgress seen;
+    prog->OnOutputProgressShown = WatchProgress(seen, cancel);
     dialogs_.Messages.clear();
     prog->m_printClick();
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(shownTarget, pdf);
+    EXPECT_EQ(seen.Shown, 1);
+    EXPECT_EQ(seen.Target, pdf);
     EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
     EXPECT_FALSE(prog->OutputRunning());
     const std::string bytes = ReadBytes(pdf);
@@ -756,17 +759,12 @@ TEST_F(StorageFormats, ALongPictureCopyCanBeCancelledAndLeavesTheClipboard) {
     Select(*prog, strId);
     for (const bool cancel : {true, false}) {
       QGuiApplication::clipboard()->setText("before");
-      int shown = 0;
-      prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &window) {
-        ++shown;
-        EXPECT_TRUE(window.TargetFile().empty());
-        QPushButton *button = CancelButtonOf(window);
-        ASSERT_NE(button, nullptr);
-        if (cancel) QTimer::singleShot(0, button, [button] { button->click(); });
-      };
+      TShownProgress seen;
+      prog->OnOutputProgressShown = WatchProgress(seen, cancel);
       dialogs_.Messages.clear();
       prog->bt_clipbrdClick();
-      EXPECT_EQ(shown, 1);
+      EXPECT_EQ(seen.Shown, 1);
+      EXPECT_EQ(seen.Target, "");
       EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
       if (cancel) {
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
