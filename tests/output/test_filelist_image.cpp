@@ -822,3 +822,28 @@ TEST(ListImage, ProgressStopsEveryStepAndLeavesTheOldFile) {
     ::unsetenv("TMPDIR");
   }
 }
+
+// A list whose rows alone are taller than a picture may be is refused before
+// any cell is made: a million entries would otherwise take seconds and
+// hundreds of megabytes only to be refused.
+TEST(ListImage, AListTallerThanAPictureIsRefusedBeforeItsCellsAreMade) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 100);
+  int64_t asks = 0;
+  const TOutputProgress progress = [&asks](int64_t, int64_t) { return ++asks > 0; };
+  for (const bool asText : {false, true}) {
+    SCOPED_TRACE(asText ? "text style" : "table");
+    list.format.ImageAsText = asText;
+    TListPictureLimits limits;
+    limits.MaxSide = 1000;
+    std::string error;
+    asks = 0;
+    EXPECT_EQ(CreateListImage(list, limImage, limits, &error, progress), nullptr);
+    EXPECT_NE(error.find("pixels high, more than a picture can hold"), std::string::npos) << error;
+    EXPECT_EQ(asks, 0);
+    // A preview of the first rows fits.
+    limits.MaxRows = 10;
+    EXPECT_NE(CreateListImage(list, limImage, limits, &error, progress), nullptr) << error;
+  }
+}
