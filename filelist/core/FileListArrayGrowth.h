@@ -24,20 +24,32 @@ namespace ombrix {
 inline constexpr size_t kLargeArrayBytes = size_t{8} << 20;
 inline constexpr size_t kReservedBytes = size_t{1} << 30;
 
+// Gives room, an empty vector, the doubled capacity, or the large room when
+// the doubled array would be large.
+template <class T> void MakeNextRoom(std::vector<T> &room, size_t capacity) {
+  const size_t doubled = std::max<size_t>(capacity * 2, 64);
+  const bool large = doubled * sizeof(T) >= kLargeArrayBytes;
+  try {
+    room.reserve(large ? std::max(doubled, kReservedBytes / sizeof(T)) : doubled);
+  } catch (const std::bad_alloc &) {
+    // Address space refused: doubling asks for less of it.
+    room.reserve(doubled);
+  }
+}
+
+// Moves the elements of array into room, which takes its place; room is left
+// with the old storage.
+template <class T> void MoveIntoRoom(std::vector<T> &array, std::vector<T> &room) {
+  room.insert(room.end(), std::make_move_iterator(array.begin()), std::make_move_iterator(array.end()));
+  array.swap(room);
+}
+
 // Makes room for one more element.
 template <class T> void ReserveForOneMore(std::vector<T> &array) {
   if (array.size() < array.capacity()) return;
-  const size_t doubled = std::max<size_t>(array.capacity() * 2, 64);
-  const bool large = doubled * sizeof(T) >= kLargeArrayBytes;
   std::vector<T> bigger;
-  try {
-    bigger.reserve(large ? std::max(doubled, kReservedBytes / sizeof(T)) : doubled);
-  } catch (const std::bad_alloc &) {
-    // Address space refused: doubling asks for less of it.
-    bigger.reserve(doubled);
-  }
-  bigger.insert(bigger.end(), std::make_move_iterator(array.begin()), std::make_move_iterator(array.end()));
-  array.swap(bigger);
+  MakeNextRoom(bigger, array.capacity());
+  MoveIntoRoom(array, bigger);
 }
 
 } // namespace ombrix
