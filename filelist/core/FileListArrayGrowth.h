@@ -9,12 +9,19 @@
 // address space, no resident memory, so neither form holds more than growing
 // by a quarter did.
 //
-// The room is left in ordinary pages: it is written an element at a time, so
-// its 4 KiB page faults are spread over the adds, while a huge page is
-// faulted in one piece, and on a busy machine the kernel compacted memory for
-// it inside that one add (40 to 80 ms).
+// The room is left in ordinary pages: a huge page is faulted in one piece,
+// and on a busy machine the kernel compacted memory for it inside that one
+// add (40 to 80 ms). Ordinary pages are faulted as elements are written,
+// except where a move copies a whole array at once: there TNextRoom faults
+// the room in a part per add while the array fills the second half of its
+// present one.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -23,8 +30,12 @@ namespace ombrix {
 
 inline constexpr size_t kLargeArrayBytes = size_t{8} << 20;
 inline constexpr size_t kReservedBytes = size_t{1} << 30;
+// A move of less than this faults few enough pages to pay for them in one add.
+inline constexpr size_t kPreparedMoveBytes = size_t{1} << 20;
+// Faulted in at a time while a room is made ready: few calls, short ones.
+inline constexpr size_t kPreparedStepBytes = size_t{64} << 10;
 
-// Gives room, an empty vector, the doubled capacity, or the large room when
+// Gives room an empty vector: the doubled capacity, or the large room when
 // the doubled array would be large.
 template <class T> void MakeNextRoom(std::vector<T> &room, size_t capacity) {
   const size_t doubled = std::max<size_t>(capacity * 2, 64);
@@ -51,5 +62,70 @@ template <class T> void ReserveForOneMore(std::vector<T> &array) {
   MakeNextRoom(bigger, array.capacity());
   MoveIntoRoom(array, bigger);
 }
+
+// Faults in the pages that [begin, end) lies on, for writing.
+inline void FaultInForWriting(char *begin, char *end) {
+  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  if (end <= begin) return;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(end) + page - 1) & ~(page - 1);
+  if (::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE) == 0 || errno != EINVAL) return;
+  // Kernels before 5.14 know no MADV_POPULATE_WRITE: a write per page does it.
+  for (char *p = begin; p < end; p += page - (reinterpret_cast<uintptr_t>(p) & (page - 1)))
+    *static_cast<volatile char *>(p) = 0;
+}
+
+// The room one array moves into next, allocated once the array is half full
+// and faulted in a part per add, so that the add that fills the present room
+// only copies into memory already there. Held beside the array.
+template <class T> class TNextRoom {
+public:
+  // Makes room for one more element of array, and the next room ready a step
+  // further.
+  void ReserveForOneMore(std::vector<T> &array) {
+    const size_t capacity = array.capacity();
+    if (array.size() == capacity) {
+      if (madeFor_ != capacity) Release();
+      if (room_.capacity() == 0) MakeNextRoom(room_, capacity);
+      MoveIntoRoom(array, room_);
+      Release();
+      return;
+    }
+    const size_t moveBytes = capacity * sizeof(T);
+    if (moveBytes < kPreparedMoveBytes) return;
+    if (array.size() < capacity / 2) {
+      // Removals took the array back below half: no move soon.
+      if (madeFor_ != 0) Release();
+      return;
+    }
+    if (madeFor_ != capacity) {
+      // First add of the second half, or the array was replaced meanwhile.
+      Release();
+      MakeNextRoom(room_, capacity);
+      madeFor_ = capacity;
+    }
+    // The whole move's worth by the time the array is full: two elements'
+    // worth per add, a step at a time.
+    const size_t due = std::min(moveBytes, (array.size() + 1 - capacity / 2) * 2 * sizeof(T));
+    if (due <= readyBytes_) return;
+    const size_t upTo = std::min(moveBytes, readyBytes_ + kPreparedStepBytes);
+    char *start = reinterpret_cast<char *>(room_.data());
+    FaultInForWriting(start + readyBytes_, start + upTo);
+    readyBytes_ = upTo;
+  }
+
+  // Gives the room back (an emptied list keeps none).
+  void Release() {
+    std::vector<T>().swap(room_);
+    madeFor_ = 0;
+    readyBytes_ = 0;
+  }
+
+private:
+  std::vector<T> room_;
+  // Capacity of the array the room was made for.
+  size_t madeFor_ = 0;
+  size_t readyBytes_ = 0;
+};
 
 } // namespace ombrix

@@ -19,6 +19,7 @@
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
 #include "base/OBLTextFiles.h"
+#include "filelist/core/FileListArrayGrowth.h"
 #include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListDuplicates.h"
 #include "filelist/core/FileListExportSettings.h"
@@ -502,6 +503,16 @@ private:
   std::vector<TFileListViewDocumentInfo> documentInfos_;
   std::vector<TFileListViewAttributeInfo> attributeInfos_;
   std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
+  // The rooms the arrays that adding grows move into next, made ready as they fill.
+  TNextRoom<TFileListViewItem> entriesRoom_;
+  TNextRoom<TFileListViewFolderInfo> folderInfosRoom_;
+  TNextRoom<TFileListViewVolumeInfo> volumeInfosRoom_;
+  TNextRoom<TFileListViewTextInfo> textInfosRoom_;
+  TNextRoom<TFileListViewAudioInfo> audioInfosRoom_;
+  TNextRoom<TFileListViewVideoInfo> videoInfosRoom_;
+  TNextRoom<TFileListViewImageInfo> imageInfosRoom_;
+  TNextRoom<TFileListViewDocumentInfo> documentInfosRoom_;
+  TNextRoom<TFileListViewAttributeInfo> attributeInfosRoom_;
 
   TFileListViewColumnInfos columnInfos_;
   TIntArray visibleColumns_;
