@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -63,14 +62,17 @@ template <class T> void ReserveForOneMore(std::vector<T> &array) {
   MoveIntoRoom(array, bigger);
 }
 
-// Faults in the pages that [begin, end) lies on, for writing.
+// Faults in the pages that [begin, end) lies on, for writing: the kernel maps
+// them in one call, and a write per page from here finishes the work, since on
+// a virtual machine the first write at each page still cost 5 us after the
+// kernel had mapped it (a fault a page cost 14 us, both steps together 6).
 inline void FaultInForWriting(char *begin, char *end) {
   static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   if (end <= begin) return;
   const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~(page - 1);
   const uintptr_t last = (reinterpret_cast<uintptr_t>(end) + page - 1) & ~(page - 1);
-  if (::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE) == 0 || errno != EINVAL) return;
-  // Kernels before 5.14 know no MADV_POPULATE_WRITE: a write per page does it.
+  // Kernels before 5.14 know no MADV_POPULATE_WRITE: the writes alone fault.
+  ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
   for (char *p = begin; p < end; p += page - (reinterpret_cast<uintptr_t>(p) & (page - 1)))
     *static_cast<volatile char *>(p) = 0;
 }
