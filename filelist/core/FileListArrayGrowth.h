@@ -12,7 +12,7 @@
 // The room is left in ordinary pages: a huge page is faulted in one piece,
 // and on a busy machine the kernel compacted memory for it inside that one
 // add (40 to 80 ms). Ordinary pages are faulted as elements are written,
-// except where a move copies a whole array at once: there TNextRoom faults
+// except where a move copies a whole array at once: there TRoomAhead faults
 // the room in a part per add while the array fills the second half of its
 // present one.
 #include <sys/mman.h>
@@ -80,7 +80,7 @@ inline void FaultInForWriting(char *begin, char *end) {
 // The room one array moves into next, allocated once the array is half full
 // and faulted in a part per add, so that the add that fills the present room
 // only copies into memory already there. Held beside the array.
-template <class T> class TNextRoom {
+template <class T> class TRoomAhead {
 public:
   // Makes room for one more element of array, and the next room ready a step
   // further.

@@ -504,15 +504,15 @@ private:
   std::vector<TFileListViewAttributeInfo> attributeInfos_;
   std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
   // The rooms the arrays that adding grows move into next, made ready as they fill.
-  TNextRoom<TFileListViewItem> entriesRoom_;
-  TNextRoom<TFileListViewFolderInfo> folderInfosRoom_;
-  TNextRoom<TFileListViewVolumeInfo> volumeInfosRoom_;
-  TNextRoom<TFileListViewTextInfo> textInfosRoom_;
-  TNextRoom<TFileListViewAudioInfo> audioInfosRoom_;
-  TNextRoom<TFileListViewVideoInfo> videoInfosRoom_;
-  TNextRoom<TFileListViewImageInfo> imageInfosRoom_;
-  TNextRoom<TFileListViewDocumentInfo> documentInfosRoom_;
-  TNextRoom<TFileListViewAttributeInfo> attributeInfosRoom_;
+  TRoomAhead<TFileListViewItem> entriesAhead_;
+  TRoomAhead<TFileListViewFolderInfo> folderInfosAhead_;
+  TRoomAhead<TFileListViewVolumeInfo> volumeInfosAhead_;
+  TRoomAhead<TFileListViewTextInfo> textInfosAhead_;
+  TRoomAhead<TFileListViewAudioInfo> audioInfosAhead_;
+  TRoomAhead<TFileListViewVideoInfo> videoInfosAhead_;
+  TRoomAhead<TFileListViewImageInfo> imageInfosAhead_;
+  TRoomAhead<TFileListViewDocumentInfo> documentInfosAhead_;
+  TRoomAhead<TFileListViewAttributeInfo> attributeInfosAhead_;
 
   TFileListViewColumnInfos columnInfos_;
   TIntArray visibleColumns_;

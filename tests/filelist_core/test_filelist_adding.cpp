@@ -453,7 +453,7 @@ TEST(FileListArrays, NextRoomIsFaultedInAPartPerAdd) {
     return usage.ru_minflt;
   };
   std::vector<TRecord> array;
-  TNextRoom<TRecord> room;
+  TRoomAhead<TRecord> room;
   const TRecord *last = nullptr;
   int moves = 0;
   size_t settledAt = 0;
