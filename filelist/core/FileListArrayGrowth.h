@@ -11,10 +11,9 @@
 //
 // The room is left in ordinary pages: a huge page is faulted in one piece,
 // and on a busy machine the kernel compacted memory for it inside that one
-// add (40 to 80 ms). Ordinary pages are faulted as elements are written,
-// except where a move copies a whole array at once: there TRoomAhead faults
-// the room in a part per add while the array fills the second half of its
-// present one.
+// add (40 to 80 ms). TRoomAhead faults ordinary pages in ahead of need, a
+// step at a time: one call per 64 KiB costs less than a fault per page, and
+// a move that copies a whole array at once finds its room there already.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -77,24 +76,30 @@ inline void FaultInForWriting(char *begin, char *end) {
     *static_cast<volatile char *>(p) = 0;
 }
 
-// The room one array moves into next, allocated once the array is half full
-// and faulted in a part per add, so that the add that fills the present room
-// only copies into memory already there. Held beside the array.
+// The room ahead of one array, held beside it: from kPreparedMoveBytes on,
+// the pages just past its last element are faulted in a step ahead, and once
+// it is half full, the room it moves into next is allocated and faulted in a
+// part per add, so that the add that fills the present room only copies into
+// memory already there.
 template <class T> class TRoomAhead {
 public:
-  // Makes room for one more element of array, and the next room ready a step
+  // Makes room for one more element of array, and the room ahead ready a step
   // further.
   void ReserveForOneMore(std::vector<T> &array) {
     const size_t capacity = array.capacity();
     if (array.size() == capacity) {
       if (madeFor_ != capacity) Release();
       if (room_.capacity() == 0) MakeNextRoom(room_, capacity);
+      const size_t ready = readyBytes_;
       MoveIntoRoom(array, room_);
       Release();
+      faultedIn_ = array.data();
+      faultedBytes_ = ready;
       return;
     }
-    const size_t moveBytes = capacity * sizeof(T);
-    if (moveBytes < kPreparedMoveBytes) return;
+    const size_t bytes = capacity * sizeof(T);
+    if (bytes < kPreparedMoveBytes) return;
+    FaultInPastEnd(array);
     if (array.size() < capacity / 2) {
       // Removals took the array back below half: no move soon.
       if (madeFor_ != 0) Release();
@@ -108,15 +113,15 @@ public:
     }
     // The whole move's worth by the time the array is full: two elements'
     // worth per add, a step at a time.
-    const size_t due = std::min(moveBytes, (array.size() + 1 - capacity / 2) * 2 * sizeof(T));
+    const size_t due = std::min(bytes, (array.size() + 1 - capacity / 2) * 2 * sizeof(T));
     if (due <= readyBytes_) return;
-    const size_t upTo = std::min(moveBytes, readyBytes_ + kPreparedStepBytes);
+    const size_t upTo = std::min(bytes, readyBytes_ + kPreparedStepBytes);
     char *start = reinterpret_cast<char *>(room_.data());
     FaultInForWriting(start + readyBytes_, start + upTo);
     readyBytes_ = upTo;
   }
 
-  // Gives the room back (an emptied list keeps none).
+  // Gives the next room back (an emptied list keeps none).
   void Release() {
     std::vector<T>().swap(room_);
     madeFor_ = 0;
@@ -124,10 +129,29 @@ public:
   }
 
 private:
+  // Faults in the next step past the array's end once the next element would
+  // reach past the part faulted in.
+  void FaultInPastEnd(std::vector<T> &array) {
+    if (faultedIn_ != array.data()) {
+      faultedIn_ = array.data();
+      faultedBytes_ = 0;
+    }
+    const size_t end = array.size() * sizeof(T);
+    if (end + sizeof(T) <= faultedBytes_) return;
+    const size_t from = std::max(end, faultedBytes_);
+    const size_t upTo = std::min(array.capacity() * sizeof(T), from + kPreparedStepBytes);
+    char *start = reinterpret_cast<char *>(array.data());
+    FaultInForWriting(start + from, start + upTo);
+    faultedBytes_ = upTo;
+  }
+
   std::vector<T> room_;
   // Capacity of the array the room was made for.
   size_t madeFor_ = 0;
   size_t readyBytes_ = 0;
+  // The array's storage, and how much of it is faulted in from its start.
+  const T *faultedIn_ = nullptr;
+  size_t faultedBytes_ = 0;
 };
 
 } // namespace ombrix

@@ -503,7 +503,7 @@ private:
   std::vector<TFileListViewDocumentInfo> documentInfos_;
   std::vector<TFileListViewAttributeInfo> attributeInfos_;
   std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
-  // The rooms the arrays that adding grows move into next, made ready as they fill.
+  // The room ahead of each array that adding grows: pages past its end, the room it moves into next.
   TRoomAhead<TFileListViewItem> entriesAhead_;
   TRoomAhead<TFileListViewFolderInfo> folderInfosAhead_;
   TRoomAhead<TFileListViewVolumeInfo> volumeInfosAhead_;

@@ -438,12 +438,12 @@ TEST(FileListArrays, LargeArraysStopMovingWhileTheyGrow) {
   EXPECT_GE(array.capacity(), kReservedBytes / sizeof(TRecord));
 }
 
-// The room an array moves into is faulted in a part per add while the array
-// fills the second half of its present one: the add that moves 32,768
-// records of 152 bytes (1,216 pages) pays for few page faults, no other add
-// pays for many, and the array grows, moves and keeps its elements as
-// without the ready room.
-TEST(FileListArrays, NextRoomIsFaultedInAPartPerAdd) {
+// The room ahead of an array is faulted in a step at a time: the pages past
+// its end, and the room it moves into while it fills the second half of its
+// present one. The add that moves 32,768 records of 152 bytes (1,216 pages)
+// pays for few page faults, no other add pays for many, few adds fault at
+// all, and the array grows, moves and keeps its elements as without.
+TEST(FileListArrays, RoomAheadIsFaultedInAPartPerAdd) {
   struct TRecord {
     char Bytes[152];
   };
@@ -460,6 +460,7 @@ TEST(FileListArrays, NextRoomIsFaultedInAPartPerAdd) {
   long worstMove = 0, worstStep = 0;
   size_t worstStepAt = 0;
   bool roomAllocated = false;
+  size_t faultingAdds = 0;
   for (size_t i = 0; i < 200000; ++i) {
     const bool prepared = array.capacity() * sizeof(TRecord) >= kPreparedMoveBytes;
     // Left out: the add that allocates the next room, where AddressSanitizer
@@ -471,6 +472,8 @@ TEST(FileListArrays, NextRoomIsFaultedInAPartPerAdd) {
     array.emplace_back().Bytes[0] = static_cast<char>(i);
     const long faults = minorFaults() - before;
     const bool moved = array.data() != last;
+    // Past the move into the large room only every 64 KiB of records faults.
+    if (i > 40000 && faults > 0) ++faultingAdds;
     if (prepared && moved) worstMove = std::max(worstMove, faults);
     if (prepared && !moved && !allocates && faults > worstStep) {
       worstStep = faults;
@@ -489,6 +492,8 @@ TEST(FileListArrays, NextRoomIsFaultedInAPartPerAdd) {
   // Half the pages of the last move: the sanitizers' shadow memory adds some.
   EXPECT_LT(worstMove, 608);
   EXPECT_LT(worstStep, 608) << "at element " << worstStepAt;
+  // 160,000 records of 152 bytes: 5,938 pages, 371 steps of 64 KiB.
+  EXPECT_LT(faultingAdds, 1000u);
   size_t wrong = 0;
   for (size_t i = 0; i < array.size(); ++i) wrong += array[i].Bytes[0] != static_cast<char>(i);
   EXPECT_EQ(wrong, 0u);
