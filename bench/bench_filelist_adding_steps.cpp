@@ -5,8 +5,10 @@
 // 50 ms. A step is timed twice: on the wall clock, and in the main thread's
 // own processor time (user and system), which a busy machine does not stretch
 // by running other processes in between. Also printed: the entry count at
-// which the longest step ended, the steps above 10 ms, the whole search, and
-// the resident memory the search added per entry (path text included).
+// which the longest step ended, the steps above 10 ms, the steps above 50 ms
+// on either clock (one only on the wall clock is the thread not running: the
+// machine busy or paused), the whole search, and the resident memory the
+// search added per entry (path text included).
 #include "bench_tree_util.h"
 #include "filelist/core/FileListCore.h"
 
@@ -67,12 +69,14 @@ public:
       longestAt_ = core_ ? core_->ItemCount() : 0;
     }
     if (ms > 10) ++over10_;
+    if (ms > 50) ++over50_;
     last_ = now;
     const double cpu = ThreadCpuMs();
     if (cpu - lastCpu_ > longestCpuMs_) {
       longestCpuMs_ = cpu - lastCpu_;
       longestCpuAt_ = core_ ? core_->ItemCount() : 0;
     }
+    if (cpu - lastCpu_ > 50) ++over50Cpu_;
     lastCpu_ = cpu;
   }
   bool Canceled() const override { return false; }
@@ -84,6 +88,7 @@ public:
   double longestMs_ = 0, longestCpuMs_ = 0;
   int32_t longestAt_ = 0, longestCpuAt_ = 0;
   int64_t over10_ = 0;
+  int64_t over50_ = 0, over50Cpu_ = 0;
   int64_t refreshes_ = 0;
 };
 
@@ -127,10 +132,11 @@ void BM_FileListLongestAddingStep(benchmark::State &state) {
     entries = core->ItemCount();
     bytesPerEntry = double(ResidentBytes() - residentBefore) / double(std::max<int64_t>(entries, 1));
     std::printf("  longest step: %.1f ms of processor time (ending at entry %d), %.1f ms on the wall clock "
-                "(at entry %d); %lld of %lld steps over 10 ms on the wall clock; search %.2f s; %.0f resident "
-                "bytes per entry\n",
+                "(at entry %d); %lld of %lld steps over 10 ms on the wall clock; over 50 ms: %lld on the wall clock, "
+                "%lld of processor time; search %.2f s; %.0f resident bytes per entry\n",
                 steps.longestCpuMs_, steps.longestCpuAt_, steps.longestMs_, steps.longestAt_,
-                static_cast<long long>(steps.over10_), static_cast<long long>(steps.refreshes_), seconds,
+                static_cast<long long>(steps.over10_), static_cast<long long>(steps.refreshes_),
+                static_cast<long long>(steps.over50_), static_cast<long long>(steps.over50Cpu_), seconds,
                 bytesPerEntry);
     std::fflush(stdout);
     if (steps.longestMs_ > longest) {

@@ -39,7 +39,7 @@ int32_t ClampCount(int64_t v) {
 
 int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder) {
   const int32_t n = ItemCount();
-  ReserveForOneMore(entries_);
+  entriesAhead_.ReserveForOneMore(entries_);
   entries_.emplace_back();
   recentlyAdded_.push_back(n);
   TFileListViewItem &entry = entries_.back();
@@ -90,7 +90,7 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
     int32_t depth = 0;
     e.FolderInfoIndex = kSlotPending;
     if (GetDirContentInfo(path, files, directFiles, folders, directFolders, size, depth, false)) {
-      ReserveForOneMore(folderInfos_);
+      folderInfosAhead_.ReserveForOneMore(folderInfos_);
       e.FolderInfoIndex = CreateFolderSlot(ClampCount(files), ClampCount(directFiles), ClampCount(folders),
                                            ClampCount(directFolders), depth);
       e.Size = size;
@@ -98,15 +98,34 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
   } else {
     e.FolderInfoIndex = plan.FolderInfo;
   }
-  e.AudioInfoIndex = slot(plan.Audio, [&] { ReserveForOneMore(audioInfos_); return CreateAudioSlot(path); });
-  e.VideoInfoIndex = slot(plan.Video, [&] { ReserveForOneMore(videoInfos_); return CreateVideoSlot(path); });
-  e.ImageInfoIndex = slot(plan.Image, [&] { ReserveForOneMore(imageInfos_); return CreateImageSlot(path); });
-  e.DocumentInfoIndex =
-      slot(plan.Document, [&] { ReserveForOneMore(documentInfos_); return CreateDocumentSlot(path); });
-  e.TextInfoIndex = slot(plan.Text, [&] { ReserveForOneMore(textInfos_); return CreateTextSlot(path); });
-  e.AttributeInfoIndex =
-      slot(plan.Attributes, [&] { ReserveForOneMore(attributeInfos_); return CreateAttributeSlot(path); });
-  e.VolumeInfoIndex = slot(plan.Volume, [&] { ReserveForOneMore(volumeInfos_); return CreateVolumeSlot(path); });
+  e.AudioInfoIndex = slot(plan.Audio, [&] {
+    audioInfosAhead_.ReserveForOneMore(audioInfos_);
+    return CreateAudioSlot(path);
+  });
+  e.VideoInfoIndex = slot(plan.Video, [&] {
+    videoInfosAhead_.ReserveForOneMore(videoInfos_);
+    return CreateVideoSlot(path);
+  });
+  e.ImageInfoIndex = slot(plan.Image, [&] {
+    imageInfosAhead_.ReserveForOneMore(imageInfos_);
+    return CreateImageSlot(path);
+  });
+  e.DocumentInfoIndex = slot(plan.Document, [&] {
+    documentInfosAhead_.ReserveForOneMore(documentInfos_);
+    return CreateDocumentSlot(path);
+  });
+  e.TextInfoIndex = slot(plan.Text, [&] {
+    textInfosAhead_.ReserveForOneMore(textInfos_);
+    return CreateTextSlot(path);
+  });
+  e.AttributeInfoIndex = slot(plan.Attributes, [&] {
+    attributeInfosAhead_.ReserveForOneMore(attributeInfos_);
+    return CreateAttributeSlot(path);
+  });
+  e.VolumeInfoIndex = slot(plan.Volume, [&] {
+    volumeInfosAhead_.ReserveForOneMore(volumeInfos_);
+    return CreateVolumeSlot(path);
+  });
   e.CheckSumInfoIndex = plan.CheckSums;
   duplicates_.Add(n, entries_);
   return n;

@@ -19,6 +19,7 @@
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
 #include "base/OBLTextFiles.h"
+#include "filelist/core/FileListArrayGrowth.h"
 #include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListDuplicates.h"
 #include "filelist/core/FileListExportSettings.h"
@@ -502,6 +503,16 @@ private:
   std::vector<TFileListViewDocumentInfo> documentInfos_;
   std::vector<TFileListViewAttributeInfo> attributeInfos_;
   std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
+  // The room ahead of each array that adding grows: pages past its end, the room it moves into next.
+  TRoomAhead<TFileListViewItem> entriesAhead_;
+  TRoomAhead<TFileListViewFolderInfo> folderInfosAhead_;
+  TRoomAhead<TFileListViewVolumeInfo> volumeInfosAhead_;
+  TRoomAhead<TFileListViewTextInfo> textInfosAhead_;
+  TRoomAhead<TFileListViewAudioInfo> audioInfosAhead_;
+  TRoomAhead<TFileListViewVideoInfo> videoInfosAhead_;
+  TRoomAhead<TFileListViewImageInfo> imageInfosAhead_;
+  TRoomAhead<TFileListViewDocumentInfo> documentInfosAhead_;
+  TRoomAhead<TFileListViewAttributeInfo> attributeInfosAhead_;
 
   TFileListViewColumnInfos columnInfos_;
   TIntArray visibleColumns_;

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -435,6 +436,67 @@ TEST(FileListArrays, LargeArraysStopMovingWhileTheyGrow) {
   EXPECT_EQ(moves, 11);
   EXPECT_EQ(settledAt, 32768u);
   EXPECT_GE(array.capacity(), kReservedBytes / sizeof(TRecord));
+}
+
+// The room ahead of an array is faulted in a step at a time: the pages past
+// its end, and the room it moves into while it fills the second half of its
+// present one. The add that moves 32,768 records of 152 bytes (1,216 pages)
+// pays for few page faults, no other add pays for many, few adds fault at
+// all, and the array grows, moves and keeps its elements as without.
+TEST(FileListArrays, RoomAheadIsFaultedInAPartPerAdd) {
+  struct TRecord {
+    char Bytes[152];
+  };
+  auto minorFaults = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+  };
+  std::vector<TRecord> array;
+  TRoomAhead<TRecord> room;
+  const TRecord *last = nullptr;
+  int moves = 0;
+  size_t settledAt = 0;
+  long worstMove = 0, worstStep = 0;
+  size_t worstStepAt = 0;
+  bool roomAllocated = false;
+  size_t faultingAdds = 0;
+  for (size_t i = 0; i < 200000; ++i) {
+    const bool prepared = array.capacity() * sizeof(TRecord) >= kPreparedMoveBytes;
+    // Left out: the add that allocates the next room, where AddressSanitizer
+    // writes the shadow of the whole gigabyte.
+    const bool allocates = !roomAllocated && array.size() >= array.capacity() / 2;
+    roomAllocated = roomAllocated || allocates;
+    const long before = minorFaults();
+    room.ReserveForOneMore(array);
+    array.emplace_back().Bytes[0] = static_cast<char>(i);
+    const long faults = minorFaults() - before;
+    const bool moved = array.data() != last;
+    // Past the move into the large room only every 64 KiB of records faults.
+    if (i > 40000 && faults > 0) ++faultingAdds;
+    if (prepared && moved) worstMove = std::max(worstMove, faults);
+    if (prepared && !moved && !allocates && faults > worstStep) {
+      worstStep = faults;
+      worstStepAt = i;
+    }
+    if (moved) {
+      roomAllocated = false;
+      ++moves;
+      settledAt = i;
+      last = array.data();
+    }
+  }
+  EXPECT_EQ(moves, 11);
+  EXPECT_EQ(settledAt, 32768u);
+  EXPECT_GE(array.capacity(), kReservedBytes / sizeof(TRecord));
+  // Half the pages of the last move: the sanitizers' shadow memory adds some.
+  EXPECT_LT(worstMove, 608);
+  EXPECT_LT(worstStep, 608) << "at element " << worstStepAt;
+  // 160,000 records of 152 bytes: 5,938 pages, 371 steps of 64 KiB.
+  EXPECT_LT(faultingAdds, 1000u);
+  size_t wrong = 0;
+  for (size_t i = 0; i < array.size(); ++i) wrong += array[i].Bytes[0] != static_cast<char>(i);
+  EXPECT_EQ(wrong, 0u);
 }
 
 // A large index grows a few slots per add and a large Bloom filter is refilled
