@@ -84,7 +84,6 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
 
   TFileListViewItem &e = entries_[static_cast<size_t>(n)];
   const TFileListSlotPlan plan = PlanSlotCodes(isFolder, e.FileCategory, e.Ext(), switches_);
-  auto slot = [&](int32_t code, auto create) { return code == kSlotCreate ? create() : code; };
   if (plan.FolderInfo == kSlotCreate) {
     int64_t files = 0, directFiles = 0, folders = 0, directFolders = 0, size = 0;
     int32_t depth = 0;
@@ -98,34 +97,21 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
   } else {
     e.FolderInfoIndex = plan.FolderInfo;
   }
-  e.AudioInfoIndex = slot(plan.Audio, [&] {
-    audioInfosAhead_.ReserveForOneMore(audioInfos_);
-    return CreateAudioSlot(path);
-  });
-  e.VideoInfoIndex = slot(plan.Video, [&] {
-    videoInfosAhead_.ReserveForOneMore(videoInfos_);
-    return CreateVideoSlot(path);
-  });
-  e.ImageInfoIndex = slot(plan.Image, [&] {
-    imageInfosAhead_.ReserveForOneMore(imageInfos_);
-    return CreateImageSlot(path);
-  });
-  e.DocumentInfoIndex = slot(plan.Document, [&] {
-    documentInfosAhead_.ReserveForOneMore(documentInfos_);
-    return CreateDocumentSlot(path);
-  });
-  e.TextInfoIndex = slot(plan.Text, [&] {
-    textInfosAhead_.ReserveForOneMore(textInfos_);
-    return CreateTextSlot(path);
-  });
-  e.AttributeInfoIndex = slot(plan.Attributes, [&] {
-    attributeInfosAhead_.ReserveForOneMore(attributeInfos_);
-    return CreateAttributeSlot(path);
-  });
-  e.VolumeInfoIndex = slot(plan.Volume, [&] {
-    volumeInfosAhead_.ReserveForOneMore(volumeInfos_);
-    return CreateVolumeSlot(path);
-  });
+  // A record where the plan asks for one, its array given room first.
+  using TCreate = int32_t (TFileListCore::*)(const std::string &);
+  auto record = [&](int32_t code, auto &ahead, auto &array, TCreate create) {
+    if (code != kSlotCreate) return code;
+    ahead.ReserveForOneMore(array);
+    return (this->*create)(path);
+  };
+  e.AudioInfoIndex = record(plan.Audio, audioInfosAhead_, audioInfos_, &TFileListCore::CreateAudioSlot);
+  e.VideoInfoIndex = record(plan.Video, videoInfosAhead_, videoInfos_, &TFileListCore::CreateVideoSlot);
+  e.ImageInfoIndex = record(plan.Image, imageInfosAhead_, imageInfos_, &TFileListCore::CreateImageSlot);
+  e.DocumentInfoIndex = record(plan.Document, documentInfosAhead_, documentInfos_, &TFileListCore::CreateDocumentSlot);
+  e.TextInfoIndex = record(plan.Text, textInfosAhead_, textInfos_, &TFileListCore::CreateTextSlot);
+  e.AttributeInfoIndex =
+      record(plan.Attributes, attributeInfosAhead_, attributeInfos_, &TFileListCore::CreateAttributeSlot);
+  e.VolumeInfoIndex = record(plan.Volume, volumeInfosAhead_, volumeInfos_, &TFileListCore::CreateVolumeSlot);
   e.CheckSumInfoIndex = plan.CheckSums;
   duplicates_.Add(n, entries_);
   return n;
