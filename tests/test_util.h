@@ -194,6 +194,28 @@ inline bool OnCI() {
   return ci != nullptr && std::string(ci) == "true";
 }
 
+// Points TMPDIR at a folder while it lives, and puts it back as it was.
+class TScopedTmpDir {
+public:
+  explicit TScopedTmpDir(const std::string &dir) {
+    if (const char *old = std::getenv("TMPDIR")) saved_ = old, had_ = true;
+    ::setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TScopedTmpDir() {
+    if (had_) {
+      ::setenv("TMPDIR", saved_.c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TScopedTmpDir(const TScopedTmpDir &) = delete;
+  TScopedTmpDir &operator=(const TScopedTmpDir &) = delete;
+
+private:
+  std::string saved_;
+  bool had_ = false;
+};
+
 } // namespace testutil
 
 // Ends a test whose oracle (outside tool, Python module, reference library) is

@@ -327,6 +327,31 @@ TEST(LayoutEngine, FailedSavesReturnFalseAndKeepTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
+// Once KeepGoing says no, a table stops where it is, later lines draw
+// nothing and no save writes a file.
+TEST(LayoutEngine, AStopFromKeepGoingEndsTheDrawingAndEverySave) {
+  const std::string dir = testutil::TestFolder("layout_stop_");
+  auto obj = PinnedBitmap(400, 2000, kWhite);
+  TStrArray2D cells;
+  for (int r = 0; r < 100; ++r) cells.push_back({"row " + std::to_string(r), std::to_string(r * 7)});
+  int asks = 0;
+  obj->KeepGoing = [&asks] { return ++asks < 3; };
+  obj->AddTable(cells, {{taLeftJustify, "Name"}, {taRightJustify, "Size"}}, true);
+  EXPECT_TRUE(obj->Stopped());
+  EXPECT_EQ(asks, 3);
+  const int32_t y = obj->Y();
+  EXPECT_LT(y, obj->TextHeight() * 100);
+  obj->AddTextLine("after the stop", taLeftJustify, true);
+  EXPECT_EQ(obj->Y(), y);
+  for (auto save : {&TImageAndPrintObj::SaveToBMP, &TImageAndPrintObj::SaveToPNG, &TImageAndPrintObj::SaveToJPG}) {
+    const std::string file = dir + "stopped";
+    testutil::WriteFile(file, "previous content");
+    EXPECT_FALSE(((*obj).*save)(file));
+    EXPECT_EQ(testutil::ReadBytes(file), "previous content");
+  }
+  EXPECT_EQ(asks, 3);
+}
+
 TEST(LayoutEngine, SurfaceBeyondTheLimitIsRefusedWithAReason) {
   const std::string dir = testutil::TestFolder("layout_");
   struct Case {

@@ -758,9 +758,7 @@ TEST(ListImage, ProgressStopsEveryStepAndLeavesTheOldFile) {
   const std::string dir = testutil::TestFolder("image_stop_");
   const std::string temporary = dir + "tmp/";
   std::filesystem::create_directories(temporary);
-  const char *formerTmp = std::getenv("TMPDIR");
-  const std::string keptTmp = formerTmp ? formerTmp : "";
-  ::setenv("TMPDIR", temporary.c_str(), 1);
+  const testutil::TScopedTmpDir tmp(temporary);
   using TWrite = std::function<bool(const TFileListExportSource &, const std::string &, std::string *,
                                     const TOutputProgress &)>;
   struct Case {
@@ -802,7 +800,7 @@ TEST(ListImage, ProgressStopsEveryStepAndLeavesTheOldFile) {
         EXPECT_LE(lastDone, lastTotal);
         // Stopped at the first question, on the way and at the last one
         // (the picture's encoding, the print's last rows).
-        for (const int64_t stopAt : {int64_t{1}, asks / 3, asks / 2, asks * 2 / 3, asks}) {
+        for (const int64_t stopAt : {int64_t{1}, asks / 3, asks / 2, asks * 2 / 3, asks - 2, asks - 1, asks}) {
           SCOPED_TRACE("stopped at question " + std::to_string(stopAt) + " of " + std::to_string(asks));
           testutil::WriteBytes(file, "the old file");
           int64_t asked = 0;
@@ -816,10 +814,30 @@ TEST(ListImage, ProgressStopsEveryStepAndLeavesTheOldFile) {
         }
         std::filesystem::remove(file);
       }
-  if (formerTmp) {
-    ::setenv("TMPDIR", keptTmp.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
+}
+
+// A picture copy stopped anywhere, while drawing too, leaves the clipboard
+// as it was.
+TEST(ListImage, AStoppedCopyLeavesTheClipboard) {
+  REQUIRE_FONTS();
+  TFakeFileList list;
+  FillList(list, 80);
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  ASSERT_NE(clipboard, nullptr);
+  for (const bool printLayout : {false, true}) {
+    SCOPED_TRACE(printLayout ? "printed page" : "picture");
+    int64_t asks = 0;
+    ASSERT_TRUE(CopyImageToClipboard(list, printLayout, nullptr, [&asks](int64_t, int64_t) { return ++asks > 0; }));
+    for (const int64_t stopAt : {int64_t{1}, asks / 2, asks - 1, asks}) {
+      SCOPED_TRACE("stopped at question " + std::to_string(stopAt) + " of " + std::to_string(asks));
+      clipboard->setText("before");
+      int64_t asked = 0;
+      std::string error;
+      EXPECT_FALSE(CopyImageToClipboard(list, printLayout, &error, [&](int64_t, int64_t) { return ++asked < stopAt; }));
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(clipboard->text(), "before");
+      EXPECT_TRUE(clipboard->image().isNull());
+    }
   }
 }
 

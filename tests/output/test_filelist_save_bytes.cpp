@@ -422,24 +422,7 @@ TEST(FileListSavePieces, AStoppedSaveLeavesTheOldFile) {
 
 // --- The temporary file of the sheet rows -----------------------------------------------------------
 
-class TScopedTmpDir {
-public:
-  explicit TScopedTmpDir(const std::string &dir) {
-    if (const char *old = std::getenv("TMPDIR")) saved_ = old, had_ = true;
-    ::setenv("TMPDIR", dir.c_str(), 1);
-  }
-  ~TScopedTmpDir() {
-    if (had_) {
-      ::setenv("TMPDIR", saved_.c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
-
-private:
-  std::string saved_;
-  bool had_ = false;
-};
+using testutil::TScopedTmpDir;
 
 // Enough rows that the sheet cannot fit in 64 KiB.
 void Sheet(TFakeFileList &list) {
