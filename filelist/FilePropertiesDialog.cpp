@@ -137,9 +137,12 @@ TFilePropertiesDialog::TFilePropertiesDialog(const std::string &path, const std:
     captionWidth = std::max(captionWidth, metrics.horizontalAdvance(caption));
   const int valueWidth = area.width() - kPathRoom - captionWidth;
   const int valueLines = std::max(1, area.height() / 3 / std::max(1, metrics.lineSpacing()));
+  // Each on its own lines only where it is wrapped: a name shows as the list
+  // shows it, so that none breaks or reverses its row.
   auto addPathRow = [&](const QString &label, const std::string &value) {
     std::string shown;
-    for (const std::string &line : FitLinesToBox({value}, valueWidth, valueLines, TQtTextMeasurer(metrics)))
+    for (const std::string &line :
+         FitLinesToBox({UTF8ShownInLine(value)}, valueWidth, valueLines, TQtTextMeasurer(metrics)))
       shown += (shown.empty() ? "" : "\n") + line;
     addRow(label, shown);
   };

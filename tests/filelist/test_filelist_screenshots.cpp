@@ -189,6 +189,38 @@ TEST(FilePropertiesDialog, TitleShowsTheNameOnOneLineAsTheListDoes) {
   EXPECT_EQ(TFilePropertiesDialog(dir + "plain.txt", kDateFormat).windowTitle(), "Properties of plain.txt");
 }
 
+// The Name and Folder rows keep the name on its line and in its order, as
+// the list shows it.
+TEST(FilePropertiesDialog, NameAndFolderRowsShowTheNameOnOneLine) {
+  const std::string dir = testutil::TestFolder("properties_rows_");
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"x\ntouch PWNED\n.txt", "x touch PWNED .txt"},
+      {"tab\there.txt", "tab here.txt"},
+      {"sep\xe2\x80\xa8line.txt", "sep line.txt"},
+      {"plain.txt", "plain.txt"},
+  };
+  for (const auto &c : cases) {
+    const std::string folder = dir + c.name + "_dir/";
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + c.name, "x");
+    TFilePropertiesDialog dialog(folder + c.name, kDateFormat);
+    QStringList texts;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QString::fromStdString(c.shown))) << c.name;
+    // A long folder is wrapped to the screen at its slashes.
+    QStringList unwrapped = texts;
+    for (QString &text : unwrapped) text.remove(QLatin1Char('\n'));
+    EXPECT_TRUE(unwrapped.contains(QString::fromStdString(dir + c.shown + "_dir"))) << c.name;
+    for (const QString &text : texts)
+      for (const QChar ch : text) {
+        EXPECT_TRUE(ch.unicode() >= 0x20 || ch == QLatin1Char('\n')) << c.name;
+        EXPECT_NE(ch.unicode(), 0x2028) << c.name;
+      }
+  }
+}
+
 TEST(FileListViewScreenshot, PropertiesOfAFileInADeepFolderFitTheScreen) {
   std::string folder = testutil::TestFolder("properties_deep_") + "deep";
   for (int level = 0; level < 600; ++level) folder += "/d";
