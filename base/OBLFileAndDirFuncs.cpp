@@ -234,6 +234,11 @@ bool IsRegularFile(const std::string &path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string UserTemporaryFolder() {
+  const char *env = std::getenv("TMPDIR");
+  return env && *env ? env : "/tmp";
+}
+
 bool PathExists(const std::string &path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;

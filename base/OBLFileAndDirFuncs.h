@@ -39,6 +39,9 @@ constexpr int32_t sfNetwork = 2;
 // like every other kind or a folder that does not exist, gives the empty text.
 std::string GetSpecialFolderPath(int32_t kind);
 
+// Where the user keeps temporary files: TMPDIR when it is set, else /tmp.
+std::string UserTemporaryFolder();
+
 // The path names a regular file, links followed.
 bool IsRegularFile(const std::string &path);
 // Something of that name exists; a dangling link counts.

@@ -834,8 +834,6 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
       if (TextWidth(text) > w) {
         shown = Metrics().fm->elidedText(shown, Qt::ElideRight, w);
         textWidth = Metrics().fm->horizontalAdvance(shown);
-      } else if (alignment(c) != taLeftJustify) {
-        textWidth = TextWidth(text);
       }
     }
     painter_.drawText(QPoint(place(c, textWidth), y_ + Metrics().ascent), shown);

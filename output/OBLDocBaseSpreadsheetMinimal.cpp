@@ -1,6 +1,7 @@
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
 
 #include "base/OBLBasicNumbers.h"
+#include "base/OBLFileAndDirFuncs.h"
 #include "base/OBLUnicode.h"
 
 #include <algorithm>
@@ -186,9 +187,8 @@ bool TDocBaseSpreadsheetMinimal::SplitLinkCell(std::string_view text, TLinkCellP
 }
 
 bool TSheetRowsFile::Open() {
-  // Where the user keeps temporary files: tmpfile() would always take /tmp.
-  const char *env = std::getenv("TMPDIR");
-  const std::string folder = env && *env ? env : "/tmp";
+  // tmpfile() would always take /tmp.
+  const std::string folder = UserTemporaryFolder();
   int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A file system without unnamed files: a named one, gone at once.

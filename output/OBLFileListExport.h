@@ -29,14 +29,6 @@ using TOutputProgress = std::function<bool(int64_t done, int64_t total)>;
 // change the anchor; the text stays raw (the writers escape it).
 std::string MakeFileLinkCell(std::string_view fullPath, std::string_view text);
 
-// The output's names for the number forms the list's cells share.
-inline std::string FormatFloatUpToTwoDecimals(double value, const TNumberFormat &format) {
-  return FormatFloatHashPattern2(value, format);
-}
-inline std::string ExportResolutionText(int32_t r, int32_t unit, int32_t pixels, int32_t mode, bool showUnit,
-                                        const TNumberFormat &format) {
-  return FormatImageResolution(r, pixels, unit, mode, showUnit, format);
-}
 // Colour depth: mode 0 bits, 1 number of colours (with colorsWord as unit),
 // 2 name ("Monochrom", "High Color", "True Color", "Deep Color", else bits
 // with " bit"). Another mode counts as 0.

@@ -756,21 +756,19 @@ bool WriteHTMLGrouped(const TFileListExportSource &list, std::string &out, TText
   return pace.Finish(out);
 }
 
-// The TXT, CSV or HTML text of a list with entries, plain rows from the
-// table when one is given.
-bool WriteListText(const TFileListExportSource &list, const TStrArray2D *table, int32_t syntax, std::string &out,
-                   TTextPace &pace, bool painted = false) {
+// The TXT, CSV or HTML text of a list with entries, each row's cells made
+// as it is written.
+bool WriteListText(const TFileListExportSource &list, int32_t syntax, std::string &out, TTextPace &pace,
+                   bool painted = false) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   if (!list.GroupingInForce()) {
-    std::optional<TPlainRows> rows;
-    if (table) rows.emplace(*table);
-    else rows.emplace(list);
+    TPlainRows rows(list);
     switch (syntax) {
-    case etsTXT: return WriteTXTPlain(list, *rows, out, pace, painted);
+    case etsTXT: return WriteTXTPlain(list, rows, out, pace, painted);
     case etsCSV:
-      return WriteCSV(list, &*rows, out, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, pace,
+      return WriteCSV(list, &rows, out, info.CSVSeparator, info.CSVQuote, info.CSVQuoteOnlyIfNecessary, pace,
                       painted);
-    case etsHTML: return WriteHTMLPlain(list, *rows, out, pace);
+    case etsHTML: return WriteHTMLPlain(list, rows, out, pace);
     default: return true;
     }
   }
@@ -894,7 +892,7 @@ void WriteWholeText(const TFileListExportSource &list, std::string &text, int32_
     return;
   }
   TTextPace whole;
-  WriteListText(list, nullptr, syntax, text, whole, painted);
+  WriteListText(list, syntax, text, whole, painted);
 }
 
 bool SaveText(const TFileListExportSource &list, int32_t syntax, const std::string &fileName, int32_t codePage,
@@ -913,7 +911,7 @@ bool WriteExportText(const TFileListExportSource &list, int32_t syntax, const TT
   if (syntax != etsTXT && syntax != etsCSV && syntax != etsHTML) return true;
   std::string out;
   TTextPace pace(&put, &progress, ProgressSteps(list, syntax), false);
-  return WriteListText(list, nullptr, syntax, out, pace);
+  return WriteListText(list, syntax, out, pace);
 }
 
 bool SaveAsTXT(const TFileListExportSource &list, const std::string &fileName, int32_t codePage, bool withBOM,
@@ -1003,7 +1001,7 @@ bool GetExportTextForPainting(const TFileListExportSource &list, std::string &te
   }
   if (list.ItemCount() == 0) return true;
   TTextPace pace(nullptr, &progress, ProgressSteps(list, syntax), false);
-  return WriteListText(list, nullptr, syntax, text, pace, true);
+  return WriteListText(list, syntax, text, pace, true);
 }
 
 void GetListAsTXT(const TFileListExportSource &list, std::string &text) { GetExportText(list, text, etsTXT); }

@@ -1,5 +1,6 @@
 #include "output/OBLFileListImage.h"
 
+#include "base/OBLFileAndDirFuncs.h"
 #include "base/OBLFileReplace.h"
 #include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -487,8 +487,7 @@ bool SavePicture(const TFileListExportSource &list, const std::string &fileName,
 class TTemporaryPrintFile {
 public:
   TTemporaryPrintFile() {
-    const char *dir = std::getenv("TMPDIR");
-    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/ombrix-print-XXXXXX";
+    std::string name = UserTemporaryFolder() + "/ombrix-print-XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
       error_ = "Cannot create the temporary file: " + std::string(std::strerror(errno));
@@ -592,7 +591,6 @@ bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer,
     drawn = Render(list, *engine, true, {}, error, pace);
   }
   const bool ended = engine->Finish();
-  if (engine->Stopped()) return false;
   if (!ended) SetError(error, engine->LastError());
   if (!drawn || !ended) return false;
   return pdfTarget.empty() || temporary->CopyTo(pdfTarget, error);

@@ -39,8 +39,10 @@ TFileListSlotPlan PlanSlotCodes(bool isFolder, int32_t fileCategory, std::string
   auto every = [](bool on) { return on ? kSlotNone : kSlotCreate; };
   const int32_t category = isFolder ? fcFolder : fileCategory;
   TFileListSlotPlan plan{};
-  plan.Audio = some(category == fcAudio, IsAudioReaderExtension(upperExt), switches.Audio);
-  plan.Video = some(category == fcVideo, IsVideoReaderExtension(upperExt), switches.Video);
+  // The extension tables are asked only for the entries they can concern.
+  const bool audio = category == fcAudio, video = category == fcVideo;
+  plan.Audio = some(audio, audio && IsAudioReaderExtension(upperExt), switches.Audio);
+  plan.Video = some(video, video && IsVideoReaderExtension(upperExt), switches.Video);
   plan.Image = some(category == fcImage, true, switches.Image);
   plan.Document = some(category == fcDocument || category == fcWebsite, true, switches.Document);
   plan.Text = every(switches.Text);

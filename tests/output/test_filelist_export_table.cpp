@@ -5,6 +5,7 @@
 #include "fake_file_list.h"
 #include "output_test_util.h"
 
+#include "base/OBLBasicNumbers.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLPathDisplay.h"
 #include "filelist/core/FileListColumnRegistry.h"
@@ -300,12 +301,12 @@ TEST(FileListExportCells, ResolutionModesAndUnits) {
   for (const auto &[decimal, thousands] : {std::pair{".", ","}, std::pair{",", "."}}) {
     TNumberFormat format{decimal, thousands};
     for (const Row &r : rows) {
-      EXPECT_EQ(ExportResolutionText(r.r, r.unit, r.pixels, r.mode, true, format),
+      EXPECT_EQ(FormatImageResolution(r.r, r.pixels, r.unit, r.mode, true, format),
                 WithSeparators(r.expected, decimal, thousands))
           << r.r << " unit " << r.unit << " mode " << r.mode;
     }
   }
-  EXPECT_EQ(ExportResolutionText(300, 1, 1000, 3, false, TNumberFormat{}), "3.33");
+  EXPECT_EQ(FormatImageResolution(300, 1000, 1, 3, false, TNumberFormat{}), "3.33");
 }
 
 TEST(FileListExportCells, UpToTwoDecimals) {
@@ -317,7 +318,7 @@ TEST(FileListExportCells, UpToTwoDecimals) {
   for (const auto &[decimal, thousands] : {std::pair{".", ","}, std::pair{",", "."}}) {
     const TNumberFormat format{decimal, thousands};
     for (const Row &r : rows)
-      EXPECT_EQ(FormatFloatUpToTwoDecimals(r.value, format), WithSeparators(r.expected, decimal, thousands))
+      EXPECT_EQ(FormatFloatHashPattern2(r.value, format), WithSeparators(r.expected, decimal, thousands))
           << r.value;
   }
 }
