@@ -1,6 +1,9 @@
 #pragma once
 // Helpers for the tests of widgets: screenshots to look at, events to settle.
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QScreen>
 #include <QTest>
@@ -40,6 +43,14 @@ inline std::string SaveScreenScreenshot(QWidget &widget, QWidget *popup, const s
   if (shot.isNull()) shot = widget.grab();
   shot.save(QString::fromStdString(path));
   return path;
+}
+
+// The user picks an entry of a combo box: the entry, then the signal a
+// click on it gives.
+inline void PickComboEntry(QComboBox *combo, int index) {
+  ASSERT_GE(index, 0);
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
 }
 
 }  // namespace testutil

@@ -165,8 +165,7 @@ protected:
   }
   // The format chosen in the combo, then the Save button.
   static void SaveAs(Tprog &prog, const std::string &strId) {
-    prog.cb_storageformat->SetSelectedStrId(strId);
-    prog.cb_storageformatSelectionChange();
+    testutil::PickComboEntry(prog.cb_storageformat, prog.cb_storageformat->IndexOfStrId(strId));
     QApplication::processEvents();
     QTest::mouseClick(prog.bt_save, Qt::LeftButton);
   }
@@ -327,8 +326,7 @@ TEST_F(MainRoad, MainRoadScreenshotsOfTheListAndThePreviews) {
   ASSERT_TRUE(prog);
   testutil::SaveScreenshot(*prog, "main_road_txt");
   for (const char *strId : {"xlsx", "png"}) {
-    prog->cb_storageformat->SetSelectedStrId(strId);
-    prog->cb_storageformatSelectionChange();
+    testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId(strId));
     QApplication::processEvents();
     testutil::SaveScreenshot(*prog, std::string("main_road_") + strId);
   }
@@ -466,8 +464,7 @@ TEST_F(MainRoad, HostileNamesScreenshotsOfTheListAndThePreviewsBothWaysRound) {
     prog->setLayoutDirection(direction);
     const std::string way = direction == Qt::LeftToRight ? "ltr" : "rtl";
     for (const char *strId : {"txt", "csv"}) {
-      prog->cb_storageformat->SetSelectedStrId(strId);
-      prog->cb_storageformatSelectionChange();
+      testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId(strId));
       QApplication::processEvents();
       EXPECT_EQ(prog->memo_preview->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
       testutil::SaveScreenshot(*prog, "main_road_hostile_" + std::string(strId) + "_" + way);
@@ -519,8 +516,7 @@ TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
   auto oracle = [&](const std::string &mode, const std::string &file) {
     return outtest::RunPython(out_, kHostileOracle, mode + " " + Quote(folder) + " " + Quote(file));
   };
-  prog->cb_storageformat->SetSelectedStrId("txt");
-  prog->cb_storageformatSelectionChange();
+  testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId("txt"));
   QApplication::processEvents();
   std::string txt;
   GetListAsTXT(source, txt);
@@ -528,8 +524,7 @@ TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
   testutil::WriteBytes(out_ + "txt-preview.txt", prog->memo_preview->toPlainText().toStdString());
   EXPECT_EQ(oracle("preview", out_ + "txt-preview.txt"), "OK preview\n");
   testutil::SaveScreenshot(*prog, "main_road_hostile_txt");
-  prog->cb_storageformat->SetSelectedStrId("csv");
-  prog->cb_storageformatSelectionChange();
+  testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId("csv"));
   QApplication::processEvents();
   const QString csvPreview = prog->memo_preview->toPlainText();
   EXPECT_EQ(csvPreview.count('\n'), core.ItemCount() + 1); // the caption line and one line per entry
@@ -542,8 +537,7 @@ TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
   EXPECT_FALSE(copied.contains(QRegularExpression(QStringLiteral("[\u2066-\u2069]"))));
   EXPECT_TRUE(copied.contains(QString::fromUtf8("\xEF\xBF\xBDTXT.exe")));
   for (const char *strId : {"xlsx", "png"}) {
-    prog->cb_storageformat->SetSelectedStrId(strId);
-    prog->cb_storageformatSelectionChange();
+    testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId(strId));
     QApplication::processEvents();
     testutil::SaveScreenshot(*prog, std::string("main_road_hostile_") + strId);
   }

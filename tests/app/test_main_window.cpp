@@ -355,8 +355,7 @@ TEST_F(MainWindow, CollapsedPreviewBuildsNothingAndExpandingBuildsOnce) {
   EXPECT_FALSE(prog->ShowPreview);
   const int32_t before = prog->PreviewBuildCount;
   prog->QPOpenFiles(MakeFiles(2), {});
-  prog->cb_storageformat->SetSelectedStrId("html");
-  prog->cb_storageformatSelectionChange();
+  testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId("html"));
   QApplication::processEvents();
   EXPECT_EQ(prog->PreviewBuildCount, before);
   prog->sps_preview->SetOpen(true);
@@ -461,8 +460,7 @@ TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable)
   auto prog = Start();
   prog->QPOpenFiles(MakeFiles(3), {});
   EXPECT_TRUE(prog->memo_preview->isVisibleTo(prog.get()));
-  prog->cb_storageformat->SetSelectedStrId("xlsx");
-  prog->cb_storageformatSelectionChange();
+  testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId("xlsx"));
   QApplication::processEvents();
   EXPECT_TRUE(prog->grid_preview->isVisibleTo(prog.get()));
   EXPECT_FALSE(prog->memo_preview->isVisibleTo(prog.get()));
@@ -474,8 +472,7 @@ TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable)
   EXPECT_EQ(model->headerData(0, Qt::Vertical).toString(), "1");
   EXPECT_EQ(model->index(0, 0).data().toString(), "Name");
   EXPECT_EQ(model->index(1, 0).data().toString(), "file0.txt");
-  prog->cb_storageformat->SetSelectedStrId("png");
-  prog->cb_storageformatSelectionChange();
+  testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId("png"));
   EXPECT_TRUE(prog->imagescrollbox_preview->isVisibleTo(prog.get()));
   EXPECT_FALSE(prog->grid_preview->isVisibleTo(prog.get()));
 }

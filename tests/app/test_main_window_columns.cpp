@@ -80,11 +80,7 @@ template <typename T> T *ControlOf(Tprog &prog, int32_t id) {
 }
 
 // The user picks an entry of a combo box.
-void Pick(QComboBox *combo, int index) {
-  ASSERT_GE(index, 0);
-  combo->setCurrentIndex(index);
-  emit combo->activated(index);
-}
+void Pick(QComboBox *combo, int index) { testutil::PickComboEntry(combo, index); }
 void PickStrId(Tprog &prog, int32_t id, const std::string &strId) {
   auto *combo = ControlOf<TIDComboBox>(prog, id);
   Pick(combo, combo->IndexOfStrId(strId));
@@ -396,8 +392,7 @@ TEST_F(MainWindowColumns, HeaderChangeReachesEveryOutputOnlyWhileTheTabIsOn) {
   Type(*prog, 33, "No.");
   EXPECT_EQ(format.ColumnFormat(flvColNumbering).Caption, "No.");
   EXPECT_NE(Preview(*prog).find("No."), std::string::npos) << Preview(*prog);
-  prog->cb_storageformat->SetSelectedStrId("xlsx");
-  prog->cb_storageformatSelectionChange();
+  testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId("xlsx"));
   QApplication::processEvents();
   EXPECT_EQ(prog->grid_model->index(0, 0).data().toString(), "No.");
 

@@ -106,9 +106,9 @@ protected:
     return prog;
   }
   TStrArray MakeFiles(int count) { return MakeTextFiles(files_, "file", count, 1); }
+  // The format as the user picks it in the combo.
   static void Select(Tprog &prog, const std::string &strId) {
-    prog.cb_storageformat->SetSelectedStrId(strId);
-    prog.cb_storageformatSelectionChange();
+    testutil::PickComboEntry(prog.cb_storageformat, prog.cb_storageformat->IndexOfStrId(strId));
     QApplication::processEvents();
   }
 
