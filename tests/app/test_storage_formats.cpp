@@ -716,6 +716,40 @@ TEST_F(StorageFormats, TheWindowRepaintsAndTimersRunWhileALongSaveWrites) {
   prog->removeEventFilter(&counter);
 }
 
+// While an output runs, its progress lets events through: a second press of
+// Save starts nothing, and entries added meanwhile stop the output with a
+// message, the old file kept.
+TEST_F(StorageFormats, ALongSaveStartsNoSecondOutputAndStopsWhenTheListChanges) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  Select(*prog, "csv");
+  answer_ = out_ + "list.csv";
+  int shown = 0;
+  prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &) {
+    ++shown;
+    QTimer::singleShot(0, prog.get(), [&] { prog->bt_saveClick(); });
+  };
+  prog->bt_saveClick();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(requests_.size(), 1u);
+  EXPECT_NE(ReadBytes(answer_).find("file299.txt"), std::string::npos);
+
+  WriteFile(answer_, "the old list");
+  const TStrArray more = MakeTextFiles(files_, "more", 3, 1);
+  prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &) {
+    QTimer::singleShot(0, prog.get(), [&] { prog->QPOpenFiles(more, {}); });
+  };
+  dialogs_.Messages.clear();
+  prog->bt_saveClick();
+  ASSERT_EQ(dialogs_.Messages.size(), 1u);
+  EXPECT_NE(dialogs_.Messages[0].Text.find("The list changed while it was being written."), std::string::npos)
+      << dialogs_.Messages[0].Text;
+  EXPECT_EQ(ReadBytes(answer_), "the old list");
+  EXPECT_FALSE(prog->OutputRunning());
+}
+
 TEST_F(StorageFormats, ALongPrintShowsItsPDFAndCancelKeepsTheOldFile) {
   auto prog = Start();
   prog->QPOpenFiles(MakeFiles(300), {});
