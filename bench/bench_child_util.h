@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace benchchild {
 
@@ -57,5 +58,18 @@ template <typename Fn> bool RunInChild(Fn fn, double &seconds) {
   double peakMB = 0;
   return RunInChild(fn, seconds, peakMB);
 }
+
+// For a child's work: becomes the program with its arguments; false only
+// when it cannot start.
+inline bool ExecProgram(const std::vector<std::string> &args) {
+  std::vector<char *> argv;
+  for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+  argv.push_back(nullptr);
+  execve(argv[0], argv.data(), environ);
+  return false;
+}
+
+// The same for a shell command line.
+inline bool ExecShell(const std::string &command) { return ExecProgram({"/bin/sh", "-c", command}); }
 
 } // namespace benchchild

@@ -102,11 +102,7 @@ const outtest::TFakeFileList &GroupedList() {
 using benchchild::BeyondStartMiB;
 using benchchild::RunInChild;
 
-bool RunShell(const std::string &command) {
-  const char *argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-  execve(argv[0], const_cast<char **>(argv), environ);
-  return false;
-}
+using benchchild::ExecShell;
 
 // Seconds of the last run of each benchmark, for the ratios.
 std::map<std::string, double> &Times() {
@@ -154,7 +150,7 @@ void BM_FindPrintf(benchmark::State &state) {
                               Folder() + "/find.txt'";
   for (auto _ : state) {
     double seconds = 0;
-    if (!RunInChild([&] { return RunShell(command); }, seconds)) state.SkipWithError("find failed");
+    if (!RunInChild([&] { return ExecShell(command); }, seconds)) state.SkipWithError("find failed");
     Record(state, "find", seconds, nullptr);
   }
 }
@@ -167,13 +163,7 @@ void BM_XlsxLibxlsxwriterMillion(benchmark::State &state) {
   for (auto _ : state) {
     double seconds = 0;
     const bool ok = RunInChild(
-        [&] {
-          char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(out.c_str()),
-                          const_cast<char *>(rows.c_str()), const_cast<char *>(columns.c_str()), nullptr};
-          execve(argv[0], argv, environ);
-          return false;
-        },
-        seconds);
+        [&] { return benchchild::ExecProgram({program, out, rows, columns}); }, seconds);
     if (!ok) state.SkipWithError("the reference program failed");
     Record(state, "libxlsxwriter", seconds, nullptr);
   }
@@ -206,7 +196,7 @@ void BM_OdsLibreOfficeMillion(benchmark::State &state) {
   for (auto _ : state) {
     double seconds = 0;
     std::filesystem::remove(folder + "/table.ods");
-    if (!RunInChild([&] { return RunShell(command); }, seconds)) state.SkipWithError("the conversion failed");
+    if (!RunInChild([&] { return ExecShell(command); }, seconds)) state.SkipWithError("the conversion failed");
     Record(state, "LibreOffice", seconds, nullptr);
   }
 }

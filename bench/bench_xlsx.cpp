@@ -102,13 +102,7 @@ void BM_XlsxLibxlsxwriter(benchmark::State &state) {
   for (auto _ : state) {
     double seconds = 0, peak = 0;
     const bool ok = RunInChild(
-        [&] {
-          char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(out.c_str()),
-                          const_cast<char *>(rows.c_str()), const_cast<char *>(columns.c_str()), nullptr};
-          execve(argv[0], argv, environ);
-          return false;
-        },
-        seconds, peak);
+        [&] { return benchchild::ExecProgram({program, out, rows, columns}); }, seconds, peak);
     if (!ok) state.SkipWithError("the reference program failed");
     Report(state, seconds, peak);
   }
@@ -212,9 +206,7 @@ void BM_OdsLibreOfficeFromCSV(benchmark::State &state) {
     const bool ok = RunInChild(
         [&] {
           std::filesystem::remove(folder + "/table.ods");
-          const char *argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-          execve(argv[0], const_cast<char **>(argv), environ);
-          return false;
+          return benchchild::ExecShell(command);
         },
         seconds, peak);
     if (!ok) state.SkipWithError("the conversion failed");
