@@ -6,6 +6,7 @@
 #include "app/ProgObj.h"
 #include "app/ProgStorageFormatRows.h"
 
+#include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 #include "controls/AdvancedMemo.h"
@@ -278,8 +279,7 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
     window->StrTargetFile = TextTable[txTargetFile] + ":";
     window->ShowLabelTargetFile = !target.empty();
     window->AutoRefreshGUIOnValueChange = false;
-    // Pending input runs at least every 50 ms, as while adding.
-    window->RefreshGUIInterval = 50;
+    window->RefreshGUIInterval = TBaseProgressDialogObj::kAnsweringInterval;
     window->SetTargetFile(target);
     window->Show();
     if (OnOutputProgressShown) OnOutputProgressShown(*window);
@@ -288,6 +288,11 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
   bool moved = false;
   canceled = false;
   outputRunning_ = true;
+  // The file is complete when its last sync runs: input goes on meanwhile,
+  // and a change of the list no longer matters to it.
+  const TSyncWaitScope syncWait([&] {
+    if (window) window->RefreshGUI();
+  });
   const bool ok = write([&](int64_t, int64_t) {
     if (window) {
       window->RefreshGUI();

@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace ombrix {
@@ -288,6 +291,39 @@ bool TFileReplacer::LinkUnnamed() {
   return Fail(TStep::Replace, EEXIST);
 }
 
+namespace {
+thread_local TSyncWaitScope *syncWait = nullptr;
+} // namespace
+
+TSyncWaitScope::TSyncWaitScope(std::function<void()> poll, std::chrono::milliseconds interval)
+    : poll_(std::move(poll)), interval_(interval), previous_(syncWait) {
+  syncWait = this;
+}
+
+TSyncWaitScope::~TSyncWaitScope() { syncWait = previous_; }
+
+// errno of a failed fsync, else 0.
+int TFileReplacer::Sync() const {
+  const auto sync = [fd = fd_] { return ::fsync(fd) == 0 ? 0 : errno; };
+  TSyncWaitScope *wait = syncWait;
+  if (!wait || !wait->poll_) return sync();
+  // A thread that cannot be started leaves the sync to this one.
+  std::future<int> done;
+  try {
+    done = std::async(std::launch::async, sync);
+  } catch (const std::system_error &) {
+    return sync();
+  }
+  // The poll may start another replace: it must not find this scope.
+  struct TRestore {
+    TSyncWaitScope *scope;
+    ~TRestore() { syncWait = scope; }
+  } restore{wait};
+  syncWait = nullptr;
+  while (done.wait_for(wait->interval_) != std::future_status::ready) wait->poll_();
+  return done.get();
+}
+
 bool TFileReplacer::Commit(const struct stat *existing) {
   if (fd_ < 0) return Fail(TStep::Write, EBADF);
   // A writer that carried on after a failed Write (some image encoders do)
@@ -300,7 +336,7 @@ bool TFileReplacer::Commit(const struct stat *existing) {
     CopyExtendedAttributes(target_, fd_);
     if (::fchmod(fd_, existing->st_mode & 07777) != 0) return Fail(TStep::Write, errno);
   }
-  if (::fsync(fd_) != 0) return Fail(TStep::Write, errno);
+  if (const int error = Sync(); error != 0) return Fail(TStep::Write, error);
   // linkat cannot replace a name: the complete file gets a temporary name
   // first, which the rename then moves over the target.
   if (unnamed_ && !LinkUnnamed()) return false;

@@ -12,6 +12,7 @@
 // living writer holds.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,6 +58,7 @@ public:
 
 private:
   bool Fail(TStep step, int error);
+  int Sync() const;
   void RemoveStaleTemporaries() const;
   bool CreateNamed();
   bool LinkUnnamed();
@@ -67,6 +69,25 @@ private:
   bool unnamed_ = false;
   int error_ = 0;
   TStep failed_ = TStep::None;
+};
+
+// The final sync of a replace waits for the disk, which may take hundreds of
+// milliseconds for a large file. While one of these lives on a thread, a
+// replace of that thread syncs on a helper thread and calls poll about every
+// interval until the sync is done, so that a window can keep answering. The
+// previous one is restored when it ends.
+class TSyncWaitScope {
+public:
+  explicit TSyncWaitScope(std::function<void()> poll, std::chrono::milliseconds interval = std::chrono::milliseconds(10));
+  ~TSyncWaitScope();
+  TSyncWaitScope(const TSyncWaitScope &) = delete;
+  TSyncWaitScope &operator=(const TSyncWaitScope &) = delete;
+
+private:
+  friend class TFileReplacer;
+  std::function<void()> poll_;
+  std::chrono::milliseconds interval_;
+  TSyncWaitScope *previous_;
 };
 
 // A save's target: the file a link leads to, and its status when it exists.

@@ -8,6 +8,7 @@
 // The encoding against netpbm's pnmtopng on the same pixels: file size and
 // time.
 #include "../tests/output/fake_file_list.h"
+#include "bench_gap_clock.h"
 #include "bench_gui_util.h"
 #include "bench_tree_util.h"
 #include "output/OBLFileListImage.h"
@@ -156,45 +157,31 @@ void BM_ListImageBlankPNGReference(benchmark::State &state) {
 BENCHMARK(BM_ListImageBlankPNGReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // How long the window waits between two questions of a whole PNG save and
-// of a print to a PDF file (the progress window answers input at each): the
-// longest gap and the questions asked, over the same 20,000 rows.
+// of a print to a PDF file (the progress window answers input at each, and
+// while the final sync waits): the longest step and the questions asked,
+// over the same 20,000 rows.
 void BM_ListOutputLongestGapBetweenQuestions(benchmark::State &state) {
   EnsureGuiApplication();
   const bool prints = state.range(0) != 0;
   const std::string path = OutputPath(prints ? "list.pdf" : "list.png");
-  double longestMs = 0;
-  int64_t asks = 0, gapAt = 0;
+  benchgap::TGapClock clock;
   for (auto _ : state) {
-    auto last = std::chrono::steady_clock::now();
-    const TOutputProgress progress = [&](int64_t, int64_t) {
-      const auto now = std::chrono::steady_clock::now();
-      const double gap = std::chrono::duration<double, std::milli>(now - last).count();
-      if (gap > longestMs) gapAt = asks;
-      longestMs = std::max(longestMs, gap);
-      last = now;
-      ++asks;
-      return true;
-    };
+    clock = {};
     std::string error;
-    bool ok = false;
-    if (prints) {
+    const bool ok = benchgap::TimeSteps(clock, [&](const TOutputProgress &progress) {
+      if (!prints) return SaveAsPNG(List(), path, &error, progress);
       auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(QString::fromStdString(path));
-      ok = Print(List(), std::move(printer), "File List", &error, progress);
-    } else {
-      ok = SaveAsPNG(List(), path, &error, progress);
-    }
+      return Print(List(), std::move(printer), "File List", &error, progress);
+    });
     if (!ok) state.SkipWithError(error.c_str());
-    // The time from the last question to the end counts too.
-    const auto end = std::chrono::steady_clock::now();
-    const double gap = std::chrono::duration<double, std::milli>(end - last).count();
-    if (gap > longestMs) gapAt = asks;
-    longestMs = std::max(longestMs, gap);
   }
-  state.counters["gap_at_ask"] = static_cast<double>(gapAt);
-  state.counters["longest_gap_ms"] = longestMs;
-  state.counters["asks"] = static_cast<double>(asks) / static_cast<double>(state.iterations());
+  clock.Print(prints ? "20,000 rows printed to PDF" : "20,000 rows as PNG");
+  state.counters["gap_at_ask"] = static_cast<double>(clock.LongestAt);
+  state.counters["longest_gap_ms"] = clock.LongestMs;
+  state.counters["longest_cpu_step_ms"] = clock.LongestCpuMs;
+  state.counters["asks"] = static_cast<double>(clock.Ticks);
   std::error_code ec;
   std::filesystem::remove(path, ec);
 }

@@ -62,6 +62,9 @@ public:
   bool AutoRefreshGUIOnValueChange = true;
   // Least time in milliseconds between two redraws.
   int32_t RefreshGUIInterval = 200;
+  // The interval of long work that lets input run: a new popup is mapped in
+  // one round and painted in the next, so two rounds must fit in 100 ms.
+  static constexpr int32_t kAnsweringInterval = 25;
 
   std::string StrCaption = "Caption";
   std::string StrCancel = "Cancel";

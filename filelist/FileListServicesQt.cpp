@@ -20,9 +20,9 @@ void TFileListProgressAdapter::Open(const TFileListProgressTexts &texts) {
   window_->StrSearchedFiles = texts.SearchedFiles;
   window_->StrSearchedFolders = texts.SearchedFolders;
   window_->StrCancel = texts.Cancel;
-  // Pending input runs at least every 50 ms, so that the window answers a
-  // key or a menu within 100 ms however long the search takes.
-  window_->RefreshGUIInterval = 50;
+  // The window answers a key or a menu within 100 ms however long the
+  // search takes.
+  window_->RefreshGUIInterval = TBaseProgressDialogObj::kAnsweringInterval;
   window_->Show();
   if (OnOpened) OnOpened(*window_);
 }

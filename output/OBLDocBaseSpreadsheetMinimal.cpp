@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -184,6 +186,15 @@ bool TDocBaseSpreadsheetMinimal::SplitLinkCell(std::string_view text, TLinkCellP
   parts.Label = text.substr(labelStart, end - labelStart);
   parts.Rest = text.substr(end + kEnd.size());
   return true;
+}
+
+int TSheetRowsFile::CloseAside(std::FILE *file) {
+  try {
+    std::thread([file] { std::fclose(file); }).detach();
+    return 0;
+  } catch (const std::system_error &) {
+    return std::fclose(file);
+  }
 }
 
 bool TSheetRowsFile::Open() {

@@ -134,7 +134,10 @@ public:
   const std::string &Error() const { return error_; }
 
 private:
-  std::unique_ptr<std::FILE, int (*)(std::FILE *)> file_{nullptr, &std::fclose};
+  // Closing the file frees its blocks, tens of milliseconds for the rows of
+  // a million entries: the close runs beside the caller.
+  static int CloseAside(std::FILE *file);
+  std::unique_ptr<std::FILE, int (*)(std::FILE *)> file_{nullptr, &CloseAside};
   std::string error_;
 };
 

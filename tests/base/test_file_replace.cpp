@@ -314,3 +314,39 @@ TEST(FileReplace, ReadOnlyFilesAndFoldersAreRefusedWithTheirReason) {
     ::chmod(folder.Path().c_str(), 0755);
   }
 }
+
+// While a waiting scope lives, the final sync runs on a helper thread and the
+// saving thread polls: a poll that saves another file itself syncs that one
+// directly, both files are whole, and the scope ends as it began.
+TEST(FileReplace, AWaitingScopePollsOnTheSavingThreadUntilTheSyncEnds) {
+  const std::string dir = testutil::TestFolder("replace_sync_wait");
+  const std::string file = dir + "list.txt", inner = dir + "inner.txt";
+  const std::string big(1 << 20, 'b');
+  const std::thread::id self = std::this_thread::get_id();
+  int polls = 0, otherThreads = 0, depth = 0, reentered = 0;
+  {
+    const TSyncWaitScope wait(
+        [&] {
+          if (std::this_thread::get_id() != self) ++otherThreads;
+          if (depth++ > 0) ++reentered;
+          if (polls++ == 0) EXPECT_TRUE(WriteTextFile("inner", inner, 65001, false, false));
+          --depth;
+        },
+        std::chrono::milliseconds(0));
+    ASSERT_TRUE(WriteTextFile(big, file, 65001, false, false));
+    EXPECT_GT(polls, 0) << "the sync did not wait on a helper thread";
+    EXPECT_EQ(otherThreads, 0);
+    EXPECT_EQ(reentered, 0) << "the inner save polled from inside the poll";
+    // The scope is back for the next save.
+    const int before = polls;
+    ASSERT_TRUE(WriteTextFile("again", dir + "again.txt", 65001, false, false));
+    EXPECT_GT(polls, before);
+  }
+  EXPECT_EQ(ReadBytes(file), big);
+  EXPECT_EQ(ReadBytes(inner), "inner");
+  // No scope: nothing polls.
+  const int after = polls;
+  ASSERT_TRUE(WriteTextFile("plain", file, 65001, false, false));
+  EXPECT_EQ(polls, after);
+  EXPECT_EQ(ReadBytes(file), "plain");
+}
