@@ -48,7 +48,7 @@ std::string JoinPath(const std::string &folder, const std::string &name) {
 // A connected client of the first instance and what it has sent so far.
 struct TInstanceManager::TClient {
   QByteArray buffer;
-  QTimer *stall = nullptr;
+  QTimer *deadline = nullptr;
 };
 
 TInstanceManager::TInstanceManager(const std::string &progID, QWidget *window) : window_(window) {
@@ -97,14 +97,17 @@ bool TInstanceManager::CheckForOtherInstance() {
     result = !lock_->tryLock(0);
   }
   if (result) {
-    if (!ConnectToFirst()) return result;
+    // Only an answered hand-over ends this instance: a first instance that
+    // is not listening, is full or drops us would lose the command line.
+    if (!ConnectToFirst()) return false;
     QByteArray delta(4, '\0');
     qToLittleEndian<int32_t>(1, delta.data());
     counted_ = SendFrame(kInstanceCountFrame, delta);
+    if (!counted_) return false;
     if (EnableNewInstanceNotifyProc && !(DisableNewInstanceNotifyProcForBatchVersion && HasBatchParam()))
       SendFrame(kInstanceNotifyFrame, {});
     if (SetFirstInstanceToForeground) SendFrame(kInstanceForegroundFrame, {});
-    if (SendParamsToFistInstanceAutomatically) SendParamsToFirstInstance();
+    if (SendParamsToFistInstanceAutomatically && !SendParamsToFirstInstance()) return false;
     return result;
   }
   // First instance: a socket left by a crashed one is ours to remove, since
@@ -164,21 +167,21 @@ void TInstanceManager::AcceptClients() {
     // Qt reads ahead of us only this far; the rest waits in the system.
     socket->setReadBufferSize(kInstanceMaxFrameBytes + kHeaderBytes);
     auto client = std::make_shared<TClient>();
-    client->stall = new QTimer(socket);
-    client->stall->setSingleShot(true);
-    client->stall->setInterval(StallTimeoutMs);
-    connect(client->stall, &QTimer::timeout, socket, [socket] { socket->abort(); });
+    client->deadline = new QTimer(socket);
+    client->deadline->setSingleShot(true);
+    client->deadline->setInterval(ConnectionTimeoutMs);
+    connect(client->deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
     connect(socket, &QObject::destroyed, this, [this, client] {
       --clients_;
       buffered_ -= client->buffer.size();
     });
-    // The deadline runs from the connection or the last complete frame: a
-    // client that trickles its bytes keeps no place longer than one that
-    // sends nothing.
+    // The deadline runs from the connection for the whole of it: a client
+    // that trickles its bytes, or sends frame after frame, keeps no place
+    // longer than one that sends nothing.
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, client] {
       const QByteArray arrived = socket->readAll();
       if (buffered_ + arrived.size() > kInstanceMaxBufferedBytes) {
-        client->stall->stop();
+        client->deadline->stop();
         socket->abort();
         return;
       }
@@ -189,7 +192,7 @@ void TInstanceManager::AcceptClients() {
         const uint32_t identifier = qFromLittleEndian<uint32_t>(head);
         const uint32_t length = qFromLittleEndian<uint32_t>(head + 4);
         if (length > kInstanceMaxFrameBytes) {
-          client->stall->stop();
+          client->deadline->stop();
           socket->abort();
           return;
         }
@@ -197,7 +200,6 @@ void TInstanceManager::AcceptClients() {
         const QByteArray data = client->buffer.mid(kHeaderBytes, length);
         client->buffer.remove(0, kHeaderBytes + length);
         buffered_ -= kHeaderBytes + qsizetype(length);
-        client->stall->start();
         // A handler may end the manager, and with it the server and socket.
         QPointer<TInstanceManager> alive(this);
         QPointer<QLocalSocket> still(socket);
@@ -209,11 +211,11 @@ void TInstanceManager::AcceptClients() {
       // none would make the answers pile up here without end.
       socket->flush();
       if (socket->bytesToWrite() > kInstanceMaxUnsentReplyBytes) {
-        client->stall->stop();
+        client->deadline->stop();
         socket->abort();
       }
     });
-    client->stall->start();
+    client->deadline->start();
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Single instance: the first start of the program holds a lock file and a
 // local server; a later start finds the lock, tells the first one it was
-// started again, hands over its command-line parameters and ends.
+// started again, hands over its command-line parameters and ends (or, when
+// the first one does not take them, starts itself).
 //
 // Frames on the local socket: identifier (uint32 LE), byte count (uint32 LE),
 // then that many bytes. The server answers every complete frame with the byte
@@ -62,9 +63,9 @@ public:
   // CheckForOtherInstance.
   TStrArray CommandLineParams;
   std::string Folder;
-  // A client that does not complete a frame within this long of its
-  // connection or its previous frame is dropped.
-  int32_t StallTimeoutMs = 2000;
+  // A client is dropped this long after its connection, whatever it sends:
+  // a later instance says all it has to say well within it.
+  int32_t ConnectionTimeoutMs = 2000;
   // How long a later instance waits for each answer.
   int32_t ReplyTimeoutMs = 5000;
 
@@ -74,7 +75,10 @@ public:
   std::string LockFilePath() const;
   std::string ServerPath() const;
 
-  // True when another instance runs (or the lock cannot be made).
+  // True when another instance runs and took the hand-over (or the lock
+  // cannot be made). An instance that holds the lock but refuses or does not
+  // answer gives False: this one then starts itself, so that its command
+  // line is not lost.
   bool CheckForOtherInstance();
   // True when the first instance accepted the parameters or there were none.
   bool SendParamsToFirstInstance();

@@ -2,6 +2,7 @@
 
 #include "base/OBLBasicPaths.h"
 #include "base/OBLBasicSplit.h"
+#include "base/OBLBasicStrings.h"
 #include "controls/OBLDialogs.h"
 #include "controls/FilterDialogChoices.h"
 #include "controls/OBLDirSelectDialog.h"
@@ -195,7 +196,13 @@ bool TFileListDialogs::ShowExportListDialog() {
   const std::string fileName = Factory().GetSaveFileName(request);
   if (fileName.empty()) return true;
   errno = 0;
-  if (list_.ExportFileList(fileName)) return true;
+  int64_t leftOut = 0;
+  if (list_.ExportFileList(fileName, &leftOut)) {
+    // A list that lacks entries must not pass for the whole list.
+    if (leftOut > 0)
+      ShowOKDialog(texts.Note, StrReplaceAll(texts.PathListLeftOut, "<N>", std::to_string(leftOut)), texts.Ok);
+    return true;
+  }
   const int error = errno;
   // Tell the user: a failed export must not pass for a saved list.
   std::string text = fileName;

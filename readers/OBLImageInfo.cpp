@@ -139,7 +139,9 @@ constexpr std::array<TImageReaderRow, 14> kImageRows{{
     {.Format = iifPPM, .Extensions = "PPM PNM", .Signature = IsPPMHead, .Read = &TImageInfo::ReadPNM},
     {.Format = iifPNG, .Extensions = "PNG", .Signature = IsPNGHead, .Read = &TImageInfo::ReadPNG},
     {.Format = iifPGM, .Extensions = "PGM", .Signature = IsPGMHead, .Read = &TImageInfo::ReadPNM},
-    {.Format = iifPFM, .Extensions = "PFM", .Signature = IsPFMHead, .Read = &TImageInfo::ReadPNM},
+    // PFM files are read by name, but a list files .pfm as a font (printer
+    // font metrics), so it never hands them over.
+    {.Format = iifPFM, .UnclaimedExtensions = "PFM", .Signature = IsPFMHead, .Read = &TImageInfo::ReadPNM},
     {.Format = iifPBM, .Extensions = "PBM", .Signature = IsPBMHead, .Read = &TImageInfo::ReadPNM},
     {.Format = iifPAM, .Extensions = "PAM", .Signature = IsPAMHead, .Read = &TImageInfo::ReadPNM},
     {.Format = iifJPG, .Extensions = "JPG JPEG JPE JIF JFIF", .Signature = IsJPEGHead, .Read = &TImageInfo::ReadJPEG},

@@ -456,7 +456,9 @@ public:
   bool ViewFilterSuspended = false;
 
   // --- Path lists (FileListPathLists.cpp) ------------------------------------
-  bool ExportFileList(const std::string &fileName) const;
+  // One path per CR LF-ended line: a path holding CR or LF cannot be stored
+  // and is left out; leftOut (when given) receives how many were.
+  bool ExportFileList(const std::string &fileName, int64_t *leftOut = nullptr) const;
   bool ImportFileList(const std::string &fileName, bool finish);
   bool ImportFileListFromStrings(const TStrArray &fileNames, bool finish);
 

@@ -123,6 +123,8 @@ bool ApplyFileListLanguage(TFileListCore &core) {
   s.OpenContainingFolder = t[txOpenContainingFolder];
   s.ImportFileList = t[txImportFileList];
   s.ExportFileList = t[txExportFileList];
+  // A program text: a table without the program's texts keeps the English one.
+  if (!t[txEntriesWhoseNameContainsALine].empty()) s.PathListLeftOut = t[txEntriesWhoseNameContainsALine];
   s.RemoveAll = t[txRemoveAllFiles];
   s.RemoveSelected = t[txRemoveSelectedFiles];
   s.RemoveNotSelected = t[txRemoveNotSelectedFiles];

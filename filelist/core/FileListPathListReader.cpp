@@ -22,6 +22,8 @@ bool IsWideCodePage(int32_t codePage) {
 
 bool IsUTF8(int32_t codePage) { return codePage == cpUTF8 || codePage == cpUTF8BOM; }
 
+bool IsFullPath(const std::string &line) { return !line.empty() && line.front() == '/'; }
+
 } // namespace
 
 TPathListReader::TPathListReader(std::string fileName, uint64_t maxBytes)
@@ -113,13 +115,15 @@ bool TPathListReader::TakeLine(std::string &line, bool &tooLong) {
 bool TPathListReader::Usable(std::string &line) const {
   // No file name holds a zero byte; the system would see a shorter path.
   if (line.find('\0') != std::string::npos) return false;
+  // A list holds full paths: a relative line would be taken against the
+  // program's current folder, which has nothing to do with the list.
   if (rawLines_) {
-    if (!line.empty() && IsRegularFile(line)) return true;
+    if (IsFullPath(line) && IsRegularFile(line)) return true;
     if (!IsUTF8(codePage_)) line = DecodeText(line, codePage_);
   }
   static const TByteSet blanks = TByteSet().IncludeRange(0, 32);
   line = TrimCharSet(line, blanks);
-  return !line.empty() && IsRegularFile(line);
+  return IsFullPath(line) && IsRegularFile(line);
 }
 
 TPathListReader::TStep TPathListReader::Next(std::string &path) {

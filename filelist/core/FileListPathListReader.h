@@ -7,8 +7,9 @@
 // does), then the line break on the decoded text (the first kind present in
 // the order CR LF, LF, CR, NL, FF, NEL, LS, PS, VT; CR LF when none), then the
 // lines are split and tried one by one. Each phase reads at most one piece
-// per step. A line is usable when it names an existing regular file: first as
-// its bytes stand (names with edge blanks or bytes that are no valid UTF-8),
+// per step. A line is usable when it names an existing regular file by a full
+// path (one that begins with "/"; a relative line is skipped): first as its
+// bytes stand (names with edge blanks or bytes that are no valid UTF-8),
 // where the code page is byte-wise, then decoded and trimmed of every
 // character below 33.
 //

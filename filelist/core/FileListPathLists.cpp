@@ -20,12 +20,20 @@ constexpr int32_t kMaxRepeatedListReads = 1000;
 
 } // namespace
 
-bool TFileListCore::ExportFileList(const std::string &fileName) const {
+bool TFileListCore::ExportFileList(const std::string &fileName, int64_t *leftOut) const {
   std::string text;
+  int64_t skipped = 0;
   for (const TFileListViewItem &e : entries_) {
+    // Such a path would read back as two lines, the second naming a file
+    // that was never in the list.
+    if (e.FullPath().find_first_of("\r\n") != std::string::npos) {
+      ++skipped;
+      continue;
+    }
     text += e.FullPath();
     text += "\r\n";
   }
+  if (leftOut) *leftOut = skipped;
   return WriteTextFile(text, fileName, 65001, false, false);
 }
 

@@ -49,6 +49,9 @@ struct TFileListViewStrRes {
   std::string OpenContainingFolder = "Open Containing Folder";
   std::string ImportFileList = "Import File List";
   std::string ExportFileList = "Export File List";
+  // <N>: entries an export left out because a path list cannot hold them.
+  std::string PathListLeftOut =
+      "Entries whose name contains a line break cannot be stored in a file list and were left out: <N>";
   std::string RemoveAll = "Remove All Files";
   std::string RemoveSelected = "Remove Selected Files";
   std::string RemoveNotSelected = "Remove not Selected Files";

@@ -58,7 +58,7 @@ protected:
     folder = Scratch(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 10));
     first = std::make_unique<TInstanceManager>("ox", nullptr);
     first->Folder = folder;
-    first->StallTimeoutMs = 200;
+    first->ConnectionTimeoutMs = 200;
     ASSERT_FALSE(first->CheckForOtherInstance());
     ASSERT_TRUE(first->IsListening());
     first->OnNewInstanceParams = [this](const TStrArray &p, bool batch) {
@@ -171,6 +171,7 @@ TEST_F(InstanceServer, HostileClientsAreDroppedAndServerGoesOn) {
 }
 
 TEST_F(InstanceServer, CountFramesStopAtTheEndsOfTheRange) {
+  first->ConnectionTimeoutMs = 10000;
   QLocalSocket client;
   Connect(client);
   QByteArray frames;
@@ -196,7 +197,7 @@ TEST_F(InstanceServer, CountFramesStopAtTheEndsOfTheRange) {
 }
 
 TEST_F(InstanceServer, NinthClientIsRefusedAndAFreedPlaceServesAgain) {
-  first->StallTimeoutMs = 10000;
+  first->ConnectionTimeoutMs = 10000;
   std::vector<std::unique_ptr<QLocalSocket>> clients;
   for (int i = 0; i < kInstanceMaxClients; ++i) {
     clients.push_back(std::make_unique<QLocalSocket>());
@@ -218,7 +219,7 @@ TEST_F(InstanceServer, NinthClientIsRefusedAndAFreedPlaceServesAgain) {
 }
 
 TEST_F(InstanceServer, BytesHeldForAllClientsTogetherAreCapped) {
-  first->StallTimeoutMs = 10000;
+  first->ConnectionTimeoutMs = 10000;
   // Each client sends all but the last byte of a frame of the largest size.
   const QByteArray partial = Header(kInstanceParamsFrame, kInstanceMaxFrameBytes) +
                              QByteArray(qsizetype(kInstanceMaxFrameBytes) - 1, 'x');
@@ -242,9 +243,9 @@ TEST_F(InstanceServer, BytesHeldForAllClientsTogetherAreCapped) {
   ASSERT_EQ(received.size(), 1u);
 }
 
-// Clients that send a byte now and then, each well within the time-out: a
-// frame has its own deadline, so they go and a later instance finds room.
-TEST_F(InstanceServer, TricklingClientsAreDroppedAtTheFrameDeadline) {
+// Clients that send a byte now and then, each well within the time-out: the
+// connection has one deadline, so they go and a later instance finds room.
+TEST_F(InstanceServer, TricklingClientsAreDroppedAtTheConnectionDeadline) {
   const QByteArray frame =
       TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({std::string(40, 'a')}));
   std::vector<std::unique_ptr<QLocalSocket>> clients;
@@ -278,7 +279,7 @@ TEST_F(InstanceServer, TricklingClientsAreDroppedAtTheFrameDeadline) {
 // A client that sends frame after frame and reads no answer: once the
 // answers fill what the system holds for it, it is dropped.
 TEST_F(InstanceServer, ClientThatReadsNoAnswerIsDropped) {
-  first->StallTimeoutMs = 60000;
+  first->ConnectionTimeoutMs = 60000;
   // A plain socket: a QLocalSocket would read the answers into its own buffer.
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(fd, 0);
@@ -448,4 +449,53 @@ TEST(InstanceProcesses, FirstSurvivesForeignClientsAndFreesTheNamesAtExit) {
   // The first one has ended: the next start is first again.
   THost next(folder, "ox", {});
   EXPECT_EQ(next.Line(), "FIRST");
+}
+
+// Eight clients that each send a whole frame now and then hold every place
+// only until their connections' deadline; a later instance is then served.
+TEST_F(InstanceServer, ClientsSendingWholeFramesAreDroppedAtTheConnectionDeadline) {
+  first->ConnectionTimeoutMs = 600;
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  for (int i = 0; i < kInstanceMaxClients; ++i) {
+    clients.push_back(std::make_unique<QLocalSocket>());
+    Connect(*clients.back());
+  }
+  const auto connected = [&] {
+    return std::count_if(clients.begin(), clients.end(),
+                         [](const auto &c) { return c->state() == QLocalSocket::ConnectedState; });
+  };
+  // A frame every 100 ms, each one answered: five times the deadline at most.
+  QElapsedTimer clock;
+  clock.start();
+  while (connected() > 0 && clock.elapsed() < 3000) {
+    for (const auto &client : clients)
+      if (client->state() == QLocalSocket::ConnectedState) {
+        client->readAll();
+        client->write(TInstanceManager::Frame(4242, {}));
+        client->flush();
+      }
+    QTest::qWait(100);
+  }
+  EXPECT_EQ(connected(), 0);
+  THost later(folder, "ox", {"later"});
+  EXPECT_EQ(later.Line(), "SECOND");
+  EXPECT_EQ(later.Finish(), 3);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], TStrArray{"later"});
+}
+
+// A first instance that refuses the hand-over (every place taken) does not
+// end the later one: it starts itself and keeps its command line.
+TEST_F(InstanceServer, RefusedLaterInstanceStartsItself) {
+  first->ConnectionTimeoutMs = 60000;
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  for (int i = 0; i < kInstanceMaxClients; ++i) {
+    clients.push_back(std::make_unique<QLocalSocket>());
+    Connect(*clients.back());
+  }
+  THost later(folder, "ox", {"kept"});
+  EXPECT_EQ(later.Line(), "FIRST NOT LISTENING");
+  EXPECT_EQ(later.process.state(), QProcess::Running);
+  EXPECT_TRUE(received.empty());
+  for (const auto &client : clients) EXPECT_EQ(client->state(), QLocalSocket::ConnectedState);
 }

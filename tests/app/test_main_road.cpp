@@ -361,9 +361,10 @@ bool MakeHostileFolder(const std::string &folder) {
 // as U+FFFD; in TXT, HTML, in the previews and on the printed page a control
 // character (C0 or C1) and a line or paragraph separator is a blank and a
 // bidirectional control U+FFFD, each entry is one line (str.splitlines) and
-// no isolation mark is written; DIF writes a line break as a blank; the path
-// list and CSV keep every name; a CSV cell that a spreadsheet would take for
-// a formula starts with an apostrophe. Prints "OK <mode>" or the fault.
+// no isolation mark is written; DIF writes a line break as a blank; CSV keeps
+// every name, the path list every name without CR or LF; a CSV cell that a
+// spreadsheet would take for a formula starts with an apostrophe. Prints
+// "OK <mode>" or the fault.
 const char *kHostileOracle = R"(
 import csv, io, os, re, subprocess, sys, warnings
 warnings.simplefilter('ignore')
@@ -431,7 +432,8 @@ elif mode in ('txt', 'preview'):
             faults.append('%r on %d lines' % (shown(n), len(hits)))
 elif mode == 'paths':
     lines = open(path, 'rb').read().decode('utf-8', 'replace').split('\r\n')
-    same([l for l in lines if l], [os.path.join(folder, n) for n in names], 'paths')
+    # One path per CR LF-ended line: a name with CR or LF is left out.
+    same([l for l in lines if l], [os.path.join(folder, n) for n in names if not re.search('[\r\n]', n)], 'paths')
 elif mode == 'pdf':
     text = subprocess.run(['pdftotext', '-layout', path, '-'], capture_output=True, text=True).stdout
     # pdftotext gives right-to-left text in presentation forms and visual

@@ -9,6 +9,7 @@
 #include "controls/ImageScrollBox.h"
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxSpr.h"
+#include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
 #include "main_window_test.h"
@@ -422,6 +423,37 @@ TEST_F(MainWindow, LeftOutNoticeScreenshot) {
   });
   prog->AddDroppedPaths({gone});
   EXPECT_TRUE(shown);
+}
+
+// File, Export File List with a name that holds CR LF: the list is written
+// without it and the Qt message box says how many were left out.
+TEST_F(MainWindow, PathListExportTellsHowManyNamesItLeftOutScreenshot) {
+  struct TSaveAnswer : TFileListDialogFactory {
+    TStrArray GetOpenFileNames(const TFileDialogRequest &) override { return {}; }
+    std::string GetSaveFileName(const TFileDialogRequest &) override { return Save; }
+    std::string Save;
+  } factory;
+  factory.Save = files_ + "out.filelist";
+  const TStrArray paths = {files_ + "a.txt", files_ + "cr\r\nlf.txt"};
+  for (const std::string &path : paths) WriteFile(path, "x");
+  auto prog = Start();
+  prog->show();
+  prog->lv_files->SetDialogFactory(&factory);
+  prog->QPOpenFiles(paths, {});
+  ASSERT_EQ(prog->lv_files->Core().ItemCount(), 2);
+  QString text;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      if (!label->text().isEmpty()) text = label->text();
+    testutil::SaveScreenshot(*dialog, "main_window_path_list_left_out_notice");
+    testutil::ClickButton(dialog, QStringLiteral("OK"));
+  });
+  QAction *item = prog->findChild<QAction *>("m_exportfilelist");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_EQ(text.toStdString(),
+            "Entries whose name contains a line break cannot be stored in a file list and were left out: 1");
+  EXPECT_EQ(testutil::ReadBytes(factory.Save), paths[0] + "\r\n");
 }
 
 // The notice for a tree of 600 levels names a folder 513 levels down: it lies

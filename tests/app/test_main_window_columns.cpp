@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -258,6 +259,38 @@ TEST_F(MainWindowColumns, TablesAgreeWithTheFileList) {
   for (const TColumnOptionTarget &target : ColumnOptionTargets()) {
     EXPECT_GT(target.Id, last);
     last = target.Id;
+  }
+}
+
+// The window shows a column only through its options-panel tab: a kind with
+// its value, row and registration but no tab cannot be shown. Every kind
+// either has a tab that shows it or stands here as deliberately not offered.
+TEST_F(MainWindowColumns, EveryColumnKindIsShownThroughATabOrDeliberatelyHidden) {
+  const std::set<TFileListViewColumnType> hidden = {
+      flvColDate,                 // the modified, created and accessed dates stand for it
+      flvColTextEncodingWithBOM,  // the encoding tab has its own BOM option
+      flvColStatus,               // for hosts that process the listed files
+      flvColCustomStr, flvColCustomInt, flvColCustomDynamicContent, // editable custom columns are off
+  };
+  auto prog = Start();
+  TFileListCore &core = Core(*prog);
+  for (int32_t t = flvColName; t < flvColMax; ++t) {
+    const auto type = static_cast<TFileListViewColumnType>(t);
+    const std::string key = ColumnTypeToKey(type, 0);
+    const TColumnTabDef *tab = nullptr;
+    for (const TColumnTabDef &def : ColumnTabs())
+      if (!def.IsSection && def.Type == type) tab = &def;
+    if (hidden.count(type) != 0) {
+      EXPECT_EQ(tab, nullptr) << key << " is listed as hidden but has a tab";
+      continue;
+    }
+    ASSERT_NE(tab, nullptr) << key << ": no options-panel tab shows it (app/ProgColumnTables.cpp)";
+    SetTabActive(*prog, tab->Tab, true);
+    const bool exported = std::any_of(core.ExportColumns.begin(), core.ExportColumns.end(),
+                                      [&](const auto &column) { return column.ColumnType == type; });
+    EXPECT_TRUE(exported) << key;
+    EXPECT_TRUE(core.IsColumnVisible(type)) << key;
+    SetTabActive(*prog, tab->Tab, tab->Active);
   }
 }
 

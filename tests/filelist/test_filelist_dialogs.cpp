@@ -515,6 +515,23 @@ TEST(FileListDialogs, ExportReplacesWithoutAQuestion) {
   EXPECT_TRUE(provider.calls.empty());
 }
 
+// A list that lacks entries says so, with how many it left out.
+TEST(FileListDialogs, ExportSaysHowManyNamesItLeftOut) {
+  const std::string root = Folder("flow_export_crlf");
+  for (const char *name : {"/a.txt", "/cr\r\nlf.txt", "/lf\n.txt"}) testutil::Touch(root + name);
+  testutil::CoreHost host;
+  for (const char *name : {"/a.txt", "/cr\r\nlf.txt", "/lf\n.txt"}) host.core->AddFile(root + name, true);
+  TRecordingProvider provider;
+  TScopedDialogProvider scoped(provider);
+  TFakeFactory factory;
+  factory.saveName = root + "/out.filelist";
+  TFileListDialogs dialogs(*host.core, &factory);
+  EXPECT_TRUE(dialogs.ShowExportListDialog());
+  EXPECT_EQ(provider.calls, TStrArray{"ok:Note:Entries whose name contains a line break cannot be stored in a file "
+                                      "list and were left out: 2"});
+  EXPECT_EQ(testutil::ReadBytes(root + "/out.filelist"), root + "/a.txt\r\n");
+}
+
 TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
   const testutil::TNobodyFolder scratch("flow_export");
   const std::string root = scratch.Path();

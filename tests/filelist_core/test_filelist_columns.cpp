@@ -3,6 +3,7 @@
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist_test_util.h"
 #include "readers/OBLAudioInfo.h"
+#include "readers/OBLImageInfo.h"
 #include "readers/OBLVideoInfo.h"
 
 #include <gtest/gtest.h>
@@ -323,7 +324,9 @@ TEST(FileListCategories, AllListedExtensionsAndTheEdges) {
 }
 
 // The audio and video extensions that get a slot are exactly those the
-// readers' format rows claim, and each of them is of the reader's category.
+// readers' format rows claim, and each of them is of the reader's category;
+// images reach their reader by category alone, so every extension an image
+// row claims must be of the image category, or its files are never read.
 TEST(FileListCategories, ReaderExtensionsAreTheOnesTheReaderRowsClaim) {
   auto words = [](std::string_view list) {
     std::vector<std::string> out;
@@ -346,6 +349,14 @@ TEST(FileListCategories, ReaderExtensionsAreTheOnesTheReaderRowsClaim) {
   };
   check(AudioReaderRows(), IsAudioReaderExtension, fcAudio);
   check(VideoReaderRows(), IsVideoReaderExtension, fcVideo);
+  size_t imageClaims = 0;
+  for (const TImageReaderRow &row : ImageReaderRows())
+    for (std::string_view list : {row.Extensions, row.SignatureExtensions})
+      for (const std::string &ext : words(list)) {
+        EXPECT_EQ(GetFileCategory(ext), fcImage) << ext;
+        ++imageClaims;
+      }
+  EXPECT_GT(imageClaims, 0u);
 }
 
 TEST(FileListCategories, StatusTexts) {

@@ -225,6 +225,41 @@ TEST(FileListPathLists, ExportAndImportRoundTrip) {
   EXPECT_EQ(ReadBytes(dir + "empty.filelist"), "");
 }
 
+// A name holding CR LF once split into two lines, the second read against
+// the program's current folder: a crafted "x\r\nother.txt" added other.txt,
+// which was never in the list. Such names stay out of the export, which says
+// how many; a line that is no full path names nothing.
+TEST(FileListPathLists, LineBreakNamesStayOutAndRelativeLinesNameNothing) {
+  const std::string dir = TestFolder("crlf");
+  const TStrArray names{"a.txt", "cr\r\nlf.txt", "x\r\nother.txt", "lf\nonly.txt", "cr\ronly.txt", "z.txt"};
+  for (const std::string &n : names) Touch(dir + n, "x");
+  // What the second half of each split line would name, beside the program.
+  for (const char *n : {"lf.txt", "other.txt", "only.txt"}) Touch(dir + n, "x");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  struct TBack {
+    std::filesystem::path path;
+    ~TBack() { std::filesystem::current_path(path); }
+  } back{before};
+
+  CoreHost host;
+  for (const std::string &n : names) host.core->AddFile(dir + n, false);
+  ASSERT_EQ(host.Paths().size(), names.size());
+  int64_t leftOut = -1;
+  ASSERT_TRUE(host.core->ExportFileList(dir + "out.filelist", &leftOut));
+  EXPECT_EQ(leftOut, 4);
+  EXPECT_EQ(ReadBytes(dir + "out.filelist"), dir + "a.txt\r\n" + dir + "z.txt\r\n");
+  CoreHost read;
+  EXPECT_TRUE(read.core->ImportFileList(dir + "out.filelist", true));
+  EXPECT_EQ(read.Paths(), (TStrArray{dir + "a.txt", dir + "z.txt"}));
+
+  // A list written by hand: relative lines, with and without edge blanks.
+  Touch(dir + "hand.filelist", "lf.txt\r\n  other.txt\t\r\n./only.txt\r\n" + dir + "a.txt\r\n");
+  CoreHost hand;
+  EXPECT_TRUE(hand.core->ImportFileList(dir + "hand.filelist", true));
+  EXPECT_EQ(hand.Paths(), TStrArray{dir + "a.txt"});
+}
+
 // A list naming itself, or two lists naming each other, used to recurse
 // without end; each list is read once per import.
 TEST(FileListPathLists, SelfReferenceAndCycleEnd) {
