@@ -681,6 +681,12 @@ TEST(FileListAdding, FilesOfAFolderThatCannotBeEnteredHaveUnknownDetails) {
               notices[0].FirstWithoutStatus == dir + "locked/b.txt")
       << notices[0].FirstWithoutStatus;
   EXPECT_EQ(notices[0].StatusError, EACCES);
+  // Refused is not gone: removing the files that no longer exist keeps them.
+  {
+    const TFileAccessAsNobody nobody;
+    core.RemoveNonexistent();
+  }
+  EXPECT_EQ(core.ItemCount(), 3);
   std::string why;
   EXPECT_TRUE(core.IsConsistent(&why)) << why;
 }
