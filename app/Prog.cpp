@@ -43,6 +43,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cmath>
 
 namespace ombrix {
@@ -311,10 +312,21 @@ void Tprog::BuildLeftSide() {
                                    const TFileListViewReadingOutStatusInfoArray &infos) {
     lv_filesReadingOutStatus(done, total, infos);
   };
-  // An incomplete list must not look complete: what a search left out is told once.
-  core.OnNotSearched = [](TFileListCore &, int64_t count, const std::string &first) {
-    const std::string text = StrReplaceAll(TextTable[txFoldersOrPathsThatWereNot], "<N>", std::to_string(count));
-    ShowOKDialog(TextTable[txWarning], StrReplaceAll(text, "<F>", first), TextTable[txOK]);
+  // An incomplete list must not look complete: what a search left out, and
+  // what it listed without details, is told once.
+  core.OnNotSearched = [](TFileListCore &, const TFileListLeftOut &left) {
+    auto part = [](int32_t textId, int64_t count, const std::string &first) {
+      return StrReplaceAll(StrReplaceAll(TextTable[textId], "<N>", std::to_string(count)), "<F>", first);
+    };
+    std::string text;
+    if (left.NotSearched > 0) text = part(txFoldersOrPathsThatWereNot, left.NotSearched, left.FirstNotSearched);
+    if (left.WithoutStatus > 0) {
+      const bool denied = left.StatusError == EACCES || left.StatusError == EPERM;
+      if (!text.empty()) text += "\r\n\r\n";
+      text += part(denied ? txFilesListedWithoutDetailsAccessDenied : txFilesListedWithoutDetailsUnreadable,
+                   left.WithoutStatus, left.FirstWithoutStatus);
+    }
+    ShowOKDialog(TextTable[txWarning], text, TextTable[txOK]);
   };
   // The list runs these commands itself.
   lv_files->SetMenuItemRemoveAll(m_removeall);

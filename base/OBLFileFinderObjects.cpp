@@ -130,6 +130,8 @@ TFileSearchRec MakeSearchRec(TEntryInfo &entry, bool isFolder) {
     rec.Modified = entry.st.modified;
     rec.Accessed = entry.st.accessed;
     rec.Created = entry.st.created;
+  } else {
+    rec.StatusError = entry.statErrno != 0 ? entry.statErrno : EIO;
   }
   return rec;
 }

@@ -49,7 +49,10 @@ struct TFileTimeStamp {
 };
 
 // What the listing knows of one entry. Time is the exact local last-write time;
-// the three stamps come from the same single status call.
+// the three stamps come from the same single status call. An entry that can
+// be listed but whose status is refused (a folder with read but no search
+// permission) keeps its name, hidden, folder and link bits; StatusError then
+// holds the errno and size, times and the read-only bit are unknown, not 0.
 struct TFileSearchRec {
   std::string Name;
   int64_t Size = 0;
@@ -58,6 +61,7 @@ struct TFileSearchRec {
   TFileTimeStamp Modified;
   TFileTimeStamp Accessed;
   TFileTimeStamp Created;
+  int32_t StatusError = 0;
 };
 
 // The status of a path in the walker's terms (links followed when follow is

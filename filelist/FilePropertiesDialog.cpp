@@ -7,6 +7,8 @@
 #include "base/OBLUnicodeShown.h"
 #include "controls/OBLTextMeasurerQt.h"
 #include "filelist/core/FileListTimes.h"
+#include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace ombrix {
@@ -95,7 +98,10 @@ TFilePropertiesInfo GetFilePropertiesInfo(const std::string &path, const std::st
   TFileSearchRec rec;
   bool isFolder = false;
   struct stat st {};
-  if (!GetFileSearchRec(trimmed, true, rec, isFolder) || ::stat(trimmed.c_str(), &st) != 0) return info;
+  if (!GetFileSearchRec(trimmed, true, rec, isFolder) || ::stat(trimmed.c_str(), &st) != 0) {
+    info.AccessDenied = errno == EACCES || errno == EPERM;
+    return info;
+  }
   info.Exists = true;
   static const QMimeDatabase database;
   const QMimeType type = isFolder ? database.mimeTypeForName(QStringLiteral("inode/directory"))
@@ -149,7 +155,8 @@ TFilePropertiesDialog::TFilePropertiesDialog(const std::string &path, const std:
   addPathRow(tr("Name:"), info_.Name);
   addPathRow(tr("Folder:"), info_.Folder);
   if (!info_.Exists) {
-    addRow(tr("Type:"), tr("The file or folder does not exist.").toStdString());
+    addRow(tr("Type:"), info_.AccessDenied ? TextTable[txItsDetailsCannotBeReadAccess]
+                                           : tr("The file or folder does not exist.").toStdString());
   } else {
     addRow(tr("Type:"), info_.Type);
     if (!info_.Size.empty()) addRow(tr("Size:"), info_.Size);

@@ -11,6 +11,9 @@ namespace ombrix {
 // What the window shows, gathered without it (tests read this directly).
 struct TFilePropertiesInfo {
   bool Exists = false;
+  // Not Exists because its status was refused (a folder without search
+  // permission): it may well exist, its details are only unknown.
+  bool AccessDenied = false;
   std::string Name;
   std::string Folder;
   std::string Type;        // MIME description, e.g. "plain text document"

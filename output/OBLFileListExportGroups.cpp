@@ -30,7 +30,8 @@ struct TTotals {
 void AddEntry(const TFileListExportSource &list, const TFileListViewItem &item, int64_t &count, int64_t &size,
               int64_t &lines, int64_t &characters, int64_t &words, double &duration) {
   ++count;
-  size += item.Size;
+  // A size that could not be read is no 0: it stays out of the sum.
+  if (!item.StatusUnknown) size += item.Size;
   if (const TFileListViewTextInfo *text = list.TextInfo(item.TextInfoIndex)) {
     lines += text->Lines;
     words += text->Words;

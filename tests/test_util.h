@@ -13,6 +13,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,32 @@ inline int RunAsNobody(const TNobodyFolder &folder, const std::function<int()> &
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// While it lives, the calling thread meets file permissions as user nobody
+// (its file-system user and group ids; Linux keeps them per thread, so other
+// threads stay root): a walk on the main thread then meets what nobody meets,
+// without a child process. Without root rights nothing changes: the user
+// meets the permissions already. Active() tells whether the switch held.
+class TFileAccessAsNobody {
+public:
+  TFileAccessAsNobody() : root_(::geteuid() == 0) {
+    if (!root_) return;
+    ::syscall(SYS_setfsgid, kNobodyGid);
+    ::syscall(SYS_setfsuid, kNobodyUid);
+  }
+  ~TFileAccessAsNobody() {
+    if (!root_) return;
+    ::syscall(SYS_setfsuid, 0);
+    ::syscall(SYS_setfsgid, 0);
+  }
+  TFileAccessAsNobody(const TFileAccessAsNobody &) = delete;
+  TFileAccessAsNobody &operator=(const TFileAccessAsNobody &) = delete;
+  // An invalid id changes nothing and returns the current one.
+  bool Active() const { return !root_ || ::syscall(SYS_setfsuid, -1) == static_cast<long>(kNobodyUid); }
+
+private:
+  bool root_;
+};
 
 inline void WriteBytes(const std::string &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

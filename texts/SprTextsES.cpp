@@ -873,6 +873,9 @@ constexpr TTextPair kProgramTextsES[] = {
     {173, "Encontrará una explicación detallada de todas las funciones en <a=" OMBRIX_PUBLISHER_SITE "/es/ombrix/ayuda>" OMBRIX_PUBLISHER_SITE "/es/ombrix/ayuda</a>."},
     {174, "Carpetas o rutas no buscadas (no encontradas, no legibles o anidadas a demasiada profundidad): <N>\r\nLa lista está incompleta. La primera de ellas:\r\n<F>"},
     {175, "Las entradas cuyo nombre contiene un salto de línea no se pueden guardar en una lista de archivos y se omitieron: <N>"},
+    {176, "Archivos listados sin sus detalles (tamaño, fechas, atributos) porque se denegó el acceso (su carpeta se puede listar, pero no abrir): <N>\r\nEl primero de ellos:\r\n<F>"},
+    {177, "Archivos listados sin sus detalles (tamaño, fechas, atributos) porque no se pudieron leer: <N>\r\nEl primero de ellos:\r\n<F>"},
+    {178, "No se pueden leer los detalles: acceso denegado."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

@@ -871,6 +871,9 @@ constexpr TTextPair kProgramTextsFR[] = {
     {173, "Pour une explication détaillée de toutes les fonctions, rendez-vous sur <a=" OMBRIX_PUBLISHER_SITE "/fr/ombrix/aide>" OMBRIX_PUBLISHER_SITE "/fr/ombrix/aide</a>."},
     {174, "Dossiers ou chemins non parcourus (introuvables, illisibles ou trop profondément imbriqués) : <N>\r\nLa liste est incomplète. Le premier d'entre eux :\r\n<F>"},
     {175, "Les entrées dont le nom contient un saut de ligne ne peuvent pas être enregistrées dans une liste de fichiers et ont été omises : <N>"},
+    {176, "Fichiers listés sans leurs détails (taille, dates, attributs), car l'accès a été refusé (leur dossier peut être listé mais pas ouvert) : <N>\r\nLe premier d'entre eux :\r\n<F>"},
+    {177, "Fichiers listés sans leurs détails (taille, dates, attributs), car ceux-ci n'ont pas pu être lus : <N>\r\nLe premier d'entre eux :\r\n<F>"},
+    {178, "Les détails ne peuvent pas être lus : accès refusé."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

@@ -680,6 +680,9 @@ constexpr TTextPair kProgramTextsIT[] = {
     {173, "Per una spiegazione dettagliata di tutte le funzioni, visita <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Cartelle o percorsi non cercati (non trovati, non leggibili o annidati troppo in profondità): <N>\r\nL'elenco è incompleto. Il primo di essi:\r\n<F>"},
     {175, "Le voci il cui nome contiene un a capo non possono essere salvate in un elenco di file e sono state omesse: <N>"},
+    {176, "File elencati senza i loro dettagli (dimensione, date, attributi) perché l'accesso è stato negato (la loro cartella può essere elencata ma non aperta): <N>\r\nIl primo di essi:\r\n<F>"},
+    {177, "File elencati senza i loro dettagli (dimensione, date, attributi) perché non è stato possibile leggerli: <N>\r\nIl primo di essi:\r\n<F>"},
+    {178, "Impossibile leggere i dettagli: accesso negato."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

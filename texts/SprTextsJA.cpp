@@ -727,6 +727,9 @@ constexpr TTextPair kProgramTextsJA[] = {
     {173, "すべての機能の詳しい説明については、<a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a> をご覧ください。"},
     {174, "検索されなかったフォルダーまたはパス（見つからない、読み取れない、または階層が深すぎる）: <N>\r\nリストは不完全です。最初のもの:\r\n<F>"},
     {175, "名前に改行を含む項目はファイルリストに保存できないため、除外されました: <N>"},
+    {176, "詳細（サイズ、日付、属性）なしで一覧に載ったファイル（アクセスが拒否されました。フォルダーは一覧表示できますが、開けません）: <N>\r\n最初のもの:\r\n<F>"},
+    {177, "詳細（サイズ、日付、属性）なしで一覧に載ったファイル（詳細を読み取れませんでした）: <N>\r\n最初のもの:\r\n<F>"},
+    {178, "詳細を読み取れません: アクセスが拒否されました。"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsJA{kProgramTextsJA};

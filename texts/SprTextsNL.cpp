@@ -707,6 +707,9 @@ constexpr TTextPair kProgramTextsNL[] = {
     {173, "Zie <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a> voor een uitgebreide uitleg van alle functies."},
     {174, "Niet doorzochte mappen of paden (niet gevonden, niet leesbaar of te diep genest): <N>\r\nDe lijst is onvolledig. De eerste ervan:\r\n<F>"},
     {175, "Items waarvan de naam een regeleinde bevat, kunnen niet in een bestandslijst worden opgeslagen en zijn weggelaten: <N>"},
+    {176, "Bestanden vermeld zonder hun gegevens (grootte, datums, kenmerken), omdat de toegang werd geweigerd (hun map kan worden weergegeven, maar niet geopend): <N>\r\nHet eerste ervan:\r\n<F>"},
+    {177, "Bestanden vermeld zonder hun gegevens (grootte, datums, kenmerken), omdat deze niet konden worden gelezen: <N>\r\nHet eerste ervan:\r\n<F>"},
+    {178, "De gegevens kunnen niet worden gelezen: toegang geweigerd."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

@@ -757,6 +757,9 @@ constexpr TTextPair kProgramTextsPL[] = {
     {173, "Szczegółowe wyjaśnienie wszystkich funkcji znajdziesz na stronie <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Nieprzeszukane foldery lub ścieżki (nie znaleziono, nie można odczytać lub zbyt głęboko zagnieżdżone): <N>\r\nLista jest niekompletna. Pierwszy z nich:\r\n<F>"},
     {175, "Elementy, których nazwa zawiera znak końca wiersza, nie mogą zostać zapisane na liście plików i zostały pominięte: <N>"},
+    {176, "Pliki wymienione bez szczegółów (rozmiar, daty, atrybuty), ponieważ odmówiono dostępu (ich folder można wyświetlić, ale nie można go otworzyć): <N>\r\nPierwszy z nich:\r\n<F>"},
+    {177, "Pliki wymienione bez szczegółów (rozmiar, daty, atrybuty), ponieważ nie udało się ich odczytać: <N>\r\nPierwszy z nich:\r\n<F>"},
+    {178, "Nie można odczytać szczegółów: odmowa dostępu."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

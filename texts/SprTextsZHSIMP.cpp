@@ -748,6 +748,9 @@ constexpr TTextPair kProgramTextsZHSIMP[] = {
     {173, "有关所有功能的详细说明，请访问 <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>。"},
     {174, "未搜索的文件夹或路径（找不到、无法读取或嵌套太深）：<N>\r\n列表不完整。其中第一个：\r\n<F>"},
     {175, "名称中包含换行符的条目无法保存到文件列表中，已被省略：<N>"},
+    {176, "已列出但缺少详细信息（大小、日期、属性）的文件，因为访问被拒绝（其文件夹可以列出但无法进入）：<N>\r\n第一个：\r\n<F>"},
+    {177, "已列出但缺少详细信息（大小、日期、属性）的文件，因为无法读取这些信息：<N>\r\n第一个：\r\n<F>"},
+    {178, "无法读取详细信息：访问被拒绝。"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsZHSIMP{kProgramTextsZHSIMP};

@@ -23,7 +23,7 @@ OUT_DIR = os.path.join(ROOT, "texts")
 CODES = ["EN", "DE", "DA", "PTBR", "ES", "ZHSIMP", "FR", "RU", "NL", "IT", "JA", "PL", "AR"]
 
 PROGRAM_TEXT_BASE = 897
-TABLE_SIZE = 1073
+TABLE_SIZE = 1076
 # Ids written by code (fixed and derived texts) or never written at all.
 NOT_IN_DATA = (
     {0}
@@ -105,6 +105,8 @@ NAMES = {
     1035: "YesLowerCase",
     1036: "NoLowerCase",
     1038: "FolderLevelColon",
+    1073: "FilesListedWithoutDetailsAccessDenied",
+    1074: "FilesListedWithoutDetailsUnreadable",
 }
 # Ids that nothing writes; they get no name.
 UNWRITTEN = {0} | set(range(816, 873))

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace ombrix {
 
@@ -60,6 +61,13 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
   entry.FileDate = found.Time;
   entry.Hidden = (found.Attr & faHidden) != 0;
   entry.ReadOnly = (found.Attr & faReadOnly) != 0;
+  if (found.StatusError != 0) {
+    entry.StatusUnknown = true;
+    if (leftOut_.WithoutStatus++ == 0) {
+      leftOut_.FirstWithoutStatus = path;
+      leftOut_.StatusError = found.StatusError;
+    }
+  }
   if (ReadOutDates) {
     auto local = [&](const TFileTimeStamp &t) {
       return t.Valid ? timeConverter_.Convert(t.Seconds, t.Nanoseconds) : TDateTime(0);
@@ -324,8 +332,8 @@ void TFileListCore::ForgetListsRead() {
 
 void TFileListCore::NoteNotSearched(int64_t count, const std::string &first) {
   if (count <= 0) return;
-  if (notSearched_ == 0) firstNotSearched_ = first;
-  notSearched_ += count;
+  if (leftOut_.NotSearched == 0) leftOut_.FirstNotSearched = first;
+  leftOut_.NotSearched += count;
 }
 
 void TFileListCore::AddingDone() {
@@ -333,12 +341,9 @@ void TFileListCore::AddingDone() {
   RefreshItemCount();
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();
-  if (notSearched_ > 0) {
-    const int64_t count = notSearched_;
-    const std::string first = std::move(firstNotSearched_);
-    notSearched_ = 0;
-    firstNotSearched_.clear();
-    if (OnNotSearched) OnNotSearched(*this, count, first);
+  if (leftOut_.NotSearched > 0 || leftOut_.WithoutStatus > 0) {
+    const TFileListLeftOut leftOut = std::exchange(leftOut_, TFileListLeftOut{});
+    if (OnNotSearched) OnNotSearched(*this, leftOut);
   }
   const std::pair<bool, TFileListReaderCategory> order[] = {
       {switches_.Audio, flrcAudio},          {switches_.Video, flrcVideo},

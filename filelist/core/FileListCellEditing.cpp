@@ -28,9 +28,12 @@ std::string TFileListCore::GetCellEditingText(int32_t index, TFileListViewColumn
   switch (row ? row->Editing : fletNone) {
   case fletCaption: return captionText();
   case fletSizeCaption: return entry.IsFolder ? std::string(" ") : captionText();
-  case fletLocaleDate:
+  case fletLocaleDate: {
     // The locale's own form, whatever date format the list shows.
-    return FormatDateTimeByPattern("c", raw().Real, format.Locale != nullptr ? *format.Locale : FormatSettings());
+    const TFileListRawValue value = raw();
+    if (value.Unknown) return {};
+    return FormatDateTimeByPattern("c", value.Real, format.Locale != nullptr ? *format.Locale : FormatSettings());
+  }
   case fletRawText: return std::string(raw().Text);
   case fletCustomInt: {
     const TFileListRawValue value = raw();

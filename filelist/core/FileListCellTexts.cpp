@@ -198,7 +198,8 @@ bool FormatFileListCell(const TFileListViewItem &entry, int32_t entryIndex, cons
   if (!row || row->Show == flvsDynamic) return false;
   const TFileListRawValue v = row->Value(entry, rec, TFileListValueContext{column.SubIndex, d.FolderColumnLevel});
   if (!v.Present) {
-    AppendMissingCell(out, type, form);
+    // An unknown value shows as nothing at all, never as a stand-in.
+    if (!v.Unknown) AppendMissingCell(out, type, form);
     return true;
   }
   const bool sub = form == flcfSubItem;

@@ -9,7 +9,8 @@
 // dates hand back a text of their own.
 //
 // A cell never looks at a record's IsRead flag: a record not read yet shows
-// the values it was created with (an unread date shows 30.12.1899).
+// the values it was created with (an unread date shows 30.12.1899). A value
+// of an entry whose status could not be read is empty.
 #include "base/OBLDateTime.h"
 #include "filelist/core/FileListColumnValues.h"
 #include "filelist/core/FileListItem.h"

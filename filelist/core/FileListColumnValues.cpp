@@ -5,6 +5,7 @@
 #include "texts/SprTextIds.h"
 
 #include <array>
+#include <limits>
 
 namespace ombrix {
 
@@ -30,6 +31,16 @@ constexpr TFileListRawValue Text(std::string_view value) { return TFileListRawVa
 
 // No record: the sort's default of the column.
 constexpr TFileListRawValue Missing(int64_t value = 0) { return Number(value, 0, 0, 0, false); }
+
+// A value of the entry's status where that could not be read.
+constexpr TFileListRawValue UnknownStatusValue() {
+  TFileListRawValue v = Number(std::numeric_limits<int64_t>::min(), -std::numeric_limits<double>::infinity(), 0, 0,
+                               false);
+  v.Unknown = true;
+  return v;
+}
+
+TFileListRawValue StatusInt(E e, int64_t value) { return e.StatusUnknown ? UnknownStatusValue() : Int(value); }
 
 template <typename T> const T *At(std::span<const T> array, int32_t slot) {
   return slot >= 0 && static_cast<size_t>(slot) < array.size() ? &array[static_cast<size_t>(slot)] : nullptr;
@@ -67,7 +78,9 @@ template <std::string TFileListViewDocumentInfo::*Field> TFileListRawValue Docum
   return r.Document ? Text(r.Document->*Field) : Missing();
 }
 
-template <TDateTime TFileListViewItem::*Field> TFileListRawValue EntryDate(E e, R, C) { return Real(e.*Field); }
+template <TDateTime TFileListViewItem::*Field> TFileListRawValue EntryDate(E e, R, C) {
+  return e.StatusUnknown ? UnknownStatusValue() : Real(e.*Field);
+}
 
 template <TFileListViewColumnType Type> TFileListRawValue CheckSum(E, R r, C) {
   return r.CheckSum ? Text((*r.CheckSum)[static_cast<size_t>(CheckSumSlotOfColumnType(Type))]) : Missing();
@@ -141,7 +154,7 @@ constexpr std::array<TFileListColumnRec, kFileListColumnTypeCount - 2> kValues{{
    .GroupChoiceText = txType, .Value = [](E e, R, C) { return Int(e.FileCategory); }},
   {.ColumnType = flvColSize, .Key = "size", .Caption = "Size", .TextId = txSize, .Width = 100, .RightAligned = true,
    .OutputRightAligned = true, .Kind = flvkInteger, .Show = flvsSize, .Group = flgFileProperty,
-   .Editing = fletSizeCaption, .Value = [](E e, R, C) { return Int(e.Size); }},
+   .Editing = fletSizeCaption, .Value = [](E e, R, C) { return StatusInt(e, e.Size); }},
   {.ColumnType = flvColDate, .Key = "date", .Caption = "Date", .TextId = txDate, .Width = 135, .Kind = flvkReal,
    .Show = flvsDate, .Group = flgFileDate, .Editing = fletLocaleDate,
    .Value = EntryDate<&TFileListViewItem::FileDate>},
@@ -323,7 +336,7 @@ constexpr std::array<TFileListColumnRec, kFileListColumnTypeCount - 2> kValues{{
   {.ColumnType = flvColAttributeReadOnly, .Key = "attribute_readonly", .Caption = "ReadOnly", .TextId = txReadOnly,
    .Width = 110, .Kind = flvkInteger, .Show = flvsYesNo, .GroupKey = true, .Group = flgAttribute, .Editing = fletNone,
    .GroupChoice = 30, .GroupChoiceText = txAttributeReadOnly,
-   .Value = [](E e, R, C) { return Int(e.ReadOnly ? 1 : 0); }},
+   .Value = [](E e, R, C) { return StatusInt(e, e.ReadOnly ? 1 : 0); }},
   {.ColumnType = flvColAttributeRating, .Key = "attribute_rating", .Caption = "Rating", .TextId = txRating,
    .Width = 75, .RightAligned = true, .Needs = flnAttributes, .OutputRightAligned = true, .Kind = flvkInteger,
    .Show = flvsInteger, .GroupKey = true, .Group = flgAttribute, .Editing = fletNone, .GroupChoice = 31,

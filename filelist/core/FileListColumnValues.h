@@ -113,6 +113,10 @@ struct TFileListRawValue {
   // False when the entry has no record the value comes from; the value is
   // then the sort's default for the column.
   bool Present = true;
+  // Not present because the entry's status could not be read: an empty cell
+  // everywhere, left out of sums, and a key below every real value so that
+  // such entries sort together, first in ascending order.
+  bool Unknown = false;
 };
 
 using TFileListValueAccessor = TFileListRawValue (*)(const TFileListViewItem &, const TFileListCellRecords &,

@@ -61,10 +61,19 @@ using TFileListViewFetchDynamicColumnContentProc =
                        int32_t &id, std::string &content)>;
 using TFileListViewDeleteItemProc =
     std::function<void(TFileListCore &sender, int32_t index, int32_t id, bool &canDelete)>;
-// count: folders a search could not enter (unreadable, vanished, nested too
-// deep) and paths to add that were not found; first: the first of them.
-using TFileListNotSearchedProc =
-    std::function<void(TFileListCore &sender, int64_t count, const std::string &first)>;
+// What an adding left out or could not fully read, told once at its end.
+struct TFileListLeftOut {
+  // Folders a search could not enter (unreadable, vanished, nested too deep)
+  // and paths to add that were not found, with the first of them.
+  int64_t NotSearched = 0;
+  std::string FirstNotSearched;
+  // Entries listed whose status could not be read, so that their size, dates
+  // and read-only bit are unknown; the first of them and its errno.
+  int64_t WithoutStatus = 0;
+  std::string FirstWithoutStatus;
+  int32_t StatusError = 0;
+};
+using TFileListNotSearchedProc = std::function<void(TFileListCore &sender, const TFileListLeftOut &leftOut)>;
 // Column type to the caption of its group in the columns dialog.
 using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
 
@@ -569,8 +578,7 @@ private:
   int32_t repeatedListReads_ = 0;
   bool listAdmitted_ = false;
   // What was left out since the last end of adding.
-  int64_t notSearched_ = 0;
-  std::string firstNotSearched_;
+  TFileListLeftOut leftOut_;
 };
 
 } // namespace ombrix

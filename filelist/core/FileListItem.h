@@ -107,6 +107,10 @@ public:
   bool ReadOnly : 1 = false;
   bool IsFolder : 1 = false;
   bool Checked : 1 = false;
+  // The status could not be read (listed, but refused): Size, the four dates
+  // and ReadOnly are unknown and hold no value. Cells, sort keys, sums and
+  // outputs read them through the column accessors, which know this.
+  bool StatusUnknown : 1 = false;
 
   // The path as it was added, bytes unchanged; the duplicate key.
   const std::string &FullPath() const { return fullPath_; }

@@ -6,6 +6,7 @@
 #include "filelist/core/FileListTimes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 namespace ombrix {
@@ -96,7 +97,11 @@ bool TFileListCore::RemoveNonexistent() {
   if (IsSearching()) return false;
   return RemoveByTest([&](int32_t i) {
     const TFileListViewItem &e = Item(i);
-    return e.IsFolder ? !FolderExists(e.FullPath()) : !PathExists(e.FullPath());
+    errno = 0;
+    if (e.IsFolder ? FolderExists(e.FullPath()) : PathExists(e.FullPath())) return false;
+    // A path whose status is refused may well exist: only one that is gone
+    // (or is no folder any more) leaves the list.
+    return errno == 0 || errno == ENOENT || errno == ENOTDIR;
   });
 }
 

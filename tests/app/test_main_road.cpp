@@ -11,12 +11,14 @@
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExport.h"
+#include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportSource.h"
 #include "output/OBLFileListExportText.h"
 #include "output/OBLFileListImage.h"
 #include "output/output_test_util.h"
 #include "main_window_test.h"
 #include "qt_test_util.h"
+#include "recording_dialogs.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
@@ -577,4 +579,109 @@ TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
   if (!python) OMBRIX_ORACLE_MISSING("python3-html5lib or python3-openpyxl not installed");
   if (!outtest::HaveOffice()) OMBRIX_ORACLE_MISSING("soffice (libreoffice-calc-nogui) not installed");
   if (!testutil::HaveTool("pdftotext")) OMBRIX_ORACLE_MISSING("pdftotext (poppler-utils) not installed");
+}
+
+namespace {
+
+// Reads a CSV or XLSX list back and prints, per file name, its size and
+// modified-date cells as "name|size|date" (an empty cell as "").
+const char *kUnknownDetailsOracle = R"(
+import csv, io, sys, warnings
+warnings.simplefilter('ignore')
+mode, path, separator = sys.argv[1:4]
+if mode == 'csv':
+    rows = list(csv.reader(io.StringIO(open(path, encoding='utf-8', newline='').read()), delimiter=separator))
+else:
+    import openpyxl
+    sheet = openpyxl.load_workbook(path).active
+    rows = [['' if c is None else str(c) for c in row] for row in sheet.iter_rows(values_only=True)]
+head = rows[0]
+name, size, date = head.index('Name'), head.index('Size'), head.index('Modified')
+for row in sorted(rows[1:]):
+    print('%s|%s|%s' % (row[name], row[size], row[date]))
+)";
+
+} // namespace
+
+// A dropped folder holding a folder that can be listed but not entered (mode
+// 0644), walked as user nobody: its two files keep their names, but their
+// size and dates are unknown. They were shown and written as "0 Byte" of
+// 30.12.1899 and summed as 0 bytes; now their cells are empty in the list,
+// CSV and XLSX, the total leaves them out, and the notice counts them and
+// says why.
+TEST_F(MainRoad, UnknownDetailsAreEmptyInTheListAndEveryOutputScreenshot) {
+  const testutil::TNobodyFolder scratch("road_unknown");
+  const std::string folder = scratch.Path() + "/";
+  WriteFile(folder + "open.txt", "123456");
+  WriteFile(folder + "locked/a.txt", "abcdef");
+  WriteFile(folder + "locked/b.txt", "abcdef");
+  ASSERT_EQ(::chmod((folder + "locked").c_str(), 0644), 0);
+
+  auto prog = std::make_unique<Tprog>(QStringList{});
+  TFileListCore &core = prog->lv_files->Core();
+  for (const TColumnTabDef &tab : ColumnTabs())
+    if (!tab.IsSection && tab.Type == flvColDateModified)
+      if (auto *box = qobject_cast<QAbstractButton *>(prog->SC->Tab(tab.Tab)->HeaderControl))
+        if (!box->isChecked()) box->click();
+  testutil::TRecordingDialogs dialogs;
+  {
+    TScopedDialogProvider scoped(dialogs);
+    const testutil::TFileAccessAsNobody nobody;
+    ASSERT_TRUE(nobody.Active());
+    prog->AddDroppedPaths({scratch.Path()});
+  }
+  ASSERT_EQ(core.ItemCount(), 3);
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Caption, "Warning");
+  const std::string &notice = dialogs.Messages[0].Text;
+  const std::string head = "Files listed without their details (size, dates, attributes), because access to them "
+                           "was denied (their folder can be listed but not entered): 2\r\nThe first of them:\r\n" +
+                           folder + "locked/";
+  EXPECT_EQ(notice.rfind(head, 0), 0u) << notice;
+
+  // The list as the view shows it.
+  QAbstractItemModel &model = *prog->lv_files->model();
+  int size = -1, date = -1;
+  for (int c = 0; c < model.columnCount(); ++c) {
+    const QString caption = model.headerData(c, Qt::Horizontal).toString();
+    if (caption == "Size") size = c;
+    if (caption == "Modified") date = c;
+  }
+  ASSERT_GE(size, 0);
+  ASSERT_GE(date, 0);
+  std::map<std::string, std::pair<std::string, std::string>> shown;
+  for (int r = 0; r < model.rowCount(); ++r)
+    shown[model.data(model.index(r, 0)).toString().toStdString()] = {
+        model.data(model.index(r, size)).toString().toStdString(),
+        model.data(model.index(r, date)).toString().toStdString()};
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown["a.txt"], std::make_pair(std::string(), std::string()));
+  EXPECT_EQ(shown["b.txt"], std::make_pair(std::string(), std::string()));
+  EXPECT_EQ(shown["open.txt"].first.rfind("6 ", 0), 0u) << shown["open.txt"].first;
+  EXPECT_FALSE(shown["open.txt"].second.empty());
+  EXPECT_EQ(shown["open.txt"].second.find("1899"), std::string::npos);
+  prog->show();
+  testutil::SaveScreenshot(*prog, "main_road_unknown_details");
+
+  // The total counts three files and the six bytes that are known.
+  const TFileListCoreExportSource source(core);
+  const std::string summary = GetExportSummary(source);
+  EXPECT_NE(summary.find("3 Files"), std::string::npos) << summary;
+  EXPECT_EQ(GetTotalSize(source), 6) << summary;
+
+  PrepareSaving(*prog);
+  SaveAs(*prog, "csv");
+  SaveAs(*prog, "xlsx");
+  if (!outtest::HavePythonModule("openpyxl")) OMBRIX_ORACLE_MISSING("python3-openpyxl not installed");
+  const std::string separator = core.ExportFormatInfo().CSVSeparator;
+  for (const char *mode : {"csv", "xlsx"}) {
+    const std::string read = outtest::RunPython(out_, kUnknownDetailsOracle,
+                                                std::string(mode) + " " + Quote(out_ + "list." + mode) + " " +
+                                                    Quote(separator));
+    const size_t open = read.find("open.txt|");
+    ASSERT_NE(open, std::string::npos) << mode << "\n" << read;
+    EXPECT_EQ(read.substr(0, open), "a.txt||\nb.txt||\n") << mode << "\n" << read;
+    EXPECT_EQ(read.find("1899"), std::string::npos) << mode << "\n" << read;
+    EXPECT_EQ(read.find("open.txt||"), std::string::npos) << mode << "\n" << read;
+  }
 }

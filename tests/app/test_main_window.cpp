@@ -454,6 +454,40 @@ TEST_F(MainWindow, PathListExportTellsHowManyNamesItLeftOutScreenshot) {
   EXPECT_EQ(text.toStdString(),
             "Entries whose name contains a line break cannot be stored in a file list and were left out: 1");
   EXPECT_EQ(testutil::ReadBytes(factory.Save), paths[0] + "\r\n");
+
+// A folder that can be listed but not entered, walked as user nobody: one
+// notice names the subfolder it could not search and then counts the files
+// it listed without their details, with the reason.
+TEST_F(MainWindow, NoticeOfFilesListedWithoutDetailsScreenshot) {
+  auto prog = Start();
+  prog->show();
+  const testutil::TNobodyFolder scratch("mainwin_unknown");
+  const std::string folder = scratch.Path() + "/";
+  WriteFile(folder + "locked/a.txt", "abcdef");
+  WriteFile(folder + "locked/b.txt", "abcdef");
+  WriteFile(folder + "locked/sub/c.txt", "c");
+  ASSERT_EQ(::chmod((folder + "locked").c_str(), 0644), 0);
+  QString text;
+  QPixmap shot;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    (void)QTest::qWaitForWindowExposed(dialog, 2000);
+    QTest::qWait(50);
+    // Taken now, saved once the walk's user is root again.
+    shot = dialog->grab();
+    for (auto *label : dialog->findChildren<QLabel *>()) text += label->text();
+    testutil::ClickButton(dialog, QStringLiteral("OK"));
+  });
+  {
+    const testutil::TFileAccessAsNobody nobody;
+    ASSERT_TRUE(nobody.Active());
+    prog->AddDroppedPaths({scratch.Path()});
+  }
+  QDir().mkpath(OMBRIX_SCREENSHOT_DIR);
+  shot.save(QString(OMBRIX_SCREENSHOT_DIR) + "/main_window_notice_files_without_details.png");
+  EXPECT_EQ(prog->lv_files->Core().ItemCount(), 2);
+  EXPECT_TRUE(text.contains(QString::fromStdString(folder + "locked/sub"))) << text.toStdString();
+  EXPECT_TRUE(text.contains("because access to them was denied")) << text.toStdString();
+  EXPECT_TRUE(text.contains("not entered): 2")) << text.toStdString();
 }
 
 // The notice for a tree of 600 levels names a folder 513 levels down: it lies

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -284,6 +285,36 @@ TEST(FileFinder, UnreadableFolderIsSkippedAndCounted) {
   std::set<std::string> files(lines.begin() + 2, lines.end());
   files.erase("");
   EXPECT_EQ(files, (std::set<std::string>{dir + "/a.txt", dir + "/z/b.txt"}));
+}
+
+// A folder with read but no search permission lists its names, but no
+// status of them can be read: such an entry is found with StatusError set and
+// no stand-in size or time that would read as real.
+TEST(FileFinder, EntriesOfAFolderThatCannotBeEnteredCarryTheirStatusError) {
+  const testutil::TNobodyFolder scratch("finder_status");
+  const std::string dir = scratch.Path();
+  WriteFile(dir + "/open.txt", "123456");
+  WriteFile(dir + "/locked/a.txt", "abcdef");
+  ASSERT_EQ(::chmod((dir + "/locked").c_str(), 0644), 0);
+  std::map<std::string, TFileSearchRec> found;
+  TFileFinderObj finder(dir, true);
+  finder.OnFoundSearchRec = [&](TFileFinderObj &, const std::string &path, const TFileSearchRec &rec, int64_t,
+                                int64_t, int64_t, int64_t, int64_t, bool) { found[path] = rec; };
+  {
+    const testutil::TFileAccessAsNobody nobody;
+    ASSERT_TRUE(nobody.Active());
+    ASSERT_TRUE(finder.Find());
+  }
+  ASSERT_EQ(found.size(), 2u);
+  const TFileSearchRec &open = found[dir + "/open.txt"];
+  EXPECT_EQ(open.StatusError, 0);
+  EXPECT_EQ(open.Size, 6);
+  EXPECT_TRUE(open.Modified.Valid);
+  const TFileSearchRec &locked = found[dir + "/locked/a.txt"];
+  EXPECT_EQ(locked.StatusError, EACCES);
+  EXPECT_EQ(locked.Name, "a.txt");
+  EXPECT_FALSE(locked.Modified.Valid);
+  EXPECT_EQ(locked.Attr & faReadOnly, 0);
 }
 
 TEST(FileFinder, FolderOptions) {

@@ -4,6 +4,9 @@
 #include "filelist/FilePropertiesDialog.h"
 #include "filelist_view_test_util.h"
 #include "qt_test_util.h"
+#include "texts/SprResGlobal.h"
+#include "texts/SprResProgram.h"
+#include "texts/SprTextIds.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <QMimeDatabase>
 
 #include <array>
+#include <memory>
 
 #include <ctime>
 #include <fcntl.h>
@@ -169,6 +173,36 @@ TEST(FilePropertiesDialog, FoldersMissingPathsAndTheDesktopFallback) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->Info().Modified, "31.01.2024 13:05:09");
   shown->close();
+}
+
+// A file in a folder that can be listed but not entered, as user nobody sees
+// it: its details are refused, so the window says so instead of calling it
+// missing.
+TEST(FilePropertiesDialog, RefusedDetailsAreNotCalledMissingScreenshot) {
+  RegisterProgramTexts();
+  LoadLanguage(0);
+  ASSERT_FALSE(TextTable[txItsDetailsCannotBeReadAccess].empty());
+  const testutil::TNobodyFolder scratch("properties_refused");
+  const std::string dir = scratch.Path() + "/";
+  WriteFile(dir + "locked/a.txt", "abcdef");
+  ASSERT_EQ(::chmod((dir + "locked").c_str(), 0644), 0);
+  std::unique_ptr<TFilePropertiesDialog> dialog;
+  {
+    const testutil::TFileAccessAsNobody nobody;
+    ASSERT_TRUE(nobody.Active());
+    dialog = std::make_unique<TFilePropertiesDialog>(dir + "locked/a.txt", kDateFormat);
+  }
+  const TFilePropertiesInfo &info = dialog->Info();
+  EXPECT_FALSE(info.Exists);
+  EXPECT_TRUE(info.AccessDenied);
+  EXPECT_EQ(info.Name, "a.txt");
+  QStringList shown;
+  for (const QLabel *label : dialog->findChildren<QLabel *>()) shown << label->text();
+  EXPECT_TRUE(shown.contains(QString::fromStdString(TextTable[txItsDetailsCannotBeReadAccess])))
+      << shown.join("|").toStdString();
+  EXPECT_FALSE(shown.contains("The file or folder does not exist.")) << shown.join("|").toStdString();
+  EXPECT_FALSE(GetFilePropertiesInfo(dir + "gone.txt", kDateFormat).AccessDenied);
+  SaveScreenshot(*dialog, "filelist_properties_dialog_refused");
 }
 
 TEST(FilePropertiesDialog, TitleShowsTheNameOnOneLineAsTheListDoes) {

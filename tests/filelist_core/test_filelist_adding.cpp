@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 using namespace ombrix;
@@ -586,8 +587,8 @@ TEST(FileListAdding, LeftOutFoldersAndPathsAreToldOnceAtTheEndOfAdding) {
     std::string first;
   };
   std::vector<Notice> notices;
-  host.core->OnNotSearched = [&](TFileListCore &, int64_t count, const std::string &first) {
-    notices.push_back({count, first});
+  host.core->OnNotSearched = [&](TFileListCore &, const TFileListLeftOut &left) {
+    notices.push_back({left.NotSearched, left.FirstNotSearched});
   };
   host.core->AddFolder(dir + "tree");
   EXPECT_EQ(host.core->ItemCount(), TFileFinderObj::kMaxDepth);
@@ -605,6 +606,89 @@ TEST(FileListAdding, LeftOutFoldersAndPathsAreToldOnceAtTheEndOfAdding) {
   Touch(dir + "more.txt");
   host.core->AddFileList({dir + "more.txt"}, true);
   EXPECT_EQ(notices.size(), 2u);
+}
+
+// A folder that can be listed but not entered (read without search
+// permission): its files keep their names, but size, dates and the read-only
+// bit are unknown. They were listed as 0 bytes of 30.12.1899; now they are
+// empty cells, sort together below every real value, and the notice counts
+// them and says why.
+TEST(FileListAdding, FilesOfAFolderThatCannotBeEnteredHaveUnknownDetails) {
+  const TNobodyFolder scratch("unknown");
+  const std::string dir = scratch.Path() + "/";
+  Touch(dir + "open.txt", "123456");
+  Touch(dir + "locked/a.txt", "abcdef");
+  Touch(dir + "locked/b.txt", "abcdef");
+  Touch(dir + "locked/sub/c.txt", "c");
+  ASSERT_EQ(::chmod((dir + "locked").c_str(), 0644), 0);
+  CoreHost host;
+  host.core->ReadOutDates = true;
+  std::vector<TFileListLeftOut> notices;
+  host.core->OnNotSearched = [&](TFileListCore &, const TFileListLeftOut &left) { notices.push_back(left); };
+  {
+    const TFileAccessAsNobody nobody;
+    ASSERT_TRUE(nobody.Active());
+    host.core->AddFolder(scratch.Path());
+  }
+  TFileListCore &core = *host.core;
+  ASSERT_EQ(core.ItemCount(), 3);
+  const TFileListViewColumnType columns[] = {flvColSize,         flvColDate,        flvColDateModified,
+                                             flvColDateAccessed, flvColDateCreated, flvColAttributeReadOnly};
+  TFileListViewColumnTypeIndexRecArr visible{{flvColName, 0}, {flvColAttributeHidden, 0}};
+  for (TFileListViewColumnType type : columns) visible.push_back({type, 0});
+  core.SetVisibleColumns(visible);
+  auto cell = [&](int32_t row, int32_t column) {
+    std::string out;
+    EXPECT_TRUE(core.GetCellText(row, column, out));
+    return out;
+  };
+  auto rowOf = [&](const std::string &name) {
+    for (int32_t i = 0; i < core.ItemCount(); ++i)
+      if (core.Item(i).FileName() == name) return i;
+    return -1;
+  };
+  const int32_t open = rowOf("open.txt");
+  ASSERT_GE(open, 0);
+  for (const char *name : {"a.txt", "b.txt"}) {
+    SCOPED_TRACE(name);
+    const int32_t row = rowOf(name);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(cell(row, 0), name);
+    EXPECT_EQ(cell(row, 1), "No"); // hidden comes from the name
+    for (int32_t c = 2; c < static_cast<int32_t>(visible.size()); ++c) {
+      EXPECT_EQ(cell(row, c), "") << "column " << c;
+      EXPECT_NE(cell(open, c), "") << "column " << c;
+    }
+    EXPECT_EQ(core.GetCellEditingText(row, flvColSize, 0), "");
+    EXPECT_EQ(core.GetCellEditingText(row, flvColDate, 0), "");
+  }
+  EXPECT_EQ(cell(open, 2).rfind("6 ", 0), 0u) << cell(open, 2);
+  EXPECT_EQ(cell(open, 3).find("1899"), std::string::npos);
+
+  // Unknown values sort together: first going up, last going down.
+  for (TFileListViewColumnType type : {flvColSize, flvColDate}) {
+    ASSERT_TRUE(core.Sort(type, 0, true));
+    EXPECT_EQ(core.Item(2).FileName(), "open.txt") << type;
+    ASSERT_TRUE(core.Sort(type, 0, false));
+    EXPECT_EQ(core.Item(0).FileName(), "open.txt") << type;
+  }
+
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].NotSearched, 1);
+  EXPECT_EQ(notices[0].FirstNotSearched, dir + "locked/sub");
+  EXPECT_EQ(notices[0].WithoutStatus, 2);
+  EXPECT_TRUE(notices[0].FirstWithoutStatus == dir + "locked/a.txt" ||
+              notices[0].FirstWithoutStatus == dir + "locked/b.txt")
+      << notices[0].FirstWithoutStatus;
+  EXPECT_EQ(notices[0].StatusError, EACCES);
+  // Refused is not gone: removing the files that no longer exist keeps them.
+  {
+    const TFileAccessAsNobody nobody;
+    core.RemoveNonexistent();
+  }
+  EXPECT_EQ(core.ItemCount(), 3);
+  std::string why;
+  EXPECT_TRUE(core.IsConsistent(&why)) << why;
 }
 
 TEST(FileListAdding, CancelInTheFirstOfThreeDroppedFoldersEndsTheBatch) {

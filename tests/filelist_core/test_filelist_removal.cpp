@@ -347,9 +347,9 @@ TEST(FileListPathLists, ChainNamingEachListTwiceIsReadABoundedNumberOfTimes) {
     host.core->AllowDublicates = c.duplicates;
     int64_t notSearched = 0;
     std::string first;
-    host.core->OnNotSearched = [&](TFileListCore &, int64_t count, const std::string &f) {
-      notSearched += count;
-      first = f;
+    host.core->OnNotSearched = [&](TFileListCore &, const TFileListLeftOut &left) {
+      notSearched += left.NotSearched;
+      first = left.FirstNotSearched;
     };
     switch (c.add) {
     case AddFirstList: host.core->AddFile(list(0), true); break;
@@ -435,9 +435,9 @@ TEST(FileListPathLists, ListOverTheCapIsCutAndTold) {
     host.core->MaxPathListBytes = k.cap;
     int64_t count = 0;
     std::string first;
-    host.core->OnNotSearched = [&](TFileListCore &, int64_t n, const std::string &f) {
-      count += n;
-      first = f;
+    host.core->OnNotSearched = [&](TFileListCore &, const TFileListLeftOut &left) {
+      count += left.NotSearched;
+      first = left.FirstNotSearched;
     };
     EXPECT_GE(host.core->AddFile(dir + "l.filelist", true), 0);
     TStrArray expected = k.paths;
