@@ -198,9 +198,8 @@ void BM_FileListLongestAddingStep(benchmark::State &state) {
     core.reset();
     state.ResumeTiming();
   }
-  state.PauseTiming();
+  // After the timed loop: not part of the figures.
   for (const int64_t limitKiB : {int64_t{1400000}, int64_t{600000}}) SearchUnderAddressLimit(tree, limitKiB);
-  state.ResumeTiming();
   std::filesystem::remove_all(scratch);
   state.counters["longest_step_cpu_ms"] = longestCpu;
   state.counters["longest_cpu_at_entry"] = longestCpuAt;
