@@ -328,6 +328,11 @@ void Tprog::BuildLeftSide() {
     }
     ShowOKDialog(TextTable[txWarning], text, TextTable[txOK]);
   };
+  // Memory ran out: the list keeps what was added, and the user is told that it stopped there.
+  core.OnMemoryRanOut = [](TFileListCore &, int64_t added) {
+    const std::string text = StrReplaceAll(TextTable[txMemoryRanOutWhileAddingEntries], "<N>", std::to_string(added));
+    ShowOKDialog(TextTable[txWarning], text, TextTable[txOK]);
+  };
   // The list runs these commands itself.
   lv_files->SetMenuItemRemoveAll(m_removeall);
   lv_files->SetMenuItemRemoveSelected(m_removeselected);

@@ -12,10 +12,13 @@
 #include "bench_tree_util.h"
 #include "filelist/core/FileListCore.h"
 
+#include "bench_child_util.h"
 #include "bench_filelist_util.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -94,6 +97,50 @@ public:
 
 using benchfilelist::THashIcons;
 
+// The same search in a child whose address space is limited (as by
+// `ulimit -v`): a limit three times what the list needs holds the whole
+// list; a tighter one ends adding with the notice and a list whose entries
+// all name files of the tree, each once. Not timed.
+void SearchUnderAddressLimit(const std::string &tree, int64_t limitKiB) {
+  double seconds = 0, peakMB = 0;
+  const bool ok = benchchild::RunInChild(
+      [&] {
+        const rlimit limit{rlim_t(limitKiB) * 1024, rlim_t(limitKiB) * 1024};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return false;
+        THashIcons icons;
+        TFileListServices services;
+        services.Icons = &icons;
+        TFileListCore core(services);
+        core.AllowDublicates = false;
+        core.ReadOutDates = true;
+        int64_t told = -1;
+        int notices = 0;
+        core.OnMemoryRanOut = [&](TFileListCore &, int64_t added) {
+          told = added;
+          ++notices;
+        };
+        core.SearchFolder(tree, true, true);
+        int64_t readBack = 0;
+        struct stat st {};
+        for (const TFileListViewItem &e : core.Items())
+          readBack += e.FullPath().rfind(tree + "/", 0) == 0 && ::lstat(e.FullPath().c_str(), &st) == 0;
+        // Each path once, the records and the duplicate index whole.
+        const bool consistent = core.IsConsistent();
+        std::printf("  address space limited to %lld KiB: %d entries, %lld of them read back, list %s; "
+                    "memory ran out: %s (told %lld added)\n",
+                    static_cast<long long>(limitKiB), core.ItemCount(), static_cast<long long>(readBack),
+                    consistent ? "consistent" : "INCONSISTENT", notices == 0 ? "no" : "yes",
+                    static_cast<long long>(told));
+        std::fflush(stdout);
+        return readBack == core.ItemCount() && consistent && notices <= 1 &&
+               (notices == 0 ? core.ItemCount() == kFiles : told == core.ItemCount());
+      },
+      seconds, peakMB);
+  std::printf("  address space limited to %lld KiB: %s, peak %.0f MB\n", static_cast<long long>(limitKiB),
+              ok ? "list whole" : "FAILED", peakMB);
+  std::fflush(stdout);
+}
+
 void BM_FileListLongestAddingStep(benchmark::State &state) {
   const std::string scratch = (std::filesystem::temp_directory_path() /
                                ("ombrix_bench_steps_" + std::to_string(::getpid())))
@@ -151,6 +198,8 @@ void BM_FileListLongestAddingStep(benchmark::State &state) {
     core.reset();
     state.ResumeTiming();
   }
+  // After the timed loop: not part of the figures.
+  for (const int64_t limitKiB : {int64_t{1400000}, int64_t{600000}}) SearchUnderAddressLimit(tree, limitKiB);
   std::filesystem::remove_all(scratch);
   state.counters["longest_step_cpu_ms"] = longestCpu;
   state.counters["longest_cpu_at_entry"] = longestCpuAt;

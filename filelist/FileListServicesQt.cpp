@@ -23,6 +23,9 @@ void TFileListProgressAdapter::Open(const TFileListProgressTexts &texts) {
   // The window answers a key or a menu within 100 ms however long the
   // search takes.
   window_->RefreshGUIInterval = TBaseProgressDialogObj::kAnsweringInterval;
+  // The list sets the found file and then its counts before each Refresh; a
+  // redraw in between would show one more found than searched.
+  window_->AutoRefreshGUIOnValueChange = false;
   window_->Show();
   if (OnOpened) OnOpened(*window_);
 }

@@ -569,6 +569,7 @@ constexpr TTextPair kProgramTextsDA[] = {
     {176, "Filer vist uden deres oplysninger (størrelse, datoer, attributter), fordi adgang blev nægtet (deres mappe kan vises, men ikke åbnes): <N>\r\nDen første af dem:\r\n<F>"},
     {177, "Filer vist uden deres oplysninger (størrelse, datoer, attributter), fordi de ikke kunne læses: <N>\r\nDen første af dem:\r\n<F>"},
     {178, "Oplysningerne kan ikke læses: adgang nægtet."},
+    {179, "Hukommelsen slap op under tilføjelsen. Tilføjede poster: <N>\r\nListen er ufuldstændig: tilføjelsen stoppede der."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDA{kProgramTextsDA};

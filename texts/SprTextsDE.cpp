@@ -895,6 +895,7 @@ constexpr TTextPair kProgramTextsDE[] = {
     {176, "Dateien ohne ihre Angaben (Größe, Datum, Attribute) aufgelistet, weil der Zugriff verweigert wurde (ihr Ordner kann aufgelistet, aber nicht geöffnet werden): <N>\r\nDie erste davon:\r\n<F>"},
     {177, "Dateien ohne ihre Angaben (Größe, Datum, Attribute) aufgelistet, weil diese nicht gelesen werden konnten: <N>\r\nDie erste davon:\r\n<F>"},
     {178, "Die Angaben können nicht gelesen werden: Zugriff verweigert."},
+    {179, "Beim Hinzufügen ist der Arbeitsspeicher ausgegangen. Hinzugefügte Einträge: <N>\r\nDie Liste ist unvollständig: Das Hinzufügen wurde dort beendet."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDE{kProgramTextsDE};

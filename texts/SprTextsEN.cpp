@@ -896,6 +896,7 @@ constexpr TTextPair kProgramTextsEN[] = {
     {176, "Files listed without their details (size, dates, attributes), because access to them was denied (their folder can be listed but not entered): <N>\r\nThe first of them:\r\n<F>"},
     {177, "Files listed without their details (size, dates, attributes), because these could not be read: <N>\r\nThe first of them:\r\n<F>"},
     {178, "Its details cannot be read: access was denied."},
+    {179, "Memory ran out while adding. Entries added: <N>\r\nThe list is incomplete: adding stopped there."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsEN{kProgramTextsEN};

@@ -876,6 +876,7 @@ constexpr TTextPair kProgramTextsES[] = {
     {176, "Archivos listados sin sus detalles (tamaño, fechas, atributos) porque se denegó el acceso (su carpeta se puede listar, pero no abrir): <N>\r\nEl primero de ellos:\r\n<F>"},
     {177, "Archivos listados sin sus detalles (tamaño, fechas, atributos) porque no se pudieron leer: <N>\r\nEl primero de ellos:\r\n<F>"},
     {178, "No se pueden leer los detalles: acceso denegado."},
+    {179, "Se agotó la memoria al añadir. Entradas añadidas: <N>\r\nLa lista está incompleta: la adición se detuvo ahí."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

@@ -874,6 +874,7 @@ constexpr TTextPair kProgramTextsFR[] = {
     {176, "Fichiers listés sans leurs détails (taille, dates, attributs), car l'accès a été refusé (leur dossier peut être listé mais pas ouvert) : <N>\r\nLe premier d'entre eux :\r\n<F>"},
     {177, "Fichiers listés sans leurs détails (taille, dates, attributs), car ceux-ci n'ont pas pu être lus : <N>\r\nLe premier d'entre eux :\r\n<F>"},
     {178, "Les détails ne peuvent pas être lus : accès refusé."},
+    {179, "La mémoire est épuisée pendant l'ajout. Entrées ajoutées : <N>\r\nLa liste est incomplète : l'ajout s'est arrêté là."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

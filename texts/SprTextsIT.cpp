@@ -683,6 +683,7 @@ constexpr TTextPair kProgramTextsIT[] = {
     {176, "File elencati senza i loro dettagli (dimensione, date, attributi) perché l'accesso è stato negato (la loro cartella può essere elencata ma non aperta): <N>\r\nIl primo di essi:\r\n<F>"},
     {177, "File elencati senza i loro dettagli (dimensione, date, attributi) perché non è stato possibile leggerli: <N>\r\nIl primo di essi:\r\n<F>"},
     {178, "Impossibile leggere i dettagli: accesso negato."},
+    {179, "Memoria esaurita durante l'aggiunta. Voci aggiunte: <N>\r\nL'elenco è incompleto: l'aggiunta si è fermata lì."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

@@ -710,6 +710,7 @@ constexpr TTextPair kProgramTextsNL[] = {
     {176, "Bestanden vermeld zonder hun gegevens (grootte, datums, kenmerken), omdat de toegang werd geweigerd (hun map kan worden weergegeven, maar niet geopend): <N>\r\nHet eerste ervan:\r\n<F>"},
     {177, "Bestanden vermeld zonder hun gegevens (grootte, datums, kenmerken), omdat deze niet konden worden gelezen: <N>\r\nHet eerste ervan:\r\n<F>"},
     {178, "De gegevens kunnen niet worden gelezen: toegang geweigerd."},
+    {179, "Tijdens het toevoegen raakte het geheugen op. Toegevoegde items: <N>\r\nDe lijst is onvolledig: het toevoegen is daar gestopt."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

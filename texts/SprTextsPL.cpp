@@ -760,6 +760,7 @@ constexpr TTextPair kProgramTextsPL[] = {
     {176, "Pliki wymienione bez szczegółów (rozmiar, daty, atrybuty), ponieważ odmówiono dostępu (ich folder można wyświetlić, ale nie można go otworzyć): <N>\r\nPierwszy z nich:\r\n<F>"},
     {177, "Pliki wymienione bez szczegółów (rozmiar, daty, atrybuty), ponieważ nie udało się ich odczytać: <N>\r\nPierwszy z nich:\r\n<F>"},
     {178, "Nie można odczytać szczegółów: odmowa dostępu."},
+    {179, "Podczas dodawania zabrakło pamięci. Dodane pozycje: <N>\r\nLista jest niekompletna: dodawanie zostało tam zatrzymane."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

@@ -710,6 +710,7 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {176, "Arquivos listados sem seus detalhes (tamanho, datas, atributos) porque o acesso foi negado (a pasta deles pode ser listada, mas não aberta): <N>\r\nO primeiro deles:\r\n<F>"},
     {177, "Arquivos listados sem seus detalhes (tamanho, datas, atributos) porque estes não puderam ser lidos: <N>\r\nO primeiro deles:\r\n<F>"},
     {178, "Os detalhes não podem ser lidos: acesso negado."},
+    {179, "A memória acabou durante a adição. Entradas adicionadas: <N>\r\nA lista está incompleta: a adição parou ali."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPTBR{kProgramTextsPTBR};

@@ -751,6 +751,7 @@ constexpr TTextPair kProgramTextsZHSIMP[] = {
     {176, "已列出但缺少详细信息（大小、日期、属性）的文件，因为访问被拒绝（其文件夹可以列出但无法进入）：<N>\r\n第一个：\r\n<F>"},
     {177, "已列出但缺少详细信息（大小、日期、属性）的文件，因为无法读取这些信息：<N>\r\n第一个：\r\n<F>"},
     {178, "无法读取详细信息：访问被拒绝。"},
+    {179, "添加时内存不足。已添加的条目：<N>\r\n列表不完整：添加在此处停止。"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsZHSIMP{kProgramTextsZHSIMP};

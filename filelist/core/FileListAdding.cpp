@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace ombrix {
@@ -125,6 +126,42 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
   return n;
 }
 
+int32_t TFileListCore::AddEntry(const std::string &path, const TFileSearchRec &found, bool isFolder) {
+  if (memoryFull_) return -1;
+  // What the list held before, to take back an entry that was half made.
+  const size_t entries = entries_.size(), recent = recentlyAdded_.size(), custom = customValues_.size();
+  const size_t folders = folderInfos_.size(), volumes = volumeInfos_.size(), texts = textInfos_.size(),
+               audio = audioInfos_.size(), video = videoInfos_.size(), images = imageInfos_.size(),
+               documents = documentInfos_.size(), attributes = attributeInfos_.size();
+  try {
+    return FillEntry(path, found, isFolder);
+  } catch (const std::bad_alloc &) {
+    auto cut = [](auto &array, size_t size) {
+      if (array.size() > size) array.erase(array.begin() + static_cast<std::ptrdiff_t>(size), array.end());
+    };
+    cut(entries_, entries);
+    cut(recentlyAdded_, recent);
+    cut(customValues_, custom);
+    cut(folderInfos_, folders);
+    cut(volumeInfos_, volumes);
+    cut(textInfos_, texts);
+    cut(audioInfos_, audio);
+    cut(videoInfos_, video);
+    cut(imageInfos_, images);
+    cut(documentInfos_, documents);
+    cut(attributeInfos_, attributes);
+    duplicates_.Truncate(entries);
+    MemoryRanOut();
+    return -1;
+  }
+}
+
+void TFileListCore::MemoryRanOut() {
+  // Adding stops; the list keeps what it holds, and the end of adding says so.
+  memoryFull_ = true;
+  if (walker_) walker_->Cancel = true;
+}
+
 // --- Admission -------------------------------------------------------------------
 
 bool TFileListCore::AskCanAdd(const std::string &path, bool isFolder) {
@@ -173,16 +210,24 @@ int32_t TFileListCore::AddFile(const std::string &path, bool finish) {
   int32_t result = -1;
   TFileSearchRec rec;
   bool isFolder = false;
-  // A link the user names is followed: a link to a folder is searched like one.
-  if (GetFileSearchRec(path, true, rec, isFolder)) {
-    if (isFolder) {
-      if (AddFolders && PassesAdmission(path, true, (rec.Attr & faHidden) != 0)) result = FillEntry(path, rec, true);
-      if (AddFilesFromFolders) SearchFolder(path, SearchSubDirectories, false);
-    } else if (AddFiles) {
-      if (PassesAdmission(path, false, (rec.Attr & faHidden) != 0)) result = FillEntry(path, rec, false);
+  // Once memory ran out, nothing more is added before the end of adding.
+  if (!memoryFull_) {
+    try {
+      // A link the user names is followed: a link to a folder is searched like one.
+      if (GetFileSearchRec(path, true, rec, isFolder)) {
+        if (isFolder) {
+          if (AddFolders && PassesAdmission(path, true, (rec.Attr & faHidden) != 0))
+            result = AddEntry(path, rec, true);
+          if (AddFilesFromFolders) SearchFolder(path, SearchSubDirectories, false);
+        } else if (AddFiles) {
+          if (PassesAdmission(path, false, (rec.Attr & faHidden) != 0)) result = AddEntry(path, rec, false);
+        }
+      } else {
+        NoteNotSearched(1, path);
+      }
+    } catch (const std::bad_alloc &) {
+      MemoryRanOut();
     }
-  } else {
-    NoteNotSearched(1, path);
   }
   if (finish) AddingDone();
   return result;
@@ -247,6 +292,10 @@ void TFileListCore::CloseProgress() {
 
 void TFileListCore::SearchFolder(const std::string &path, bool subFolders, bool finish) {
   if (!AddFiles && !AddFolders) return;
+  if (memoryFull_) {
+    if (finish) AddingDone();
+    return;
+  }
   const bool useProgress = ShowFileSearchProgressDialog && services_.Progress != nullptr;
   if (useProgress) {
     // An earlier folder of the same batch was cancelled.
@@ -277,10 +326,15 @@ void TFileListCore::SearchFolder(const std::string &path, bool subFolders, bool 
     };
   TFileFinderObj *savedWalker = walker_;
   walker_ = &walker;
-  if (walker.Find())
-    NoteNotSearched(walker.FoldersSkipped, walker.FirstSkippedFolder);
-  else
-    NoteNotSearched(1, path);
+  try {
+    if (walker.Find())
+      NoteNotSearched(walker.FoldersSkipped, walker.FirstSkippedFolder);
+    else
+      NoteNotSearched(1, path);
+  } catch (const std::bad_alloc &) {
+    // The walk's own memory: its open folders are closed on the way out.
+    MemoryRanOut();
+  }
   walker_ = savedWalker;
 
   searchBaseDir_ = savedBase;
@@ -306,7 +360,7 @@ void TFileListCore::PostQueuedDrops() {
 
 void TFileListCore::FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,
                               int64_t searchedFolders, bool isFolder) {
-  if (PassesAdmission(path, isFolder, (rec.Attr & faHidden) != 0)) FillEntry(path, rec, isFolder);
+  if (PassesAdmission(path, isFolder, (rec.Attr & faHidden) != 0)) AddEntry(path, rec, isFolder);
   if (progressOpen_ && services_.Progress) {
     services_.Progress->SetCurrentFile(path);
     services_.Progress->SetCounts(searchedFiles, searchedFolders);
@@ -339,8 +393,14 @@ void TFileListCore::NoteNotSearched(int64_t count, const std::string &first) {
 void TFileListCore::AddingDone() {
   ForgetListsRead();
   RefreshItemCount();
+  const int64_t added = static_cast<int64_t>(recentlyAdded_.size());
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();
+  if (memoryFull_) {
+    // The next adding tries again.
+    memoryFull_ = false;
+    if (OnMemoryRanOut) OnMemoryRanOut(*this, added);
+  }
   if (leftOut_.NotSearched > 0 || leftOut_.WithoutStatus > 0) {
     const TFileListLeftOut leftOut = std::exchange(leftOut_, TFileListLeftOut{});
     if (OnNotSearched) OnNotSearched(*this, leftOut);

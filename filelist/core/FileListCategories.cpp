@@ -1,6 +1,6 @@
 #include "filelist/core/FileListCategories.h"
 
-#include "base/OBLBasicStrings.h"
+#include "filelist/core/FileListItem.h"
 #include "readers/OBLAudioInfo.h"
 #include "readers/OBLVideoInfo.h"
 
@@ -41,18 +41,65 @@ constexpr std::array<TCategoryNames, 13> kNames{{
 }};
 // clang-format on
 
+
+// Every added file asks for its category: a scan of the table cost an eighth
+// of a walk. The table is hashed once, by the compiler, so threads share it
+// from the start. An extension of up to five bytes is one number (ASCII
+// letters upper-cased, the length on top, so "A" and "A\0" differ).
+constexpr size_t kMaxExtLength = 5;
+constexpr size_t kHashSlots = 256;
+
+constexpr uint64_t PackExtension(std::string_view ext) {
+  uint64_t key = uint64_t{ext.size()} << 56;
+  for (size_t i = 0; i < ext.size(); ++i) {
+    auto c = static_cast<unsigned char>(ext[i]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - ('a' - 'A'));
+    key |= uint64_t{c} << (8 * i);
+  }
+  return key;
+}
+
+constexpr size_t HashSlot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
+
+struct THashSlot {
+  uint64_t Key = 0; // 0: free (no listed extension is empty)
+  int32_t Category = 0;
+};
+
+constexpr auto kHashed = [] {
+  std::array<THashSlot, kHashSlots> table{};
+  for (const TFileCategoryExtRec &rec : kExtensions) {
+    const uint64_t key = PackExtension(rec.Ext);
+    size_t i = HashSlot(key);
+    while (table[i].Key != 0) i = (i + 1) % kHashSlots;
+    table[i] = THashSlot{key, rec.Category};
+  }
+  return table;
+}();
+
+constexpr int32_t LookUpCategory(std::string_view extension) {
+  if (extension.empty() || extension.size() > kMaxExtLength) return fcOther;
+  const uint64_t key = PackExtension(extension);
+  for (size_t i = HashSlot(key);; i = (i + 1) % kHashSlots) {
+    if (kHashed[i].Key == key) return kHashed[i].Category;
+    if (kHashed[i].Key == 0) return fcOther;
+  }
+}
+
+constexpr bool EveryExtensionIsFound() {
+  for (const TFileCategoryExtRec &rec : kExtensions) {
+    if (std::string_view(rec.Ext).size() > kMaxExtLength) return false;
+    if (LookUpCategory(rec.Ext) != rec.Category) return false;
+  }
+  return true;
+}
+static_assert(EveryExtensionIsFound(), "an extension is listed twice or is too long");
+
 } // namespace
 
 std::span<const TFileCategoryExtRec> FileCategoryExtensions() { return kExtensions; }
 
-int32_t GetFileCategory(std::string_view extension) {
-  // No listed extension is longer than five letters.
-  if (extension.empty() || extension.size() > 5) return 12;
-  const std::string upper = AsciiUpperCase(extension);
-  for (const TFileCategoryExtRec &rec : kExtensions)
-    if (upper == rec.Ext) return rec.Category;
-  return 12;
-}
+int32_t GetFileCategory(std::string_view extension) { return LookUpCategory(extension); }
 
 std::string GetFileCategoryName(int32_t category, bool plural) {
   if (category < 0 || category >= static_cast<int32_t>(kNames.size())) return {};

@@ -74,6 +74,8 @@ struct TFileListLeftOut {
   int32_t StatusError = 0;
 };
 using TFileListNotSearchedProc = std::function<void(TFileListCore &sender, const TFileListLeftOut &leftOut)>;
+// added: the entries this adding added before memory ran out.
+using TFileListMemoryRanOutProc = std::function<void(TFileListCore &sender, int64_t added)>;
 // Column type to the caption of its group in the columns dialog.
 using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
 
@@ -175,6 +177,9 @@ public:
   // At the end of adding, once, when something was left out since the last
   // end of adding, so that an incomplete list does not look complete.
   TFileListNotSearchedProc OnNotSearched;
+  // At the end of an adding that stopped because memory ran out: the list
+  // keeps every entry made before.
+  TFileListMemoryRanOutProc OnMemoryRanOut;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
@@ -483,6 +488,9 @@ private:
   bool IsPathListName(const std::string &path) const;
   void AddImportedList(const std::string &path);
   int32_t FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder);
+  // FillEntry, or -1 with the list as before when memory ran out.
+  int32_t AddEntry(const std::string &path, const TFileSearchRec &found, bool isFolder);
+  void MemoryRanOut();
   void FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,
                  int64_t searchedFolders, bool isFolder);
   void ProgressReport(const std::string &folder, int64_t searchedFiles, int64_t searchedFolders);
@@ -579,6 +587,8 @@ private:
   bool listAdmitted_ = false;
   // What was left out since the last end of adding.
   TFileListLeftOut leftOut_;
+  // An allocation failed during this adding: adding has stopped.
+  bool memoryFull_ = false;
 };
 
 } // namespace ombrix

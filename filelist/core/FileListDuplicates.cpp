@@ -155,8 +155,8 @@ void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListVie
     // A new filter of the grown size takes the paths of all entries in list
     // order (this one's included).
     const uint32_t size = bloom_.FilterSize() < 5000 ? 64937u : bloom_.FilterSize() * 3u + 13u;
+    pendingBloom_.emplace(size); // may fail: the next add tries again
     threshold_ = static_cast<int32_t>(static_cast<double>(size) * 0.8);
-    pendingBloom_.emplace(size);
     pendingNext_ = 0;
     FillPendingBloom(entries, entries.size() <= kStepwiseBloomPaths);
   }
@@ -202,6 +202,10 @@ void TFileListDuplicateFilter::Reorder(const std::vector<int32_t> &order) {
     pendingBloom_->Clear();
     pendingNext_ = 0;
   }
+}
+
+void TFileListDuplicateFilter::Truncate(size_t count) {
+  if (pendingBloom_ && pendingNext_ > count) pendingNext_ = count;
 }
 
 void TFileListDuplicateFilter::Clear() {

@@ -39,6 +39,11 @@ public:
   // The same entries in a new order: order[k] is the old position of the
   // entry now at k. The paths are not hashed again.
   void Reorder(const std::vector<int32_t> &order);
+  // An Add that failed (out of memory) is taken back with its entry: count
+  // entries remain. Add records the entry's path in the index last, after
+  // everything that can fail, so only the filling of a grown Bloom filter
+  // may have gone past them.
+  void Truncate(size_t count);
   // The list became empty: both emptied, the Bloom filter keeps its size.
   void Clear();
 

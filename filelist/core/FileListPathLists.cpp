@@ -87,12 +87,12 @@ bool TFileListCore::ImportFileList(const std::string &fileName, bool finish) {
     if (progressOpen_ && services_.Progress) {
       if (step == TPathListReader::plsPath) services_.Progress->SetCurrentFile(path);
       services_.Progress->Refresh();
-      if (canceled()) {
-        // What was read so far stays; the open lists end without their own entries.
-        for (const TOpenList &list : open) importing_.erase(list.id);
-        open.clear();
-        break;
-      }
+    }
+    if (canceled() || memoryFull_) {
+      // What was read so far stays; the open lists end without their own entries.
+      for (const TOpenList &list : open) importing_.erase(list.id);
+      open.clear();
+      break;
     }
     if (step == TPathListReader::plsBusy) continue;
     if (step == TPathListReader::plsEnd) {

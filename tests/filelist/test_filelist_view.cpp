@@ -1,9 +1,11 @@
 #include "filelist_view_test_util.h"
 #include "controls/SprAlignment.h"
+#include "controls/OBLProgressDialogs.h"
 #include "filelist/core/FileListTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -688,4 +690,41 @@ TEST(FileListView, WithTheViewFilterOnEventsAndCellsGetTheEntryOfTheRow) {
   EXPECT_EQ(clicked, 5);
   EXPECT_EQ(host.opened, std::vector<std::string>{host.dir + "f5.txt"});
   EXPECT_TRUE(view.Core().IsConsistent());
+}
+
+// --- Search window ----------------------------------------------------------------
+
+// A walk of files only, each one added: every redraw of the search window
+// shows as many found as searched, never one found ahead of its count.
+TEST(FileListView, SearchWindowNeverShowsMoreFoundThanSearched) {
+  ViewHost host(0);
+  const std::string tree = host.dir + "tree/";
+  for (int i = 0; i < 30; ++i) WriteFile(tree + (i % 3 == 0 ? "sub/" : "") + "g" + std::to_string(i) + ".txt", "x");
+  TFileListCore &core = host.view->Core();
+  core.ShowFileSearchProgressDialog = true;
+  core.AddFolders = false;
+  int draws = 0, ahead = 0;
+  std::string firstAhead;
+  uint32_t clock = 0;
+  host.view->ProgressWindow().OnOpened = [&](TFileSearchProgressObj &window) {
+    TFileSearchProgressObj *shown = &window;
+    // Asked at every redraw request; the labels still show the previous redraw.
+    window.SetTickSource([&, shown] {
+      if (QWidget *w = shown->Window()) {
+        auto *found = w->findChild<QLabel *>(QStringLiteral("valueStatus"));
+        auto *searched = w->findChild<QLabel *>(QStringLiteral("valueSearchedFiles"));
+        if (found && searched && !found->text().isEmpty()) {
+          ++draws;
+          if (found->text().toInt() > searched->text().toInt() && ahead++ == 0)
+            firstAhead = found->text().toStdString() + " found of " + searched->text().toStdString();
+        }
+      }
+      clock += 1000; // every request redraws
+      return clock;
+    });
+  };
+  core.SearchFolder(tree, true, true);
+  EXPECT_EQ(core.ItemCount(), 30);
+  EXPECT_GT(draws, 30);
+  EXPECT_EQ(ahead, 0) << firstAhead;
 }

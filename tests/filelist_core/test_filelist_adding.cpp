@@ -5,6 +5,7 @@
 #include "filelist/core/FileListCategories.h"
 #include "filelist/core/FileListVolumeInfo.h"
 #include "base/OBLPathDisplay.h"
+#include "base/OBLFileAndDirFuncs.h"
 #include "base/OBLFileFinderObjects.h"
 #include "filelist_test_util.h"
 
@@ -414,37 +415,13 @@ TEST(FileListDuplicates, ManyCopiesOfOnePathStayLinear) {
   EXPECT_FALSE(filter.Contains("/data/distinct1", entries));
 }
 
-// Past 8 MiB an array moves once more, into room for 1 GiB, and then its
-// elements stay where they are while it grows.
-TEST(FileListArrays, LargeArraysStopMovingWhileTheyGrow) {
-  struct TRecord {
-    char Bytes[152];
-  };
-  std::vector<TRecord> array;
-  const TRecord *last = nullptr;
-  int moves = 0;
-  size_t settledAt = 0;
-  for (size_t i = 0; i < 200000; ++i) {
-    ReserveForOneMore(array);
-    array.emplace_back();
-    if (array.data() != last) {
-      ++moves;
-      settledAt = i;
-      last = array.data();
-    }
-  }
-  // 64, 128, ... 32768 elements by doubling, then the large room.
-  EXPECT_EQ(moves, 11);
-  EXPECT_EQ(settledAt, 32768u);
-  EXPECT_GE(array.capacity(), kReservedBytes / sizeof(TRecord));
-}
-
-// The room ahead of an array is faulted in a step at a time: the pages past
-// its end, and the room it moves into while it fills the second half of its
-// present one. The add that moves 32,768 records of 152 bytes (1,216 pages)
-// pays for few page faults, no other add pays for many, few adds fault at
-// all, and the array grows, moves and keeps its elements as without.
-TEST(FileListArrays, RoomAheadIsFaultedInAPartPerAdd) {
+// The room ahead of an array: it doubles, holding at most twice its
+// elements, and the next room (twice that again) exists only while the array
+// fills the second half of its present one. That room's elements are made a
+// few per add, so the add that moves 65,536 records of 152 bytes (2,432
+// pages) pays for few page faults and no other add pays for many; the array
+// moves and keeps its elements as a plain vector would.
+TEST(FileListArrays, RoomAheadReservesWhatTheArrayNeedsAndIsMadeAPartPerAdd) {
   struct TRecord {
     char Bytes[152];
   };
@@ -459,13 +436,12 @@ TEST(FileListArrays, RoomAheadIsFaultedInAPartPerAdd) {
   int moves = 0;
   size_t settledAt = 0;
   long worstMove = 0, worstStep = 0;
-  size_t worstStepAt = 0;
+  size_t worstStepAt = 0, tooRoomy = 0, roomEarly = 0;
   bool roomAllocated = false;
-  size_t faultingAdds = 0;
   for (size_t i = 0; i < 200000; ++i) {
     const bool prepared = array.capacity() * sizeof(TRecord) >= kPreparedMoveBytes;
     // Left out: the add that allocates the next room, where AddressSanitizer
-    // writes the shadow of the whole gigabyte.
+    // writes the shadow of all of it.
     const bool allocates = !roomAllocated && array.size() >= array.capacity() / 2;
     roomAllocated = roomAllocated || allocates;
     const long before = minorFaults();
@@ -473,13 +449,15 @@ TEST(FileListArrays, RoomAheadIsFaultedInAPartPerAdd) {
     array.emplace_back().Bytes[0] = static_cast<char>(i);
     const long faults = minorFaults() - before;
     const bool moved = array.data() != last;
-    // Past the move into the large room only every 64 KiB of records faults.
-    if (i > 40000 && faults > 0) ++faultingAdds;
     if (prepared && moved) worstMove = std::max(worstMove, faults);
     if (prepared && !moved && !allocates && faults > worstStep) {
       worstStep = faults;
       worstStepAt = i;
     }
+    if (array.capacity() > std::max<size_t>(64, array.size() * 2)) ++tooRoomy;
+    if (room.RoomBytes() > 0 && (array.size() < array.capacity() / 2 ||
+                                 room.RoomBytes() > 2 * array.capacity() * sizeof(TRecord)))
+      ++roomEarly;
     if (moved) {
       roomAllocated = false;
       ++moves;
@@ -487,16 +465,52 @@ TEST(FileListArrays, RoomAheadIsFaultedInAPartPerAdd) {
       last = array.data();
     }
   }
-  EXPECT_EQ(moves, 11);
-  EXPECT_EQ(settledAt, 32768u);
-  EXPECT_GE(array.capacity(), kReservedBytes / sizeof(TRecord));
-  // Half the pages of the last move: the sanitizers' shadow memory adds some.
-  EXPECT_LT(worstMove, 608);
-  EXPECT_LT(worstStep, 608) << "at element " << worstStepAt;
-  // 160,000 records of 152 bytes: 5,938 pages, 371 steps of 64 KiB.
-  EXPECT_LT(faultingAdds, 1000u);
+  // 64, 128, ... 262,144 elements.
+  EXPECT_EQ(moves, 13);
+  EXPECT_EQ(settledAt, 131072u);
+  EXPECT_EQ(array.capacity(), 262144u);
+  EXPECT_EQ(tooRoomy, 0u);
+  EXPECT_EQ(roomEarly, 0u);
+  // A tenth of the pages of the last move: the sanitizers' shadow memory adds some.
+  EXPECT_LT(worstMove, 243);
+  EXPECT_LT(worstStep, 243) << "at element " << worstStepAt;
   size_t wrong = 0;
   for (size_t i = 0; i < array.size(); ++i) wrong += array[i].Bytes[0] != static_cast<char>(i);
+  EXPECT_EQ(wrong, 0u);
+}
+
+// A room that cannot be had leaves the array as it was: at a move of a small
+// array, and while the next room of a large one is made. The array grows
+// again once memory is there.
+TEST(FileListArrays, RefusedRoomLeavesTheArrayWhole) {
+  struct TRecord {
+    std::string Text;
+  };
+  static size_t refuseFrom = SIZE_MAX;
+  ArrayRoomCheck() = [](size_t bytes) {
+    if (bytes >= refuseFrom) throw std::bad_alloc();
+  };
+  std::vector<TRecord> array;
+  TRoomAhead<TRecord> room;
+  std::vector<size_t> added;
+  for (size_t i = 0; i < 150000; ++i) {
+    refuseFrom = i >= 1000 && i < 1100 ? 0 : i >= 65536 && i < 100000 ? size_t{2} << 20 : SIZE_MAX;
+    try {
+      room.ReserveForOneMore(array);
+    } catch (const std::bad_alloc &) {
+      continue;
+    }
+    array.push_back(TRecord{"record " + std::to_string(i)});
+    added.push_back(i);
+  }
+  ArrayRoomCheck() = nullptr;
+  // Refused: the move at 1,024 records until i = 1,099 (76 adds); then the
+  // next room of 8 MiB, from the first add past 65,536 records (i = 65,613,
+  // the refused adds before lag behind) until i = 99,999 (34,387 adds).
+  EXPECT_EQ(added.size(), 150000u - 76u - 34387u);
+  ASSERT_EQ(array.size(), added.size());
+  size_t wrong = 0;
+  for (size_t k = 0; k < array.size(); ++k) wrong += array[k].Text != "record " + std::to_string(added[k]);
   EXPECT_EQ(wrong, 0u);
 }
 
@@ -689,6 +703,66 @@ TEST(FileListAdding, FilesOfAFolderThatCannotBeEnteredHaveUnknownDetails) {
   EXPECT_EQ(core.ItemCount(), 3);
   std::string why;
   EXPECT_TRUE(core.IsConsistent(&why)) << why;
+
+// Memory runs out in the middle of a walk: at the entries' move (no entry
+// half made) and at an audio record's room (the entry is made, then taken
+// back). Adding stops, the list keeps every entry made before and reads back
+// whole, the end of adding tells once how many were added, the reader
+// starts over those, and the next adding goes on.
+TEST(FileListAdding, MemoryRunningOutStopsAddingAndKeepsTheList) {
+  const std::string dir = TestFolder("outofmemory");
+  for (int f = 0; f < 3; ++f)
+    for (int i = 0; i < 700; ++i) Touch(dir + "d" + std::to_string(f) + "/" + std::to_string(i) + ".mp3");
+  static size_t refused = 0;
+  struct Case {
+    const char *what;
+    size_t bytes; // the room refused
+    int32_t kept;
+  } cases[] = {
+      {"entries", GrownCapacity(1024) * sizeof(TFileListViewItem), 1024},
+      {"audio records", GrownCapacity(512) * sizeof(TFileListViewAudioInfo), 512},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreHost host;
+    host.core->SetReadOutAudioInfo(true);
+    host.core->AllowDublicates = false;
+    std::vector<int64_t> told;
+    std::vector<size_t> doneWith;
+    host.core->OnMemoryRanOut = [&](TFileListCore &, int64_t added) { told.push_back(added); };
+    host.core->OnAddingDone = [&](TFileListCore &, const TIntArray &added) { doneWith.push_back(added.size()); };
+    static size_t refuse = 0;
+    refuse = c.bytes;
+    refused = 0;
+    ArrayRoomCheck() = [](size_t bytes) {
+      if (bytes != refuse) return;
+      ++refused;
+      throw std::bad_alloc();
+    };
+    host.core->AddFileList({dir + "d0", dir + "d1", dir + "d2", dir + "d0/1.mp3"}, true);
+    ArrayRoomCheck() = nullptr;
+    EXPECT_EQ(refused, 1u); // nothing more was tried
+    ASSERT_EQ(host.core->ItemCount(), c.kept);
+    EXPECT_EQ(told, (std::vector<int64_t>{c.kept}));
+    EXPECT_EQ(doneWith, (std::vector<size_t>{static_cast<size_t>(c.kept)}));
+    std::string why;
+    EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+    std::set<std::string> paths;
+    for (const TFileListViewItem &e : host.core->Items()) {
+      EXPECT_TRUE(PathExists(e.FullPath())) << e.FullPath();
+      EXPECT_EQ(e.Ext(), "MP3");
+      ASSERT_GE(e.AudioInfoIndex, 0);
+      EXPECT_LT(e.AudioInfoIndex, static_cast<int32_t>(host.core->AudioInfos().size()));
+      paths.insert(e.FullPath());
+    }
+    EXPECT_EQ(paths.size(), static_cast<size_t>(c.kept));
+    EXPECT_EQ(host.core->AudioInfos().size(), static_cast<size_t>(c.kept));
+    // The next adding goes on, and the duplicate test still knows every entry.
+    host.core->AddFileList({dir + "d0", dir + "d1", dir + "d2"}, true);
+    EXPECT_EQ(host.core->ItemCount(), 2100);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+  }
 }
 
 TEST(FileListAdding, CancelInTheFirstOfThreeDroppedFoldersEndsTheBatch) {

@@ -323,6 +323,38 @@ TEST(FileListCategories, AllListedExtensionsAndTheEdges) {
   EXPECT_EQ(core.GetFileCategoryCaption(0, false), "Folder");
 }
 
+// The hashed look-up gives what a scan of the table after ASCII upper-casing
+// gives: for every listed extension in several letter cases, with a byte
+// more or less, and for names near them (case folding beyond ASCII, bytes
+// above 127, NUL, too long).
+TEST(FileListCategories, HashedLookUpAgreesWithAScanOfTheTable) {
+  auto scan = [](std::string_view ext) {
+    std::string upper(ext);
+    for (char &c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const TFileCategoryExtRec &rec : FileCategoryExtensions())
+      if (upper == rec.Ext) return rec.Category;
+    return 12;
+  };
+  std::vector<std::string> cases = {"", "X", "DIR", "XLS", "3GV", "JPGX", "TIFFS", "DFONTS", "M3U88",
+                                    "jp\xc4\x9f", "\xff", std::string("A\0", 2), std::string("TXT\0", 4),
+                                    std::string("\0TXT", 4), "tx", "TXTT", "ТХТ", "a.b", " TXT", "TXT "};
+  for (const TFileCategoryExtRec &rec : FileCategoryExtensions()) {
+    const std::string ext = rec.Ext;
+    std::string lower = ext, mixed = ext;
+    for (size_t i = 0; i < ext.size(); ++i) {
+      lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(ext[i])));
+      if (i % 2 == 0) mixed[i] = lower[i];
+    }
+    for (const std::string &c : {ext, lower, mixed, ext.substr(1), ext.substr(0, ext.size() - 1), ext + "A",
+                                 "A" + ext, ext + std::string(1, '\0'), ext + "\xe9"})
+      cases.push_back(c);
+  }
+  // Letters that only ASCII folding turns into table letters: 0x80 apart.
+  cases.push_back("\xd4\xd8\xd4");
+  for (const std::string &ext : cases) EXPECT_EQ(GetFileCategory(ext), scan(ext)) << '"' << ext << '"';
+}
+
 // The audio and video extensions that get a slot are exactly those the
 // readers' format rows claim, and each of them is of the reader's category;
 // images reach their reader by category alone, so every extension an image
