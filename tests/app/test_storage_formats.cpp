@@ -429,11 +429,15 @@ TEST_F(StorageFormats, PreviewControlsAndFonts) {
   EXPECT_TRUE(prog->memo_preview->isVisibleTo(prog.get()));
   EXPECT_EQ(prog->memo_preview->font().family(), txtFont.family());
   EXPECT_EQ(prog->memo_preview->font().pointSize(), txtFont.pointSize());
-  // The DIF preview is the DIF text (without the caption row the file has).
-  std::string dif;
-  GetListAsDIF(TFileListCoreExportSource(prog->lv_files->Core()), dif);
-  EXPECT_EQ(prog->memo_preview->toPlainText(), QString::fromStdString(dif).replace("\r\n", "\n"));
-  EXPECT_FALSE(prog->memo_preview->toPlainText().contains("\"Name\""));
+  // The DIF preview shows what the saved file holds: the caption row too,
+  // counted among the tuples.
+  answer_ = out_ + "preview.dif";
+  prog->bt_saveClick();
+  const QString file = QString::fromStdString(ReadBytes(answer_)).replace("\r\n", "\n");
+  ASSERT_TRUE(file.startsWith("TABLE\n0,1\n\"File List\"\nVECTORS\n"));
+  EXPECT_EQ(prog->memo_preview->toPlainText(), file);
+  EXPECT_TRUE(file.contains("\nTUPLES\n0,3\n")) << file.toStdString();
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains("\"Name\""));
   for (const char *strId : {"png", "print"}) {
     Select(*prog, strId);
     EXPECT_TRUE(prog->imagescrollbox_preview->isVisibleTo(prog.get()));
