@@ -2,6 +2,7 @@
 
 #include "base/OBLBasicStrings.h"
 #include "base/OBLFileExtensions.h"
+#include "base/OBLFileReplace.h"
 #include "controls/OBLDialogs.h"
 #include "filelist/FileListDialogs.h"
 #include "texts/SprResGlobal.h"
@@ -120,6 +121,13 @@ std::string ShowSaveFileDialog(const std::string &defaultName, const std::string
 
   const std::string chosen = Provider() ? Provider()(request) : RunQtSaveFileDialog(request);
   if (chosen.empty() || chosen == kNoFile) return kNoFile;
+  // A file that cannot be replaced is said at once, in the words of a failed
+  // save, and not after a question whether to replace it.
+  if (std::string why; !CanReplaceFile(chosen, &why)) {
+    ShowOKDialog(TextTable[txError], TextTable[txFileCouldNotBeCreated] + kTwoLineBreaks + chosen + kTwoLineBreaks + why,
+                 TextTable[txOK]);
+    return kNoFile;
+  }
   // The old file stays until the writer has a complete new one to put in
   // its place: deleting it here would lose it when the writer then fails.
   if (askOverwrite && !ConfirmOverwrite(chosen, false)) return kNoFile;

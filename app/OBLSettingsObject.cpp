@@ -321,9 +321,9 @@ bool TSettingsObj::SaveSettings(int32_t location, const std::string &fileName, b
 
 void TSettingsObj::ShowResult(bool ok, int32_t okText, int32_t failText) {
   if (ok)
-    ShowOKDialog(TextTable[txInformation], TextTable[okText], "");
+    ShowOKDialog(TextTable[txInformation], TextTable[okText], TextTable[txOK]);
   else
-    ShowOKDialog(TextTable[txError], TextTable[failText], "");
+    ShowOKDialog(TextTable[txError], TextTable[failText], TextTable[txOK]);
 }
 
 bool TSettingsObj::SaveWindowValues(TConfigSaver &ini) {

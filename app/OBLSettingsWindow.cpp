@@ -599,9 +599,9 @@ void TSOWindow::SaveLanguageChoice() {
     ok = WriteTextFile(text, path, cpASCII, false, false) && std::filesystem::is_regular_file(path, ec);
   }
   if (ok)
-    ShowOKDialog(TextTable[txInformation], TextTable[txTheSettingsHaveBeenSavedSuccessfully], "");
+    ShowOKDialog(TextTable[txInformation], TextTable[txTheSettingsHaveBeenSavedSuccessfully], TextTable[txOK]);
   else
-    ShowOKDialog(TextTable[txError], TextTable[txFileCouldNotBeCreated], "");
+    ShowOKDialog(TextTable[txError], TextTable[txFileCouldNotBeCreated], TextTable[txOK]);
 }
 
 void TSOWindow::SaveButtonClick(const std::string &name) {
@@ -618,7 +618,7 @@ void TSOWindow::SaveButtonClick(const std::string &name) {
     // leads out of it.
     if (!IsValidFileName(profile) || profile == "." || profile == "..") {
       ShowOKDialog(TextTable[txNote], TextTable[txTheNameMayNotContainAny] + "\r\n" + IllegalFileNameCharsText(" "),
-                   "");
+                   TextTable[txOK]);
       return;
     }
     so.SaveSettings(location, profile + "." + ext, true);
@@ -643,7 +643,7 @@ void TSOWindow::LoadButtonClick(const std::string &name) {
   } else if (name == "bt_save_load_profile") {
     const TStrArray names = so.ListProfileNames(true, true);
     if (names.empty()) {
-      ShowOKDialog(TextTable[txError], TextTable[txAtTheMomentYouDoNot], "");
+      ShowOKDialog(TextTable[txError], TextTable[txAtTheMomentYouDoNot], TextTable[txOK]);
       return;
     }
     // No name chosen at first: Enter pressed by mistake loads nothing.
@@ -671,10 +671,10 @@ void TSOWindow::DeleteButtonClick() {
   TSettingsObj &so = *so_;
   // Only the per-user folder; the program folder is never touched.
   if (DeleteUserConfigFolder(so.ProgName)) {
-    ShowOKDialog(TextTable[txInformation], TextTable[txDeletedSuccessfully], "");
+    ShowOKDialog(TextTable[txInformation], TextTable[txDeletedSuccessfully], TextTable[txOK]);
     if (so.OnProfilesChange) so.OnProfilesChange();
   } else {
-    ShowOKDialog(TextTable[txError], TextTable[txTheDeletionWasNotSuccessfully], "");
+    ShowOKDialog(TextTable[txError], TextTable[txTheDeletionWasNotSuccessfully], TextTable[txOK]);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
+#include "controls/EscapeOrder.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/IsolatedTextDelegate.h"
 #include "controls/OBLControlHelpers.h"
@@ -216,7 +217,9 @@ void Tprog::BuildMenu() {
   m_importfilelist = AddItem(m_file, "m_importfilelist", QKeySequence(Qt::CTRL | Qt::Key_I));
   m_exportfilelist = AddItem(m_file, "m_exportfilelist", QKeySequence(Qt::CTRL | Qt::Key_E));
   m_file->addSeparator();
+  // Escape quits only when no drop-down list or menu is open to take it.
   m_exit = AddItem(m_file, "m_exit", QKeySequence(Qt::Key_Escape));
+  LetOpenPopupsTakeEscapeFirst();
   m_settings = Named(bar->addMenu(QString()), "m_settings");
   m_view = Named(bar->addMenu(QString()), "m_view");
   m_view_files = AddItem(m_view, "m_view_files", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));

@@ -371,17 +371,25 @@ bool ResolveReplaceTarget(const std::string &fileName, TReplaceTarget &target, s
   return true;
 }
 
-bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, std::string *error) {
-  // A file without any write bit is read-only for every user, root too (for
-  // whom access() allows anything). Else refused as opening it for writing
-  // would be: only the folder's write permission would let the rename
-  // through. A read-only file system is no property of the file; the folder
-  // refuses the new file below and says so.
-  if (target.Exists && ((target.Status.st_mode & 0222) == 0 ||
-                        (::access(target.Path.c_str(), W_OK) != 0 && errno != EROFS))) {
-    SetError(error, "The file is read-only: " + target.Path);
+namespace {
+
+// A file without any write bit is read-only for every user, root too (for
+// whom access() allows anything). Else refused as opening it for writing
+// would be: only the folder's write permission would let the rename
+// through. A read-only file system is no property of the file; the folder
+// refuses the new file and says so.
+bool RefusedAsReadOnly(const TReplaceTarget &target, std::string *error) {
+  if (!target.Exists) return false;
+  if ((target.Status.st_mode & 0222) != 0 && (::access(target.Path.c_str(), W_OK) == 0 || errno == EROFS))
     return false;
-  }
+  SetError(error, "The file is read-only: " + target.Path);
+  return true;
+}
+
+} // namespace
+
+bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, std::string *error) {
+  if (RefusedAsReadOnly(target, error)) return false;
   TFileReplacer file(target.Path);
   if (!file.Open()) {
     const int code = file.Error();
@@ -405,6 +413,11 @@ bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, 
 bool ReplaceFileContent(const std::string &fileName, const TReplaceFill &fill, std::string *error) {
   TReplaceTarget target;
   return ResolveReplaceTarget(fileName, target, error) && ReplaceFileContent(target, fill, error);
+}
+
+bool CanReplaceFile(const std::string &fileName, std::string *error) {
+  TReplaceTarget target;
+  return ResolveReplaceTarget(fileName, target, error) && !RefusedAsReadOnly(target, error);
 }
 
 TReplaceFill FillWith(std::string_view bytes) {

@@ -122,4 +122,10 @@ bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, 
 // The same from a file name (ResolveReplaceTarget first).
 bool ReplaceFileContent(const std::string &fileName, const TReplaceFill &fill, std::string *error);
 
+// What ReplaceFileContent can tell before anything is written: false, with
+// error saying why, for a name it would refuse (ResolveReplaceTarget's
+// refusals, a read-only file). True says nothing about the folder or the
+// writing itself.
+bool CanReplaceFile(const std::string &fileName, std::string *error);
+
 } // namespace ombrix

@@ -132,6 +132,21 @@ bool TInPlaceCellEditor::eventFilter(QObject *watched, QEvent *event) {
     return false;
   }
   if (!OwnsObject(watched)) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The editor's keys are its own: a window's shortcut on Escape (Exit)
+    // must not take them from under it. Accepted, they come as key presses.
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      event->accept();
+      return true;
+    default:
+      return false;
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(event);
     switch (key->key()) {

@@ -9,6 +9,7 @@
 #include "controls/AdvancedEdit.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
+#include "controls/EscapeOrder.h"
 #include "controls/OBLControlHelpers.h"
 #include "controls/OBLDialogs.h"
 #include "controls/PaddingButton.h"
@@ -94,7 +95,9 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   addItem(fileMenu_, "Save", cmdSave, QKeySequence(Qt::CTRL | Qt::Key_S));
   addItem(fileMenu_, "Save as new Action List", cmdSaveAsNew, {})->setVisible(false);
   fileMenu_->addSeparator();
+  // Escape closes only when no drop-down list or menu is open to take it.
   addItem(fileMenu_, "Close", cmdClose, QKeySequence(Qt::Key_Escape));
+  LetOpenPopupsTakeEscapeFirst();
   addItem(viewMenu_, "List", cmdViewList, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L));
   addItem(viewMenu_, "Text", cmdViewText, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
 

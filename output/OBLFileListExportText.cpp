@@ -988,7 +988,15 @@ void GetExportTextForPainting(const TFileListExportSource &list, std::string &te
     return;
   }
   std::string file;
-  WriteWholeText(list, file, syntax, false);
+  if (syntax == etsDIF && list.ItemCount() > 0) {
+    // What the DIF file holds: its caption row too, counted in its tuples.
+    WriteListAsDIF(list, true, [&file](std::string_view piece) {
+      file += piece;
+      return true;
+    });
+  } else {
+    WriteWholeText(list, file, syntax, false);
+  }
   text = ShownLines(file, syntax == etsHTML);
 }
 

@@ -61,7 +61,8 @@ bool WriteTabSeparatedText(const TFileListExportSource &list, const TTextPieceSi
 // shown as the list shows a name (UTF8ShownInLine; TAB kept) and every cell
 // isolated for painting (UTF8IsolatedForPainting), so that no name breaks a
 // line, reverses text or moves its neighbours. TXT and CSV isolate their
-// cells, HTML the text between its tags, DIF (one value a line) nothing more.
+// cells, HTML the text between its tags, DIF (one value a line) nothing more;
+// DIF is the file's text, with the caption row that GetListAsDIF leaves out.
 // Lines end with CR LF. Never for a file or the clipboard: the isolation marks
 // are characters of their own.
 void GetExportTextForPainting(const TFileListExportSource &list, std::string &text, int32_t syntax);

@@ -15,7 +15,7 @@ class TRecordingDialogs : public ombrix::TDialogProvider {
 public:
   struct TShown {
     std::string Caption, Text;
-    std::string Buttons; // a question's "yes/no"
+    std::string Buttons; // a question's "yes/no", a notice's OK caption
     bool Own;            // asked in the program's own question window, not the platform's
   };
   std::vector<TShown> Messages, Questions;
@@ -26,8 +26,8 @@ public:
   // What the input dialogs answer, in turn; kNotGiven once used up.
   std::deque<std::string> InputAnswers;
 
-  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &) override {
-    Messages.push_back({caption, text, "", false});
+  void ShowOKDialog(const std::string &caption, const std::string &text, const std::string &ok) override {
+    Messages.push_back({caption, text, ok, false});
   }
   int32_t QuestionDialogEx(const std::string &caption, const std::string &text, const std::string &yes,
                            const std::string &no, const std::string &, const std::string &, bool) override {

@@ -322,6 +322,40 @@ TEST_F(SettingsWindow, SaveLanguageWritesOnlyTheCode) {
   EXPECT_EQ(dialogs_.Messages.back().Caption, "Information");
 }
 
+// Every notice of the settings window and the settings object has its OK
+// button captioned.
+TEST_F(SettingsWindow, EveryNoticeHasItsOKCaption) {
+  so_->ShowSettingsWindow(7001);
+  Click("bt_savelanguage");
+  so_->ShowSettingsWindow(7002);
+  Click("bt_save_save_start");
+  Click("bt_save_load_start");
+  Click("bt_save_load_profile"); // none saved yet
+  dialogs_.InputAnswers = {"a/b"};
+  Click("bt_save_save_profile"); // refused
+  Click("bt_save_delete");
+  ASSERT_EQ(dialogs_.Messages.size(), 6u);
+  for (const auto &shown : dialogs_.Messages) EXPECT_EQ(shown.Buttons, "OK") << shown.Text;
+  EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[175]);
+  EXPECT_EQ(dialogs_.Messages[1].Text, TextTable[175]);
+}
+
+TEST_F(SettingsWindow, SavedNoticeScreenshot) {
+  so_->ShowSettingsWindow(7002);
+  TQtDialogProvider real;
+  TScopedDialogProvider scope(real);
+  QString button;
+  testutil::AnswerNextModal([&button](QWidget *notice) {
+    testutil::SaveScreenshot(*notice, "settings_saved_notice");
+    if (auto *ok = notice->findChild<QPushButton *>()) {
+      button = ok->text();
+      ok->click();
+    }
+  });
+  Click("bt_save_save_start");
+  EXPECT_EQ(button, "OK");
+}
+
 TEST_F(SettingsWindow, AProgramFolderThatCannotBeWrittenReportsFailure) {
   // A path below a plain file cannot be written, not even by root.
   testutil::WriteFile(root_ + "plainfile", "x");

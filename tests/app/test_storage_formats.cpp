@@ -328,6 +328,33 @@ TEST_F(StorageFormats, FailedSaveShowsTheErrorOpensNothingAndKeepsTheFolder) {
   std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
 }
 
+// A read-only file cannot be replaced: that is said at once, without first
+// asking whether to overwrite it, and the file stays as it was.
+TEST_F(StorageFormats, ReadOnlyTargetIsSaidAtOnceWithoutTheOverwriteQuestion) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(1), {});
+  prog->InitialDirSave = "/before/";
+  for (const TFormatCase &format : kFormats) {
+    if (format.Id == 9) continue;
+    SCOPED_TRACE(format.StrId);
+    Select(*prog, format.StrId);
+    answer_ = out_ + "locked." + format.StrId;
+    WriteFile(answer_, "old content");
+    std::filesystem::permissions(answer_, std::filesystem::perms::owner_read);
+    dialogs_.Messages.clear();
+    dialogs_.Questions.clear();
+    dialogs_.Answer = mrYes;
+    prog->bt_saveClick();
+    EXPECT_TRUE(dialogs_.Questions.empty()) << dialogs_.Questions[0].Text;
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
+    EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[148] + "\r\n\r\n" + answer_ + "\r\n\r\nThe file is read-only: " + answer_);
+    EXPECT_EQ(ReadBytes(answer_), "old content");
+    EXPECT_EQ(prog->InitialDirSave, "/before/");
+  }
+  EXPECT_TRUE(opened_.empty());
+}
+
 TEST_F(StorageFormats, ClipboardPerFormat) {
   auto prog = Start();
   prog->QPOpenFiles(MakeFiles(3), {});
@@ -429,11 +456,15 @@ TEST_F(StorageFormats, PreviewControlsAndFonts) {
   EXPECT_TRUE(prog->memo_preview->isVisibleTo(prog.get()));
   EXPECT_EQ(prog->memo_preview->font().family(), txtFont.family());
   EXPECT_EQ(prog->memo_preview->font().pointSize(), txtFont.pointSize());
-  // The DIF preview is the DIF text (without the caption row the file has).
-  std::string dif;
-  GetListAsDIF(TFileListCoreExportSource(prog->lv_files->Core()), dif);
-  EXPECT_EQ(prog->memo_preview->toPlainText(), QString::fromStdString(dif).replace("\r\n", "\n"));
-  EXPECT_FALSE(prog->memo_preview->toPlainText().contains("\"Name\""));
+  // The DIF preview shows what the saved file holds: the caption row too,
+  // counted among the tuples.
+  answer_ = out_ + "preview.dif";
+  prog->bt_saveClick();
+  const QString file = QString::fromStdString(ReadBytes(answer_)).replace("\r\n", "\n");
+  ASSERT_TRUE(file.startsWith("TABLE\n0,1\n\"File List\"\nVECTORS\n"));
+  EXPECT_EQ(prog->memo_preview->toPlainText(), file);
+  EXPECT_TRUE(file.contains("\nTUPLES\n0,3\n")) << file.toStdString();
+  EXPECT_TRUE(prog->memo_preview->toPlainText().contains("\"Name\""));
   for (const char *strId : {"png", "print"}) {
     Select(*prog, strId);
     EXPECT_TRUE(prog->imagescrollbox_preview->isVisibleTo(prog.get()));

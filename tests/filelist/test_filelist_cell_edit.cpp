@@ -5,6 +5,7 @@
 #include "qt_test_util.h"
 #include "test_util.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -177,6 +178,34 @@ TEST(FileListCellEdit, KeySequencesAndTheirEvents) {
     k.keys(h);
     EXPECT_EQ(h.Log, k.log) << k.name;
     EXPECT_EQ(h.At(), k.at) << k.name;
+  }
+}
+
+// The window's own Escape command (the main window's Exit) waits until the
+// editor has taken its Escape; the keys the editor uses reach it past any
+// window shortcut, for each kind of editor.
+TEST(FileListCellEdit, EditorKeysComeBeforeTheWindowsShortcuts) {
+  const Qt::Key keys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab};
+  for (int column : {1, 4, 5}) { // text, drop-down list, drop-down
+    for (Qt::Key key : keys) {
+      SCOPED_TRACE(std::to_string(column) + " " + QKeySequence(key).toString().toStdString());
+      EditHost h;
+      QAction command;
+      command.setShortcut(QKeySequence(key));
+      int runs = 0;
+      QObject::connect(&command, &QAction::triggered, [&runs] { ++runs; });
+      h.View.addAction(&command);
+      h.Open(0, column);
+      ASSERT_TRUE(h.View.IsEditingCell());
+      h.Key(key);
+      EXPECT_EQ(runs, 0);
+      EXPECT_NE(h.At(), "0/" + std::to_string(column));
+      if (key != Qt::Key_Escape) continue;
+      // Nothing open: the window's command has the key.
+      EXPECT_EQ(h.At(), "none");
+      QTest::keyClick(&h.View, key);
+      EXPECT_EQ(runs, 1);
+    }
   }
 }
 

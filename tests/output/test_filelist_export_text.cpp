@@ -3,6 +3,7 @@
 // texts that break naive writers.
 #include "fake_file_list.h"
 #include "output/OBLFileListExport.h"
+#include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
 #include "base/OBLFileURL.h"
 #include "output_test_util.h"
@@ -735,7 +736,15 @@ TEST(ExportTextReaders, PaintedTextsShowEveryLineAsTheListShowsANameAndIsolateEa
     SCOPED_TRACE(syntax);
     std::string painted;
     GetExportTextForPainting(list, painted, syntax);
-    const std::string file = Text(list, syntax);
+    std::string file = Text(list, syntax);
+    // DIF paints what its file holds, the caption row too.
+    if (syntax == etsDIF) {
+      file.clear();
+      WriteListAsDIF(list, true, [&file](std::string_view piece) {
+        file += piece;
+        return true;
+      });
+    }
     ASSERT_FALSE(painted.empty());
     // Every line of the file is one painted line; only the marks are left over.
     const std::string seen = LinesSeenByPython(folder, painted);

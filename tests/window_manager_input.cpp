@@ -1,0 +1,90 @@
+// Kept apart from the Qt code: the X headers define names such as KeyPress.
+#include "window_manager_input.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QtGlobal>
+
+#ifdef OMBRIX_XTEST
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#endif
+
+namespace testutil {
+
+#ifdef OMBRIX_XTEST
+namespace {
+
+// The test's own connection beside Qt's, kept for the whole run.
+Display *Connection() {
+  static Display *display = [] {
+    Display *d = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (d != nullptr && !XTestQueryExtension(d, &event, &error, &major, &minor)) {
+      XCloseDisplay(d);
+      d = nullptr;
+    }
+    return d;
+  }();
+  return display;
+}
+
+} // namespace
+
+std::string WindowManagerUnavailable() {
+  if (qEnvironmentVariableIsEmpty("OMBRIX_WINDOW_MANAGER"))
+    return "runs under Xvfb and openbox only (ctest -R '^wm\\.')";
+  if (Connection() == nullptr) return "no X server with XTEST at DISPLAY";
+  return {};
+}
+
+bool WaitForWindowManager(int milliseconds) {
+  Display *d = Connection();
+  if (d == nullptr) return false;
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  QDeadlineTimer deadline(milliseconds);
+  do {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &count, &after, &data);
+    const bool announced = status == Success && type == XA_WINDOW && count == 1;
+    if (data != nullptr) XFree(data);
+    if (announced) return true;
+    QThread::msleep(20);
+  } while (!deadline.hasExpired());
+  return false;
+}
+
+void PressEscape() {
+  Display *d = Connection();
+  if (d == nullptr) return;
+  const KeyCode code = XKeysymToKeycode(d, XK_Escape);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XFlush(d);
+}
+
+void ClickAt(QPoint global, int button) {
+  Display *d = Connection();
+  if (d == nullptr) return;
+  XTestFakeMotionEvent(d, -1, global.x(), global.y(), CurrentTime);
+  XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, CurrentTime);
+  XFlush(d);
+}
+
+#else
+
+std::string WindowManagerUnavailable() { return "built without the X test extension (libxtst-dev)"; }
+bool WaitForWindowManager(int) { return false; }
+void PressEscape() {}
+void ClickAt(QPoint, int) {}
+
+#endif
+
+} // namespace testutil

@@ -1,0 +1,34 @@
+#pragma once
+// Real input for the tests that run under a window manager
+// (run_under_window_manager.sh): key presses and clicks sent through the X
+// server (XTEST), so that they take the way a user's do, through the
+// server's focus and grabs and the window manager, which events a test sends
+// to a widget skip.
+#include <QPoint>
+
+#include <string>
+
+namespace testutil {
+
+// Empty when the test runs under the window manager with XTEST at hand; else
+// why it cannot (the test skips then, or fails under CI when it should run).
+std::string WindowManagerUnavailable();
+// True once the window manager has announced itself on the root window.
+bool WaitForWindowManager(int milliseconds);
+// Escape pressed and released.
+void PressEscape();
+// A click of the left (1) or right (3) mouse button at a screen point.
+void ClickAt(QPoint global, int button = 1);
+
+} // namespace testutil
+
+// Skips a test that needs the window manager when it is not at hand; under
+// the window manager's run with CI=true that fails instead.
+#define OMBRIX_REQUIRE_WINDOW_MANAGER()                                                                          \
+  do {                                                                                                           \
+    if (const std::string why_ = testutil::WindowManagerUnavailable(); !why_.empty()) {                         \
+      if (!qEnvironmentVariableIsEmpty("OMBRIX_WINDOW_MANAGER") && qgetenv("CI") == "true") FAIL() << why_;     \
+      GTEST_SKIP() << why_;                                                                                      \
+    }                                                                                                            \
+    if (!testutil::WaitForWindowManager(10000)) FAIL() << "the window manager did not start";                  \
+  } while (false)
