@@ -568,6 +568,8 @@ TEST(ListPrint, PdfPagesHoldHeadingRowsAndSummary) {
   OMBRIX_REQUIRE_TOOL("pdffonts");
   TFakeFileList list;
   FillList(list, 120);
+  // The four columns at their full widths fit one band between these margins.
+  list.format.PrintMarginLeft = list.format.PrintMarginRight = 1.5f;
   const std::string dir = testutil::TestFolder("print_");
   const std::string pdf = dir + "list.pdf";
   std::string error;
@@ -630,6 +632,7 @@ TEST(ListPrint, GroupedCaptionRowsInsideOrOnTop) {
   for (const Case &c : cases) {
     TFakeFileList list;
     FillList(list, 8);
+    list.format.PrintMarginLeft = list.format.PrintMarginRight = 1.5f;  // one band
     list.groupOn = true;  // by type: four kinds of file
     list.format.GroupColumnHeaders = c.groupHeaders;
     const std::string pdf = dir + (c.groupHeaders ? "inside.pdf" : "top.pdf");
@@ -863,5 +866,115 @@ TEST(ListImage, AListTallerThanAPictureIsRefusedBeforeItsCellsAreMade) {
     // A preview of the first rows fits.
     limits.MaxRows = 10;
     EXPECT_NE(CreateListImage(list, limImage, limits, &error, progress), nullptr) << error;
+  }
+}
+
+// Eighteen columns go on in bands: every value that fits a page is printed
+// whole (a SHA-1, a path of 74 characters), each band after the first begins
+// with the list's first column (Name, or Number where it leads), and only a
+// SHA-512, wider than the page alone, is cut with its ellipsis. The text
+// style prints every value, the SHA-512 too.
+TEST(ListPrint, BandsHoldWholeColumnsAndBeginWithTheFirstColumn) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("pdftotext");
+  const std::string dir = testutil::TestFolder("print_bands_");
+  const std::string sha1 = "a94a8fe5ccb19ba61c4c0873d391e987982fbbd3";
+  std::string sha512;
+  for (int i = 0; i < 8; ++i) sha512 += "ee26b0dd4af7e749";
+  const std::string longPath = "/home/user/projects/2024/holiday-pictures/selected/beach/DSC_042_final.jpg";
+  ASSERT_EQ(longPath.size(), 74u);
+  const std::vector<TFileListViewColumnType> columns = {
+      flvColName,         flvColCheckSumSHA1, flvColPath,         flvColSize,
+      flvColType,         flvColExt,          flvColDateModified, flvColDateCreated,
+      flvColDateAccessed, flvColFolder,       flvColPathLength,   flvColFolderLevel,
+      flvColAttributeReadOnly, flvColAttributeHidden, flvColImageWidth, flvColImageHeight,
+      flvColCheckSumSHA2_512};
+  const struct {
+    const char *label;
+    bool numberLeads;
+    bool asText;
+  } cases[] = {{"name_leads", false, false}, {"number_leads", true, false}, {"text_style", false, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    TFakeFileList list;
+    FillList(list, 3);
+    list.Add(longPath, 123456);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      list.items[i].CheckSumInfoIndex = -1;
+      list.items[i].FileDate = 45000.5 + double(i);
+    }
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      TFileListViewCheckSumInfo sums;
+      sums[3] = sha1;
+      sums[7] = sha512;
+      list.checksums.push_back(sums);
+      list.items[i].CheckSumInfoIndex = int32_t(i);
+    }
+    list.columns.clear();
+    if (c.numberLeads) list.columns.push_back({flvColNumbering, 0});
+    for (TFileListViewColumnType type : columns) list.columns.push_back({type, 0});
+    if (!c.numberLeads) list.columns.push_back({flvColNumbering, 0});
+    ASSERT_EQ(list.columns.size(), 18u);
+    list.format.PrintAsText = c.asText;
+    const std::string pdf = dir + c.label + ".pdf";
+    // Landscape: the path leaves room for the first column beside it.
+    auto printer = PdfPrinter(pdf);
+    printer->setPageOrientation(QPageLayout::Landscape);
+    std::string error;
+    ASSERT_TRUE(Print(list, std::move(printer), "File List", &error)) << error;
+    const int pages = PdfPages(pdf);
+    ASSERT_GT(pages, 1);
+    // pdftotext keeps the ligature.
+    auto pageText = [&](int page) { return std::regex_replace(PdfText(pdf, page), std::regex("\xEF\xAC\x81"), "fi"); };
+    std::string all;
+    for (int page = 1; page <= pages; ++page) all += pageText(page);
+    if (testutil::HaveTool("pdftoppm"))
+      for (int page = 1; page <= pages; ++page) {
+        const std::string png = dir + c.label + std::to_string(page);
+        testutil::RunCommand("pdftoppm -png -r 60 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                             " -singlefile '" + pdf + "' '" + png + "'");
+        SaveForLooking(QImage(QString::fromStdString(png + ".png")),
+                       std::string("list_print_bands_") + c.label + std::to_string(page));
+      }
+    TStrArray2D table;
+    GetExportTable(list, table, false, false, true, false);
+    TFileListViewExportColumnFormatInfoArray formats;
+    GetExportColumnFormatInfo(list, formats);
+    ASSERT_EQ(table[3][c.numberLeads ? 3 : 2], longPath);
+    if (c.asText) {
+      // A line wider than the page goes on in the next: read without blanks and breaks.
+      auto solid = [](std::string t) {
+        std::erase_if(t, [](char ch) { return ch == ' ' || ch == '\n' || ch == '\f'; });
+        return t;
+      };
+      for (const TStrArray &row : table)
+        for (const std::string &cell : row) EXPECT_NE(solid(all).find(solid(cell)), std::string::npos) << cell;
+      EXPECT_EQ(all.find("\xE2\x80\xA6"), std::string::npos);
+      continue;
+    }
+    for (size_t col = 0; col < formats.size(); ++col) {
+      for (const TStrArray &row : table) {
+        if (row[col].empty() || row[col] == sha512) continue;
+        EXPECT_NE(all.find(row[col]), std::string::npos) << formats[col].Caption << ": " << row[col];
+      }
+    }
+    EXPECT_NE(all.find(sha1), std::string::npos);
+    EXPECT_NE(all.find(longPath), std::string::npos);
+    EXPECT_EQ(all.find(sha512), std::string::npos);
+    EXPECT_NE(all.find(sha512.substr(0, 16)), std::string::npos);
+    EXPECT_NE(all.find("\xE2\x80\xA6"), std::string::npos) << "the SHA-512 is cut with an ellipsis";
+    // Each band on a page of its own (four rows), beginning with the first column.
+    for (int page = 2; page <= pages; ++page) {
+      const TStrArray lines = NonEmptyLines(pageText(page));
+      ASSERT_GE(lines.size(), table.size() + 1) << page;
+      auto begins = [](const std::string &line, const std::string &start) {
+        const size_t first = line.find_first_not_of(' ');
+        return first != std::string::npos && line.compare(first, start.size(), start) == 0;
+      };
+      EXPECT_TRUE(begins(lines[0], formats[0].Caption)) << "page " << page << ":\n" << pageText(page);
+      for (size_t r = 0; r < table.size(); ++r)
+        EXPECT_TRUE(begins(lines[r + 1], table[r][0])) << "page " << page << ": " << lines[r + 1];
+    }
   }
 }
