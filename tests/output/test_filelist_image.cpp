@@ -2,6 +2,7 @@
 // against QFontMetrics, files read back with identify, PDF pages with
 // pdfinfo, pdftotext, pdffonts and pdftoppm, the limits and the failures.
 #include "fake_file_list.h"
+#include "mount_namespace.h"
 #include "test_util.h"
 
 #include "output/OBLFileListExport.h"
@@ -21,6 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -977,4 +982,113 @@ TEST(ListPrint, BandsHoldWholeColumnsAndBeginWithTheFirstColumn) {
         EXPECT_TRUE(begins(lines[r + 1], table[r][0])) << "page " << page << ": " << lines[r + 1];
     }
   }
+}
+
+// A PDF print whose disk fills up fails with the system's reason and leaves
+// the old PDF byte for byte: on a full file system (the first write fails)
+// and on one of 1 MiB with 128 KiB left (the first pages reach the disk),
+// with and without progress. TMPDIR on such file systems plays no part: the
+// print is whole. The file systems are tmpfs mounts in a child with a mount
+// namespace of its own (skipped where mounting is refused).
+TEST(ListPrint, AFullDiskFailsWithTheSystemsReasonAndKeepsTheOldPdf) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  const std::string dir = testutil::TestFolder("print_full_");
+  const std::string reasonFile = dir + "reason";
+  TFakeFileList small;
+  FillList(small, 3);
+  ASSERT_TRUE(Print(small, PdfPrinter(dir + "old.pdf"), "File List"));
+  const std::string old = testutil::ReadBytes(dir + "old.pdf");
+  TFakeFileList large;  // about 190 KB of PDF
+  FillList(large, 1500);
+  const struct {
+    const char *label;
+    const char *size;
+    int64_t left;  // bytes left free, -1 for none
+    bool progress;
+    bool tmpdir;  // the file system is TMPDIR's, not the target's
+    const TFakeFileList *list;
+  } cases[] = {{"full", "64k", -1, false, false, &small},
+               {"small", "1m", 128 << 10, true, false, &large},
+               {"full_tmpdir", "64k", -1, false, true, &small},
+               {"small_tmpdir", "1m", 128 << 10, true, true, &large}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string mountPoint = dir + c.label;
+    std::filesystem::create_directories(mountPoint);
+    const int result = RunWithMounts([&] {
+      if (!MountTmpfs(mountPoint, c.size)) return kCannotMount;
+      const std::string target = c.tmpdir ? mountPoint + ".pdf" : mountPoint + "/y.pdf";
+      testutil::WriteBytes(target, old);
+      if (c.left < 0) {
+        FillUp(mountPoint);
+      } else {
+        struct statvfs fs {};
+        if (::statvfs(mountPoint.c_str(), &fs) != 0) return 5;
+        const int64_t free = int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+        testutil::WriteBytes(mountPoint + "/filler", std::string(size_t(std::max<int64_t>(0, free - c.left)), 'x'));
+      }
+      if (c.tmpdir) ::setenv("TMPDIR", mountPoint.c_str(), 1);
+      std::string error;
+      const bool printed = Print(*c.list, PdfPrinter(target), "File List", &error,
+                                 c.progress ? TOutputProgress([](int64_t, int64_t) { return true; }) : TOutputProgress());
+      testutil::WriteBytes(reasonFile, error);
+      std::set<std::string> expected{"filler"};
+      if (!c.tmpdir) expected.insert("y.pdf");
+      if (FilesIn(mountPoint) != expected) return 4;
+      // Whole: readable to its last page, which ends with the summary.
+      if (c.tmpdir) {
+        const int pages = PdfPages(target);
+        return printed && pages >= 1 &&
+                       PdfText(target, pages).find(GetExportSummary(*c.list)) != std::string::npos
+                   ? 0
+                   : 6;
+      }
+      if (printed) return 1;
+      if (error.find(std::strerror(ENOSPC)) == std::string::npos) return 2;
+      return testutil::ReadBytes(target) == old ? 0 : 3;
+    });
+    if (result == kCannotMount) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    EXPECT_EQ(result, 0) << testutil::ReadBytes(reasonFile);
+  }
+}
+
+// A print killed half-way (SIGKILL, in a child) leaves the old PDF, and after
+// the next print nothing but the new one: neither beside it nor in TMPDIR.
+TEST(ListPrint, AKilledPrintLeavesNothingAfterTheNextPrint) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  const std::string dir = testutil::TestFolder("print_killed_");
+  const std::string out = dir + "out/", temporary = dir + "tmp/";
+  std::filesystem::create_directories(out);
+  std::filesystem::create_directories(temporary);
+  const testutil::TScopedTmpDir tmp(temporary);
+  TFakeFileList list;
+  FillList(list, 400);
+  const std::string pdf = out + "y.pdf";
+  ASSERT_TRUE(Print(list, PdfPrinter(pdf), "File List"));
+  const std::string old = testutil::ReadBytes(pdf);
+  const int pages = PdfPages(pdf);
+  ASSERT_GT(pages, 2);
+  for (int kill = 0; kill < 3; ++kill) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int64_t asks = 0;
+      Print(list, PdfPrinter(pdf), "File List", nullptr, [&asks](int64_t done, int64_t total) {
+        if (++asks > 3 && done * 2 >= total) ::raise(SIGKILL);
+        return true;
+      });
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_TRUE(testutil::ReadBytes(pdf) == old);
+  }
+  std::string error;
+  ASSERT_TRUE(Print(list, PdfPrinter(pdf), "File List", &error)) << error;
+  EXPECT_EQ(PdfPages(pdf), pages);
+  EXPECT_EQ(FilesIn(out), std::set<std::string>{"y.pdf"});
+  EXPECT_EQ(FilesIn(temporary), std::set<std::string>{});
 }
