@@ -5,6 +5,7 @@
 #include "base/OBLBasicStrings.h"
 #include "base/OBLFileReplace.h"
 #include "controls/OBLControlHelpers.h"
+#include "controls/TableBands.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -693,69 +694,6 @@ void TImageAndPrintObj::AddTable(const TStrArray2D &cells, const TIPOColumnInfoR
   DrawTable(cells, columns, headerRow);
 }
 
-namespace {
-
-// Columns on a surface of fixed width (printer pages): a table wider than
-// the page would lose every column past its right edge without a word. So
-// the widest columns are cut until the table fits, each keeping its caption
-// and a quarter of the page; where that is not enough, the columns are
-// printed in bands, each band after the first on pages of its own, and a
-// column there takes half a page at most. Cut texts end in an ellipsis.
-struct TTableFit {
-  std::vector<int64_t> Widths;  // as drawn
-  std::vector<size_t> BandStarts;  // first column of each band
-};
-
-TTableFit FitTableColumns(const std::vector<int64_t> &widths, const std::vector<int32_t> &captionWidths,
-                          int64_t spacing, int64_t available) {
-  TTableFit fit;
-  fit.Widths = widths;
-  fit.BandStarts = {0};
-  const size_t n = widths.size();
-  auto total = [&](const std::vector<int64_t> &w) {
-    int64_t sum = static_cast<int64_t>(n - 1) * spacing;
-    for (int64_t x : w) sum += x;
-    return sum;
-  };
-  if (available <= 0 || total(widths) <= available) return fit;
-  // A cut column keeps its caption and a quarter of the page.
-  std::vector<int64_t> floors(n);
-  for (size_t c = 0; c < n; ++c)
-    floors[c] = std::min<int64_t>(widths[c], std::max<int64_t>(captionWidths[c], available / 4));
-  auto capped = [&](int64_t cap) {
-    std::vector<int64_t> w(n);
-    for (size_t c = 0; c < n; ++c) w[c] = std::max(floors[c], std::min(widths[c], cap));
-    return w;
-  };
-  if (total(floors) <= available) {
-    // The largest common cap that fits.
-    int64_t low = 0, high = *std::max_element(widths.begin(), widths.end());
-    while (low < high) {
-      const int64_t mid = low + (high - low + 1) / 2;
-      if (total(capped(mid)) <= available) low = mid;
-      else high = mid - 1;
-    }
-    fit.Widths = capped(low);
-    return fit;
-  }
-  // In bands a long column takes half a page at most, so that it shares its
-  // band with others.
-  const int64_t bandCap = std::max<int64_t>(available / 2, 1);
-  int64_t used = 0;
-  for (size_t c = 0; c < n; ++c) {
-    fit.Widths[c] = std::min({widths[c], std::max<int64_t>(bandCap, captionWidths[c]), available});
-    if (c > 0 && used + spacing + fit.Widths[c] > available) {
-      fit.BandStarts.push_back(c);
-      used = fit.Widths[c];
-    } else {
-      used += (c > 0 ? spacing : 0) + fit.Widths[c];
-    }
-  }
-  return fit;
-}
-
-} // namespace
-
 void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
   if (cells.empty() || stopped_) return;
   const size_t colCount = cells[0].size();
@@ -774,8 +712,7 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
   boldFont.setUnderline(false);
   boldFont.setStrikeOut(false);
 
-  std::vector<int64_t> widths(colCount, 0);
-  std::vector<int32_t> captionWidths(colCount, 0);
+  std::vector<int64_t> widths(colCount, 0), captionWidths(colCount, 0);
   if (headerRow) {
     font_ = boldFont;
     ApplyFont();
@@ -788,72 +725,68 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     for (size_t c = 0; c < colCount; ++c) widths[c] = std::max<int64_t>(widths[c], TextWidth(cellAt(cells[r], c)));
   }
 
-  std::vector<bool> cut(colCount, false);
-  std::vector<size_t> bandStarts = {0};
+  // Printer pages have a fixed width: the columns go on in bands there.
+  std::vector<TTableBand> bands;
   if (mode_ == ipoModePrinter) {
-    TTableFit fit = FitTableColumns(widths, captionWidths, colSpacing_.pixels,
-                                    int64_t{width_} - marginRight_.pixels - x_);
-    for (size_t c = 0; c < colCount; ++c) cut[c] = fit.Widths[c] < widths[c];
-    widths = std::move(fit.Widths);
-    bandStarts = std::move(fit.BandStarts);
+    // The first column's copy in a later band needs room for its caption.
+    const int64_t leastFirst = std::max<int64_t>(captionWidths[0], TextWidth("\xE2\x80\xA6"));
+    bands = FitTableBands(widths, captionWidths, colSpacing_.pixels, int64_t{width_} - marginRight_.pixels - x_,
+                          leastFirst);
+  } else {
+    bands.emplace_back();
+    for (size_t c = 0; c < colCount; ++c) bands.back().push_back({c, widths[c]});
   }
-  bandStarts.push_back(colCount);
 
-  // Left edges restart at X in every band.
-  std::vector<int32_t> lefts(colCount);
-  for (size_t b = 0; b + 1 < bandStarts.size(); ++b) {
-    int64_t left = x_;
-    for (size_t c = bandStarts[b]; c < bandStarts[b + 1]; ++c) {
-      lefts[c] = ClampToInt32(left);
-      left += widths[c] + colSpacing_.pixels;
-    }
-  }
   if (AutoSize && mode_ != ipoModePrinter) {
-    const int64_t needW = int64_t{marginRight_.pixels} + lefts[colCount - 1] + widths[colCount - 1];
+    int64_t needW = int64_t{marginRight_.pixels} + x_ + static_cast<int64_t>(colCount - 1) * colSpacing_.pixels;
+    for (int64_t w : widths) needW += w;
     if (width_ < needW) SetWidth(ClampToInt32(needW));
     const int32_t lines = ClampToInt32(static_cast<int64_t>(cells.size()) + (headerRow ? 1 : 0));
     const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(lines, 0);
     if (height_ < needH) SetHeight(ClampToInt32(needH));
   }
-  auto place = [&](size_t c, int32_t textWidth) -> int32_t {
-    const int32_t w = ClampToInt32(widths[c]);
-    switch (alignment(c)) {
-    case taRightJustify:
-      return lefts[c] + w - textWidth;
-    case taCenter:
-      return lefts[c] + (w - textWidth) / 2;
-    default:
-      return lefts[c];
-    }
+  // One cell in its band's column: left edge, width as drawn, and whether
+  // its texts are cut there.
+  struct TPlaced {
+    size_t column;
+    int32_t left, width;
+    bool cut;
   };
-  auto drawCell = [&](size_t c, const std::string &text, int32_t textWidth) {
+  auto drawCell = [&](const TPlaced &at, const std::string &text, int32_t textWidth) {
     if (!painter_.isActive() || text.empty()) return;
     QString shown = ToQ(text);
-    if (cut[c]) {
-      const int32_t w = ClampToInt32(widths[c]);
-      if (TextWidth(text) > w) {
-        shown = Metrics().fm->elidedText(shown, Qt::ElideRight, w);
-        textWidth = Metrics().fm->horizontalAdvance(shown);
-      }
+    if (at.cut && TextWidth(text) > at.width) {
+      shown = Metrics().fm->elidedText(shown, Qt::ElideRight, at.width);
+      textWidth = Metrics().fm->horizontalAdvance(shown);
     }
-    painter_.drawText(QPoint(place(c, textWidth), y_ + Metrics().ascent), shown);
+    int32_t left = at.left;
+    if (alignment(at.column) == taRightJustify) left += at.width - textWidth;
+    else if (alignment(at.column) == taCenter) left += (at.width - textWidth) / 2;
+    painter_.drawText(QPoint(left, y_ + Metrics().ascent), shown);
   };
 
   const int32_t startY = y_;
   const bool startFirstLine = firstLine_;
-  for (size_t b = 0; b + 1 < bandStarts.size(); ++b) {
-    const size_t first = bandStarts[b], end = bandStarts[b + 1];
+  for (size_t b = 0; b < bands.size(); ++b) {
     if (b > 0) {
       // The next band on pages of its own, its rows at the heights of the first band's.
       NewPage();
       y_ = startY;
       firstLine_ = startFirstLine;
     }
+    // Left edges restart at X in every band.
+    std::vector<TPlaced> placed;
+    int64_t left = x_;
+    for (const TTableBandColumn &entry : bands[b]) {
+      placed.push_back({entry.Column, ClampToInt32(left), ClampToInt32(entry.Width), entry.Width < widths[entry.Column]});
+      left += entry.Width + colSpacing_.pixels;
+    }
     if (headerRow) {
       font_ = boldFont;
       ApplyFont();
       if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
-      for (size_t c = first; c < end; ++c) drawCell(c, caption(c), captionWidths[c]);
+      for (const TPlaced &at : placed)
+        drawCell(at, caption(at.column), ClampToInt32(captionWidths[at.column]));
       NewLine();
       font_ = formerFont;
       ApplyFont();
@@ -862,9 +795,9 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
       if (!Going(r)) return;
       const TStrArray &row = cells[r];
       if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
-      for (size_t c = first; c < end; ++c) {
-        const std::string &text = cellAt(row, c);
-        drawCell(c, text, alignment(c) == taLeftJustify ? 0 : TextWidth(text));
+      for (const TPlaced &at : placed) {
+        const std::string &text = cellAt(row, at.column);
+        drawCell(at, text, alignment(at.column) == taLeftJustify ? 0 : TextWidth(text));
       }
       NewLine();
     }

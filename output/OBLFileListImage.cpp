@@ -1,6 +1,5 @@
 #include "output/OBLFileListImage.h"
 
-#include "base/OBLFileAndDirFuncs.h"
 #include "base/OBLFileReplace.h"
 #include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
@@ -16,9 +15,13 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <optional>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -482,57 +485,105 @@ bool SavePicture(const TFileListExportSource &list, const std::string &fileName,
   return ok;
 }
 
-// A temporary file for a PDF print: the print goes there, and only a whole
-// print replaces the target, through the same replace as every save.
-class TTemporaryPrintFile {
+// Qt's PDF engine writes a file it opens by name and takes no notice of a
+// failed write. It gets a pipe instead (by its /proc name), and a thread
+// hands what comes through to the file that replaces the target, where a
+// failed write is seen. So a print goes where every save goes: into an
+// unnamed file beside the target, or one named as its temporaries are, which
+// the next save there removes when a killed print left it.
+class TPrintPipe {
 public:
-  TTemporaryPrintFile() {
-    std::string name = UserTemporaryFolder() + "/ombrix-print-XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-      error_ = "Cannot create the temporary file: " + std::string(std::strerror(errno));
+  explicit TPrintPipe(TFileReplacer &file) : file_(file) {
+    int ends[2];
+    if (::access("/proc/self/fd", X_OK) != 0 || ::pipe2(ends, O_CLOEXEC) != 0) {
+      error_ = errno;
       return;
     }
-    ::close(fd);
-    path_ = std::move(name);
-  }
-  ~TTemporaryPrintFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TTemporaryPrintFile(const TTemporaryPrintFile &) = delete;
-  TTemporaryPrintFile &operator=(const TTemporaryPrintFile &) = delete;
-  const std::string &Path() const { return path_; }
-  const std::string &Error() const { return error_; }
-
-  // Copies the print over target.
-  bool CopyTo(const std::string &target, std::string *error) const {
-    const int from = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) {
-      SetError(error, "Cannot read the temporary file: " + std::string(std::strerror(errno)));
-      return false;
+    read_ = ends[0];
+    write_ = ends[1];
+    // Fewer hand-overs; a system that allows less keeps its default.
+    [[maybe_unused]] const int sized = ::fcntl(write_, F_SETPIPE_SZ, 1 << 20);
+    try {
+      thread_ = std::thread([this] { Drain(); });
+    } catch (const std::system_error &e) {
+      error_ = e.code().value();
+      return;
     }
-    bool readOk = true;
-    const bool ok = ReplaceFileContent(
-        target,
-        [&](TFileReplacer &file) {
-          std::vector<char> buffer(size_t{1} << 20);
-          for (;;) {
-            const ssize_t n = ::read(from, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return readOk = false;
-            if (n == 0) return true;
-            if (!file.Write(buffer.data(), static_cast<size_t>(n))) return false;
-          }
-        },
-        error);
-    ::close(from);
-    if (!readOk) SetError(error, "Cannot read the temporary file: " + std::string(std::strerror(errno)));
-    return ok;
+    name_ = "/proc/self/fd/" + std::to_string(write_);
+  }
+  ~TPrintPipe() { Finish(); }
+  TPrintPipe(const TPrintPipe &) = delete;
+  TPrintPipe &operator=(const TPrintPipe &) = delete;
+
+  // The name the printer opens; empty, with Error(), when there is no pipe.
+  const std::string &Name() const { return name_; }
+  int Error() const { return error_; }
+  // errno of a failed read of the pipe, 0 when none failed.
+  int ReadError() const { return readError_; }
+  // Set once a write or a read failed; the replacing file knows why a write failed.
+  bool Failed() const { return failed_; }
+  // Once the printer has its own end open (or could not open it): the pipe
+  // then ends with the print.
+  void CloseOurEnd() {
+    if (write_ >= 0) ::close(write_);
+    write_ = -1;
+  }
+  // Waits until everything printed is written; false when a write failed.
+  bool Finish() {
+    CloseOurEnd();
+    if (thread_.joinable()) thread_.join();
+    if (read_ >= 0) ::close(read_);
+    read_ = -1;
+    return !failed_;
   }
 
 private:
-  std::string path_, error_;
+  // Reads to the end even after a failed write, so that the printer never
+  // waits on a full pipe.
+  void Drain() {
+    std::vector<char> buffer(size_t{1} << 18);
+    for (;;) {
+      const ssize_t n = ::read(read_, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        // Not seen on a pipe of our own; said rather than lost.
+        readError_ = errno;
+        failed_ = true;
+      }
+      if (n <= 0) return;
+      if (!failed_ && !file_.Write(buffer.data(), static_cast<size_t>(n))) failed_ = true;
+    }
+  }
+
+  TFileReplacer &file_;
+  int read_ = -1, write_ = -1;
+  int error_ = 0, readError_ = 0;
+  std::string name_;
+  std::atomic<bool> failed_{false};
+  std::thread thread_;
 };
+
+// Prints on the printer the caller set up; afterStart runs once the print
+// job has opened its output or failed to.
+bool PrintOn(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
+             std::string *error, const TOutputProgress &progress, const std::function<void()> &afterStart = {}) {
+  auto engine = TImageAndPrintObj::CreatePrinter(std::move(printer), title);
+  if (afterStart) afterStart();
+  if (!engine->Printing()) {
+    SetError(error, engine->LastError());
+    engine->Finish();
+    return false;
+  }
+  TPicturePace pace(progress, list.ItemCount());
+  bool drawn = false;
+  {
+    const TFollowedEngine followed(*engine, pace);
+    drawn = Render(list, *engine, true, {}, error, pace);
+  }
+  const bool ended = engine->Finish();
+  if (!ended) SetError(error, engine->LastError());
+  return drawn && ended;
+}
 
 } // namespace
 
@@ -565,35 +616,30 @@ bool MeasureListPicture(const TFileListExportSource &list, TImageAndPrintObj &en
 
 bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
            std::string *error, const TOutputProgress &progress) {
-  // A PDF file is printed beside it first: a stopped or failed print keeps
-  // the old file, and the new one is written as every save writes.
-  std::string pdfTarget;
-  std::optional<TTemporaryPrintFile> temporary;
-  if (printer && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-    pdfTarget = printer->outputFileName().toStdString();
-    temporary.emplace();
-    if (temporary->Path().empty()) {
-      SetError(error, temporary->Error());
-      return false;
-    }
-    printer->setOutputFileName(QString::fromStdString(temporary->Path()));
-  }
-  auto engine = TImageAndPrintObj::CreatePrinter(std::move(printer), title);
-  if (!engine->Printing()) {
-    SetError(error, engine->LastError());
-    engine->Finish();
-    return false;
-  }
-  TPicturePace pace(progress, list.ItemCount());
-  bool drawn = false;
-  {
-    const TFollowedEngine followed(*engine, pace);
-    drawn = Render(list, *engine, true, {}, error, pace);
-  }
-  const bool ended = engine->Finish();
-  if (!ended) SetError(error, engine->LastError());
-  if (!drawn || !ended) return false;
-  return pdfTarget.empty() || temporary->CopyTo(pdfTarget, error);
+  if (!printer || printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
+    return PrintOn(list, std::move(printer), title, error, progress);
+  // A PDF file is written as every save writes: a stopped or failed print
+  // keeps the old file.
+  const std::string target = printer->outputFileName().toStdString();
+  return ReplaceFileContent(
+      target,
+      [&](TFileReplacer &file) {
+        TPrintPipe pipe(file);
+        if (pipe.Name().empty()) {
+          SetError(error, "Cannot create the temporary file: " + std::string(std::strerror(pipe.Error())));
+          return false;
+        }
+        printer->setOutputFileName(QString::fromStdString(pipe.Name()));
+        // A failed write stops a print that hears of its progress.
+        TOutputProgress watched;
+        if (progress) watched = [&](int64_t done, int64_t total) { return !pipe.Failed() && progress(done, total); };
+        const bool printed =
+            PrintOn(list, std::move(printer), title, error, watched, [&pipe] { pipe.CloseOurEnd(); });
+        if (!pipe.Finish() && pipe.ReadError() != 0)
+          SetError(error, "Cannot read the temporary file: " + std::string(std::strerror(pipe.ReadError())));
+        return !pipe.Failed() && printed;
+      },
+      error);
 }
 
 bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, std::string *error,

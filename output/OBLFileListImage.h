@@ -71,9 +71,11 @@ bool MeasureListPicture(const TFileListExportSource &list, TImageAndPrintObj &en
 
 // Prints the list with the print settings on the printer the caller set up
 // (the print dialog's printer, or a PDF file) and ends the job. False when the
-// job cannot start (no printer), fails, or the PDF cannot be written. A PDF
-// file is printed to a temporary file first and then written as every save
-// writes, so a stopped or failed print leaves the old file as it was.
+// job cannot start (no printer), fails, or the PDF cannot be written (with
+// the system's reason). A PDF file is written as every save writes, through
+// a file beside it that takes its place once the print is complete, so a
+// stopped or failed print leaves the old file as it was, and a killed one
+// leaves nothing that the next save there does not remove.
 bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
            std::string *error = nullptr, const TOutputProgress &progress = {});
 

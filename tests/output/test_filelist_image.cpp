@@ -2,6 +2,7 @@
 // against QFontMetrics, files read back with identify, PDF pages with
 // pdfinfo, pdftotext, pdffonts and pdftoppm, the limits and the failures.
 #include "fake_file_list.h"
+#include "mount_namespace.h"
 #include "test_util.h"
 
 #include "output/OBLFileListExport.h"
@@ -21,6 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -568,6 +573,8 @@ TEST(ListPrint, PdfPagesHoldHeadingRowsAndSummary) {
   OMBRIX_REQUIRE_TOOL("pdffonts");
   TFakeFileList list;
   FillList(list, 120);
+  // The four columns at their full widths fit one band between these margins.
+  list.format.PrintMarginLeft = list.format.PrintMarginRight = 1.5f;
   const std::string dir = testutil::TestFolder("print_");
   const std::string pdf = dir + "list.pdf";
   std::string error;
@@ -630,6 +637,7 @@ TEST(ListPrint, GroupedCaptionRowsInsideOrOnTop) {
   for (const Case &c : cases) {
     TFakeFileList list;
     FillList(list, 8);
+    list.format.PrintMarginLeft = list.format.PrintMarginRight = 1.5f;  // one band
     list.groupOn = true;  // by type: four kinds of file
     list.format.GroupColumnHeaders = c.groupHeaders;
     const std::string pdf = dir + (c.groupHeaders ? "inside.pdf" : "top.pdf");
@@ -864,4 +872,223 @@ TEST(ListImage, AListTallerThanAPictureIsRefusedBeforeItsCellsAreMade) {
     limits.MaxRows = 10;
     EXPECT_NE(CreateListImage(list, limImage, limits, &error, progress), nullptr) << error;
   }
+}
+
+// Eighteen columns go on in bands: every value that fits a page is printed
+// whole (a SHA-1, a path of 74 characters), each band after the first begins
+// with the list's first column (Name, or Number where it leads), and only a
+// SHA-512, wider than the page alone, is cut with its ellipsis. The text
+// style prints every value, the SHA-512 too.
+TEST(ListPrint, BandsHoldWholeColumnsAndBeginWithTheFirstColumn) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("pdftotext");
+  const std::string dir = testutil::TestFolder("print_bands_");
+  const std::string sha1 = "a94a8fe5ccb19ba61c4c0873d391e987982fbbd3";
+  std::string sha512;
+  for (int i = 0; i < 8; ++i) sha512 += "ee26b0dd4af7e749";
+  const std::string longPath = "/home/user/projects/2024/holiday-pictures/selected/beach/DSC_042_final.jpg";
+  ASSERT_EQ(longPath.size(), 74u);
+  const std::vector<TFileListViewColumnType> columns = {
+      flvColName,         flvColCheckSumSHA1, flvColPath,         flvColSize,
+      flvColType,         flvColExt,          flvColDateModified, flvColDateCreated,
+      flvColDateAccessed, flvColFolder,       flvColPathLength,   flvColFolderLevel,
+      flvColAttributeReadOnly, flvColAttributeHidden, flvColImageWidth, flvColImageHeight,
+      flvColCheckSumSHA2_512};
+  const struct {
+    const char *label;
+    bool numberLeads;
+    bool asText;
+  } cases[] = {{"name_leads", false, false}, {"number_leads", true, false}, {"text_style", false, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    TFakeFileList list;
+    FillList(list, 3);
+    list.Add(longPath, 123456);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      list.items[i].CheckSumInfoIndex = -1;
+      list.items[i].FileDate = 45000.5 + double(i);
+    }
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      TFileListViewCheckSumInfo sums;
+      sums[3] = sha1;
+      sums[7] = sha512;
+      list.checksums.push_back(sums);
+      list.items[i].CheckSumInfoIndex = int32_t(i);
+    }
+    list.columns.clear();
+    if (c.numberLeads) list.columns.push_back({flvColNumbering, 0});
+    for (TFileListViewColumnType type : columns) list.columns.push_back({type, 0});
+    if (!c.numberLeads) list.columns.push_back({flvColNumbering, 0});
+    ASSERT_EQ(list.columns.size(), 18u);
+    list.format.PrintAsText = c.asText;
+    const std::string pdf = dir + c.label + ".pdf";
+    // Landscape: the path leaves room for the first column beside it.
+    auto printer = PdfPrinter(pdf);
+    printer->setPageOrientation(QPageLayout::Landscape);
+    std::string error;
+    ASSERT_TRUE(Print(list, std::move(printer), "File List", &error)) << error;
+    const int pages = PdfPages(pdf);
+    ASSERT_GT(pages, 1);
+    // pdftotext keeps the ligature.
+    auto pageText = [&](int page) { return std::regex_replace(PdfText(pdf, page), std::regex("\xEF\xAC\x81"), "fi"); };
+    std::string all;
+    for (int page = 1; page <= pages; ++page) all += pageText(page);
+    if (testutil::HaveTool("pdftoppm"))
+      for (int page = 1; page <= pages; ++page) {
+        const std::string png = dir + c.label + std::to_string(page);
+        testutil::RunCommand("pdftoppm -png -r 60 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                             " -singlefile '" + pdf + "' '" + png + "'");
+        SaveForLooking(QImage(QString::fromStdString(png + ".png")),
+                       std::string("list_print_bands_") + c.label + std::to_string(page));
+      }
+    TStrArray2D table;
+    GetExportTable(list, table, false, false, true, false);
+    TFileListViewExportColumnFormatInfoArray formats;
+    GetExportColumnFormatInfo(list, formats);
+    ASSERT_EQ(table[3][c.numberLeads ? 3 : 2], longPath);
+    if (c.asText) {
+      // A line wider than the page goes on in the next: read without blanks and breaks.
+      auto solid = [](std::string t) {
+        std::erase_if(t, [](char ch) { return ch == ' ' || ch == '\n' || ch == '\f'; });
+        return t;
+      };
+      for (const TStrArray &row : table)
+        for (const std::string &cell : row) EXPECT_NE(solid(all).find(solid(cell)), std::string::npos) << cell;
+      EXPECT_EQ(all.find("\xE2\x80\xA6"), std::string::npos);
+      continue;
+    }
+    for (size_t col = 0; col < formats.size(); ++col) {
+      for (const TStrArray &row : table) {
+        if (row[col].empty() || row[col] == sha512) continue;
+        EXPECT_NE(all.find(row[col]), std::string::npos) << formats[col].Caption << ": " << row[col];
+      }
+    }
+    EXPECT_NE(all.find(sha1), std::string::npos);
+    EXPECT_NE(all.find(longPath), std::string::npos);
+    EXPECT_EQ(all.find(sha512), std::string::npos);
+    EXPECT_NE(all.find(sha512.substr(0, 16)), std::string::npos);
+    EXPECT_NE(all.find("\xE2\x80\xA6"), std::string::npos) << "the SHA-512 is cut with an ellipsis";
+    // Each band on a page of its own (four rows), beginning with the first column.
+    for (int page = 2; page <= pages; ++page) {
+      const TStrArray lines = NonEmptyLines(pageText(page));
+      ASSERT_GE(lines.size(), table.size() + 1) << page;
+      auto begins = [](const std::string &line, const std::string &start) {
+        const size_t first = line.find_first_not_of(' ');
+        return first != std::string::npos && line.compare(first, start.size(), start) == 0;
+      };
+      EXPECT_TRUE(begins(lines[0], formats[0].Caption)) << "page " << page << ":\n" << pageText(page);
+      for (size_t r = 0; r < table.size(); ++r)
+        EXPECT_TRUE(begins(lines[r + 1], table[r][0])) << "page " << page << ": " << lines[r + 1];
+    }
+  }
+}
+
+// A PDF print whose disk fills up fails with the system's reason and leaves
+// the old PDF byte for byte: on a full file system (the first write fails)
+// and on one of 1 MiB with 128 KiB left (the first pages reach the disk),
+// with and without progress. TMPDIR on such file systems plays no part: the
+// print is whole. The file systems are tmpfs mounts in a child with a mount
+// namespace of its own (skipped where mounting is refused).
+TEST(ListPrint, AFullDiskFailsWithTheSystemsReasonAndKeepsTheOldPdf) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  const std::string dir = testutil::TestFolder("print_full_");
+  const std::string reasonFile = dir + "reason";
+  TFakeFileList small;
+  FillList(small, 3);
+  ASSERT_TRUE(Print(small, PdfPrinter(dir + "old.pdf"), "File List"));
+  const std::string old = testutil::ReadBytes(dir + "old.pdf");
+  TFakeFileList large;  // about 190 KB of PDF
+  FillList(large, 1500);
+  const struct {
+    const char *label;
+    const char *size;
+    int64_t left;  // bytes left free, -1 for none
+    bool progress;
+    bool tmpdir;  // the file system is TMPDIR's, not the target's
+    const TFakeFileList *list;
+  } cases[] = {{"full", "64k", -1, false, false, &small},
+               {"small", "1m", 128 << 10, true, false, &large},
+               {"full_tmpdir", "64k", -1, false, true, &small},
+               {"small_tmpdir", "1m", 128 << 10, true, true, &large}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string mountPoint = dir + c.label;
+    std::filesystem::create_directories(mountPoint);
+    const int result = RunWithMounts([&] {
+      if (!MountTmpfs(mountPoint, c.size)) return kCannotMount;
+      const std::string target = c.tmpdir ? mountPoint + ".pdf" : mountPoint + "/y.pdf";
+      testutil::WriteBytes(target, old);
+      if (c.left < 0) {
+        FillUp(mountPoint);
+      } else {
+        struct statvfs fs {};
+        if (::statvfs(mountPoint.c_str(), &fs) != 0) return 5;
+        const int64_t free = int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+        testutil::WriteBytes(mountPoint + "/filler", std::string(size_t(std::max<int64_t>(0, free - c.left)), 'x'));
+      }
+      if (c.tmpdir) ::setenv("TMPDIR", mountPoint.c_str(), 1);
+      std::string error;
+      const bool printed = Print(*c.list, PdfPrinter(target), "File List", &error,
+                                 c.progress ? TOutputProgress([](int64_t, int64_t) { return true; }) : TOutputProgress());
+      testutil::WriteBytes(reasonFile, error);
+      std::set<std::string> expected{"filler"};
+      if (!c.tmpdir) expected.insert("y.pdf");
+      if (FilesIn(mountPoint) != expected) return 4;
+      // Whole: readable to its last page, which ends with the summary.
+      if (c.tmpdir) {
+        const int pages = PdfPages(target);
+        return printed && pages >= 1 &&
+                       PdfText(target, pages).find(GetExportSummary(*c.list)) != std::string::npos
+                   ? 0
+                   : 6;
+      }
+      if (printed) return 1;
+      if (error.find(std::strerror(ENOSPC)) == std::string::npos) return 2;
+      return testutil::ReadBytes(target) == old ? 0 : 3;
+    });
+    if (result == kCannotMount) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    EXPECT_EQ(result, 0) << testutil::ReadBytes(reasonFile);
+  }
+}
+
+// A print killed half-way (SIGKILL, in a child) leaves the old PDF, and after
+// the next print nothing but the new one: neither beside it nor in TMPDIR.
+TEST(ListPrint, AKilledPrintLeavesNothingAfterTheNextPrint) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  const std::string dir = testutil::TestFolder("print_killed_");
+  const std::string out = dir + "out/", temporary = dir + "tmp/";
+  std::filesystem::create_directories(out);
+  std::filesystem::create_directories(temporary);
+  const testutil::TScopedTmpDir tmp(temporary);
+  TFakeFileList list;
+  FillList(list, 400);
+  const std::string pdf = out + "y.pdf";
+  ASSERT_TRUE(Print(list, PdfPrinter(pdf), "File List"));
+  const std::string old = testutil::ReadBytes(pdf);
+  const int pages = PdfPages(pdf);
+  ASSERT_GT(pages, 2);
+  for (int kill = 0; kill < 3; ++kill) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int64_t asks = 0;
+      Print(list, PdfPrinter(pdf), "File List", nullptr, [&asks](int64_t done, int64_t total) {
+        if (++asks > 3 && done * 2 >= total) ::raise(SIGKILL);
+        return true;
+      });
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_TRUE(testutil::ReadBytes(pdf) == old);
+  }
+  std::string error;
+  ASSERT_TRUE(Print(list, PdfPrinter(pdf), "File List", &error)) << error;
+  EXPECT_EQ(PdfPages(pdf), pages);
+  EXPECT_EQ(FilesIn(out), std::set<std::string>{"y.pdf"});
+  EXPECT_EQ(FilesIn(temporary), std::set<std::string>{});
 }

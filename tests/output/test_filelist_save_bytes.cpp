@@ -5,6 +5,7 @@
 // A stopped save leaves the old file; the sheet rows' temporary file follows
 // TMPDIR.
 #include "fake_file_list.h"
+#include "mount_namespace.h"
 #include "test_util.h"
 
 #include "base/OBLCodePages.h"
@@ -14,11 +15,6 @@
 #include "output/OBLFileListExportSource.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <sched.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -447,26 +443,6 @@ TEST(FileListSaveTemporary, TheRowsGoWhereTMPDIRSays) {
   std::string error;
   EXPECT_TRUE(SaveAsXLSX(list, dir + "list.xlsx", &error, {})) << error;
   EXPECT_TRUE(std::filesystem::is_empty(dir + "roomy"));
-}
-
-// A child in a mount namespace of its own mounts small file systems; 77
-// when mounting is not permitted.
-int RunWithMounts(const std::function<int()> &body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
-    ::_exit(body());
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-bool MountFullTmpfs(const std::string &dir) {
-  if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
-  // Filled to the last block.
-  testutil::WriteBytes(dir + "/filler", std::string(size_t{1} << 20, 'x'));
-  return true;
 }
 
 TEST(FileListSaveTemporary, AFullTMPDIRGivesTheSystemsReasonAndAFullTmpDoesNotMatter) {
