@@ -78,8 +78,10 @@ template <std::string TFileListViewDocumentInfo::*Field> TFileListRawValue Docum
   return r.Document ? Text(r.Document->*Field) : Missing();
 }
 
+// A date of 0 was never read: dates not read out, or a file system that
+// keeps no creation time. No file is dated 30.12.1899.
 template <TDateTime TFileListViewItem::*Field> TFileListRawValue EntryDate(E e, R, C) {
-  return e.StatusUnknown ? UnknownStatusValue() : Real(e.*Field);
+  return e.StatusUnknown || e.*Field == 0 ? UnknownStatusValue() : Real(e.*Field);
 }
 
 template <TFileListViewColumnType Type> TFileListRawValue CheckSum(E, R r, C) {

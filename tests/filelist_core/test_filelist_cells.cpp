@@ -292,8 +292,8 @@ TEST(FileListCells, TypesWithoutATextGiveNothing) {
 TEST(FileListCells, DatesUnderAPinnedLocale) {
   Cell cell;
   cell.format.DateFormat = "dd.mm.yyyy hh:nn:ss";
-  // Never read: the zero date.
-  EXPECT_EQ(cell.Text(flvColDateCreated), "30.12.1899 00:00:00");
+  // Never read (no creation time kept): unknown, an empty cell, never 1899.
+  EXPECT_EQ(cell.Text(flvColDateCreated), "");
   TDateTime d = 0, t = 0;
   ASSERT_TRUE(TryEncodeDate(2026, 12, 13, d));
   ASSERT_TRUE(TryEncodeTime(17, 5, 9, 0, t));
