@@ -565,6 +565,9 @@ constexpr TTextPair kProgramTextsDA[] = {
     {172, "Filer og mapper kan trækkes ind i værktøjet fra en vilkårlig mappe, eller du kan bruge knapperne “Tilføj filer” eller “Gennemsøg mappe”. Til højre kan du bestemme, om der skal tilføjes filer og/eller mapper, hvilke kolonner der skal medtages, og hvilket eksportformat der skal bruges til din liste. Når du er færdig, kan du klikke på “Gem liste” for at gemme listen som fil."},
     {173, "En detaljeret forklaring af alle funktioner findes på <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Mapper eller stier, der ikke blev gennemsøgt (ikke fundet, ikke læsbare eller for dybt indlejrede): <N>\r\nListen er ufuldstændig. Den første af dem:\r\n<F>"},
+    {175, "Listen er for stor til udklipsholderen (mere end <N> MB tekst). Gem den i stedet som en fil."},
+    {176, "Listen blev ændret, mens den blev skrevet."},
+    {177, "Skrevne rækker"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDA{kProgramTextsDA};

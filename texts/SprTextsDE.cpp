@@ -891,6 +891,9 @@ constexpr TTextPair kProgramTextsDE[] = {
     {172, "Dateien und Ordner können aus einem beliebigen Ordner auf das Tool gezogen werden, oder Sie verwenden die Schaltflächen \"Dateien hinzufügen\" oder \"Ordner durchsuchen\". Rechts können Sie festlegen, ob Dateien und/oder Ordner hinzugefügt werden sollen, welche Spalten enthalten sein sollen und welches Exportformat für Ihre Liste verwendet werden soll. Wenn Sie fertig sind, klicken Sie auf \"Liste speichern\", um die Liste als Datei zu speichern."},
     {173, "Eine ausführliche Erklärung aller Funktionen finden Sie unter <a=" OMBRIX_PUBLISHER_SITE "/de/ombrix/hilfe>" OMBRIX_PUBLISHER_SITE "/de/ombrix/hilfe</a>."},
     {174, "Nicht durchsuchte Ordner oder Pfade (nicht gefunden, nicht lesbar oder zu tief verschachtelt): <N>\r\nDie Liste ist unvollständig. Der erste davon:\r\n<F>"},
+    {175, "Die Liste ist zu groß für die Zwischenablage (mehr als <N> MB Text). Bitte speichern Sie sie als Datei."},
+    {176, "Die Liste wurde während des Schreibens geändert."},
+    {177, "Geschriebene Zeilen"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDE{kProgramTextsDE};

@@ -892,6 +892,9 @@ constexpr TTextPair kProgramTextsEN[] = {
     {172, "Files and folders can be dragged onto the tool from an arbitrary folder or you can use the buttons \"Add Files\" or \"Search Folder\". On the right, you can determine whether files and/or folders should be added, which columns should be included and which export format should be used for your list. When you are done, you can click on \"Save List\" in order to save the list as file."},
     {173, "For a detailed explanation of all functions in detail, go to <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Folders or paths that were not searched (not found, not readable or nested too deeply): <N>\r\nThe list is incomplete. The first of them:\r\n<F>"},
+    {175, "The list is too big for the clipboard (more than <N> MB of text). Please save it as a file instead."},
+    {176, "The list changed while it was being written."},
+    {177, "Rows written"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsEN{kProgramTextsEN};

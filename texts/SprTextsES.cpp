@@ -872,6 +872,9 @@ constexpr TTextPair kProgramTextsES[] = {
     {172, "Puede arrastrar archivos y carpetas a la herramienta desde cualquier carpeta o usar los botones \"Añadir archivos\" o \"Buscar en carpeta\". A la derecha puede determinar si se deben añadir archivos y/o carpetas, qué columnas se deben incluir y qué formato de exportación se debe usar para su lista. Cuando haya terminado, haga clic en \"Guardar lista\" para guardar la lista como archivo."},
     {173, "Encontrará una explicación detallada de todas las funciones en <a=" OMBRIX_PUBLISHER_SITE "/es/ombrix/ayuda>" OMBRIX_PUBLISHER_SITE "/es/ombrix/ayuda</a>."},
     {174, "Carpetas o rutas no buscadas (no encontradas, no legibles o anidadas a demasiada profundidad): <N>\r\nLa lista está incompleta. La primera de ellas:\r\n<F>"},
+    {175, "La lista es demasiado grande para el portapapeles (más de <N> MB de texto). Guárdela como archivo."},
+    {176, "La lista cambió mientras se estaba escribiendo."},
+    {177, "Filas escritas"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

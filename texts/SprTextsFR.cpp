@@ -870,6 +870,9 @@ constexpr TTextPair kProgramTextsFR[] = {
     {172, "Vous pouvez faire glisser des fichiers et des dossiers sur l'outil depuis n'importe quel dossier, ou utiliser les boutons \"Ajouter des fichiers\" ou \"Rechercher dans un dossier\". À droite, vous pouvez déterminer si des fichiers et/ou des dossiers doivent être ajoutés, quelles colonnes doivent être incluses et quel format d'exportation doit être utilisé pour votre liste. Une fois terminé, cliquez sur \"Enregistrer la liste\" pour enregistrer la liste dans un fichier."},
     {173, "Pour une explication détaillée de toutes les fonctions, rendez-vous sur <a=" OMBRIX_PUBLISHER_SITE "/fr/ombrix/aide>" OMBRIX_PUBLISHER_SITE "/fr/ombrix/aide</a>."},
     {174, "Dossiers ou chemins non parcourus (introuvables, illisibles ou trop profondément imbriqués) : <N>\r\nLa liste est incomplète. Le premier d'entre eux :\r\n<F>"},
+    {175, "La liste est trop grande pour le presse-papiers (plus de <N> Mo de texte). Veuillez plutôt l'enregistrer dans un fichier."},
+    {176, "La liste a été modifiée pendant son écriture."},
+    {177, "Lignes écrites"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

@@ -679,6 +679,9 @@ constexpr TTextPair kProgramTextsIT[] = {
     {172, "Puoi trascinare file e cartelle sullo strumento da una cartella qualsiasi oppure usare i pulsanti \"Aggiungi file\" o \"Cerca nella cartella\". A destra puoi stabilire se aggiungere file e/o cartelle, quali colonne includere e quale formato di esportazione usare per il tuo elenco. Quando hai finito, fai clic su \"Salva elenco\" per salvare l'elenco come file."},
     {173, "Per una spiegazione dettagliata di tutte le funzioni, visita <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Cartelle o percorsi non cercati (non trovati, non leggibili o annidati troppo in profondità): <N>\r\nL'elenco è incompleto. Il primo di essi:\r\n<F>"},
+    {175, "L'elenco è troppo grande per gli appunti (più di <N> MB di testo). Salvalo invece come file."},
+    {176, "L'elenco è stato modificato durante la scrittura."},
+    {177, "Righe scritte"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

@@ -706,6 +706,9 @@ constexpr TTextPair kProgramTextsNL[] = {
     {172, "Bestanden en mappen kunnen vanuit een willekeurige map naar de tool worden gesleept, of u kunt de knoppen \"Bestanden toevoegen\" of \"Map doorzoeken\" gebruiken. Rechts kunt u bepalen of bestanden en/of mappen moeten worden toegevoegd, welke kolommen moeten worden opgenomen en welke exportindeling voor uw lijst moet worden gebruikt. Wanneer u klaar bent, klikt u op \"Lijst opslaan\" om de lijst als bestand op te slaan."},
     {173, "Zie <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a> voor een uitgebreide uitleg van alle functies."},
     {174, "Niet doorzochte mappen of paden (niet gevonden, niet leesbaar of te diep genest): <N>\r\nDe lijst is onvolledig. De eerste ervan:\r\n<F>"},
+    {175, "De lijst is te groot voor het klembord (meer dan <N> MB tekst). Sla hem in plaats daarvan op als bestand."},
+    {176, "De lijst is gewijzigd terwijl hij werd geschreven."},
+    {177, "Geschreven rijen"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

@@ -756,6 +756,9 @@ constexpr TTextPair kProgramTextsPL[] = {
     {172, "Pliki i foldery można przeciągnąć do narzędzia z dowolnego folderu albo użyć przycisków \"Dodaj pliki\" lub \"Przeszukaj folder\". Po prawej stronie możesz określić, czy mają być dodawane pliki i/lub foldery, które kolumny mają zostać uwzględnione i jaki format eksportu ma zostać użyty dla listy. Gdy skończysz, kliknij \"Zapisz listę\", aby zapisać listę jako plik."},
     {173, "Szczegółowe wyjaśnienie wszystkich funkcji znajdziesz na stronie <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Nieprzeszukane foldery lub ścieżki (nie znaleziono, nie można odczytać lub zbyt głęboko zagnieżdżone): <N>\r\nLista jest niekompletna. Pierwszy z nich:\r\n<F>"},
+    {175, "Lista jest za duża dla schowka (ponad <N> MB tekstu). Zapisz ją zamiast tego jako plik."},
+    {176, "Lista zmieniła się podczas zapisywania."},
+    {177, "Zapisane wiersze"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

@@ -706,6 +706,9 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {172, "Arquivos e pastas podem ser arrastados de qualquer pasta para a ferramenta, ou você pode usar os botões \"Adicionar arquivos\" ou \"Pesquisar pasta\". À direita, você pode determinar se arquivos e/ou pastas devem ser adicionados, quais colunas devem ser incluídas e qual formato de exportação deve ser usado para a sua lista. Quando terminar, clique em \"Salvar lista\" para salvar a lista como arquivo."},
     {173, "Para uma explicação detalhada de todas as funções, acesse <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Pastas ou caminhos não pesquisados (não encontrados, não legíveis ou aninhados profundamente demais): <N>\r\nA lista está incompleta. O primeiro deles:\r\n<F>"},
+    {175, "A lista é grande demais para a área de transferência (mais de <N> MB de texto). Salve-a como arquivo."},
+    {176, "A lista foi alterada enquanto estava sendo gravada."},
+    {177, "Linhas gravadas"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPTBR{kProgramTextsPTBR};

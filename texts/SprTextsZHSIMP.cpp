@@ -747,6 +747,9 @@ constexpr TTextPair kProgramTextsZHSIMP[] = {
     {172, "可以从任意文件夹将文件和文件夹拖到此工具上，也可以使用“添加文件”或“搜索文件夹”按钮。在右侧，您可以确定是否添加文件和/或文件夹、包含哪些列以及列表使用哪种导出格式。完成后，点击“保存列表”即可将列表保存为文件。"},
     {173, "有关所有功能的详细说明，请访问 <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>。"},
     {174, "未搜索的文件夹或路径（找不到、无法读取或嵌套太深）：<N>\r\n列表不完整。其中第一个：\r\n<F>"},
+    {175, "列表太大，无法放入剪贴板（超过 <N> MB 文本）。请将其保存为文件。"},
+    {176, "列表在写入期间已更改。"},
+    {177, "已写入的行"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsZHSIMP{kProgramTextsZHSIMP};

@@ -86,20 +86,20 @@ constexpr const char *kProgramLeftShort =
     "905, 909, 914, 921-923, 925-933, 936-941, 963";
 
 const LanguageTables kLanguages[] = {
-    {"DE", CommonTextsDE, ProgramTextsDE, 807, 71, "289", ""},
-    {"DA", CommonTextsDA, ProgramTextsDA, 508, 43, kLeftDA,
+    {"DE", CommonTextsDE, ProgramTextsDE, 807, 74, "289", ""},
+    {"DA", CommonTextsDA, ProgramTextsDA, 508, 46, kLeftDA,
      "905, 909, 911, 914-919, 921-923, 925-933, 936-941, 963"},
-    {"PTBR", CommonTextsPTBR, ProgramTextsPTBR, 644, 49, kLeftPTBRNL, kProgramLeftShort},
-    {"ES", CommonTextsES, ProgramTextsES, 789, 70, kLeftES, "914"},
-    {"ZHSIMP", CommonTextsZHSIMP, ProgramTextsZHSIMP, 685, 49, kLeftZHSIMP, kProgramLeftShort},
-    {"FR", CommonTextsFR, ProgramTextsFR, 787, 70, kLeftFR, "914"},
-    {"RU", CommonTextsRU, ProgramTextsRU, 687, 49, kLeftRU, kProgramLeftShort},
-    {"NL", CommonTextsNL, ProgramTextsNL, 644, 49, kLeftPTBRNL, kProgramLeftShort},
-    {"IT", CommonTextsIT, ProgramTextsIT, 618, 48, kLeftIT,
+    {"PTBR", CommonTextsPTBR, ProgramTextsPTBR, 644, 52, kLeftPTBRNL, kProgramLeftShort},
+    {"ES", CommonTextsES, ProgramTextsES, 789, 73, kLeftES, "914"},
+    {"ZHSIMP", CommonTextsZHSIMP, ProgramTextsZHSIMP, 685, 52, kLeftZHSIMP, kProgramLeftShort},
+    {"FR", CommonTextsFR, ProgramTextsFR, 787, 73, kLeftFR, "914"},
+    {"RU", CommonTextsRU, ProgramTextsRU, 687, 52, kLeftRU, kProgramLeftShort},
+    {"NL", CommonTextsNL, ProgramTextsNL, 644, 52, kLeftPTBRNL, kProgramLeftShort},
+    {"IT", CommonTextsIT, ProgramTextsIT, 618, 51, kLeftIT,
      "905, 909, 911, 914, 921-923, 925-933, 936-941, 963"},
-    {"JA", CommonTextsJA, ProgramTextsJA, 664, 49, kLeftJA, kProgramLeftShort},
-    {"PL", CommonTextsPL, ProgramTextsPL, 694, 49, kLeftPL, kProgramLeftShort},
-    {"AR", CommonTextsAR, ProgramTextsAR, 724, 69, kLeftAR, "905, 963"},
+    {"JA", CommonTextsJA, ProgramTextsJA, 664, 52, kLeftJA, kProgramLeftShort},
+    {"PL", CommonTextsPL, ProgramTextsPL, 694, 52, kLeftPL, kProgramLeftShort},
+    {"AR", CommonTextsAR, ProgramTextsAR, 724, 72, kLeftAR, "905, 963"},
 };
 
 std::set<int32_t> ParseRanges(const char *list) {
@@ -209,7 +209,7 @@ TEST(TranslationTables, LanguageDataIsConsistent) {
   int32_t englishCommon = 0, englishProgram = 0;
   for (const auto &[id, text] : english) (id < ProgramTextBase ? englishCommon : englishProgram)++;
   ASSERT_EQ(englishCommon, 808);
-  ASSERT_EQ(englishProgram, 71);
+  ASSERT_EQ(englishProgram, 74);
   for (const LanguageTables &lang : kLanguages) {
     const auto commonLeft = ParseRanges(lang.commonEnglish);
     const auto programLeft = ParseRanges(lang.programEnglish);
