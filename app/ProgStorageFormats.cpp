@@ -6,6 +6,7 @@
 #include "app/ProgObj.h"
 #include "app/ProgStorageFormatRows.h"
 
+#include "base/OBLBasicStrings.h"
 #include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
@@ -48,8 +49,9 @@ namespace ombrix {
 namespace {
 
 // Where the list's arrays lie: an output that lets events run stops when any
-// of them moved or changed length meanwhile (entries added, removed or a
-// reader switched on), as its views into them would be stale.
+// of them moved or changed length meanwhile, as its views into them would be
+// stale. The list's change count covers what changes in place (an order, a
+// cell, a read result).
 struct TListArrays {
   explicit TListArrays(const TFileListExportSource &list)
       : Spans{Of(list.Items()), Of(list.FolderInfos()), Of(list.VolumeInfos()), Of(list.TextInfos()),
@@ -61,6 +63,24 @@ struct TListArrays {
   }
   bool operator==(const TListArrays &) const = default;
   std::array<std::pair<const void *, size_t>, 11> Spans;
+};
+
+// What an output reads besides the entries and their records: the output
+// settings and the list's texts. The options panel and a language change set
+// them in place, so they are compared by value.
+struct TOutputSettings {
+  explicit TOutputSettings(const TFileListCore &core)
+      : Columns(core.ExportColumns), GroupOn(core.ExportGroupOn), GroupColumns(core.ExportGroupColumns()),
+        GroupSortOrder(core.ExportGroupSortOrder), Format(core.ExportFormatInfo()), Texts(core.Texts()),
+        StatusTexts(core.StatusTexts()) {}
+  bool operator==(const TOutputSettings &) const = default;
+  TFileListViewColumnTypeIndexRecArr Columns;
+  bool GroupOn;
+  TFileListViewColumnTypeArr GroupColumns;
+  int32_t GroupSortOrder;
+  TFileListViewExportFormatInfo Format;
+  TFileListViewStrRes Texts;
+  TStrArray StatusTexts;
 };
 
 // Bytes the list takes in memory, near enough: its entries and their paths.
@@ -246,11 +266,7 @@ void Tprog::CopyListText(TStorageTextWriter writeList) {
   }, canceled, error);
   if (tooBig) {
     const int64_t mib = std::max<int64_t>(limit >> 20, 1);
-    ShowError(QP->Language() == 1
-                  ? "Die Liste ist zu groß für die Zwischenablage (mehr als " + std::to_string(mib) +
-                        " MB Text). Bitte speichern Sie sie als Datei."
-                  : "The list is too big for the clipboard (more than " + std::to_string(mib) +
-                        " MB of text). Please save it as a file instead.");
+    ShowError(StrReplaceAll(TextTable[txTheListIsTooBigFor], "<N>", std::to_string(mib)));
     return;
   }
   if (!ok) {
@@ -270,12 +286,16 @@ void Tprog::m_printClick() {
 
 bool Tprog::RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write,
                       bool &canceled, std::string &error) {
-  const TFileListCoreExportSource source(lv_files->Core());
+  TFileListCore &core = lv_files->Core();
+  const TFileListCoreExportSource source(core);
+  const int32_t rows = source.ItemCount();
   std::unique_ptr<TBaseProgressDialogObj> window;
-  if (source.ItemCount() > OutputProgressRows) {
-    window = std::make_unique<TBaseProgressDialogObj>(nullptr, 0);
+  if (rows > OutputProgressRows) {
+    window = std::make_unique<TBaseProgressDialogObj>(nullptr, rows);
     window->StrCaption = caption;
     window->StrCancel = TextTable[txCancel];
+    window->ShowLabelStatus = true;
+    window->StrStatus = TextTable[txRowsWritten] + ":";
     window->StrTargetFile = TextTable[txTargetFile] + ":";
     window->ShowLabelTargetFile = !target.empty();
     window->AutoRefreshGUIOnValueChange = false;
@@ -285,27 +305,48 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
     if (OnOutputProgressShown) OnOutputProgressShown(*window);
   }
   const TListArrays arrays(source);
-  bool moved = false;
+  const uint64_t changes = core.ChangeCount();
+  const TOutputSettings settings(core);
+  bool changed = false;
   canceled = false;
-  outputRunning_ = true;
-  // The file is complete when its last sync runs: input goes on meanwhile,
-  // and a change of the list no longer matters to it.
-  const TSyncWaitScope syncWait([&] {
-    if (window) window->RefreshGUI();
-  });
-  const bool ok = write([&](int64_t, int64_t) {
-    if (window) {
-      window->RefreshGUI();
-      canceled = window->Canceled();
+  // Read results wait until the output has ended: the file shows the list as
+  // it was when the user asked for it, and the readers' work is kept.
+  struct THold {
+    THold(Tprog &prog, TFileListCore &list) : prog_(prog), list_(list) {
+      prog_.outputRunning_ = true;
+      list_.HoldReaderResults(true);
     }
-    moved = !(TListArrays(source) == arrays);
-    return !canceled && !moved;
-  });
-  outputRunning_ = false;
-  if (moved)
-    error = QP->Language() == 1 ? "Die Liste wurde während des Schreibens geändert."
-                                : "The list changed while it was being written.";
-  return ok && !canceled && !moved;
+    ~THold() {
+      prog_.outputRunning_ = false;
+      list_.HoldReaderResults(false);
+    }
+    Tprog &prog_;
+    TFileListCore &list_;
+  };
+  bool ok = false;
+  {
+    const THold hold(*this, core);
+    // The file is complete when its last sync runs: input goes on meanwhile,
+    // and a change of the list no longer matters to it.
+    const TSyncWaitScope syncWait([&] {
+      if (window) window->RefreshGUI();
+    });
+    ok = write([&](int64_t done, int64_t total) {
+      if (window) {
+        // Writers count steps of their own (a picture passes its rows three
+        // times); the window shows them as a share of the rows.
+        if (total > 0)
+          window->SetCurrentFileNumber(static_cast<int32_t>(std::clamp<int64_t>(done, 0, total) * rows / total));
+        // Only while events run can the user change the list.
+        if (window->RefreshGUI() && !changed) changed = !(TOutputSettings(core) == settings);
+        canceled = window->Canceled();
+      }
+      changed = changed || core.ChangeCount() != changes || !(TListArrays(source) == arrays);
+      return !canceled && !changed;
+    });
+  }
+  if (changed) error = TextTable[txTheListChangedWhileItWas];
+  return ok && !canceled && !changed;
 }
 
 // --- Save commands -------------------------------------------------------------------------------

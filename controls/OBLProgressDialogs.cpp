@@ -110,6 +110,12 @@ void TBaseProgressDialogObj::SetCurrentFile(std::string_view text) {
   AutoRefresh();
 }
 
+void TBaseProgressDialogObj::SetCurrentFileNumber(int32_t number) {
+  if (number == currentFileNumber_) return;
+  currentFileNumber_ = number;
+  AutoRefresh();
+}
+
 void TBaseProgressDialogObj::SetTargetFile(std::string_view text) {
   targetFile_ = std::string(text);
   AutoRefresh();
@@ -254,13 +260,13 @@ void TBaseProgressDialogObj::BuildWindow() {
     window->move(screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-void TBaseProgressDialogObj::RefreshGUI() {
-  if (!window_) return;
+bool TBaseProgressDialogObj::RefreshGUI() {
+  if (!window_) return false;
   const uint32_t now = tick_();
   const auto interval = uint32_t(std::max(RefreshGUIInterval, 0));
   if (drawn_) {
     if (lastRedraw_ > now) lastRedraw_ = now - interval; // the clock went backwards or wrapped
-    if (now - lastRedraw_ < interval) return;
+    if (now - lastRedraw_ < interval) return false;
   }
   if (valueCurrentFile_) Elide(valueCurrentFile_, currentFile_);
   if (valueTargetFile_) Elide(valueTargetFile_, targetFile_);
@@ -278,6 +284,7 @@ void TBaseProgressDialogObj::RefreshGUI() {
   QCoreApplication::processEvents();
   lastRedraw_ = now;
   drawn_ = true;
+  return true;
 }
 
 TFileSearchProgressObj::TFileSearchProgressObj(QObject *owner) : TBaseProgressDialogObj(owner, 0) {

@@ -48,6 +48,9 @@ public:
 
   int32_t FileCount() const { return fileCount_; }
   int32_t CurrentFileNumber() const { return currentFileNumber_; }
+  // For work that counts steps rather than names files (rows written of a
+  // list): the number the status row and the bar show; nothing when unchanged.
+  void SetCurrentFileNumber(int32_t number);
   // Set by Cancel or a window-manager close; never reset.
   bool Canceled() const { return canceled_; }
 
@@ -95,8 +98,8 @@ public:
   void Show();
   // Redraws the values and runs pending events, unless less than the
   // interval has passed since the last redraw (a clock that went backwards
-  // redraws). Nothing before the first Show.
-  void RefreshGUI();
+  // redraws). Nothing before the first Show. True when events ran.
+  bool RefreshGUI();
   // What the Cancel button does: sets Canceled; the window stays open.
   void ButtonCancelClick();
 

@@ -570,6 +570,9 @@ constexpr TTextPair kProgramTextsDA[] = {
     {177, "Filer vist uden deres oplysninger (størrelse, datoer, attributter), fordi de ikke kunne læses: <N>\r\nDen første af dem:\r\n<F>"},
     {178, "Oplysningerne kan ikke læses: adgang nægtet."},
     {179, "Hukommelsen slap op under tilføjelsen. Tilføjede poster: <N>\r\nListen er ufuldstændig: tilføjelsen stoppede der."},
+    {180, "Listen er for stor til udklipsholderen (mere end <N> MB tekst). Gem den i stedet som en fil."},
+    {181, "Listen blev ændret, mens den blev skrevet."},
+    {182, "Skrevne rækker"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDA{kProgramTextsDA};

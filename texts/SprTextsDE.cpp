@@ -896,6 +896,9 @@ constexpr TTextPair kProgramTextsDE[] = {
     {177, "Dateien ohne ihre Angaben (Größe, Datum, Attribute) aufgelistet, weil diese nicht gelesen werden konnten: <N>\r\nDie erste davon:\r\n<F>"},
     {178, "Die Angaben können nicht gelesen werden: Zugriff verweigert."},
     {179, "Beim Hinzufügen ist der Arbeitsspeicher ausgegangen. Hinzugefügte Einträge: <N>\r\nDie Liste ist unvollständig: Das Hinzufügen wurde dort beendet."},
+    {180, "Die Liste ist zu groß für die Zwischenablage (mehr als <N> MB Text). Bitte speichern Sie sie als Datei."},
+    {181, "Die Liste wurde während des Schreibens geändert."},
+    {182, "Geschriebene Zeilen"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDE{kProgramTextsDE};

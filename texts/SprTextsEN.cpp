@@ -897,6 +897,9 @@ constexpr TTextPair kProgramTextsEN[] = {
     {177, "Files listed without their details (size, dates, attributes), because these could not be read: <N>\r\nThe first of them:\r\n<F>"},
     {178, "Its details cannot be read: access was denied."},
     {179, "Memory ran out while adding. Entries added: <N>\r\nThe list is incomplete: adding stopped there."},
+    {180, "The list is too big for the clipboard (more than <N> MB of text). Please save it as a file instead."},
+    {181, "The list changed while it was being written."},
+    {182, "Rows written"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsEN{kProgramTextsEN};

@@ -877,6 +877,9 @@ constexpr TTextPair kProgramTextsES[] = {
     {177, "Archivos listados sin sus detalles (tamaño, fechas, atributos) porque no se pudieron leer: <N>\r\nEl primero de ellos:\r\n<F>"},
     {178, "No se pueden leer los detalles: acceso denegado."},
     {179, "Se agotó la memoria al añadir. Entradas añadidas: <N>\r\nLa lista está incompleta: la adición se detuvo ahí."},
+    {180, "La lista es demasiado grande para el portapapeles (más de <N> MB de texto). Guárdela como archivo."},
+    {181, "La lista cambió mientras se estaba escribiendo."},
+    {182, "Filas escritas"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

@@ -875,6 +875,9 @@ constexpr TTextPair kProgramTextsFR[] = {
     {177, "Fichiers listés sans leurs détails (taille, dates, attributs), car ceux-ci n'ont pas pu être lus : <N>\r\nLe premier d'entre eux :\r\n<F>"},
     {178, "Les détails ne peuvent pas être lus : accès refusé."},
     {179, "La mémoire est épuisée pendant l'ajout. Entrées ajoutées : <N>\r\nLa liste est incomplète : l'ajout s'est arrêté là."},
+    {180, "La liste est trop grande pour le presse-papiers (plus de <N> Mo de texte). Veuillez plutôt l'enregistrer dans un fichier."},
+    {181, "La liste a été modifiée pendant son écriture."},
+    {182, "Lignes écrites"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

@@ -684,6 +684,9 @@ constexpr TTextPair kProgramTextsIT[] = {
     {177, "File elencati senza i loro dettagli (dimensione, date, attributi) perché non è stato possibile leggerli: <N>\r\nIl primo di essi:\r\n<F>"},
     {178, "Impossibile leggere i dettagli: accesso negato."},
     {179, "Memoria esaurita durante l'aggiunta. Voci aggiunte: <N>\r\nL'elenco è incompleto: l'aggiunta si è fermata lì."},
+    {180, "L'elenco è troppo grande per gli appunti (più di <N> MB di testo). Salvalo invece come file."},
+    {181, "L'elenco è stato modificato durante la scrittura."},
+    {182, "Righe scritte"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

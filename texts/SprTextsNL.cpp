@@ -711,6 +711,9 @@ constexpr TTextPair kProgramTextsNL[] = {
     {177, "Bestanden vermeld zonder hun gegevens (grootte, datums, kenmerken), omdat deze niet konden worden gelezen: <N>\r\nHet eerste ervan:\r\n<F>"},
     {178, "De gegevens kunnen niet worden gelezen: toegang geweigerd."},
     {179, "Tijdens het toevoegen raakte het geheugen op. Toegevoegde items: <N>\r\nDe lijst is onvolledig: het toevoegen is daar gestopt."},
+    {180, "De lijst is te groot voor het klembord (meer dan <N> MB tekst). Sla hem in plaats daarvan op als bestand."},
+    {181, "De lijst is gewijzigd terwijl hij werd geschreven."},
+    {182, "Geschreven rijen"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

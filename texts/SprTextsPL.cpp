@@ -761,6 +761,9 @@ constexpr TTextPair kProgramTextsPL[] = {
     {177, "Pliki wymienione bez szczegółów (rozmiar, daty, atrybuty), ponieważ nie udało się ich odczytać: <N>\r\nPierwszy z nich:\r\n<F>"},
     {178, "Nie można odczytać szczegółów: odmowa dostępu."},
     {179, "Podczas dodawania zabrakło pamięci. Dodane pozycje: <N>\r\nLista jest niekompletna: dodawanie zostało tam zatrzymane."},
+    {180, "Lista jest za duża dla schowka (ponad <N> MB tekstu). Zapisz ją zamiast tego jako plik."},
+    {181, "Lista zmieniła się podczas zapisywania."},
+    {182, "Zapisane wiersze"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

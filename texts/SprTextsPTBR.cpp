@@ -711,6 +711,9 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {177, "Arquivos listados sem seus detalhes (tamanho, datas, atributos) porque estes não puderam ser lidos: <N>\r\nO primeiro deles:\r\n<F>"},
     {178, "Os detalhes não podem ser lidos: acesso negado."},
     {179, "A memória acabou durante a adição. Entradas adicionadas: <N>\r\nA lista está incompleta: a adição parou ali."},
+    {180, "A lista é grande demais para a área de transferência (mais de <N> MB de texto). Salve-a como arquivo."},
+    {181, "A lista foi alterada enquanto estava sendo gravada."},
+    {182, "Linhas gravadas"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPTBR{kProgramTextsPTBR};

@@ -752,6 +752,9 @@ constexpr TTextPair kProgramTextsZHSIMP[] = {
     {177, "已列出但缺少详细信息（大小、日期、属性）的文件，因为无法读取这些信息：<N>\r\n第一个：\r\n<F>"},
     {178, "无法读取详细信息：访问被拒绝。"},
     {179, "添加时内存不足。已添加的条目：<N>\r\n列表不完整：添加在此处停止。"},
+    {180, "列表太大，无法放入剪贴板（超过 <N> MB 文本）。请将其保存为文件。"},
+    {181, "列表在写入期间已更改。"},
+    {182, "已写入的行"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsZHSIMP{kProgramTextsZHSIMP};

@@ -41,6 +41,7 @@ int32_t ClampCount(int64_t v) {
 
 int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder) {
   const int32_t n = ItemCount();
+  NoteChange();
   entriesAhead_.ReserveForOneMore(entries_);
   entries_.emplace_back();
   recentlyAdded_.push_back(n);

@@ -56,11 +56,13 @@ bool TFileListCore::SetCustomCellValue(int32_t index, TFileListViewColumnType ty
   const auto slot = static_cast<size_t>(subIndex);
   if (type == flvColCustomStr) {
     if (slot >= values.Str.size()) return false;
+    NoteChange();
     values.Str[slot] = value;
     return true;
   }
   int32_t number = 0;
   if (slot >= values.Int.size() || !TryStrToInt(Trim(value), number)) return false;
+  NoteChange();
   values.Int[slot] = number;
   return true;
 }

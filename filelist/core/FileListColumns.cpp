@@ -50,6 +50,7 @@ bool TFileListCore::SetColumnInfo(int32_t index, const std::string &caption, int
 
 bool TFileListCore::ClearAll() {
   if (IsSearching()) return false;
+  NoteChange();
   entries_.clear();
   ForgetListsRead();
   // The Bloom filter keeps its paths; the exact index must not point past the end.

@@ -132,6 +132,7 @@ void TFileListCore::SetCustomColumnCounts(int32_t strColumns, int32_t intColumns
 }
 
 void TFileListCore::RefreshItemCount() {
+  NoteChange();
   // With the view filter on the rows stay the filtered ones, as long as the
   // filtered list was last built (adding and removal do not rebuild it).
   rowCount_ = filterOn_ ? static_cast<int32_t>(filteredRows_.size()) : ItemCount();
@@ -160,11 +161,17 @@ void TFileListCore::RefreshItemCount() {
 }
 
 void TFileListCore::EntriesReordered() {
+  NoteChange();
   duplicates_.Reindex(entries_);
   if (services_.Notifier) services_.Notifier->RowsReordered();
 }
 
+void TFileListCore::HoldReaderResults(bool hold) {
+  if (services_.Readers) services_.Readers->HoldHandOvers(hold);
+}
+
 void TFileListCore::NotifyRowsChanged(int32_t first, int32_t last) {
+  NoteChange();
   if (services_.Notifier && first <= last) services_.Notifier->RowsChanged(first, last);
 }
 

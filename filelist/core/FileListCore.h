@@ -203,6 +203,15 @@ public:
   void RefreshItemCount();
   // For sorting and rearranging: the entries changed places.
   void EntriesReordered();
+  // Counts every change of the entries, their order, their cells and the
+  // per-category records (adding, removal, sorting, edits, read results):
+  // an output that lets events run compares it to learn whether what it
+  // reads stayed the same.
+  uint64_t ChangeCount() const { return changeCount_; }
+  void NoteChange() { ++changeCount_; }
+  // While an output reads the list, reader results wait and reach the list,
+  // in order, once it ends (no-op without a scheduler).
+  void HoldReaderResults(bool hold);
 
   // --- Per-category arrays ---------------------------------------------------
   std::vector<TFileListViewFolderInfo> &FolderInfos() { return folderInfos_; }
@@ -334,6 +343,7 @@ public:
   TFileListViewStrRes &Texts() { return texts_; }
   const TFileListViewStrRes &Texts() const { return texts_; }
   TStrArray &StatusTexts() { return statusTexts_; }
+  const TStrArray &StatusTexts() const { return statusTexts_; }
   std::string GetFileCategoryCaption(int32_t category, bool plural) const;
   // "?" outside 0..10.
   std::string GetStatusText(int32_t status) const;
@@ -511,6 +521,7 @@ private:
   int32_t customStrColumnCount_ = 0;
   int32_t customIntColumnCount_ = 0;
   int32_t rowCount_ = 0;
+  uint64_t changeCount_ = 0;
   TFileListStringPool pool_;
 
   std::vector<TFileListViewFolderInfo> folderInfos_;

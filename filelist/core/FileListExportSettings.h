@@ -144,6 +144,7 @@ struct TFileListViewExportFormatInfo {
   // The caption and alignment of a type; the empty, left-aligned format for
   // flvColNone and for values outside the type range.
   const TFileListViewExportColumnFormatInfo &ColumnFormat(TFileListViewColumnType type) const;
+  friend bool operator==(const TFileListViewExportFormatInfo &, const TFileListViewExportFormatInfo &) = default;
 };
 
 } // namespace ombrix

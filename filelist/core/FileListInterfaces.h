@@ -64,6 +64,9 @@ public:
   virtual void ListEmptied() = 0;
   // The core is going away: stop every reader and wait for it.
   virtual void StopAndJoinAll() = 0;
+  // While held, results and ends of runs wait, in order, and reach the list
+  // when released; readers go on reading meanwhile.
+  virtual void HoldHandOvers(bool hold) = 0;
 };
 
 // Desktop services for entries. Paths leave only as URLs or D-Bus arguments,

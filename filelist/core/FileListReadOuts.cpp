@@ -18,7 +18,9 @@ int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 
-template <class T> int32_t AppendSlot(std::vector<T> &array, T record) {
+// A new record may move the array: readers of the list must know.
+template <class T> int32_t AppendSlot(TFileListCore &core, std::vector<T> &array, T record) {
+  core.NoteChange();
   array.push_back(std::move(record));
   return static_cast<int32_t>(array.size()) - 1;
 }
@@ -71,20 +73,20 @@ int32_t TFileListCore::CreateAudioSlot(const std::string &path) {
       info.Title = right;
     }
   }
-  return AppendSlot(audioInfos_, std::move(info));
+  return AppendSlot(*this, audioInfos_, std::move(info));
 }
 
-int32_t TFileListCore::CreateVideoSlot(const std::string &) { return AppendSlot(videoInfos_, {}); }
-int32_t TFileListCore::CreateImageSlot(const std::string &) { return AppendSlot(imageInfos_, {}); }
-int32_t TFileListCore::CreateDocumentSlot(const std::string &) { return AppendSlot(documentInfos_, {}); }
-int32_t TFileListCore::CreateAttributeSlot(const std::string &) { return AppendSlot(attributeInfos_, {}); }
-int32_t TFileListCore::CreateTextSlot(const std::string &) { return AppendSlot(textInfos_, {}); }
-int32_t TFileListCore::CreateVolumeSlot(const std::string &) { return AppendSlot(volumeInfos_, {}); }
-int32_t TFileListCore::CreateCheckSumSlot() { return AppendSlot(checkSumInfos_, {}); }
+int32_t TFileListCore::CreateVideoSlot(const std::string &) { return AppendSlot(*this, videoInfos_, {}); }
+int32_t TFileListCore::CreateImageSlot(const std::string &) { return AppendSlot(*this, imageInfos_, {}); }
+int32_t TFileListCore::CreateDocumentSlot(const std::string &) { return AppendSlot(*this, documentInfos_, {}); }
+int32_t TFileListCore::CreateAttributeSlot(const std::string &) { return AppendSlot(*this, attributeInfos_, {}); }
+int32_t TFileListCore::CreateTextSlot(const std::string &) { return AppendSlot(*this, textInfos_, {}); }
+int32_t TFileListCore::CreateVolumeSlot(const std::string &) { return AppendSlot(*this, volumeInfos_, {}); }
+int32_t TFileListCore::CreateCheckSumSlot() { return AppendSlot(*this, checkSumInfos_, {}); }
 
 int32_t TFileListCore::CreateFolderSlot(int32_t fileCountAll, int32_t fileCountDirect, int32_t folderCountAll,
                                         int32_t folderCountDirect, int32_t folderDeepness) {
-  return AppendSlot(folderInfos_, TFileListViewFolderInfo{fileCountAll, fileCountDirect, folderCountAll,
+  return AppendSlot(*this, folderInfos_, TFileListViewFolderInfo{fileCountAll, fileCountDirect, folderCountAll,
                                                           folderCountDirect, folderDeepness});
 }
 

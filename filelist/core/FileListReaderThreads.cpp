@@ -162,6 +162,26 @@ void TFileListReaderThreads::StopAndJoinAll() {
   for (auto &[id, thread] : threads_) thread->Join();
   threads_.clear();
   for (TState &s : state_) s.Run.reset();
+  held_.clear();
+}
+
+void TFileListReaderThreads::HoldHandOvers(bool hold) {
+  holding_ = hold;
+  // A hand-over may run the event loop, in which a new hold can begin.
+  while (!holding_ && !held_.empty()) {
+    std::function<void()> call = std::move(held_.front());
+    held_.pop_front();
+    call();
+  }
+}
+
+void TFileListReaderThreads::Deliver(std::function<void()> call) {
+  // Behind held ones, so that results and run ends keep their order.
+  if (holding_ || !held_.empty()) {
+    held_.push_back(std::move(call));
+    return;
+  }
+  call();
 }
 
 void TFileListReaderThreads::JoinThread(uint64_t runId) {
@@ -436,7 +456,7 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
     auto batch = std::make_shared<std::vector<TInfoResult>>(std::move(results));
     results.clear();
     Post([this, alive, run, batch, current] {
-      if (alive.lock()) MergeInfo(run, *batch, current);
+      if (alive.lock()) Deliver([this, run, batch, current] { MergeInfo(run, *batch, current); });
     });
   };
   std::vector<TInfoResult> results;
@@ -473,7 +493,7 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
     // Out of memory: end the run; what was handed over stays.
   }
   Post([this, alive, run] {
-    if (alive.lock()) RunEnded(run);
+    if (alive.lock()) Deliver([this, run] { RunEnded(run); });
   });
 }
 
@@ -484,7 +504,7 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
     auto batch = std::make_shared<std::vector<TCheckSumResult>>(std::move(finished));
     finished.clear();
     Post([this, alive, run, batch, current] {
-      if (alive.lock()) MergeCheckSums(run, *batch, current);
+      if (alive.lock()) Deliver([this, run, batch, current] { MergeCheckSums(run, *batch, current); });
     });
   };
   try {
@@ -528,7 +548,7 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
     // Out of memory: end the run; what was handed over stays.
   }
   Post([this, alive, run] {
-    if (alive.lock()) RunEnded(run);
+    if (alive.lock()) Deliver([this, run] { RunEnded(run); });
   });
 }
 
@@ -557,6 +577,7 @@ void TFileListReaderThreads::FinishHandOver(const std::shared_ptr<TRun> &run, in
   if (s.Restart) run->Stop = true;
   s.StatusPos = currentIndex;
   s.StatusCount = run->WorkCount;
+  core_.NoteChange();
   // The merge is complete before the handler runs: it may run the event loop.
   Invalidate();
   DoReadingOutStatus();

@@ -10,7 +10,8 @@
 // carries its run and the category's generation: a run's results reach the
 // arrays only while its generation is current (emptying the list starts a new
 // one). Destroying the scheduler, or the core it serves, stops and joins every
-// thread; hand-overs still queued afterwards do nothing.
+// thread; hand-overs still queued afterwards do nothing. While hand-overs are
+// held (an output reads the list), they wait in order and run at the release.
 //
 // The model learns of hand-overs through the core: TFileListModelNotifier::
 // RowsChanged over all rows after each merge, TFileListCore::OnReadingOutStatus
@@ -25,6 +26,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,6 +119,9 @@ public:
   void EntriesRemoved() override;
   void ListEmptied() override;
   void StopAndJoinAll() override;
+  void HoldHandOvers(bool hold) override;
+  // Hand-overs waiting for the end of a hold.
+  size_t HeldHandOvers() const { return held_.size(); }
 
   bool IsReadingOutDone() const;
   // Fires OnReadingOutDone of the core when no reader runs.
@@ -162,6 +167,8 @@ private:
   void NothingToRead(TFileListReaderCategory category);
   void Launch(const std::shared_ptr<TRun> &run);
   void Post(std::function<void()> call);
+  // The main-thread end of every hand-over: now, or after the hold.
+  void Deliver(std::function<void()> call);
   // Main-thread ends of the hand-overs.
   bool AcceptHandOver(const std::shared_ptr<TRun> &run);
   void FinishHandOver(const std::shared_ptr<TRun> &run, int32_t currentIndex);
@@ -183,6 +190,8 @@ private:
   // Hand-overs hold it weakly: once it is gone they do nothing.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool coreGone_ = false;
+  bool holding_ = false;
+  std::deque<std::function<void()>> held_;
 };
 
 } // namespace ombrix

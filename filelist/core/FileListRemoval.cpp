@@ -28,6 +28,7 @@ TIntArray NormalisedSelection(const TIntArray &selected, int32_t count) {
 // --- Removal -----------------------------------------------------------------------
 
 void TFileListCore::CutEntries(const std::vector<uint8_t> &keep) {
+  NoteChange();
   size_t to = 0;
   for (size_t from = 0; from < entries_.size(); ++from) {
     if (keep[from]) {
@@ -64,6 +65,7 @@ bool TFileListCore::RemoveAll() {
   if (IsSearching()) return false;
   if (CollectFilesRemoved)
     for (const TFileListViewItem &e : entries_) removedPaths_.push_back(e.FullPath());
+  NoteChange();
   entries_.clear();
   duplicates_.Reindex(entries_);
   RefreshItemCount();

@@ -344,6 +344,7 @@ void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
   // walked first over the small index array (each cycle's positions, then
   // -1), so that the moves can fetch the scattered entries well ahead
   // instead of each read waiting for the previous one.
+  NoteChange();
   const size_t n = order.size();
   std::vector<int32_t> walk;
   walk.reserve(n + n / 8 + 16);

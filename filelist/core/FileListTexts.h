@@ -112,6 +112,7 @@ struct TFileListViewStrRes {
   // File-category names 0..12 (folder .. other).
   std::array<std::string, 13> CategorySingular;
   std::array<std::string, 13> CategoryPlural;
+  friend bool operator==(const TFileListViewStrRes &, const TFileListViewStrRes &) = default;
 };
 
 // The list's texts with the English category names filled in.

@@ -10,6 +10,7 @@ void TFileListCore::SetFileLimit(int32_t value) {
   if (value == FileLimit) return;
   FileLimit = value;
   if (value <= 0 || value >= ItemCount() || IsSearching()) return;
+  NoteChange();
   // As after a removal the per-category records stay; the view must follow the
   // shorter list at once, or it would ask for rows that are gone.
   entries_.resize(static_cast<size_t>(value));
@@ -25,6 +26,7 @@ bool TFileListCore::ApplyEntryOrder(const TIntArray &order) {
     if (from < 0 || static_cast<size_t>(from) >= entries_.size() || seen[static_cast<size_t>(from)]) return false;
     seen[static_cast<size_t>(from)] = 1;
   }
+  NoteChange();
   std::vector<TFileListViewItem> reordered;
   reordered.reserve(entries_.size());
   for (int32_t from : order) reordered.push_back(std::move(entries_[static_cast<size_t>(from)]));

@@ -3,6 +3,7 @@
 #include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
 #include "app/OBLSettingsObject.h"
+#include "app/ProgColumnTables.h"
 #include "app/ProgExportOptionsData.h"
 #include "app/ProgObj.h"
 #include "app/ProgStorageFormatRows.h"
@@ -14,6 +15,7 @@
 #include "controls/OBLProgressDialogs.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
+#include "filelist/core/FileListReaderThreads.h"
 #include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExportSource.h"
 #include "output/OBLFileListExportSpreadsheet.h"
@@ -33,12 +35,17 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -61,6 +68,7 @@ public:
   void EntriesRemoved() override {}
   void ListEmptied() override {}
   void StopAndJoinAll() override {}
+  void HoldHandOvers(bool) override {}
 };
 
 // Sets option index of the settings window (declaring empty ones up to it
@@ -781,19 +789,190 @@ TEST_F(StorageFormats, ALongSaveStartsNoSecondOutputAndStopsWhenTheListChanges) 
   EXPECT_FALSE(prog->OutputRunning());
 }
 
+namespace {
+
+// The list's header clicked over the column of a type, as the user clicks it.
+void ClickHeaderOf(Tprog &prog, TFileListViewColumnType wanted) {
+  QHeaderView *head = prog.lv_files->header();
+  for (int section = 0; section < head->count(); ++section) {
+    TFileListViewColumnType type = flvColNone;
+    int32_t subIndex = 0;
+    if (!prog.lv_files->Core().GetColumnTypeAt(section, type, subIndex) || type != wanted) continue;
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(head->sectionViewportPosition(section) + 10, head->height() / 2));
+    return;
+  }
+  ADD_FAILURE() << "no header section of type " << wanted;
+}
+
+// The grouping check box of the options panel, clicked.
+void ClickGrouping(Tprog &prog) {
+  auto *box = dynamic_cast<QAbstractButton *>(prog.SC->Control(kIdGrouping).Control.data());
+  ASSERT_NE(box, nullptr);
+  box->click();
+}
+
+// Prints go to this PDF file, the print dialog confirmed.
+void PrintTo(Tprog &prog, const std::string &pdf) {
+  prog.CreatePrinter = [pdf] {
+    auto printer = std::make_unique<QPrinter>();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    return printer;
+  };
+  prog.ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
+}
+
+} // namespace
+
+// A sort by another column or a grouping change, made by the user while the
+// progress window lets events run, changes what the output reads: every save,
+// copy and print stops with the message and leaves the old file (or the
+// clipboard) as it was.
+TEST_F(StorageFormats, ASortOrAGroupingChangeDuringALongOutputStopsItAndKeepsTheOldFile) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  prog->show();
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  const std::string pdf = out_ + "printed.pdf";
+  PrintTo(*prog, pdf);
+  const std::pair<const char *, std::function<void(Tprog &)>> changes[] = {
+      {"sort by size", [](Tprog &p) { ClickHeaderOf(p, flvColSize); }},
+      {"grouping", [](Tprog &p) { ClickGrouping(p); }},
+  };
+  const std::string message = TextTable[txTheListChangedWhileItWas];
+  for (const auto &[name, change] : changes) {
+    SCOPED_TRACE(name);
+    for (const TFormatCase &format : kFormats) {
+      SCOPED_TRACE(format.StrId);
+      Select(*prog, format.StrId);
+      for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "save");
+        const std::string file = *format.Ext ? out_ + "list." + format.StrId : pdf;
+        answer_ = file;
+        WriteFile(file, "the old list");
+        QGuiApplication::clipboard()->setText("before");
+        int shown = 0;
+        prog->OnOutputProgressShown = [&, &change = change](TBaseProgressDialogObj &) {
+          ++shown;
+          QTimer::singleShot(0, prog.get(), [&] { change(*prog); });
+        };
+        const uint64_t sorted = prog->lv_files->Core().ChangeCount();
+        dialogs_.Messages.clear();
+        if (copy)
+          prog->bt_clipbrdClick();
+        else
+          prog->bt_saveClick();
+        EXPECT_EQ(shown, 1);
+        ASSERT_EQ(dialogs_.Messages.size(), 1u);
+        EXPECT_NE(dialogs_.Messages[0].Text.find(message), std::string::npos) << dialogs_.Messages[0].Text;
+        EXPECT_EQ(ReadBytes(file), "the old list");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+        EXPECT_TRUE(opened_.empty());
+        EXPECT_FALSE(prog->OutputRunning());
+        // The change itself went through.
+        if (name == std::string("sort by size")) {
+          EXPECT_GT(prog->lv_files->Core().ChangeCount(), sorted);
+        }
+      }
+    }
+  }
+}
+
+// The messages of a copy too big for the clipboard and of a list changed
+// while it was written, in the user's language.
+TEST_F(StorageFormats, OutputMessagesFollowTheLanguage) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  prog->show();
+  QApplication::processEvents();
+  const struct {
+    int32_t language;
+    const char *tooBig, *changed;
+  } cases[] = {
+      {1, "Die Liste ist zu groß für die Zwischenablage (mehr als 1 MB Text). Bitte speichern Sie sie als Datei.",
+       "Die Liste wurde während des Schreibens geändert."},
+      {13, "القائمة كبيرة جدًا بالنسبة للحافظة (أكثر من 1 ميغابايت من النص). يرجى حفظها كملف بدلاً من ذلك.",
+       "تغيّرت القائمة أثناء كتابتها."},
+  };
+  Select(*prog, "csv");
+  answer_ = out_ + "list.csv";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.language);
+    prog->QP->ChangeLanguage(c.language);
+    prog->ClipboardTextLimit = 200;
+    dialogs_.Messages.clear();
+    prog->bt_clipbrdClick();
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Text, c.tooBig);
+    prog->ClipboardTextLimit = 0;
+    prog->OutputProgressRows = 100;
+    prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &) {
+      QTimer::singleShot(0, prog.get(), [&] { ClickHeaderOf(*prog, flvColName); });
+    };
+    dialogs_.Messages.clear();
+    prog->bt_clipbrdClick();
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Text, c.changed);
+    prog->OnOutputProgressShown = {};
+    prog->OutputProgressRows = 5000;
+  }
+  prog->QP->ChangeLanguage(0);
+}
+
+// Read results that arrive while an output runs wait for its end: the save
+// goes through with the list as it was asked for (no line counts yet), and
+// the results reach the list afterwards.
+TEST_F(StorageFormats, ReadResultsDuringALongSaveWaitForItsEnd) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  Select(*prog, "csv");
+  answer_ = out_ + "lines.csv";
+  TFileListCore &core = prog->lv_files->Core();
+  auto *readers = dynamic_cast<TFileListReaderThreads *>(core.Services().Readers);
+  ASSERT_NE(readers, nullptr);
+  core.ExportColumns = {{flvColName, 0}, {flvColTextLineCount, 0}};
+  core.SetReadOutTextInfo(true);
+  ASSERT_FALSE(core.IsReadingOutDone());
+  bool held = false;
+  prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &) {
+    // Events run: the reader's results arrive and wait.
+    QTimer::singleShot(0, prog.get(), [&] {
+      held = QTest::qWaitFor([&] { return readers->HeldHandOvers() > 0 && !core.IsReadingOutDone(); }, 20000);
+    });
+  };
+  dialogs_.Answer = mrYes; // save the unfinished list
+  dialogs_.Messages.clear();
+  prog->bt_saveClick();
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+  const std::string csv = ReadBytes(answer_);
+  EXPECT_NE(csv.find("file299.txt,"), std::string::npos) << csv.substr(0, 300);
+  EXPECT_EQ(csv.find(".txt,1"), std::string::npos) << csv.substr(0, 300);
+  // At its end the results came in, and the next save has them.
+  EXPECT_EQ(readers->HeldHandOvers(), 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return core.IsReadingOutDone(); }, 20000));
+  for (const TFileListViewItem &entry : core.Items()) {
+    ASSERT_GE(entry.TextInfoIndex, 0);
+    EXPECT_TRUE(core.TextInfos()[size_t(entry.TextInfoIndex)].IsRead);
+  }
+  prog->OnOutputProgressShown = {};
+  prog->bt_saveClick();
+  EXPECT_NE(ReadBytes(answer_).find("file0.txt,1"), std::string::npos) << ReadBytes(answer_).substr(0, 300);
+  EXPECT_NE(ReadBytes(answer_).find("file299.txt,1"), std::string::npos);
+}
+
 TEST_F(StorageFormats, ALongPrintShowsItsPDFAndCancelKeepsTheOldFile) {
   auto prog = Start();
   prog->QPOpenFiles(MakeFiles(300), {});
   QApplication::processEvents();
   prog->OutputProgressRows = 100;
   const std::string pdf = out_ + "printed.pdf";
-  prog->CreatePrinter = [&pdf] {
-    auto printer = std::make_unique<QPrinter>();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(pdf));
-    return printer;
-  };
-  prog->ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
+  PrintTo(*prog, pdf);
   for (const bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "cancelled" : "printed");
     WriteFile(pdf, "the old print");
@@ -864,29 +1043,106 @@ TEST_F(StorageFormats, ACopyTooBigForItsLimitIsRefusedWithAMessage) {
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("file49.txt"));
 }
 
-// The window as a long save, a print to a PDF file and a picture copy show
-// it (the program's texts loaded).
+namespace {
+
+// What the progress window of an output showed, sampled whenever events ran.
+struct TProgressSamples {
+  int Maximum = -1;
+  std::string StatusCaption;
+  std::vector<int> Bar;
+  std::vector<std::string> Status;
+};
+
+// Watches the window of the next output: every redraw is let through (the
+// clock moves a second per look) and sampled; at a bar of at least stopAt a
+// screenshot named shot is taken (when given) and Cancel pressed.
+std::function<void(TBaseProgressDialogObj &)> SampleProgress(QTimer &sampler, TProgressSamples &seen,
+                                                              int stopAt = INT_MAX, std::string shot = {}) {
+  return [&sampler, &seen, stopAt, shot](TBaseProgressDialogObj &window) {
+    window.SetTickSource([now = uint32_t(0)]() mutable { return now += 1000; });
+    auto *bar = window.Window()->findChild<QProgressBar *>();
+    ASSERT_NE(bar, nullptr);
+    seen.Maximum = bar->maximum();
+    QLabel *status = nullptr;
+    for (QLabel *label : window.Window()->findChildren<QLabel *>())
+      if (label->text() == QString::fromStdString(TextTable[txRowsWritten] + ":")) {
+        seen.StatusCaption = label->text().toStdString();
+        // The value stands beside its caption, in the same row.
+        for (QLabel *value : label->parentWidget()->findChildren<QLabel *>())
+          if (value != label) status = value;
+      }
+    ASSERT_NE(status, nullptr);
+    QObject::connect(&sampler, &QTimer::timeout, bar, [&seen, &window, bar, status, stopAt, shot] {
+      seen.Bar.push_back(bar->value());
+      seen.Status.push_back(status->text().toStdString());
+      if (bar->value() < stopAt || window.Canceled()) return;
+      if (!shot.empty()) testutil::SaveScreenshot(*window.Window(), shot);
+      window.ButtonCancelClick();
+    });
+    sampler.start(0);
+  };
+}
+
+} // namespace
+
+// The bar and the status row follow the rows written, of all rows, in every
+// kind of output (text, spreadsheet, picture).
+TEST_F(StorageFormats, TheProgressWindowCountsTheRowsWrittenOfAllRows) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(1000), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  for (const char *strId : {"csv", "xlsx", "png"}) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    answer_ = out_ + "rows." + strId;
+    QTimer sampler;
+    TProgressSamples seen;
+    prog->OnOutputProgressShown = SampleProgress(sampler, seen);
+    prog->bt_saveClick();
+    sampler.stop();
+    EXPECT_EQ(seen.Maximum, 1000);
+    EXPECT_EQ(seen.StatusCaption, "Rows written:");
+    ASSERT_FALSE(seen.Bar.empty());
+    EXPECT_TRUE(std::is_sorted(seen.Bar.begin(), seen.Bar.end()));
+    EXPECT_GE(std::set<int>(seen.Bar.begin(), seen.Bar.end()).size(), 5u);
+    EXPECT_LE(seen.Bar.front(), 100);
+    EXPECT_GE(seen.Bar.back(), 900);
+    EXPECT_LE(seen.Bar.back(), 1000);
+    for (size_t k = 0; k < seen.Bar.size(); ++k)
+      EXPECT_EQ(seen.Status[k], std::to_string(seen.Bar[k]) + " / 1000");
+    EXPECT_GT(std::filesystem::file_size(answer_), 1000u);
+  }
+}
+
+// The window of a long save, a print to a PDF file and a picture copy,
+// halfway through (the program's texts loaded).
 TEST_F(StorageFormats, SaveProgressScreenshot) {
   auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(2000), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  PrintTo(*prog, out_ + "filelist.pdf");
   const struct {
-    int32_t caption;
-    const char *target;
+    const char *strId;
+    bool copy;
     const char *name;
-  } windows[] = {
-      {txSaveList, "/home/user/Documents/lists/a rather long folder name/filelist.xlsx", "progress_save"},
-      {txPrintList, "/home/user/Documents/lists/filelist.pdf", "progress_print"},
-      {txCopyToClipboard, "", "progress_copy"},
+  } outputs[] = {
+      {"xlsx", false, "progress_save"},
+      {"print", false, "progress_print"},
+      {"png", true, "progress_copy"},
   };
-  for (const auto &shown : windows) {
-    TBaseProgressDialogObj window(nullptr, 0);
-    window.StrCaption = TextTable[shown.caption];
-    window.StrCancel = TextTable[txCancel];
-    window.StrTargetFile = TextTable[txTargetFile] + ":";
-    window.ShowLabelTargetFile = *shown.target != 0;
-    window.AutoRefreshGUIOnValueChange = false;
-    window.SetTargetFile(shown.target);
-    window.Show();
-    window.RefreshGUI();
-    testutil::SaveScreenshot(*window.Window(), shown.name);
+  for (const auto &output : outputs) {
+    Select(*prog, output.strId);
+    answer_ = out_ + "filelist.xlsx";
+    QTimer sampler;
+    TProgressSamples seen;
+    prog->OnOutputProgressShown = SampleProgress(sampler, seen, 1000, output.name);
+    if (output.copy)
+      prog->bt_clipbrdClick();
+    else
+      prog->bt_saveClick();
+    sampler.stop();
+    EXPECT_GE(seen.Bar.back(), 1000) << output.strId;
   }
 }

@@ -21,6 +21,7 @@ public:
   void EntriesRemoved() override { ++entriesRemoved; }
   void ListEmptied() override { ++listEmptied; }
   void StopAndJoinAll() override { ++stopped; }
+  void HoldHandOvers(bool) override {}
 
   int Count(TFileListReaderCategory category) const {
     int n = 0;

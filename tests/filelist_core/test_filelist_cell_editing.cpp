@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ombrix;
 using namespace testutil;
 
@@ -145,4 +147,40 @@ TEST(FileListCellEditing, OnlyCustomColumnsTakeValues) {
   plain.AddNamed({"c.txt"});
   EXPECT_FALSE(plain.core->SetCustomCellValue(0, flvColCustomStr, 0, "v"));
   EXPECT_FALSE(plain.core->SetCustomCellValue(0, flvColCustomInt, 0, "1"));
+}
+
+// Every change of what an output reads counts; reading cells does not.
+TEST(FileListCore, EveryChangeOfEntriesOrderCellsOrRecordsCounts) {
+  struct Case {
+    const char *name;
+    std::function<void(EditHost &)> act;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"custom text edited", [](EditHost &h) { h.core->SetCustomCellValue(0, flvColCustomStr, 0, "new"); }, true},
+      {"custom number edited", [](EditHost &h) { h.core->SetCustomCellValue(1, flvColCustomInt, 1, "5"); }, true},
+      {"edit refused", [](EditHost &h) { h.core->SetCustomCellValue(0, flvColName, 0, "renamed"); }, false},
+      {"sorted", [](EditHost &h) { h.core->Sort(flvColName, 0, false); }, true},
+      {"rearranged", [](EditHost &h) { h.core->ApplyEntryOrder({2, 0, 1}); }, true},
+      {"added", [](EditHost &h) { h.AddNamed({"d.txt"}); }, true},
+      {"one removed", [](EditHost &h) { h.core->RemoveSelected({1}, false); }, true},
+      {"all removed", [](EditHost &h) { h.core->RemoveAll(); }, true},
+      {"cut by the limit", [](EditHost &h) { h.core->SetFileLimit(1); }, true},
+      {"a record created", [](EditHost &h) { h.core->CreateImageSlot(h.core->Item(1).FullPath()); }, true},
+      {"cells read",
+       [](EditHost &h) {
+         std::string text;
+         for (int32_t column = 0; column < 3; ++column) h.core->GetCellText(0, column, text);
+         (void)h.core->GetCellEditingText(0, flvColCustomStr, 0);
+         (void)h.core->IsConsistent();
+       },
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EditHost host;
+    const uint64_t before = host.core->ChangeCount();
+    c.act(host);
+    EXPECT_EQ(host.core->ChangeCount() > before, c.counts);
+  }
 }

@@ -132,6 +132,50 @@ TEST(FileListReaderThreads, AddingWhileRunningRerunsOverTheNewEntries) {
   ExpectAudioSlotsMatchEntries(*h.core);
 }
 
+// While held (an output reads the list), results and the run's end wait;
+// the release hands them over in order, as if they had just arrived.
+TEST(FileListReaderThreads, HeldHandOversReachTheListInOrderAtTheRelease) {
+  ReaderHost h;
+  h.core->SetReadOutAudioInfo(true);
+  const int doneBefore = h.doneCount;
+  h.core->HoldReaderResults(true);
+  AddAll(*h.core, MakeFiles(TestFolder("held"), "a", 3, "mp3"));
+  const uint64_t changes = h.core->ChangeCount();
+  const size_t statuses = h.statuses.size();
+  // The results and the end of the run.
+  ASSERT_TRUE(h.queue.RunUntil([&] { return h.threads->HeldHandOvers() == 2; }));
+  EXPECT_EQ(h.core->ChangeCount(), changes);
+  for (const auto &rec : h.core->AudioInfos()) EXPECT_FALSE(rec.IsRead);
+  EXPECT_EQ(h.statuses.size(), statuses);
+  EXPECT_TRUE(h.threads->IsReaderRunning(flrcAudio));
+  EXPECT_EQ(h.doneCount, doneBefore);
+  h.core->HoldReaderResults(false);
+  EXPECT_EQ(h.threads->HeldHandOvers(), 0u);
+  EXPECT_GT(h.core->ChangeCount(), changes);
+  for (const auto &rec : h.core->AudioInfos()) EXPECT_TRUE(rec.IsRead);
+  ExpectAudioSlotsMatchEntries(*h.core);
+  EXPECT_EQ(h.statuses.size(), statuses + 1);
+  EXPECT_TRUE(h.core->IsReadingOutDone());
+  EXPECT_EQ(h.doneCount, doneBefore + 1);
+}
+
+// Results held across an emptying of the list never reach the new entries.
+TEST(FileListReaderThreads, HeldResultsOfAnEmptiedListAreDropped) {
+  ReaderHost h;
+  const std::string dir = TestFolder("heldempty");
+  h.core->SetReadOutAudioInfo(true);
+  h.core->HoldReaderResults(true);
+  AddAll(*h.core, MakeFiles(dir, "a", 2, "mp3"));
+  ASSERT_TRUE(h.queue.RunUntil([&] { return h.threads->HeldHandOvers() == 2; }));
+  h.core->RemoveAll();
+  AddAll(*h.core, MakeFiles(dir, "b", 2, "mp3"));
+  h.core->HoldReaderResults(false);
+  ASSERT_TRUE(h.RunToEnd());
+  for (const auto &rec : h.core->AudioInfos()) EXPECT_TRUE(rec.IsRead);
+  ExpectAudioSlotsMatchEntries(*h.core);
+  for (const auto &e : h.core->Items()) EXPECT_NE(e.FullPath().find("/b"), std::string::npos);
+}
+
 TEST(FileListReaderThreads, StartFromEndCollectsOnlyAfterTheLastReadEntry) {
   ReaderHost h;
   const std::string dir = TestFolder("fromend");
