@@ -20,9 +20,11 @@ void TFileListProgressAdapter::Open(const TFileListProgressTexts &texts) {
   window_->StrSearchedFiles = texts.SearchedFiles;
   window_->StrSearchedFolders = texts.SearchedFolders;
   window_->StrCancel = texts.Cancel;
-  // Pending input runs at least every 50 ms, so that the window answers a
-  // key or a menu within 100 ms however long the search takes.
-  window_->RefreshGUIInterval = 50;
+  // Pending input runs at least every 25 ms, so that the window answers a
+  // key, a click or a menu within 100 ms however long the search takes (at
+  // 50 ms a click that came during a long step was painted after up to
+  // 140 ms).
+  window_->RefreshGUIInterval = 25;
   window_->Show();
   if (OnOpened) OnOpened(*window_);
 }
