@@ -22,10 +22,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Zero-padded decimal with at least the given number of digits; a minus sign
 // goes in front of the padding.
-std::string Pad(int64_t v, int digits) {
-  std::string s = std::to_string(v < 0 ? -v : v);
-  if (static_cast<int>(s.size()) < digits) s.insert(0, size_t(digits) - s.size(), '0');
-  return v < 0 ? "-" + s : s;
+void AppendPadded(std::string &out, int64_t v, int digits) {
+  char buf[24];
+  char *const end = buf + sizeof buf;
+  char *p = end;
+  uint64_t u = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  while (end - p < digits && p > buf + 1) *--p = '0';
+  if (v < 0) *--p = '-';
+  out.append(p, end);
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
@@ -103,10 +111,78 @@ bool StartsWithCI(std::string_view s, size_t at, std::string_view prefix) {
   return true;
 }
 
-void FormatInto(std::string &out, std::string_view pattern, const TDateTimeParts &p, bool hasTime,
-                const TFormatSettings &fs, int nesting) {
+enum TPatternPart : uint8_t {
+  ppLiteral,
+  ppYear2,
+  ppYear4,
+  ppMonth,
+  ppMonth2,
+  ppMonthShort,
+  ppMonthLong,
+  ppDay,
+  ppDay2,
+  ppDayShort,
+  ppDayLong,
+  ppShortDate,
+  ppLongDate,
+  ppHour,
+  ppHour2,
+  ppMinute,
+  ppMinute2,
+  ppSecond,
+  ppSecond2,
+  ppMilli,
+  ppMilli3,
+  ppShortTime,
+  ppLongTime,
+  ppDateAndTime,
+  ppDayHalfLocale,
+  ppDayHalfLower, // am/pm
+  ppDayHalfUpper, // AM/PM
+  ppDayLetterLower, // a/p
+  ppDayLetterUpper, // A/P
+  ppDateSeparator,
+  ppTimeSeparator,
+};
+
+constexpr size_t kCachedPatterns = 16;
+
+// The last patterns made on this thread, so that callers that format many
+// values by one pattern read it once. Entries are shared: a nested locale
+// format may replace an entry while the pattern that asked is still walked.
+template <class T> std::shared_ptr<const T> CachedPattern(std::string_view pattern) {
+  struct TCache {
+    std::vector<std::pair<std::string, std::shared_ptr<const T>>> entries;
+    size_t next = 0;
+  };
+  static thread_local TCache cache;
+  for (const auto &entry : cache.entries)
+    if (entry.first == pattern) return entry.second;
+  auto made = std::make_shared<const T>(pattern);
+  if (cache.entries.size() < kCachedPatterns) {
+    cache.entries.emplace_back(std::string(pattern), made);
+  } else {
+    cache.entries[cache.next] = {std::string(pattern), made};
+    cache.next = (cache.next + 1) % kCachedPatterns;
+  }
+  return made;
+}
+
+} // namespace
+
+void TDateTimePattern::AddLiteral(std::string_view text) {
+  if (text.empty()) return;
+  if (!tokens_.empty() && tokens_.back().Kind == ppLiteral &&
+      tokens_.back().Start + tokens_.back().Length == literals_.size()) {
+    tokens_.back().Length += static_cast<uint32_t>(text.size());
+  } else {
+    tokens_.push_back({ppLiteral, static_cast<uint32_t>(literals_.size()), static_cast<uint32_t>(text.size())});
+  }
+  literals_ += text;
+}
+
+TDateTimePattern::TDateTimePattern(std::string_view pattern) {
   // A 12-hour clock when the pattern asks for a day half anywhere outside quotes.
-  bool twelveHour = false;
   for (size_t i = 0; i < pattern.size(); ++i) {
     char c = pattern[i];
     if (c == '\'' || c == '"') {
@@ -115,18 +191,10 @@ void FormatInto(std::string &out, std::string_view pattern, const TDateTimeParts
       i = close;
     } else if (StartsWithCI(pattern, i, "ampm") || StartsWithCI(pattern, i, "am/pm") ||
                StartsWithCI(pattern, i, "a/p")) {
-      twelveHour = true;
+      twelveHour_ = true;
     }
   }
-  int32_t hour = p.hour;
-  if (twelveHour) {
-    hour %= 12;
-    if (hour == 0) hour = 12;
-  }
-  auto nested = [&](const std::string &fmt) {
-    if (nesting < 2) FormatInto(out, fmt, p, hasTime, fs, nesting + 1);
-  };
-
+  auto add = [&](TPatternPart part) { tokens_.push_back({part, 0, 0}); };
   size_t i = 0;
   while (i < pattern.size()) {
     char c = pattern[i];
@@ -134,97 +202,129 @@ void FormatInto(std::string &out, std::string_view pattern, const TDateTimeParts
     if (c == '\'' || c == '"') {
       size_t close = pattern.find(c, i + 1);
       if (close == std::string_view::npos) close = pattern.size();
-      out += pattern.substr(i + 1, close - i - 1);
+      AddLiteral(pattern.substr(i + 1, close - i - 1));
       i = close + 1;
       continue;
     }
     size_t run = 1;
     while (i + run < pattern.size() && AsciiUpper(pattern[i + run]) == u) ++run;
     switch (u) {
-    case 'Y':
-      out += run <= 2 ? Pad(p.year % 100, 2) : Pad(p.year, 4);
-      break;
-    case 'M':
-      if (run == 1)
-        out += std::to_string(p.month);
-      else if (run == 2)
-        out += Pad(p.month, 2);
-      else if (run == 3)
-        out += fs.shortMonthNames[size_t(p.month - 1)];
-      else
-        out += fs.longMonthNames[size_t(p.month - 1)];
-      break;
+    case 'Y': add(run <= 2 ? ppYear2 : ppYear4); break;
+    case 'M': add(run == 1 ? ppMonth : run == 2 ? ppMonth2 : run == 3 ? ppMonthShort : ppMonthLong); break;
     case 'D':
-      if (run == 1)
-        out += std::to_string(p.day);
-      else if (run == 2)
-        out += Pad(p.day, 2);
-      else if (run == 3)
-        out += fs.shortDayNames[size_t(p.dayOfWeek - 1)];
-      else if (run == 4)
-        out += fs.longDayNames[size_t(p.dayOfWeek - 1)];
-      else if (run == 5)
-        nested(fs.shortDateFormat);
-      else
-        nested(fs.longDateFormat);
+      add(run == 1   ? ppDay
+          : run == 2 ? ppDay2
+          : run == 3 ? ppDayShort
+          : run == 4 ? ppDayLong
+          : run == 5 ? ppShortDate
+                     : ppLongDate);
       break;
-    case 'H':
-      out += run == 1 ? std::to_string(hour) : Pad(hour, 2);
-      break;
-    case 'N':
-      out += run == 1 ? std::to_string(p.minute) : Pad(p.minute, 2);
-      break;
-    case 'S':
-      out += run == 1 ? std::to_string(p.second) : Pad(p.second, 2);
-      break;
-    case 'Z':
-      out += run < 3 ? std::to_string(p.millisecond) : Pad(p.millisecond, 3);
-      break;
-    case 'T':
-      nested(run == 1 ? fs.shortTimeFormat : fs.longTimeFormat);
-      break;
+    case 'H': add(run == 1 ? ppHour : ppHour2); break;
+    case 'N': add(run == 1 ? ppMinute : ppMinute2); break;
+    case 'S': add(run == 1 ? ppSecond : ppSecond2); break;
+    case 'Z': add(run < 3 ? ppMilli : ppMilli3); break;
+    case 'T': add(run == 1 ? ppShortTime : ppLongTime); break;
     case 'C':
-      nested(fs.shortDateFormat);
-      if (hasTime) {
-        out += ' ';
-        nested(fs.longTimeFormat);
-      }
+      add(ppDateAndTime);
       run = 1;
       break;
     case 'A': {
-      bool pm = p.hour >= 12;
-      bool lower = c == 'a';
+      const bool lower = c == 'a';
       if (StartsWithCI(pattern, i, "ampm")) {
-        out += pm ? fs.timePMString : fs.timeAMString;
+        add(ppDayHalfLocale);
         run = 4;
       } else if (StartsWithCI(pattern, i, "am/pm")) {
-        out += pm ? (lower ? "pm" : "PM") : (lower ? "am" : "AM");
+        add(lower ? ppDayHalfLower : ppDayHalfUpper);
         run = 5;
       } else if (StartsWithCI(pattern, i, "a/p")) {
-        out += pm ? (lower ? "p" : "P") : (lower ? "a" : "A");
+        add(lower ? ppDayLetterLower : ppDayLetterUpper);
         run = 3;
       } else {
-        out += c;
+        AddLiteral(pattern.substr(i, 1));
         run = 1;
       }
       break;
     }
     case '/':
-      out += fs.dateSeparator;
+      add(ppDateSeparator);
       run = 1;
       break;
     case ':':
-      out += fs.timeSeparator;
+      add(ppTimeSeparator);
       run = 1;
       break;
     default:
-      out += c;
+      AddLiteral(pattern.substr(i, 1));
       run = 1;
       break;
     }
     i += run;
   }
 }
+
+void TDateTimePattern::AppendParts(std::string &out, const TDateTimeParts &p, bool hasTime,
+                                   const TFormatSettings &fs, int nesting) const {
+  int32_t hour = p.hour;
+  if (twelveHour_) {
+    hour %= 12;
+    if (hour == 0) hour = 12;
+  }
+  auto nested = [&](const std::string &format) {
+    if (nesting < 2) CachedPattern<TDateTimePattern>(format)->AppendParts(out, p, hasTime, fs, nesting + 1);
+  };
+  const bool pm = p.hour >= 12;
+  for (const TToken &t : tokens_) {
+    switch (t.Kind) {
+    case ppLiteral: out.append(literals_, t.Start, t.Length); break;
+    case ppYear2: AppendPadded(out, p.year % 100, 2); break;
+    case ppYear4: AppendPadded(out, p.year, 4); break;
+    case ppMonth: AppendPadded(out, p.month, 1); break;
+    case ppMonth2: AppendPadded(out, p.month, 2); break;
+    case ppMonthShort: out += fs.shortMonthNames[size_t(p.month - 1)]; break;
+    case ppMonthLong: out += fs.longMonthNames[size_t(p.month - 1)]; break;
+    case ppDay: AppendPadded(out, p.day, 1); break;
+    case ppDay2: AppendPadded(out, p.day, 2); break;
+    case ppDayShort: out += fs.shortDayNames[size_t(p.dayOfWeek - 1)]; break;
+    case ppDayLong: out += fs.longDayNames[size_t(p.dayOfWeek - 1)]; break;
+    case ppShortDate: nested(fs.shortDateFormat); break;
+    case ppLongDate: nested(fs.longDateFormat); break;
+    case ppHour: AppendPadded(out, hour, 1); break;
+    case ppHour2: AppendPadded(out, hour, 2); break;
+    case ppMinute: AppendPadded(out, p.minute, 1); break;
+    case ppMinute2: AppendPadded(out, p.minute, 2); break;
+    case ppSecond: AppendPadded(out, p.second, 1); break;
+    case ppSecond2: AppendPadded(out, p.second, 2); break;
+    case ppMilli: AppendPadded(out, p.millisecond, 1); break;
+    case ppMilli3: AppendPadded(out, p.millisecond, 3); break;
+    case ppShortTime: nested(fs.shortTimeFormat); break;
+    case ppLongTime: nested(fs.longTimeFormat); break;
+    case ppDateAndTime:
+      nested(fs.shortDateFormat);
+      if (hasTime) {
+        out += ' ';
+        nested(fs.longTimeFormat);
+      }
+      break;
+    case ppDayHalfLocale: out += pm ? fs.timePMString : fs.timeAMString; break;
+    case ppDayHalfLower: out += pm ? "pm" : "am"; break;
+    case ppDayHalfUpper: out += pm ? "PM" : "AM"; break;
+    case ppDayLetterLower: out += pm ? 'p' : 'a'; break;
+    case ppDayLetterUpper: out += pm ? 'P' : 'A'; break;
+    case ppDateSeparator: out += fs.dateSeparator; break;
+    case ppTimeSeparator: out += fs.timeSeparator; break;
+    default: break;
+    }
+  }
+}
+
+void TDateTimePattern::AppendTo(std::string &out, TDateTime value, const TFormatSettings &settings) const {
+  TDateTimeParts parts;
+  if (!DecodeDateTime(value, parts)) return;
+  const bool hasTime = parts.hour || parts.minute || parts.second || parts.millisecond;
+  AppendParts(out, parts, hasTime, settings, 0);
+}
+
+namespace {
 
 } // namespace
 
@@ -293,8 +393,13 @@ TDateTime YYYYMMDDHHNNSSToDateTime(std::string_view text, TDateTime defaultValue
 std::string YYYYMMDDHHNNSSToReadable(std::string_view text) {
   int32_t f[6];
   if (!ReadFourteen(text, f)) return {};
-  return Pad(f[0], 4) + "-" + Pad(f[1], 2) + "-" + Pad(f[2], 2) + " " + Pad(f[3], 2) + ":" + Pad(f[4], 2) + ":" +
-         Pad(f[5], 2);
+  std::string out;
+  const char *const separators[6] = {"", "-", "-", " ", ":", ":"};
+  for (int k = 0; k < 6; ++k) {
+    out += separators[k];
+    AppendPadded(out, f[k], k == 0 ? 4 : 2);
+  }
+  return out;
 }
 
 TDateTime ParseDateTimeISO(std::string_view rawText) {
@@ -369,20 +474,22 @@ bool IsValidDateText(std::string_view text, std::string_view separator) {
 
 std::string SecondsToHMS(int32_t seconds, std::string_view separator) {
   int64_t s = seconds;
-  std::string out = Pad(s / 3600, 2);
+  std::string out;
+  AppendPadded(out, s / 3600, 2);
   out += separator;
-  out += Pad(s % 3600 / 60, 2);
+  AppendPadded(out, s % 3600 / 60, 2);
   out += separator;
-  out += Pad(s % 60, 2);
+  AppendPadded(out, s % 60, 2);
   return out;
 }
 
 std::string SecondsToMSOrHMS(int32_t seconds, std::string_view separator) {
   if (seconds >= 3600) return SecondsToHMS(seconds, separator);
   int64_t s = seconds;
-  std::string out = Pad(s / 60, 2);
+  std::string out;
+  AppendPadded(out, s / 60, 2);
   out += separator;
-  out += Pad(s % 60, 2);
+  AppendPadded(out, s % 60, 2);
   return out;
 }
 
@@ -398,7 +505,7 @@ std::string SecondsToMSOrHMSWithMS(double seconds, std::string_view separator) {
   }
   std::string out = SecondsToMSOrHMS(static_cast<int32_t>(s), separator);
   out += separator;
-  out += Pad(ms, 3);
+  AppendPadded(out, ms, 3);
   return out;
 }
 
@@ -409,11 +516,8 @@ std::string SecondsToTimeText(double seconds, bool withMilliseconds, std::string
 }
 
 std::string FormatDateTimeByPattern(std::string_view pattern, TDateTime value, const TFormatSettings &settings) {
-  TDateTimeParts parts;
-  if (!DecodeDateTime(value, parts)) return {};
   std::string out;
-  bool hasTime = parts.hour || parts.minute || parts.second || parts.millisecond;
-  FormatInto(out, pattern, parts, hasTime, settings, 0);
+  CachedPattern<TDateTimePattern>(pattern)->AppendTo(out, value, settings);
   return out;
 }
 
@@ -443,32 +547,51 @@ std::string PrepareDateFormatPattern(std::string_view pattern) {
   return out;
 }
 
-std::string FormatDateTimeCustom(std::string_view pattern, TDateTime value, const TFormatSettings &settings) {
+TDateTimeCustomPattern::TDateTimeCustomPattern(std::string_view pattern) {
   std::string key;
   for (char c : pattern)
     if (c != ' ') key += AsciiUpper(c);
-  if (key == "UNIXTIMESTAMP" || key == "UNIX") {
-    if (!std::isfinite(value) || std::fabs(value) > 1e7) return {};
-    return std::to_string(static_cast<int64_t>(std::nearbyint((value - double(unixEpochDay)) * 86400.0)));
+  if (key == "UNIXTIMESTAMP" || key == "UNIX")
+    special_ = 1;
+  else if (key == "MACTIMESTAMP" || key == "MAC")
+    special_ = 2;
+  else if (key == "JULIANDATE" || key == "JD")
+    special_ = 3;
+  else
+    pattern_ = TDateTimePattern(PrepareDateFormatPattern(pattern));
+}
+
+void TDateTimeCustomPattern::AppendTo(std::string &out, TDateTime value, const TFormatSettings &settings) const {
+  if (special_ == 0) {
+    pattern_.AppendTo(out, value, settings);
+    return;
   }
-  if (key == "MACTIMESTAMP" || key == "MAC") {
-    if (!std::isfinite(value) || std::fabs(value) > 1e7) return {};
-    int64_t ms = std::llround(std::fabs(value - double(macEpochDay)) * double(msPerDay));
-    return std::to_string(ms / 1000);
-  }
-  if (key == "JULIANDATE" || key == "JD") {
-    if (!std::isfinite(value) || std::fabs(value) > 1e7) return {};
+  if (!std::isfinite(value) || std::fabs(value) > 1e7) return;
+  if (special_ == 1) {
+    AppendPadded(out, static_cast<int64_t>(std::nearbyint((value - double(unixEpochDay)) * 86400.0)), 1);
+  } else if (special_ == 2) {
+    const int64_t ms = std::llround(std::fabs(value - double(macEpochDay)) * double(msPerDay));
+    AppendPadded(out, ms / 1000, 1);
+  } else {
     // to_chars ignores the C library's locale, which a GUI toolkit sets from
     // the environment; the separator comes from the program's settings.
     char buf[64];
     const auto written = std::to_chars(buf, buf + sizeof buf, DateToJulianDate(value), std::chars_format::fixed, 5);
-    if (written.ec != std::errc()) return {};
-    std::string s(buf, written.ptr);
+    if (written.ec != std::errc()) return;
+    const std::string_view s(buf, static_cast<size_t>(written.ptr - buf));
     const size_t point = s.find('.');
-    if (point != std::string::npos) s.replace(point, 1, settings.numbers.decimalSeparator);
-    return s;
+    out += s.substr(0, point);
+    if (point != std::string_view::npos) {
+      out += settings.numbers.decimalSeparator;
+      out += s.substr(point + 1);
+    }
   }
-  return FormatDateTimeByPattern(PrepareDateFormatPattern(pattern), value, settings);
+}
+
+std::string FormatDateTimeCustom(std::string_view pattern, TDateTime value, const TFormatSettings &settings) {
+  std::string out;
+  CachedPattern<TDateTimeCustomPattern>(pattern)->AppendTo(out, value, settings);
+  return out;
 }
 
 double DateToJulianDate(TDateTime value) {

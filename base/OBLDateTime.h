@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ombrix {
 
@@ -79,6 +80,45 @@ std::string SecondsToTimeText(double seconds, bool withMilliseconds, std::string
 // single or double quotes is copied. Any other character is copied.
 std::string FormatDateTimeByPattern(std::string_view pattern, TDateTime value,
                                     const TFormatSettings &settings = FormatSettings());
+
+// A pattern of the language above, read once into its parts, so that each
+// value only walks them (FormatDateTimeByPattern keeps the last patterns it
+// was given, per thread). The locale is given per call: its names, separators
+// and its own formats (c, t, ddddd) are read then. Const use is thread-safe.
+class TDateTimePattern {
+public:
+  TDateTimePattern() = default;
+  explicit TDateTimePattern(std::string_view pattern);
+  // Appends the value's text; nothing when its date lies outside years 1..9999.
+  void AppendTo(std::string &out, TDateTime value, const TFormatSettings &settings) const;
+  // The same for a value already broken into its fields; nesting counts the
+  // locale formats this one is part of.
+  void AppendParts(std::string &out, const TDateTimeParts &parts, bool hasTime, const TFormatSettings &settings,
+                   int nesting) const;
+
+private:
+  struct TToken {
+    uint8_t Kind;
+    uint32_t Start;  // literal text: its place in literals_
+    uint32_t Length;
+  };
+  void AddLiteral(std::string_view text);
+  std::vector<TToken> tokens_;
+  std::string literals_;
+  bool twelveHour_ = false;
+};
+
+// A pattern as FormatDateTimeCustom reads it (special keys included), read once.
+class TDateTimeCustomPattern {
+public:
+  explicit TDateTimeCustomPattern(std::string_view pattern);
+  void AppendTo(std::string &out, TDateTime value, const TFormatSettings &settings) const;
+
+private:
+  int32_t special_ = 0; // 0 none, 1 Unix, 2 Mac, 3 Julian date
+  TDateTimePattern pattern_;
+};
+
 // Drops "a"/"A" outside single quotes and turns "/" into a quoted slash.
 std::string PrepareDateFormatPattern(std::string_view pattern);
 // The pattern, or the special keys UNIXTIMESTAMP/UNIX, MACTIMESTAMP/MAC,

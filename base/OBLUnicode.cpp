@@ -13,9 +13,8 @@ namespace {
 // Invalid UTF-8 cannot be case-mapped by ICU without loss; such runs are kept
 // byte for byte and only the valid stretches between them are mapped.
 template <typename MapFn>
-std::string MapCase(std::string_view text, MapFn map) {
-  std::string out;
-  out.reserve(text.size());
+void AppendMappedCase(std::string &out, std::string_view text, MapFn map) {
+  out.reserve(out.size() + text.size());
   size_t start = 0;
   auto flush = [&](size_t end) {
     if (end <= start) return;
@@ -37,7 +36,18 @@ std::string MapCase(std::string_view text, MapFn map) {
     }
   }
   flush(text.size());
+}
+
+template <typename MapFn>
+std::string MapCase(std::string_view text, MapFn map) {
+  std::string out;
+  AppendMappedCase(out, text, map);
   return out;
+}
+
+void FullLowerCase(std::string_view s, icu::ByteSink &sink, UErrorCode &status) {
+  icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink, nullptr,
+                            status);
 }
 
 } // namespace
@@ -50,10 +60,35 @@ std::string UTF8UpperCase(std::string_view text) {
 }
 
 std::string UTF8LowerCase(std::string_view text) {
-  return MapCase(text, [](std::string_view s, icu::ByteSink &sink, UErrorCode &status) {
-    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink,
-                              nullptr, status);
-  });
+  std::string out;
+  AppendUTF8LowerCase(out, text);
+  return out;
+}
+
+void AppendUTF8LowerCase(std::string &out, std::string_view text) {
+  // The root locale's full lower case is the simple one of each code point
+  // but for U+0130 (two code points) and U+03A3 (final or not by its
+  // neighbours): texts with either, or with bytes that are no UTF-8, take
+  // the full mapping; the others are mapped a code point at a time.
+  const size_t start = out.size();
+  out.reserve(start + text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const char c = text[pos];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
+      ++pos;
+      continue;
+    }
+    size_t length = 0;
+    const int32_t codePoint = UTF8DecodeAt(text, pos, length);
+    if (codePoint < 0 || codePoint == 0x130 || codePoint == 0x3A3) {
+      out.resize(start);
+      AppendMappedCase(out, text, FullLowerCase);
+      return;
+    }
+    UTF8Append(out, static_cast<uint32_t>(u_tolower(codePoint)));
+    pos += length;
+  }
 }
 
 int32_t UTF8DecodeAt(std::string_view text, size_t pos, size_t &length) {

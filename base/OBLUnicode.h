@@ -11,6 +11,8 @@ namespace ombrix {
 
 std::string UTF8UpperCase(std::string_view text);
 std::string UTF8LowerCase(std::string_view text);
+// Appends UTF8LowerCase(text) to out, without a string of its own.
+void AppendUTF8LowerCase(std::string &out, std::string_view text);
 
 // Decodes one UTF-8 sequence at text[pos]. Returns the code point and sets
 // length to the bytes used; an invalid or truncated sequence gives -1 with

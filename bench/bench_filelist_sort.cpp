@@ -1,7 +1,8 @@
 // Sorting 300,000 file-list entries by name (lower-casing of every key
-// included) next to LC_ALL=C sort -s on the same 300,000 lower-cased keys from
-// a file to /dev/null, in the same run; and the cell texts of 1,000 rows by
-// 10 columns, as a repaint of a tall view asks for them.
+// included), and its key building and its reordering each on their own, next
+// to LC_ALL=C sort -s on the same 300,000 lower-cased keys from a file to
+// /dev/null, in the same run; and the cell texts of 1,000 rows by 10 columns,
+// as a repaint of a tall view asks for them.
 #include "bench_tree_util.h"
 #include "filelist/core/FileListCore.h"
 #include "filelist/core/FileListSort.h"
@@ -96,6 +97,35 @@ void BM_FileListSortByName300k(benchmark::State &state) {
 // The machine is shared: the fastest of the repetitions is the figure to compare.
 double Fastest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 BENCHMARK(BM_FileListSortByName300k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+// The sort's two steps that read every entry, each on its own: the name keys
+// of the shuffled list (lower-casing included), and moving the entries into
+// the order a sort by name gives.
+void BM_FileListSortKeysByName300k(benchmark::State &state) {
+  TSortList &list = List();
+  list.Shuffle(1);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const TFileListSortKeys keys = list.core->BuildSortKeys(flvColName, 0);
+    bytes = keys.TextBytes.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["key_MiB"] = double(bytes) / (1 << 20);
+}
+BENCHMARK(BM_FileListSortKeysByName300k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+void BM_FileListSortReorder300k(benchmark::State &state) {
+  TSortList &list = List();
+  uint32_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.Shuffle(++round);
+    const std::vector<int32_t> order = SortOrder(list.core->BuildSortKeys(flvColName, 0), true, true);
+    state.ResumeTiming();
+    if (!list.core->MoveEntriesToOrder(order)) state.SkipWithError("not moved");
+  }
+}
+BENCHMARK(BM_FileListSortReorder300k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // The same keys, lower-cased, one per line in the shuffled order, sorted by
 // coreutils from a file to /dev/null.

@@ -74,28 +74,16 @@ TFileListExportCellTexts::TFileListExportCellTexts(const TFileListExportSource &
       records_{list.FolderInfos(),    list.VolumeInfos(),   list.TextInfos(),      list.AudioInfos(),
                list.VideoInfos(),     list.ImageInfos(),    list.DocumentInfos(),  list.AttributeInfos(),
                list.CheckSumInfos(),  {}},
-      dateDate_(PrepareDate(info_.DateFormatDate)),
-      dateModified_(PrepareDate(info_.DateFormatModified)), dateCreated_(PrepareDate(info_.DateFormatCreated)),
-      dateAccessed_(PrepareDate(info_.DateFormatAccessed)) {
+      dateDate_(info_.DateFormatDate), dateModified_(info_.DateFormatModified), dateCreated_(info_.DateFormatCreated),
+      dateAccessed_(info_.DateFormatAccessed) {
   for (size_t i = 0; i < typeCaptions_.size(); ++i)
     typeCaptions_[i] = list.GetFileCategoryCaption(static_cast<int32_t>(i), false);
-}
-
-TFileListExportCellTexts::TDatePattern TFileListExportCellTexts::PrepareDate(const std::string &pattern) {
-  TDatePattern p;
-  p.Pattern = pattern;
-  std::string key;
-  for (char c : pattern)
-    if (c != ' ') key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  p.Special = key == "UNIXTIMESTAMP" || key == "UNIX" || key == "MACTIMESTAMP" || key == "MAC" ||
-              key == "JULIANDATE" || key == "JD";
-  if (!p.Special) p.Prepared = PrepareDateFormatPattern(pattern);
-  return p;
-}
-
-std::string TFileListExportCellTexts::DateText(const TDatePattern &pattern, TDateTime value) const {
-  if (pattern.Special) return FormatDateTimeCustom(pattern.Pattern, value, settings_);
-  return FormatDateTimeByPattern(pattern.Prepared, value, settings_);
+  for (size_t t = 0; t < columns_.size(); ++t) {
+    const auto type = static_cast<TFileListViewColumnType>(t);
+    const TFileListColumnValueRec *row = ColumnValueRec(type);
+    // Custom columns have no text in output.
+    if (row && type < flvColCustomStr) columns_[t] = TColumnRow{row, ColumnTypeNeeds(type)};
+  }
 }
 
 std::string TFileListExportCellTexts::NameWithoutExtension(const TFileListViewItem &item) {
@@ -148,13 +136,14 @@ std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColum
 }
 
 std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColumnType type) const {
-  const TFileListColumnValueRec *row = ColumnValueRec(type);
-  // Custom columns have no text in output.
-  if (!row || type >= flvColCustomStr) return {};
+  if (type <= flvColNone || static_cast<size_t>(type) >= columns_.size()) return {};
+  const TColumnRow &column = columns_[static_cast<size_t>(type)];
+  const TFileListColumnValueRec *row = column.Row;
+  if (!row) return {};
   const TFileListViewItem &item = items_[static_cast<size_t>(entry)];
   const TFileListViewExportFormatInfo &f = info_;
-  const TFileListRawValue v =
-      row->Value(item, records_.RecordsOf(item, ColumnTypeNeeds(type), false), TFileListValueContext{0, f.FolderLevel});
+  const TFileListRawValue v = row->Value(item, column.Needs ? records_.RecordsOf(item, column.Needs, false) : TFileListCellRecords{},
+                                         TFileListValueContext{0, f.FolderLevel});
   if (!v.Present) return {};
   switch (row->Show) {
   case flvsInteger: return Decimal(v.Int);
@@ -165,12 +154,15 @@ std::string TFileListExportCellTexts::CellText(int32_t entry, TFileListViewColum
     return v.Int >= 0 && static_cast<size_t>(v.Int) < typeCaptions_.size() ? typeCaptions_[static_cast<size_t>(v.Int)]
                                                                             : std::string();
   case flvsSize: return SizeText(v.Int);
-  case flvsDate:
-    return DateText(type == flvColDate           ? dateDate_
-                    : type == flvColDateModified ? dateModified_
-                    : type == flvColDateAccessed ? dateAccessed_
-                                                 : dateCreated_,
-                    v.Real);
+  case flvsDate: {
+    std::string text;
+    (type == flvColDate           ? dateDate_
+     : type == flvColDateModified ? dateModified_
+     : type == flvColDateAccessed ? dateAccessed_
+                                  : dateCreated_)
+        .AppendTo(text, v.Real, settings_);
+    return text;
+  }
   case flvsNumbering: return Decimal(int64_t{entry} + 1);
   case flvsEncoding:
     return type == flvColTextEncoding && !f.EncodingWithBOM ? CodePageToStdName(v.Extra2)

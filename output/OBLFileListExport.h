@@ -35,8 +35,8 @@ std::string MakeFileLinkCell(std::string_view fullPath, std::string_view text);
 std::string ExportColorDepthText(int32_t bits, int32_t mode, bool showUnit, const std::string &colorsWord);
 
 // The cell texts of one call: reads the settings, the separators and the
-// list's texts once and prepares the four date patterns, so that no cell
-// parses a pattern. Holds references into the list: use it while the list is
+// list's texts once and prepares the four date patterns and the column rows,
+// so that no cell parses a pattern or looks its column up. Holds references into the list: use it while the list is
 // unchanged.
 class TFileListExportCellTexts {
 public:
@@ -59,14 +59,15 @@ public:
   const TNumberFormat &Numbers() const { return numbers_; }
 
 private:
-  struct TDatePattern {
-    std::string Pattern;  // as set
-    std::string Prepared; // for FormatDateTimeByPattern
-    bool Special = false; // a time-stamp key, formatted by FormatDateTimeCustom
-  };
-  static TDatePattern PrepareDate(const std::string &pattern);
-  std::string DateText(const TDatePattern &pattern, TDateTime value) const;
   std::string NameText(const TFileListViewItem &item) const;
+
+  // Each column type's row and the records it reads, worked out once per
+  // output instead of once per cell; no row for the custom types.
+  struct TColumnRow {
+    const TFileListColumnValueRec *Row = nullptr;
+    uint32_t Needs = 0;
+  };
+  std::array<TColumnRow, flvColMax> columns_{};
 
   const TFileListExportSource &list_;
   const TFileListViewExportFormatInfo &info_;
@@ -74,7 +75,7 @@ private:
   const TNumberFormat &numbers_;
   std::span<const TFileListViewItem> items_;
   TFileListRecordArrays records_;
-  TDatePattern dateDate_, dateModified_, dateCreated_, dateAccessed_;
+  TDateTimeCustomPattern dateDate_, dateModified_, dateCreated_, dateAccessed_;
   std::array<std::string, 13> typeCaptions_;
 };
 

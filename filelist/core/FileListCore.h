@@ -466,6 +466,10 @@ public:
   // The keys a sort by the column uses, one per entry in list order. Asks the
   // dynamic-content handler once per entry.
   TFileListSortKeys BuildSortKeys(TFileListViewColumnType type, int32_t subIndex);
+  // Moves the entries into order: order[k] is the current position of the
+  // entry that goes to position k. False, with nothing moved, when order is
+  // not a permutation of all positions.
+  bool MoveEntriesToOrder(const std::vector<int32_t> &order);
 
   // --- View filter (FileListViewFilter.cpp) -------------------------------------
   bool FilterOn() const { return filterOn_; }
@@ -513,7 +517,6 @@ private:
   void NotifyRowsChanged(int32_t first, int32_t last);
   uint32_t VisibleCheckSumColumnsMask() const;
   std::string FetchDynamicContent(int32_t index, int32_t fetchId);
-  void MoveEntriesToOrder(const std::vector<int32_t> &order);
 
   TFileListServices services_;
   std::vector<TFileListViewItem> entries_;

@@ -32,7 +32,8 @@ int32_t CompareRealKeys(double a, double b) {
 
 void AppendLowerCaseKey(std::string &out, std::string_view text) {
   // ICU's root-locale lower case of ASCII is exactly A-Z to a-z; any other
-  // byte sends the whole text to ICU (mappings can depend on neighbours).
+  // byte sends the whole text to the base library (mappings can depend on
+  // neighbours).
   const size_t start = out.size();
   out.resize(start + text.size());
   char *to = out.data() + start;
@@ -55,7 +56,7 @@ void AppendLowerCaseKey(std::string &out, std::string_view text) {
     const char c = *from++;
     if (static_cast<unsigned char>(c) >= 0x80) {
       out.resize(start);
-      out += UTF8LowerCase(text);
+      AppendUTF8LowerCase(out, text);
       return;
     }
     *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
@@ -338,7 +339,7 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   return keys;
 }
 
-void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
+bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
   // In place, cycle by cycle: each entry moves once, through one temporary
   // per cycle, and no second array of entries is allocated. The cycles are
   // walked first over the small index array (each cycle's positions, then
@@ -346,10 +347,17 @@ void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
   // instead of each read waiting for the previous one.
   NoteChange();
   const size_t n = order.size();
+  if (n != entries_.size()) return false;
+  std::vector<uint8_t> seen(n, 0);
+  for (const int32_t from : order) {
+    if (from < 0 || static_cast<size_t>(from) >= n || seen[static_cast<size_t>(from)]) return false;
+    seen[static_cast<size_t>(from)] = 1;
+  }
   std::vector<int32_t> walk;
   walk.reserve(n + n / 8 + 16);
   {
-    std::vector<uint8_t> placed(n, 0);
+    std::vector<uint8_t> &placed = seen;
+    std::fill(placed.begin(), placed.end(), 0);
     for (size_t start = 0; start < n; ++start) {
       if (placed[start] || static_cast<size_t>(order[start]) == start) continue;
       size_t k = start;
@@ -362,16 +370,18 @@ void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
     }
   }
   constexpr size_t kAhead = 16;
+  // Every cache line an entry touches: it straddles three or four.
+  auto fetch = [&](size_t position) {
+    const char *entry = reinterpret_cast<const char *>(&entries_[position]);
+    for (size_t b = 0; b < sizeof(TFileListViewItem); b += 64) __builtin_prefetch(entry + b, 1);
+    __builtin_prefetch(entry + sizeof(TFileListViewItem) - 1, 1);
+  };
   for (size_t w = 0; w < walk.size(); ++w) {
     const auto start = static_cast<size_t>(walk[w]);
     TFileListViewItem held = std::move(entries_[start]);
     size_t k = start;
     for (++w; walk[w] >= 0; ++w) {
-      if (w + kAhead < walk.size() && walk[w + kAhead] >= 0) {
-        const char *ahead = reinterpret_cast<const char *>(&entries_[static_cast<size_t>(walk[w + kAhead])]);
-        __builtin_prefetch(ahead, 1);
-        __builtin_prefetch(ahead + sizeof(TFileListViewItem) - 1, 1);
-      }
+      if (w + kAhead < walk.size() && walk[w + kAhead] >= 0) fetch(static_cast<size_t>(walk[w + kAhead]));
       const auto from = static_cast<size_t>(walk[w]);
       entries_[k] = std::move(entries_[from]);
       k = from;
@@ -381,6 +391,7 @@ void TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
   // The same paths at new positions: the duplicate index follows without
   // hashing them again.
   duplicates_.Reorder(order);
+  return true;
 }
 
 bool TFileListCore::Sort(TFileListViewColumnType type, int32_t subIndex, bool ascending) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <clocale>
+#include <cmath>
 #include "test_util.h"
 
 using namespace ombrix;
@@ -220,4 +221,52 @@ TEST(DateTime, JulianDateIgnoresTheCLibraryLocale) {
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(withPoint, "2440587.50000");
   EXPECT_EQ(withOther, "2440587;50000");
+}
+
+// Patterns at the edges of the language: long runs, nesting through the
+// locale's own formats, quotes left open, day halves found anywhere. Many
+// patterns in turn under two locales: a text read once and kept is never
+// used for another pattern or another locale's names.
+TEST(DateTime, PatternEdgeCasesAndManyPatternsInTurn) {
+  TFormatSettings fs = TestLocale();
+  const TDateTime v = DT(2023, 1, 5, 14, 7, 9, 45); // a Thursday
+  struct Case {
+    const char *pattern;
+    TDateTime value;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"yyyyy y", v, "2023 23"},
+      {"mmmmm m", v, "janvier 1"},
+      {"dddddd|ddddddd", v, "jeudi, 5 janvier 2023|jeudi, 5 janvier 2023"},
+      {"hhh zz zzzz", v, "14 45 045"},
+      {"t", v, "14h07"},
+      {"cc", v, "05.01.2023 14h07h0905.01.2023 14h07h09"},
+      {"'unclosed yyyy", v, "unclosed yyyy"},
+      {"aampm hh", v, "anachm 02"},
+      {"AM/PM h a/P", v, "PM 2 p"},
+      {"hh 'ampm'", v, "14 ampm"},
+      {"'x ampm' hh", v, "x ampm 14"},
+      {"x:y/", v, "xh23."},
+      {"\"q'q\" mm", v, "q'q 01"},
+      {"h a/p", DT(2023, 1, 5, 0, 30), "12 a"},
+      {"yyyy-mm-dd yy", DT(5, 3, 7), "0005-03-07 05"},
+      {"c", DT(2023, 1, 5), "05.01.2023"},
+      {"é yyyy ä", v, "é 2023 ä"},
+      {"", v, ""},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto &c : cases) EXPECT_EQ(FormatDateTimeByPattern(c.pattern, c.value, fs), c.expected) << c.pattern;
+  EXPECT_EQ(FormatDateTimeByPattern("yyyy", std::nan(""), fs), "");
+  // The locale's formats nest two levels deep, no further.
+  fs.shortDateFormat = "c";
+  EXPECT_EQ(FormatDateTimeByPattern("c", v, fs), "  14h07h09 14h07h09");
+  // The same pattern under another locale takes that locale's names.
+  const TFormatSettings english;
+  EXPECT_EQ(FormatDateTimeByPattern("mmmm dddddd", v, english), "January Thursday, 5 January 2023");
+  EXPECT_EQ(FormatDateTimeByPattern("mmmm dddddd", v, TestLocale()), "janvier jeudi, 5 janvier 2023");
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(FormatDateTimeByPattern("'" + std::to_string(i) + "' yyyy", v, fs), std::to_string(i) + " 2023");
+  EXPECT_EQ(FormatDateTimeCustom("dd/mm/yyyy", v, fs), "05/01/2023");
+  EXPECT_EQ(FormatDateTimeCustom("unix", v, fs), "1672927629");
 }

@@ -2,6 +2,8 @@
 #include "base/OBLUnicodeShown.h"
 
 #include <gtest/gtest.h>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 
 using namespace ombrix;
 
@@ -17,6 +19,55 @@ TEST(Unicode, CaseMappingIsFullAndLocaleNeutral) {
   for (const auto &r : rows) {
     EXPECT_EQ(UTF8UpperCase(r.in), r.upper) << r.in;
     EXPECT_EQ(UTF8LowerCase(r.in), r.lower) << r.in;
+  }
+}
+
+namespace {
+
+// ICU's full lower case with the root locale, called directly.
+std::string IcuLowerCase(std::string_view text) {
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr,
+                            status);
+  return U_SUCCESS(status) ? out : std::string("failed");
+}
+
+} // namespace
+
+// Lower case a code point at a time where that is the full mapping, and the
+// full mapping where neighbours or a longer result matter: both give ICU's
+// text for every code point and for the cases that differ.
+TEST(Unicode, LowerCaseAgreesWithTheFullMapping) {
+  struct Row { const char *in, *lower; };
+  const Row rows[] = {
+      {"STRASSE straße ẞ", "strasse straße ß"},
+      {"İstanbul ISTANBUL ıi", "i̇stanbul istanbul ıi"}, // no Turkish rules
+      {"ΟΔΟΣ ΟΔΟΣ.", "οδος οδος."},                       // final sigma by its neighbours
+      {"ΣΑ Σ", "σα σ"},
+      {"ÀÉÎÕÜ Ÿ Ǆ ǅ", "àéîõü ÿ ǆ ǆ"},
+      {"ДОМ ՀԱՅ Ⴀ 𐐀 Ａ", "дом հայ ⴀ 𐐨 ａ"},
+      {"ﬀ Ω K Å", "ﬀ ω k å"},
+  };
+  for (const auto &r : rows) {
+    std::string appended = "x";
+    AppendUTF8LowerCase(appended, r.in);
+    EXPECT_EQ(appended, std::string("x") + r.lower) << r.in;
+    EXPECT_EQ(UTF8LowerCase(r.in), IcuLowerCase(r.in)) << r.in;
+  }
+  const std::string bad = std::string("AB\xFF") + "Ä\xC3";
+  EXPECT_EQ(UTF8LowerCase(bad), std::string("ab\xFF") + "ä\xC3");
+  // Every code point, between capitals whose case it might take from them.
+  for (uint32_t first = 0x80; first <= 0x10FFFF; first += 0x100) {
+    std::string text;
+    for (uint32_t cp = first; cp < first + 0x100 && cp <= 0x10FFFF; ++cp) {
+      // Surrogates are no text; U+0130 and U+03A3 stand in the table above.
+      if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0x130 || cp == 0x3A3) continue;
+      text += "A";
+      UTF8Append(text, cp);
+    }
+    ASSERT_EQ(UTF8LowerCase(text), IcuLowerCase(text)) << "code points from " << first;
   }
 }
 

@@ -478,3 +478,20 @@ TEST(FileListSort, UnstableModeStillSortsAndKeepsTheListWhole) {
   EXPECT_EQ(names, (TStrArray{"a", "a", "b", "b", "c", "d"}));
   EXPECT_TRUE(core.IsConsistent());
 }
+
+TEST(FileListSort, MovingToAnOrderTakesOnlyPermutations) {
+  ListHost host(TestFolder("move"));
+  TFileListCore &core = *host.core;
+  host.AddNamed({"a", "b", "c", "d", "e"});
+  ASSERT_EQ(core.ItemCount(), 5);
+  const std::vector<std::vector<int32_t>> refused = {
+      {4, 3, 2, 1}, {4, 3, 2, 1, 0, 5}, {0, 1, 2, 3, 3}, {0, 1, 2, 3, 5}, {0, 1, -1, 3, 4}};
+  for (const auto &order : refused) {
+    EXPECT_FALSE(core.MoveEntriesToOrder(order));
+    EXPECT_EQ(host.Names(), (TStrArray{"a", "b", "c", "d", "e"}));
+  }
+  // Two cycles (0 3 1) and (2 4).
+  ASSERT_TRUE(core.MoveEntriesToOrder({3, 0, 4, 1, 2}));
+  EXPECT_EQ(host.Names(), (TStrArray{"d", "a", "e", "b", "c"}));
+  EXPECT_TRUE(core.IsConsistent());
+}
