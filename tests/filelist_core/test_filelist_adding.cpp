@@ -703,6 +703,7 @@ TEST(FileListAdding, FilesOfAFolderThatCannotBeEnteredHaveUnknownDetails) {
   EXPECT_EQ(core.ItemCount(), 3);
   std::string why;
   EXPECT_TRUE(core.IsConsistent(&why)) << why;
+}
 
 // Memory runs out in the middle of a walk: at the entries' move (no entry
 // half made) and at an audio record's room (the entry is made, then taken
