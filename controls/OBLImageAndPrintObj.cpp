@@ -343,7 +343,7 @@ namespace {
 
 // A block of rows written between two questions to KeepGoing: a few
 // milliseconds of encoding at most.
-constexpr qsizetype kBlockBytes = qsizetype{256} << 10;
+constexpr qsizetype kBlockBytes = qsizetype{64} << 10;
 
 constexpr int kJPEGQuality = 100;
 
@@ -449,13 +449,18 @@ bool TImageAndPrintObj::SaveDrawn(const std::string &fileName, TPictureFileForma
 
 // ---- strips ------------------------------------------------------------------
 
-void TImageAndPrintObj::ClearBandRows(int32_t first, int32_t count) {
+bool TImageAndPrintObj::ClearBandRows(int32_t first, int32_t count) {
   TStrips &s = *strips_;
   const QRgb background = TColorToQColor(colorBackground_).rgb();
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  // New memory is faulted in as it is filled, which can take long on a busy
+  // machine: a block at a time, as rows are written.
+  const int32_t block = static_cast<int32_t>(std::max<qsizetype>(1, kBlockBytes / static_cast<qsizetype>(rowBytes)));
   for (int32_t r = first; r < first + count; ++r) {
-    auto *line = reinterpret_cast<QRgb *>(s.buffer.get() + static_cast<size_t>(r) * static_cast<size_t>(width_) * 4);
-    std::fill_n(line, width_, background);
+    if ((r - first) % block == 0 && !Going(emitted_++)) return false;
+    std::fill_n(reinterpret_cast<QRgb *>(s.buffer.get() + static_cast<size_t>(r) * rowBytes), width_, background);
   }
+  return true;
 }
 
 bool TImageAndPrintObj::GrowBand(int64_t rows) {
@@ -476,7 +481,10 @@ bool TImageAndPrintObj::GrowBand(int64_t rows) {
   s.buffer.reset(grown);
   const int32_t former = s.rows;
   s.rows = static_cast<int32_t>(rows);
-  ClearBandRows(former, s.rows - former);
+  if (!ClearBandRows(former, s.rows - former)) {
+    s.failed = true;
+    return false;
+  }
   s.image = QImage(s.buffer.get(), width_, s.rows, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32);
   s.image.setDotsPerMeterX(dotsPerMeter_);
   s.image.setDotsPerMeterY(dotsPerMeter_);
@@ -498,7 +506,10 @@ bool TImageAndPrintObj::MoveBand(int64_t newTop) {
     const int64_t keep = s.rows - step;
     uchar *bits = s.buffer.get();
     if (keep > 0) std::memmove(bits, bits + step * stride, static_cast<size_t>(keep * stride));
-    ClearBandRows(static_cast<int32_t>(keep), static_cast<int32_t>(step));
+    if (!ClearBandRows(static_cast<int32_t>(keep), static_cast<int32_t>(step))) {
+      s.failed = true;
+      return false;
+    }
     s.top = static_cast<int32_t>(std::min<int64_t>(s.top + step, INT32_MAX));
   }
   painter_.setTransform(QTransform::fromTranslate(0, -s.top));

@@ -266,7 +266,8 @@ private:
   bool Reach(int32_t top, int32_t bottom);
   bool MoveBand(int64_t newTop);
   bool GrowBand(int64_t rows);
-  void ClearBandRows(int32_t first, int32_t count);
+  // Fills band rows with the background; false once stopped.
+  bool ClearBandRows(int32_t first, int32_t count);
   QPaintDevice *Device() const;
 
   TIPOOutputMode mode_;
