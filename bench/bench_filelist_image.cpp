@@ -6,9 +6,11 @@
 // Reference in the same run: the same writer encoding a blank picture of the
 // same size. Goal: layout and drawing take at most twice the reference.
 // The encoding against netpbm's pnmtopng on the same pixels: file size and
-// time.
+// time. The saves drawn and written in strips: their memory against 256 MiB
+// and their time against the whole-picture save.
 #include "../tests/output/fake_file_list.h"
 #include "bench_gap_clock.h"
+#include "bench_child_util.h"
 #include "bench_gui_util.h"
 #include "bench_tree_util.h"
 #include "output/OBLFileListImage.h"
@@ -33,11 +35,11 @@ namespace {
 
 constexpr int32_t kRows = 20000;
 
-std::unique_ptr<outtest::TFakeFileList> MakeList() {
+std::unique_ptr<outtest::TFakeFileList> MakeList(int32_t rows = kRows) {
   auto list = std::make_unique<outtest::TFakeFileList>();
-  list->items.reserve(kRows);
+  list->items.reserve(rows);
   const char *exts[] = {"jpg", "txt", "mp3", "pdf", "png"};
-  for (int32_t i = 0; i < kRows; ++i) {
+  for (int32_t i = 0; i < rows; ++i) {
     TFileListViewItem &e = list->Add("/home/user/Pictures/" + std::to_string(i % 50) + "/file_" + std::to_string(i) +
                                          "." + exts[i % 5],
                                      int64_t(i) * 7919 % 90000000);
@@ -52,6 +54,23 @@ std::unique_ptr<outtest::TFakeFileList> MakeList() {
 
 const outtest::TFakeFileList &List() {
   static const std::unique_ptr<outtest::TFakeFileList> list = MakeList();
+  return *list;
+}
+
+// The longest list whose picture a JPEG can hold (65,500 pixels high).
+const outtest::TFakeFileList &LargestJPEGList() {
+  static const std::unique_ptr<outtest::TFakeFileList> list = [] {
+    auto probe = TImageAndPrintObj::CreateBitmap(10, 10, 0xFFFFFF);
+    int64_t width = 0, height = 0;
+    MeasureListPicture(List(), *probe, false, 0, width, height);
+    int32_t rows = static_cast<int32_t>(int64_t{kJPEGMaxSide} * kRows / height);
+    for (;; --rows) {
+      auto candidate = MakeList(rows);
+      auto engine = TImageAndPrintObj::CreateBitmap(10, 10, 0xFFFFFF);
+      MeasureListPicture(*candidate, *engine, false, 0, width, height);
+      if (height <= kJPEGMaxSide) return candidate;
+    }
+  }();
   return *list;
 }
 
@@ -186,5 +205,64 @@ void BM_ListOutputLongestGapBetweenQuestions(benchmark::State &state) {
   std::filesystem::remove(path, ec);
 }
 BENCHMARK(BM_ListOutputLongestGapBetweenQuestions)->ArgName("print")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same save as pictures were written before: the list drawn whole on
+// one bitmap and that handed to Qt's image writer (the PNG as 8-bit grey,
+// which the old writer chose for a list in black on white). The bitmap is
+// copied once on the way, which the old path did not do.
+bool WholePictureSave(const outtest::TFakeFileList &list, const std::string &path, TPictureFileFormat format) {
+  TListPictureLimits limits;
+  if (format == pffJPEG) limits.MaxSide = kJPEGMaxSide;
+  auto engine = CreateListImage(list, limImage, limits);
+  if (!engine) return false;
+  QImage picture = engine->GetBitmap();
+  engine.reset();
+  if (format == pffPNG) picture = picture.convertToFormat(QImage::Format_Grayscale8);
+  QImageWriter writer(QString::fromStdString(path), format == pffBMP ? "bmp" : format == pffPNG ? "png" : "jpeg");
+  if (format == pffJPEG) writer.setQuality(100);
+  return writer.write(picture);
+}
+
+// The memory and time of a picture save drawn and written in strips: a
+// 20,000-row list as BMP and PNG, the longest list a JPEG holds. Each save
+// runs in a child process of its own; what it adds to the memory it started
+// with is printed against the goal of 256 MiB, and its time against the
+// whole-picture save above, the two interleaved.
+void BM_ListPictureSaveInStrips(benchmark::State &state) {
+  EnsureGuiApplication();
+  const auto format = static_cast<TPictureFileFormat>(state.range(0));
+  const outtest::TFakeFileList &list = format == pffJPEG ? LargestJPEGList() : List();
+  const char *names[] = {"BMP", "PNG", "JPEG"};
+  const std::string path = OutputPath(format == pffBMP ? "strips.bmp" : format == pffPNG ? "strips.png" : "strips.jpg");
+  double addedMiB = 0, wholeMiB = 0, lowRatio = 1e9, highRatio = 0;
+  for (auto _ : state) {
+    double strips = 0, whole = 0;
+    if (!benchchild::RunInChild([&] { return SaveListPicture(list, path, format, TImageAndPrintObj::kStripBytes); },
+                                strips)) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+    addedMiB = std::max(addedMiB, *benchchild::BeyondStartMiB());
+    if (!benchchild::RunInChild([&] { return WholePictureSave(list, path, format); }, whole)) {
+      state.SkipWithError("the whole-picture save failed");
+      break;
+    }
+    wholeMiB = std::max(wholeMiB, *benchchild::BeyondStartMiB());
+    lowRatio = std::min(lowRatio, strips / whole);
+    highRatio = std::max(highRatio, strips / whole);
+    std::printf("  %s, %zu rows: strips %.2f s, whole picture %.2f s, ratio %.2f\n", names[format], list.items.size(),
+                strips, whole, strips / whole);
+  }
+  std::printf("  %s: strips add at most %.0f MiB (goal: at most 256 MiB), the whole picture %.0f MiB; "
+              "time ratio %.2f-%.2f\n",
+              names[format], addedMiB, wholeMiB, lowRatio, highRatio);
+  state.counters["added_MiB"] = addedMiB;
+  state.counters["whole_added_MiB"] = wholeMiB;
+  state.counters["ratio_low"] = lowRatio;
+  state.counters["ratio_high"] = highRatio;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_ListPictureSaveInStrips)->ArgName("format")->Arg(pffBMP)->Arg(pffPNG)->Arg(pffJPEG)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace

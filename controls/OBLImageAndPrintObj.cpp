@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPalette>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -49,117 +48,13 @@ void AdviseHugePages(void *buffer, size_t bytes) {
   if (end > begin) ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+std::string TooLargeText(int64_t width, int64_t height) {
+  return "The picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, more than a bitmap can hold.";
 }
 
-// The colours of a picture, up to 256 of them, in an open-addressed table
-// (a list picture has a few dozen: text shades on the background).
-class TPaletteTable {
-public:
-  TPaletteTable() { std::fill(std::begin(index_), std::end(index_), int16_t{-1}); }
-  // The colour's palette index; -1 when a 257th colour would be needed.
-  int Find(QRgb colour) {
-    size_t slot = ((colour * 2654435761u) >> 23) & (kSlots - 1);
-    for (;;) {
-      if (index_[slot] < 0) {
-        if (colours_.size() == 256) return -1;
-        key_[slot] = colour;
-        index_[slot] = static_cast<int16_t>(colours_.size());
-        colours_.push_back(colour);
-        return index_[slot];
-      }
-      if (key_[slot] == colour) return index_[slot];
-      slot = (slot + 1) & (kSlots - 1);
-    }
-  }
-  const QList<QRgb> &Colours() const { return colours_; }
-
-private:
-  static constexpr size_t kSlots = 512;
-  QRgb key_[kSlots] = {};
-  int16_t index_[kSlots] = {};
-  QList<QRgb> colours_;
-};
-
-// Hands an image writer's bytes to the new file of a save, or to memory; a
-// failed write keeps its system reason in the replacer (the image writer
-// itself would only know "Unknown error"). Each piece asks going first, so
-// that a long encoding can be stopped. Qt's PNG writer loses its row buffer
-// when the device fails under it, so a stopped encoding into memory has its
-// rest taken and dropped instead.
-class TReplacerDevice : public QIODevice {
-public:
-  TReplacerDevice(TFileReplacer *file, QByteArray *memory, const std::function<bool()> &going)
-      : file_(file), memory_(memory), going_(going) {
-    open(QIODevice::WriteOnly);
-  }
-
-protected:
-  qint64 readData(char *, qint64) override { return -1; }
-  qint64 writeData(const char *data, qint64 length) override {
-    if (!going_()) return memory_ ? length : -1;
-    if (memory_) {
-      memory_->append(data, length);
-      return length;
-    }
-    return file_->Write(data, static_cast<size_t>(length)) ? length : -1;
-  }
-
-private:
-  TFileReplacer *file_;
-  QByteArray *memory_;
-  const std::function<bool()> &going_;
-};
-
-// The picture in the fewest bytes per pixel that keep every pixel: 8-bit
-// grey when every pixel is grey, 8-bit indexed with at most 256 colours,
-// else as it is (an RGB32 view gives 24-bit RGB). A stop from going gives
-// the null image.
-QImage CompactPicture(const QImage &view, const std::function<bool()> &going) {
-  const int width = view.width(), height = view.height();
-  if (view.format() != QImage::Format_RGB32 || width <= 0 || height <= 0) return view;
-  bool grey = true;
-  bool indexed = true;
-  TPaletteTable palette;
-  for (int y = 0; y < height && (grey || indexed); ++y) {
-    if (!going()) return {};
-    const auto *line = reinterpret_cast<const QRgb *>(view.constScanLine(y));
-    QRgb last = ~line[0];
-    for (int x = 0; x < width; ++x) {
-      const QRgb p = line[x] | 0xFF000000u;
-      if (p == last) continue;
-      last = p;
-      if (grey && (qRed(p) != qBlue(p) || qGreen(p) != qBlue(p))) grey = false;
-      if (indexed && palette.Find(p) < 0) indexed = false;
-      if (!grey && !indexed) return view;
-    }
-  }
-  QImage out(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
-  if (out.isNull()) return view;
-  out.setDotsPerMeterX(view.dotsPerMeterX());
-  out.setDotsPerMeterY(view.dotsPerMeterY());
-  if (!grey) out.setColorTable(palette.Colours());
-  for (int y = 0; y < height; ++y) {
-    if (!going()) return {};
-    const auto *line = reinterpret_cast<const QRgb *>(view.constScanLine(y));
-    uchar *to = out.scanLine(y);
-    if (grey) {
-      for (int x = 0; x < width; ++x) to[x] = static_cast<uchar>(qBlue(line[x]));
-      continue;
-    }
-    QRgb last = ~line[0];
-    uchar index = 0;
-    for (int x = 0; x < width; ++x) {
-      const QRgb p = line[x] | 0xFF000000u;
-      if (p != last) {
-        last = p;
-        index = static_cast<uchar>(palette.Find(p));
-      }
-      to[x] = index;
-    }
-  }
-  return out;
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -303,7 +198,7 @@ bool TImageAndPrintObj::Finish() {
 }
 
 bool TImageAndPrintObj::Going(size_t row) {
-  if (stopped_) return false;
+  if (stopped_ || (strips_ && strips_->failed)) return false;
   if (row % kRowsPerAsk != 0 || !KeepGoing) return true;
   stopped_ = !KeepGoing();
   return !stopped_;
@@ -323,8 +218,7 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
   if (width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
       static_cast<int64_t>(width) * height > kMaxSurfacePixels) {
     surfaceOk_ = false;
-    lastError_ = "The picture would be " + std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels, more than a bitmap can hold.";
+    lastError_ = TooLargeText(width, height);
     return false;
   }
   // Grow by half again, so that adding line after line reallocates only a
@@ -375,12 +269,16 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
     image_ = QImage(buffer_.get(), capWidth_, capHeight_, static_cast<qsizetype>(capWidth_) * 4, QImage::Format_RGB32);
     image_.setDotsPerMeterX(dotsPerMeter_);
     image_.setDotsPerMeterY(dotsPerMeter_);
-    painter_.begin(&image_);
-    painter_.setRenderHint(QPainter::TextAntialiasing, true);
-    painter_.setFont(font_);
-    painter_.setPen(pen);
+    BeginPainter(image_, pen);
   }
   return ok;
+}
+
+void TImageAndPrintObj::BeginPainter(QImage &target, const QPen &pen) {
+  painter_.begin(&target);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  painter_.setFont(font_);
+  painter_.setPen(pen);
 }
 
 void TImageAndPrintObj::FillRect(int32_t left, int32_t top, int32_t width, int32_t height, TColor color) {
@@ -402,6 +300,14 @@ void TImageAndPrintObj::SetWidth(int32_t value) {
     width_ = value;
     return;
   }
+  if (strips_) {
+    // A picture written in strips has its size from the start.
+    if (value > width_) {
+      strips_->failed = true;
+      lastError_ = "The picture grew while it was written.";
+    }
+    return;
+  }
   if (!EnsureCapacity(value, std::max(height_, 1))) return;
   const int32_t old = width_;
   width_ = value;
@@ -415,6 +321,14 @@ void TImageAndPrintObj::SetHeight(int32_t value) {
     height_ = value;
     return;
   }
+  if (strips_) {
+    // A picture written in strips has its size from the start.
+    if (value > height_) {
+      strips_->failed = true;
+      lastError_ = "The picture grew while it was written.";
+    }
+    return;
+  }
   if (!EnsureCapacity(std::max(width_, 1), value)) return;
   const int32_t old = height_;
   height_ = value;
@@ -426,58 +340,199 @@ QImage TImageAndPrintObj::GetBitmap() const {
   return image_.copy(0, 0, width_, height_);
 }
 
-bool TImageAndPrintObj::Save(const std::string &fileName, const char *format, int quality) {
+namespace {
+
+// A block of rows written between two questions to KeepGoing: a few
+// milliseconds of encoding at most.
+constexpr qsizetype kBlockBytes = qsizetype{64} << 10;
+
+constexpr int kJPEGQuality = 100;
+
+} // namespace
+
+bool TImageAndPrintObj::EmitRows(const uchar *rows, qsizetype stride, int32_t count, const TRowSink &sink) {
+  const int32_t block = static_cast<int32_t>(std::max<qsizetype>(1, kBlockBytes / stride));
+  for (int32_t done = 0; done < count; done += block) {
+    if (!Going(emitted_++)) return false;
+    if (!sink(rows + done * stride, stride, std::min(block, count - done))) return false;
+  }
+  return true;
+}
+
+bool TImageAndPrintObj::WritePicture(const std::string &fileName, TPictureFileFormat format, int32_t width,
+                                     int32_t height, const std::function<bool(const TRowSink &)> &produce) {
+  emitted_ = 0;
+  const auto fill = [&](TFileReplacer &file) {
+    auto writer = TPictureRowWriter::Create(format, file, width, height, dotsPerMeter_, kJPEGQuality);
+    const TRowSink sink = [&writer](const uchar *rows, qsizetype stride, int32_t count) {
+      return writer->Rows(rows, stride, count);
+    };
+    const auto failed = [&] {
+      if (!stopped_ && !writer->Error().empty()) lastError_ = writer->Error();
+      return false;
+    };
+    for (;;) {
+      if (!writer->Begin() || !produce(sink)) return failed();
+      if (writer->End()) return true;
+      if (!writer->Again()) return failed();
+    }
+  };
+  // The same decisions as every other save: a read-only file is refused, the
+  // old file's owner, mode and extended attributes are kept.
+  return ReplaceFileContent(fileName, fill, &lastError_);
+}
+
+bool TImageAndPrintObj::Save(const std::string &fileName, TPictureFileFormat format) {
   if (fileName.empty() || stopped_) return false;
   if (!surfaceOk_) return false;  // LastError() tells why
   if (mode_ == ipoModePrinter || image_.isNull() || width_ <= 0 || height_ <= 0) {
     lastError_ = "There is no picture to save.";
     return false;
   }
-  // A view of the drawn area without copying it.
-  const QImage view(image_.constBits(), width_, height_, image_.bytesPerLine(), image_.format());
-  // A PNG is encoded in memory and then written: Qt's PNG writer loses its
-  // row buffer when the device fails under it, and the encoded picture is a
-  // fraction of the drawn one.
-  const bool png = std::strcmp(format, "png") == 0;
-  size_t asks = 0;
-  const std::function<bool()> going = [this, &asks] {
-    if (!stopped_) return Going(asks++);
-    // The rest of a stopped PNG is dropped: the window answers meanwhile.
-    if (KeepGoing && asks++ % kRowsPerAsk == 0) KeepGoing();
-    return false;
-  };
-  const auto encode = [&](TFileReplacer &file) {
-    QByteArray encoded;
-    TReplacerDevice device(&file, png ? &encoded : nullptr, going);
-    QImage picture = png ? CompactPicture(view, going) : view;
-    if (picture.isNull()) return false;  // stopped
-    QImageWriter writer(&device, format);
-    if (quality >= 0) writer.setQuality(quality);
-    const bool written = writer.write(picture);
-    if (stopped_) return false;
-    if (!written) {
-      if (file.FailedStep() == TFileReplacer::TStep::None) lastError_ = writer.errorString().toStdString();
-      return false;
-    }
-    if (!png) return true;
-    picture = QImage();
-    // Tens of megabytes: written in pieces, so that the window answers.
-    constexpr qsizetype kPiece = qsizetype{256} << 10;
-    for (qsizetype at = 0; at < encoded.size(); at += kPiece) {
-      if (!going()) return false;
-      if (!file.Write(encoded.constData() + at, static_cast<size_t>(std::min(kPiece, encoded.size() - at))))
-        return false;
-    }
-    return true;
-  };
-  // The same decisions as every other save: a read-only file is refused, the
-  // old file's owner, mode and extended attributes are kept.
-  return ReplaceFileContent(fileName, encode, &lastError_);
+  return WritePicture(fileName, format, width_, height_, [this](const TRowSink &sink) {
+    return EmitRows(image_.constBits(), image_.bytesPerLine(), height_, sink);
+  });
 }
 
-bool TImageAndPrintObj::SaveToBMP(const std::string &fileName) { return Save(fileName, "bmp", -1); }
-bool TImageAndPrintObj::SaveToPNG(const std::string &fileName) { return Save(fileName, "png", -1); }
-bool TImageAndPrintObj::SaveToJPG(const std::string &fileName) { return Save(fileName, "jpeg", 100); }
+bool TImageAndPrintObj::SaveDrawn(const std::string &fileName, TPictureFileFormat format, int32_t width,
+                                  int32_t height, const std::function<void()> &draw, int64_t stripBytes) {
+  if (fileName.empty() || stopped_) return false;
+  if (mode_ != ipoModeBitmap || width <= 0 || height <= 0) {
+    lastError_ = "There is no picture to save.";
+    return false;
+  }
+  if (width > kMaxSurfaceSide || height > kMaxSurfaceSide || int64_t{width} * height > kMaxSurfacePixels) {
+    lastError_ = TooLargeText(width, height);
+    return false;
+  }
+  // Each pass starts from the same drawing state.
+  const int32_t x = x_, y = y_, pageNumber = PageNumber;
+  const bool firstLine = firstLine_, headerDone = headerDone_, footerDone = footerDone_;
+  const bool bold = fontBold_, italic = fontItalic_, underline = fontUnderline_, strikeOut = fontStrikeOut_;
+  const QPen pen = painter_.isActive() ? painter_.pen() : QPen(QGuiApplication::palette().color(QPalette::WindowText));
+  const TColor fontColor = fontColor_;
+  const int32_t formerWidth = width_, formerHeight = height_;
+  const int32_t bandRows = static_cast<int32_t>(
+      std::clamp<int64_t>(stripBytes / (int64_t{width} * 4), 1, height));
+
+  const auto produce = [&](const TRowSink &sink) {
+    x_ = x;
+    y_ = y;
+    PageNumber = pageNumber;
+    firstLine_ = firstLine;
+    headerDone_ = headerDone;
+    footerDone_ = footerDone;
+    SetFontBold(bold);
+    SetFontItalic(italic);
+    SetFontUnderline(underline);
+    SetFontStrikeOut(strikeOut);
+    fontColor_ = fontColor;
+    if (painter_.isActive()) painter_.end();
+    width_ = width;
+    height_ = height;
+    strips_ = std::make_unique<TStrips>();
+    strips_->sink = sink;
+    bool ok = GrowBand(bandRows);
+    if (ok) {
+      painter_.setPen(pen);
+      draw();
+      ok = !stopped_ && !strips_->failed && MoveBand(height);
+    }
+    if (painter_.isActive()) painter_.end();
+    strips_.reset();
+    width_ = formerWidth;
+    height_ = formerHeight;
+    if (!image_.isNull()) BeginPainter(image_, pen);
+    return ok;
+  };
+  return WritePicture(fileName, format, width, height, produce);
+}
+
+// ---- strips ------------------------------------------------------------------
+
+bool TImageAndPrintObj::ClearBandRows(int32_t first, int32_t count) {
+  TStrips &s = *strips_;
+  const QRgb background = TColorToQColor(colorBackground_).rgb();
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  // New memory is faulted in as it is filled, which can take long on a busy
+  // machine: a block at a time, as rows are written.
+  const int32_t block = static_cast<int32_t>(std::max<qsizetype>(1, kBlockBytes / static_cast<qsizetype>(rowBytes)));
+  for (int32_t r = first; r < first + count; ++r) {
+    if ((r - first) % block == 0 && !Going(emitted_++)) return false;
+    std::fill_n(reinterpret_cast<QRgb *>(s.buffer.get() + static_cast<size_t>(r) * rowBytes), width_, background);
+  }
+  return true;
+}
+
+bool TImageAndPrintObj::GrowBand(int64_t rows) {
+  TStrips &s = *strips_;
+  if (rows <= s.rows) return true;
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  const QPen pen = painter_.isActive() ? painter_.pen() : QPen();
+  if (painter_.isActive()) painter_.end();
+  s.image = QImage();
+  if (rows > INT32_MAX) rows = INT32_MAX;
+  auto *grown = static_cast<uchar *>(std::realloc(s.buffer.get(), rowBytes * static_cast<size_t>(rows)));
+  if (!grown) {
+    s.failed = true;
+    lastError_ = "No memory for a band of " + std::to_string(width_) + " x " + std::to_string(rows) + " pixels.";
+    return false;
+  }
+  (void)s.buffer.release();
+  s.buffer.reset(grown);
+  const int32_t former = s.rows;
+  s.rows = static_cast<int32_t>(rows);
+  if (!ClearBandRows(former, s.rows - former)) {
+    s.failed = true;
+    return false;
+  }
+  s.image = QImage(s.buffer.get(), width_, s.rows, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32);
+  s.image.setDotsPerMeterX(dotsPerMeter_);
+  s.image.setDotsPerMeterY(dotsPerMeter_);
+  BeginPainter(s.image, pen);
+  painter_.setTransform(QTransform::fromTranslate(0, -s.top));
+  return true;
+}
+
+bool TImageAndPrintObj::MoveBand(int64_t newTop) {
+  TStrips &s = *strips_;
+  const qsizetype stride = s.image.bytesPerLine();
+  while (s.top < newTop) {
+    const int64_t step = std::min<int64_t>(newTop - s.top, s.rows);
+    const int32_t rows = static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(step, height_ - s.top), 0, step));
+    if (rows > 0 && !EmitRows(s.image.constBits(), stride, rows, s.sink)) {
+      s.failed = true;
+      return false;
+    }
+    const int64_t keep = s.rows - step;
+    uchar *bits = s.buffer.get();
+    if (keep > 0) std::memmove(bits, bits + step * stride, static_cast<size_t>(keep * stride));
+    if (!ClearBandRows(static_cast<int32_t>(keep), static_cast<int32_t>(step))) {
+      s.failed = true;
+      return false;
+    }
+    s.top = static_cast<int32_t>(std::min<int64_t>(s.top + step, INT32_MAX));
+  }
+  painter_.setTransform(QTransform::fromTranslate(0, -s.top));
+  return true;
+}
+
+bool TImageAndPrintObj::Reach(int32_t top, int32_t bottom) {
+  if (!strips_) return true;
+  TStrips &s = *strips_;
+  if (s.failed) return false;
+  // A line's glyphs may stand out of its box: a line's height of room above
+  // and below, so that the rows written are those the bitmap would show.
+  const int64_t slack = std::max<int64_t>(int64_t{bottom} - top, 1);
+  const int64_t low = top - slack, high = bottom + slack;
+  if (high <= int64_t{s.top} + s.rows) return true;
+  if (low > s.top && !MoveBand(low)) return false;
+  return GrowBand(high - s.top);
+}
+
+bool TImageAndPrintObj::SaveToBMP(const std::string &fileName) { return Save(fileName, pffBMP); }
+bool TImageAndPrintObj::SaveToPNG(const std::string &fileName) { return Save(fileName, pffPNG); }
+bool TImageAndPrintObj::SaveToJPG(const std::string &fileName) { return Save(fileName, pffJPEG); }
 bool TImageAndPrintObj::SaveToGIF(const std::string &) { return false; }
 
 // ---- font and colours ------------------------------------------------------
@@ -645,7 +700,8 @@ void TImageAndPrintObj::DrawTextLine(std::string_view text, int32_t left, int32_
     const int32_t w = TextWidth(text);
     textLeft = alignment == taRightJustify ? right - w : left + (right - left - w) / 2;
   }
-  if (painter_.isActive() && !text.empty()) painter_.drawText(QPoint(textLeft, y_ + Metrics().ascent), ToQ(text));
+  if (painter_.isActive() && !text.empty() && Reach(y_, y_ + TextHeight()))
+    painter_.drawText(QPoint(textLeft, y_ + Metrics().ascent), ToQ(text));
   if (newLine) NewLine();
 }
 
@@ -681,7 +737,7 @@ void TImageAndPrintObj::AddText(std::string_view text, int32_t alignment, bool n
 }
 
 void TImageAndPrintObj::DrawHorizontalLine() {
-  if (!painter_.isActive()) return;
+  if (!painter_.isActive() || !Reach(y_, y_ + 1)) return;
   const QPen textPen = painter_.pen();
   painter_.setPen(QPen(Qt::black, 1));
   painter_.drawLine(QPoint(x_, y_), QPoint(width_ - marginRight_.pixels, y_));
@@ -753,7 +809,7 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     bool cut;
   };
   auto drawCell = [&](const TPlaced &at, const std::string &text, int32_t textWidth) {
-    if (!painter_.isActive() || text.empty()) return;
+    if (!painter_.isActive() || text.empty() || !Reach(y_, y_ + TextHeight())) return;
     QString shown = ToQ(text);
     if (at.cut && TextWidth(text) > at.width) {
       shown = Metrics().fm->elidedText(shown, Qt::ElideRight, at.width);
@@ -960,7 +1016,7 @@ void TImageAndPrintObj::DrawGraphic(const QImage &graphic, int32_t x, int32_t y,
   } else if (alignment == taCenter) {
     x = ClampToInt32(x - RoundHalfEven(width * 0.5));
   }
-  if (painter_.isActive()) {
+  if (painter_.isActive() && Reach(y, y + height)) {
     if (natural) {
       painter_.drawImage(QPoint(x, y), graphic);
     } else {

@@ -18,6 +18,7 @@
 // surface failed: every later save returns false (the picture is incomplete).
 #include "base/OBLBasicTypes.h"
 #include "base/OBLColors.h"
+#include "controls/OBLPictureRowWriter.h"
 #include "controls/SprAlignment.h"
 
 #include <QFont>
@@ -62,6 +63,8 @@ public:
   static constexpr int32_t kMaxSurfaceSide = 1 << 20;
   static constexpr int64_t kMaxSurfacePixels = int64_t{1} << 29;  // 2 GiB at 4 bytes a pixel
   static constexpr double kPageLayoutPixelsPerCm = 28.35;
+  // The band of rows a picture is drawn into while it is saved.
+  static constexpr int64_t kStripBytes = int64_t{16} << 20;
 
   // Mode 0: a width x height bitmap filled with the background colour.
   static std::unique_ptr<TImageAndPrintObj> CreateBitmap(int32_t width, int32_t height, TColor background);
@@ -205,6 +208,16 @@ public:
   bool SaveToPNG(const std::string &fileName);
   bool SaveToJPG(const std::string &fileName);
   bool SaveToGIF(const std::string &fileName);
+  // Saves a picture of width x height pixels that draw() draws on this
+  // object, top to bottom, as it would on a bitmap of that size, without
+  // holding the picture: the drawing goes into a band of about stripBytes
+  // that moves down the picture, and the rows it leaves are written. The
+  // pixels are those of drawing on the bitmap and saving it. draw() may run
+  // twice (a PNG with colours learns them first), each time from the same
+  // position and font. Bitmap mode only; false as the saves above, and the
+  // bitmap stays as it was.
+  bool SaveDrawn(const std::string &fileName, TPictureFileFormat format, int32_t width, int32_t height,
+                 const std::function<void()> &draw, int64_t stripBytes = kStripBytes);
 
   const TIPOTableRecArr &Tables() const { return tables_; }
 
@@ -239,7 +252,22 @@ private:
   void DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow);
   bool EnsureCapacity(int32_t width, int32_t height);
   void FillRect(int32_t left, int32_t top, int32_t width, int32_t height, TColor color);
-  bool Save(const std::string &fileName, const char *format, int quality);
+  using TRowSink = std::function<bool(const uchar *rows, qsizetype stride, int32_t count)>;
+  bool Save(const std::string &fileName, TPictureFileFormat format);
+  // The file through the format's row writer; produce hands it the rows
+  // (once more when the writer asks again).
+  bool WritePicture(const std::string &fileName, TPictureFileFormat format, int32_t width, int32_t height,
+                    const std::function<bool(const TRowSink &)> &produce);
+  // Rows to the sink in blocks, asking KeepGoing between them.
+  bool EmitRows(const uchar *rows, qsizetype stride, int32_t count, const TRowSink &sink);
+  void BeginPainter(QImage &target, const QPen &pen);
+  // While a picture is drawn in strips: makes the band hold the rows from
+  // top to bottom and a line's height around them, writing the rows above.
+  bool Reach(int32_t top, int32_t bottom);
+  bool MoveBand(int64_t newTop);
+  bool GrowBand(int64_t rows);
+  // Fills band rows with the background; false once stopped.
+  bool ClearBandRows(int32_t first, int32_t count);
   QPaintDevice *Device() const;
 
   TIPOOutputMode mode_;
@@ -250,6 +278,16 @@ private:
     void operator()(uchar *p) const { std::free(p); }
   };
   std::unique_ptr<uchar, FreeDeleter> buffer_;
+  // The band of a picture drawn in strips: picture row top is band row 0.
+  struct TStrips {
+    std::unique_ptr<uchar, FreeDeleter> buffer;
+    QImage image;
+    int32_t top = 0, rows = 0;
+    TRowSink sink;
+    bool failed = false;
+  };
+  std::unique_ptr<TStrips> strips_;
+  size_t emitted_ = 0;  // row blocks written by the current save
   int32_t capWidth_ = 0, capHeight_ = 0;
   QImage image_;
   QPainter painter_;

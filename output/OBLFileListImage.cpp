@@ -390,14 +390,14 @@ int64_t LeastPictureHeight(TImageAndPrintObj &engine, int64_t rows) {
          engine.MarginBottomPixels();
 }
 
-// Settings, content, measuring, the limit check and the drawing: the steps
-// every public operation shares. False with error empty when progress
-// stopped it.
-bool Render(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
-            const TListPictureLimits &limits, std::string *error, TPicturePace &pace) {
+// Settings, content, measuring and the limit check: what every public
+// operation does before drawing. For an engine that grows, width and height
+// are the picture's size. False with error empty when progress stopped it.
+bool Prepare(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
+             const TListPictureLimits &limits, std::string *error, TPicturePace &pace, TListDrawing &d,
+             int64_t &width, int64_t &height) {
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   HandOverSettings(info, engine, withPrintSettings);
-  TListDrawing d;
   if (AsTextStyle(info, withPrintSettings)) engine.SetFontName(ListMonospaceFontName(info));
   const bool grows = engine.AutoSize && engine.Mode() != ipoModePrinter;
   if (grows) {
@@ -412,13 +412,23 @@ bool Render(const TFileListExportSource &list, TImageAndPrintObj &engine, bool w
   }
   if (!PrepareDrawing(list, withPrintSettings, limits.MaxRows, d, pace)) return false;
   if (grows) {
-    int64_t width = 0, height = 0;
     MeasureDrawing(engine, d, width, height, pace);
     if (pace.Stopped()) return false;
     if (!WithinLimits(width, height, limits)) {
       SetError(error, TooLargeText(width, height));
       return false;
     }
+  }
+  return true;
+}
+
+// Prepare and the drawing: the steps every operation but a save shares.
+bool Render(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
+            const TListPictureLimits &limits, std::string *error, TPicturePace &pace) {
+  TListDrawing d;
+  int64_t width = 0, height = 0;
+  if (!Prepare(list, engine, withPrintSettings, limits, error, pace, d, width, height)) return false;
+  if (engine.AutoSize && engine.Mode() != ipoModePrinter) {
     // The final size at once: one allocation of exactly the picture instead
     // of growth steps that leave up to half as much again unused.
     engine.SetWidth(static_cast<int32_t>(width));
@@ -461,25 +471,20 @@ std::unique_ptr<TImageAndPrintObj> RenderedEngine(const TFileListExportSource &l
   return engine;
 }
 
-// A picture file: the engine's writer and the side its format can store.
-struct TPictureFile {
-  bool (TImageAndPrintObj::*Save)(const std::string &fileName);
-  int32_t MaxSide;
-};
-constexpr TPictureFile kBMPFile{&TImageAndPrintObj::SaveToBMP, TImageAndPrintObj::kMaxSurfaceSide};
-constexpr TPictureFile kPNGFile{&TImageAndPrintObj::SaveToPNG, TImageAndPrintObj::kMaxSurfaceSide};
-constexpr TPictureFile kJPGFile{&TImageAndPrintObj::SaveToJPG, kJPEGMaxSide};
-
-bool SavePicture(const TFileListExportSource &list, const std::string &fileName, const TPictureFile &kind,
-                 std::string *error, const TOutputProgress &progress) {
+// A picture file drawn in strips and written as they are done: a long
+// list's picture is never held whole.
+bool SavePicture(const TFileListExportSource &list, const std::string &fileName, TPictureFileFormat format,
+                 int64_t stripBytes, std::string *error, const TOutputProgress &progress) {
   TListPictureLimits limits;
-  limits.MaxSide = kind.MaxSide;
+  limits.MaxSide = format == pffJPEG ? kJPEGMaxSide : TImageAndPrintObj::kMaxSurfaceSide;
   TPicturePace pace(progress, list.ItemCount());
-  auto engine = RenderedEngine(list, limImage, limits, error, pace);
-  if (!engine) return false;
-  // The encoding asks on as the drawing did.
+  auto engine = CreateEngine(list, limImage);
   const TFollowedEngine followed(*engine, pace);
-  const bool ok = ((*engine).*kind.Save)(fileName);
+  TListDrawing d;
+  int64_t width = 0, height = 0;
+  if (!Prepare(list, *engine, false, limits, error, pace, d, width, height)) return false;
+  const bool ok = engine->SaveDrawn(fileName, format, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                    [&] { Draw(*engine, d); }, stripBytes);
   if (!ok && !engine->Stopped())
     SetError(error, engine->LastError().empty() ? "The picture could not be written." : engine->LastError());
   return ok;
@@ -656,19 +661,24 @@ bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, s
   return true;
 }
 
+bool SaveListPicture(const TFileListExportSource &list, const std::string &fileName, TPictureFileFormat format,
+                     int64_t stripBytes, std::string *error, const TOutputProgress &progress) {
+  return SavePicture(list, fileName, format, stripBytes, error, progress);
+}
+
 bool SaveAsBMP(const TFileListExportSource &list, const std::string &fileName, std::string *error,
                const TOutputProgress &progress) {
-  return SavePicture(list, fileName, kBMPFile, error, progress);
+  return SavePicture(list, fileName, pffBMP, TImageAndPrintObj::kStripBytes, error, progress);
 }
 
 bool SaveAsPNG(const TFileListExportSource &list, const std::string &fileName, std::string *error,
                const TOutputProgress &progress) {
-  return SavePicture(list, fileName, kPNGFile, error, progress);
+  return SavePicture(list, fileName, pffPNG, TImageAndPrintObj::kStripBytes, error, progress);
 }
 
 bool SaveAsJPG(const TFileListExportSource &list, const std::string &fileName, std::string *error,
                const TOutputProgress &progress) {
-  return SavePicture(list, fileName, kJPGFile, error, progress);
+  return SavePicture(list, fileName, pffJPEG, TImageAndPrintObj::kStripBytes, error, progress);
 }
 
 bool SaveAsGIF(const TFileListExportSource &, const std::string &) { return false; }

@@ -93,6 +93,10 @@ bool SaveAsPNG(const TFileListExportSource &list, const std::string &fileName, s
                const TOutputProgress &progress = {});
 bool SaveAsJPG(const TFileListExportSource &list, const std::string &fileName, std::string *error = nullptr,
                const TOutputProgress &progress = {});
+// The save of the three above in a picture format, drawn and written in
+// strips of about stripBytes (TImageAndPrintObj::kStripBytes for them).
+bool SaveListPicture(const TFileListExportSource &list, const std::string &fileName, TPictureFileFormat format,
+                     int64_t stripBytes, std::string *error = nullptr, const TOutputProgress &progress = {});
 // There is no GIF writer: writes nothing and gives False.
 bool SaveAsGIF(const TFileListExportSource &list, const std::string &fileName);
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config make python3
   qt6-base-dev libqt6printsupport6 libgl-dev qt6-translations-l10n
-  libicu-dev zlib1g-dev libzip-dev
+  libicu-dev zlib1g-dev libzip-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
   xvfb openbox libxtst-dev fonts-dejavu-core fonts-liberation
   dbus-daemon

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPrinter>
 
@@ -1091,4 +1092,99 @@ TEST(ListPrint, AKilledPrintLeavesNothingAfterTheNextPrint) {
   EXPECT_EQ(PdfPages(pdf), pages);
   EXPECT_EQ(FilesIn(out), std::set<std::string>{"y.pdf"});
   EXPECT_EQ(FilesIn(temporary), std::set<std::string>{});
+}
+
+// Saved pictures are drawn in bands of rows and written as each band is
+// left, so that a long list's picture is never held whole. The files hold
+// the pixels of the picture drawn whole: BMP and PNG exactly, JPEG as Qt's
+// writer encodes the whole picture (the same library at the same settings).
+// Bands of one row (grown to a line and its margins), of a few lines and of
+// the usual size; a coloured list makes the PNG learn its palette first and
+// draw a second time.
+TEST(ListImage, PicturesWrittenInStripsHoldThePixelsOfTheWholePicture) {
+  REQUIRE_FONTS();
+  const std::string dir = testutil::TestFolder("image_strips_");
+  struct Case {
+    const char *name;
+    bool grouped, asText;
+    TColor fontColour;
+    int spacing;
+  } cases[] = {
+      {"plain", false, false, 0, 0},
+      {"grouped", true, false, 0, 3},
+      {"text style", false, true, 0, 0},
+      {"red", true, false, 0x0000C0, 1},
+      {"blue text style", false, true, 0xFF0000, 0},
+  };
+  // The PNG colour type the pixels call for: 0 grey, 3 a palette, 2 RGB.
+  auto colourType = [](const QImage &image) {
+    bool grey = true;
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = reinterpret_cast<const QRgb *>(image.constScanLine(y))[x] | 0xFF000000u;
+        grey = grey && qRed(p) == qBlue(p) && qGreen(p) == qBlue(p);
+        colours.insert(p);
+      }
+    return grey ? 0 : colours.size() <= 256 ? 3 : 2;
+  };
+  std::set<int> colourTypes;
+  auto decoded = [](const std::string &file) {
+    return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+  };
+  for (const Case &c : cases) {
+    TFakeFileList list;
+    FillList(list, 40);
+    list.groupOn = c.grouped;
+    list.format.ImageAsText = c.asText;
+    list.format.ImageFontColor = c.fontColour;
+    list.format.ImageLineSpacing = c.spacing;
+    auto engine = CreateListImage(list, limImage);
+    ASSERT_TRUE(engine) << c.name;
+    const QImage whole = engine->GetBitmap().convertToFormat(QImage::Format_RGB32);
+    QImageWriter qtWriter(QString::fromStdString(dir + "qt.jpg"), "jpeg");
+    qtWriter.setQuality(100);
+    ASSERT_TRUE(qtWriter.write(whole));
+    const QImage qtJpeg = decoded(dir + "qt.jpg");
+    const int pngColourType = colourType(whole);
+    colourTypes.insert(pngColourType);
+    for (const int64_t stripBytes : {int64_t{1}, int64_t{whole.width()} * 4 * 50}) {
+      for (const TPictureFileFormat format : {pffBMP, pffPNG, pffJPEG}) {
+        SCOPED_TRACE(std::string(c.name) + ", format " + std::to_string(format) + ", band of " +
+                     std::to_string(stripBytes) + " bytes");
+        const std::string file = dir + "list" + std::to_string(format);
+        std::string error;
+        ASSERT_TRUE(SaveListPicture(list, file, format, stripBytes, &error)) << error;
+        const QImage saved = decoded(file);
+        ASSERT_EQ(saved.size(), whole.size());
+        EXPECT_TRUE(saved == (format == pffJPEG ? qtJpeg : whole));
+        if (format == pffPNG) {
+          EXPECT_EQ(int(testutil::ReadBytes(file).at(25)), pngColourType);  // IHDR colour type
+        }
+      }
+    }
+  }
+  EXPECT_EQ(colourTypes, (std::set<int>{0, 2, 3}));
+  // A stop in the drawing, in the PNG's second drawing and in the writing
+  // of its last band leaves the old file and no temporary.
+  TFakeFileList list;
+  FillList(list, 40);
+  list.format.ImageFontColor = 0x0000C0;
+  const int64_t stripBytes = 4096;
+  int64_t asks = 0;
+  ASSERT_TRUE(SaveListPicture(list, dir + "stop.png", pffPNG, stripBytes, nullptr,
+                              [&asks](int64_t, int64_t) { return ++asks > 0; }));
+  for (const int64_t stopAt : {asks / 3, asks * 3 / 4, asks}) {
+    SCOPED_TRACE("stopped at question " + std::to_string(stopAt) + " of " + std::to_string(asks));
+    testutil::WriteBytes(dir + "stop.png", "the old file");
+    int64_t asked = 0;
+    std::string error;
+    EXPECT_FALSE(SaveListPicture(list, dir + "stop.png", pffPNG, stripBytes, &error,
+                                 [&](int64_t, int64_t) { return ++asked < stopAt; }));
+    EXPECT_EQ(asked, stopAt);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(testutil::ReadBytes(dir + "stop.png"), "the old file");
+  }
+  std::set<std::string> files = FilesIn(dir);
+  EXPECT_EQ(files, (std::set<std::string>{"qt.jpg", "list0", "list1", "list2", "stop.png"}));
 }
