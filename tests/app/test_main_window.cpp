@@ -454,6 +454,7 @@ TEST_F(MainWindow, PathListExportTellsHowManyNamesItLeftOutScreenshot) {
   EXPECT_EQ(text.toStdString(),
             "Entries whose name contains a line break cannot be stored in a file list and were left out: 1");
   EXPECT_EQ(testutil::ReadBytes(factory.Save), paths[0] + "\r\n");
+}
 
 // A folder that can be listed but not entered, walked as user nobody: one
 // notice names the subfolder it could not search and then counts the files
