@@ -78,10 +78,14 @@ template <std::string TFileListViewDocumentInfo::*Field> TFileListRawValue Docum
   return r.Document ? Text(r.Document->*Field) : Missing();
 }
 
-// A date of 0 was never read: dates not read out, or a file system that
-// keeps no creation time. No file is dated 30.12.1899.
 template <TDateTime TFileListViewItem::*Field> TFileListRawValue EntryDate(E e, R, C) {
-  return e.StatusUnknown || e.*Field == 0 ? UnknownStatusValue() : Real(e.*Field);
+  return e.StatusUnknown ? UnknownStatusValue() : Real(e.*Field);
+}
+
+// A file system that keeps no creation time gives none: unknown, not a date
+// of 30.12.1899.
+TFileListRawValue CreationDate(E e, R r, C c) {
+  return e.DateCreated == 0 ? UnknownStatusValue() : EntryDate<&TFileListViewItem::DateCreated>(e, r, c);
 }
 
 template <TFileListViewColumnType Type> TFileListRawValue CheckSum(E, R r, C) {
@@ -209,7 +213,7 @@ constexpr std::array<TFileListColumnRec, kFileListColumnTypeCount - 2> kValues{{
    .Value = EntryDate<&TFileListViewItem::DateAccessed>},
   {.ColumnType = flvColDateCreated, .Key = "date_created", .Caption = "Created", .TextId = txCreated, .Width = 135,
    .Kind = flvkReal, .Show = flvsDate, .Group = flgFileDate, .Editing = fletNone,
-   .Value = EntryDate<&TFileListViewItem::DateCreated>},
+   .Value = CreationDate},
   {.ColumnType = flvColTextEncoding, .Key = "text_encoding", .Caption = "Encoding", .TextId = txEncoding,
    .Width = 100, .Needs = flnText, .Kind = flvkInteger, .Show = flvsEncoding, .GroupKey = true, .Group = flgTextFile,
    .Editing = fletNone, .GroupChoice = 23, .GroupChoiceText = txTextEncoding, .Value = Encoding},

@@ -516,6 +516,8 @@ TEST(FileListColumnValues, EveryRowNamesWhatEachPlaceReadsOfIt) {
 // none of: a row that read the wrong record would show or sort by nothing.
 TEST(FileListColumnValues, ValuesAreMissingExactlyWithoutTheRecordsTheColumnNeeds) {
   Cell cell;
+  // Dates as read (a date of 0 was never read: unknown).
+  cell.entry.FileDate = cell.entry.DateModified = cell.entry.DateAccessed = cell.entry.DateCreated = 46000.5;
   cell.customStr = {"a", "b"};
   cell.customInt = {1, 2};
   const TFileListCellRecords records = AllRecords(cell);
