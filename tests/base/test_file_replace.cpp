@@ -329,7 +329,9 @@ TEST(FileReplace, AWaitingScopePollsOnTheSavingThreadUntilTheSyncEnds) {
         [&] {
           if (std::this_thread::get_id() != self) ++otherThreads;
           if (depth++ > 0) ++reentered;
-          if (polls++ == 0) EXPECT_TRUE(WriteTextFile("inner", inner, 65001, false, false));
+          if (polls++ == 0) {
+            EXPECT_TRUE(WriteTextFile("inner", inner, 65001, false, false));
+          }
           --depth;
         },
         std::chrono::milliseconds(0));
