@@ -71,6 +71,19 @@ protected:
     client.connectToServer(QString::fromStdString(first->ServerPath()));
     ASSERT_TRUE(client.waitForConnected(2000));
   }
+  // Clients connected to every place the server has.
+  std::vector<std::unique_ptr<QLocalSocket>> FillEveryPlace() {
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < kInstanceMaxClients; ++i) {
+      clients.push_back(std::make_unique<QLocalSocket>());
+      Connect(*clients.back());
+    }
+    return clients;
+  }
+  static long Connected(const std::vector<std::unique_ptr<QLocalSocket>> &clients) {
+    return std::count_if(clients.begin(), clients.end(),
+                         [](const auto &c) { return c->state() == QLocalSocket::ConnectedState; });
+  }
   bool Reply(QLocalSocket &client, int count = 1) {
     return QTest::qWaitFor([&] { return client.bytesAvailable() >= count; }, 3000);
   }
@@ -198,11 +211,7 @@ TEST_F(InstanceServer, CountFramesStopAtTheEndsOfTheRange) {
 
 TEST_F(InstanceServer, NinthClientIsRefusedAndAFreedPlaceServesAgain) {
   first->ConnectionTimeoutMs = 10000;
-  std::vector<std::unique_ptr<QLocalSocket>> clients;
-  for (int i = 0; i < kInstanceMaxClients; ++i) {
-    clients.push_back(std::make_unique<QLocalSocket>());
-    Connect(*clients.back());
-  }
+  std::vector<std::unique_ptr<QLocalSocket>> clients = FillEveryPlace();
   QLocalSocket ninth;
   Connect(ninth);
   EXPECT_TRUE(Dropped(ninth));
@@ -248,15 +257,8 @@ TEST_F(InstanceServer, BytesHeldForAllClientsTogetherAreCapped) {
 TEST_F(InstanceServer, TricklingClientsAreDroppedAtTheConnectionDeadline) {
   const QByteArray frame =
       TInstanceManager::Frame(kInstanceParamsFrame, TInstanceManager::EncodeParams({std::string(40, 'a')}));
-  std::vector<std::unique_ptr<QLocalSocket>> clients;
-  for (int i = 0; i < kInstanceMaxClients; ++i) {
-    clients.push_back(std::make_unique<QLocalSocket>());
-    Connect(*clients.back());
-  }
-  const auto connected = [&] {
-    return std::count_if(clients.begin(), clients.end(),
-                         [](const auto &c) { return c->state() == QLocalSocket::ConnectedState; });
-  };
+  std::vector<std::unique_ptr<QLocalSocket>> clients = FillEveryPlace();
+  const auto connected = [&] { return Connected(clients); };
   // A byte every 40 ms: the frame would take two seconds, ten times the deadline.
   for (qsizetype sent = 0; sent < frame.size() && connected() > 0; ++sent) {
     for (const auto &client : clients)
@@ -455,15 +457,8 @@ TEST(InstanceProcesses, FirstSurvivesForeignClientsAndFreesTheNamesAtExit) {
 // only until their connections' deadline; a later instance is then served.
 TEST_F(InstanceServer, ClientsSendingWholeFramesAreDroppedAtTheConnectionDeadline) {
   first->ConnectionTimeoutMs = 600;
-  std::vector<std::unique_ptr<QLocalSocket>> clients;
-  for (int i = 0; i < kInstanceMaxClients; ++i) {
-    clients.push_back(std::make_unique<QLocalSocket>());
-    Connect(*clients.back());
-  }
-  const auto connected = [&] {
-    return std::count_if(clients.begin(), clients.end(),
-                         [](const auto &c) { return c->state() == QLocalSocket::ConnectedState; });
-  };
+  std::vector<std::unique_ptr<QLocalSocket>> clients = FillEveryPlace();
+  const auto connected = [&] { return Connected(clients); };
   // A frame every 100 ms, each one answered: five times the deadline at most.
   QElapsedTimer clock;
   clock.start();
@@ -488,11 +483,7 @@ TEST_F(InstanceServer, ClientsSendingWholeFramesAreDroppedAtTheConnectionDeadlin
 // end the later one: it starts itself and keeps its command line.
 TEST_F(InstanceServer, RefusedLaterInstanceStartsItself) {
   first->ConnectionTimeoutMs = 60000;
-  std::vector<std::unique_ptr<QLocalSocket>> clients;
-  for (int i = 0; i < kInstanceMaxClients; ++i) {
-    clients.push_back(std::make_unique<QLocalSocket>());
-    Connect(*clients.back());
-  }
+  std::vector<std::unique_ptr<QLocalSocket>> clients = FillEveryPlace();
   THost later(folder, "ox", {"kept"});
   EXPECT_EQ(later.Line(), "FIRST NOT LISTENING");
   EXPECT_EQ(later.process.state(), QProcess::Running);
