@@ -7,6 +7,7 @@
 #include "app/ProgExportOptionsData.h"
 #include "app/ProgObj.h"
 #include "app/ProgStorageFormatRows.h"
+#include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 #include "controls/AdvancedMemo.h"
@@ -1113,6 +1114,28 @@ TEST_F(StorageFormats, TheProgressWindowCountsTheRowsWrittenOfAllRows) {
       EXPECT_EQ(seen.Status[k], std::to_string(seen.Bar[k]) + " / 1000");
     EXPECT_GT(std::filesystem::file_size(answer_), 1000u);
   }
+}
+
+// The last sync of a long save waits beside the progress window, which keeps
+// answering: the save brings a waiting scope of its own, so a scope around it
+// is never asked, while a save without a window of its own is.
+TEST_F(StorageFormats, ALongSavesLastSyncWaitsBesideItsAnsweringWindow) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  int outerPolls = 0;
+  const TSyncWaitScope outer([&] { ++outerPolls; }, std::chrono::milliseconds(0));
+  for (const char *strId : {"csv", "xlsx"}) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    answer_ = out_ + "sync." + strId;
+    prog->bt_saveClick();
+    EXPECT_GT(std::filesystem::file_size(answer_), 0u);
+  }
+  EXPECT_EQ(outerPolls, 0);
+  ASSERT_TRUE(WriteTextFile(std::string(1 << 20, 'x'), out_ + "probe.txt", 65001, false, false));
+  EXPECT_GT(outerPolls, 0);
 }
 
 // The window of a long save, a print to a PDF file and a picture copy,
