@@ -6,7 +6,7 @@
 #include "base/OBLFileFinderObjects.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
-#include "filelist/core/FileListArrayGrowth.h"
+#include "filelist/core/FileListArray.h"
 #include "filelist/core/FileListCategories.h"
 #include "filelist/core/FileListCore.h"
 
@@ -42,7 +42,6 @@ int32_t ClampCount(int64_t v) {
 int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &found, bool isFolder) {
   const int32_t n = ItemCount();
   NoteChange();
-  entriesAhead_.ReserveForOneMore(entries_);
   entries_.emplace_back();
   recentlyAdded_.push_back(n);
   TFileListViewItem &entry = entries_.back();
@@ -99,7 +98,7 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
     int32_t depth = 0;
     e.FolderInfoIndex = kSlotPending;
     if (GetDirContentInfo(path, files, directFiles, folders, directFolders, size, depth, false)) {
-      folderInfosAhead_.ReserveForOneMore(folderInfos_);
+      folderInfos_.reserve(folderInfos_.size() + 1);
       e.FolderInfoIndex = CreateFolderSlot(ClampCount(files), ClampCount(directFiles), ClampCount(folders),
                                            ClampCount(directFolders), depth);
       e.Size = size;
@@ -109,19 +108,19 @@ int32_t TFileListCore::FillEntry(const std::string &path, const TFileSearchRec &
   }
   // A record where the plan asks for one, its array given room first.
   using TCreate = int32_t (TFileListCore::*)(const std::string &);
-  auto record = [&](int32_t code, auto &ahead, auto &array, TCreate create) {
+  auto record = [&](int32_t code, auto &array, TCreate create) {
     if (code != kSlotCreate) return code;
-    ahead.ReserveForOneMore(array);
+    array.reserve(array.size() + 1);
     return (this->*create)(path);
   };
-  e.AudioInfoIndex = record(plan.Audio, audioInfosAhead_, audioInfos_, &TFileListCore::CreateAudioSlot);
-  e.VideoInfoIndex = record(plan.Video, videoInfosAhead_, videoInfos_, &TFileListCore::CreateVideoSlot);
-  e.ImageInfoIndex = record(plan.Image, imageInfosAhead_, imageInfos_, &TFileListCore::CreateImageSlot);
-  e.DocumentInfoIndex = record(plan.Document, documentInfosAhead_, documentInfos_, &TFileListCore::CreateDocumentSlot);
-  e.TextInfoIndex = record(plan.Text, textInfosAhead_, textInfos_, &TFileListCore::CreateTextSlot);
+  e.AudioInfoIndex = record(plan.Audio, audioInfos_, &TFileListCore::CreateAudioSlot);
+  e.VideoInfoIndex = record(plan.Video, videoInfos_, &TFileListCore::CreateVideoSlot);
+  e.ImageInfoIndex = record(plan.Image, imageInfos_, &TFileListCore::CreateImageSlot);
+  e.DocumentInfoIndex = record(plan.Document, documentInfos_, &TFileListCore::CreateDocumentSlot);
+  e.TextInfoIndex = record(plan.Text, textInfos_, &TFileListCore::CreateTextSlot);
   e.AttributeInfoIndex =
-      record(plan.Attributes, attributeInfosAhead_, attributeInfos_, &TFileListCore::CreateAttributeSlot);
-  e.VolumeInfoIndex = record(plan.Volume, volumeInfosAhead_, volumeInfos_, &TFileListCore::CreateVolumeSlot);
+      record(plan.Attributes, attributeInfos_, &TFileListCore::CreateAttributeSlot);
+  e.VolumeInfoIndex = record(plan.Volume, volumeInfos_, &TFileListCore::CreateVolumeSlot);
   e.CheckSumInfoIndex = plan.CheckSums;
   duplicates_.Add(n, entries_);
   return n;

@@ -147,15 +147,6 @@ void TFileListCore::RefreshItemCount() {
     attributeInfos_.clear();
     checkSumInfos_.clear();
     customValues_.clear();
-    entriesAhead_.Release();
-    folderInfosAhead_.Release();
-    volumeInfosAhead_.Release();
-    textInfosAhead_.Release();
-    audioInfosAhead_.Release();
-    videoInfosAhead_.Release();
-    imageInfosAhead_.Release();
-    documentInfosAhead_.Release();
-    attributeInfosAhead_.Release();
   }
   if (services_.Notifier) services_.Notifier->ItemCountChanged(rowCount_);
 }

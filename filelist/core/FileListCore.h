@@ -19,7 +19,7 @@
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
 #include "base/OBLTextFiles.h"
-#include "filelist/core/FileListArrayGrowth.h"
+#include "filelist/core/FileListArray.h"
 #include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListDuplicates.h"
 #include "filelist/core/FileListExportSettings.h"
@@ -188,7 +188,7 @@ public:
 
   // --- Entries -------------------------------------------------------------
   int32_t ItemCount() const { return static_cast<int32_t>(entries_.size()); }
-  const std::vector<TFileListViewItem> &Items() const { return entries_; }
+  const TListArray<TFileListViewItem> &Items() const { return entries_; }
   const TFileListViewItem &Item(int32_t index) const { return entries_[static_cast<size_t>(index)]; }
   TFileListViewItem &ItemRef(int32_t index) { return entries_[static_cast<size_t>(index)]; }
   // The custom values of an entry; empty arrays when it has none.
@@ -214,24 +214,24 @@ public:
   void HoldReaderResults(bool hold);
 
   // --- Per-category arrays ---------------------------------------------------
-  std::vector<TFileListViewFolderInfo> &FolderInfos() { return folderInfos_; }
-  std::vector<TFileListViewVolumeInfo> &VolumeInfos() { return volumeInfos_; }
-  std::vector<TFileListViewTextInfo> &TextInfos() { return textInfos_; }
-  std::vector<TFileListViewAudioInfo> &AudioInfos() { return audioInfos_; }
-  std::vector<TFileListViewVideoInfo> &VideoInfos() { return videoInfos_; }
-  std::vector<TFileListViewImageInfo> &ImageInfos() { return imageInfos_; }
-  std::vector<TFileListViewDocumentInfo> &DocumentInfos() { return documentInfos_; }
-  std::vector<TFileListViewAttributeInfo> &AttributeInfos() { return attributeInfos_; }
-  std::vector<TFileListViewCheckSumInfo> &CheckSumInfos() { return checkSumInfos_; }
-  const std::vector<TFileListViewFolderInfo> &FolderInfos() const { return folderInfos_; }
-  const std::vector<TFileListViewVolumeInfo> &VolumeInfos() const { return volumeInfos_; }
-  const std::vector<TFileListViewTextInfo> &TextInfos() const { return textInfos_; }
-  const std::vector<TFileListViewAudioInfo> &AudioInfos() const { return audioInfos_; }
-  const std::vector<TFileListViewVideoInfo> &VideoInfos() const { return videoInfos_; }
-  const std::vector<TFileListViewImageInfo> &ImageInfos() const { return imageInfos_; }
-  const std::vector<TFileListViewDocumentInfo> &DocumentInfos() const { return documentInfos_; }
-  const std::vector<TFileListViewAttributeInfo> &AttributeInfos() const { return attributeInfos_; }
-  const std::vector<TFileListViewCheckSumInfo> &CheckSumInfos() const { return checkSumInfos_; }
+  TListArray<TFileListViewFolderInfo> &FolderInfos() { return folderInfos_; }
+  TListArray<TFileListViewVolumeInfo> &VolumeInfos() { return volumeInfos_; }
+  TListArray<TFileListViewTextInfo> &TextInfos() { return textInfos_; }
+  TListArray<TFileListViewAudioInfo> &AudioInfos() { return audioInfos_; }
+  TListArray<TFileListViewVideoInfo> &VideoInfos() { return videoInfos_; }
+  TListArray<TFileListViewImageInfo> &ImageInfos() { return imageInfos_; }
+  TListArray<TFileListViewDocumentInfo> &DocumentInfos() { return documentInfos_; }
+  TListArray<TFileListViewAttributeInfo> &AttributeInfos() { return attributeInfos_; }
+  TListArray<TFileListViewCheckSumInfo> &CheckSumInfos() { return checkSumInfos_; }
+  const TListArray<TFileListViewFolderInfo> &FolderInfos() const { return folderInfos_; }
+  const TListArray<TFileListViewVolumeInfo> &VolumeInfos() const { return volumeInfos_; }
+  const TListArray<TFileListViewTextInfo> &TextInfos() const { return textInfos_; }
+  const TListArray<TFileListViewAudioInfo> &AudioInfos() const { return audioInfos_; }
+  const TListArray<TFileListViewVideoInfo> &VideoInfos() const { return videoInfos_; }
+  const TListArray<TFileListViewImageInfo> &ImageInfos() const { return imageInfos_; }
+  const TListArray<TFileListViewDocumentInfo> &DocumentInfos() const { return documentInfos_; }
+  const TListArray<TFileListViewAttributeInfo> &AttributeInfos() const { return attributeInfos_; }
+  const TListArray<TFileListViewCheckSumInfo> &CheckSumInfos() const { return checkSumInfos_; }
   // Shared texts for records and entries (volume names, links, extensions).
   TFileListStringPool &StringPool() { return pool_; }
 
@@ -519,7 +519,7 @@ private:
   std::string FetchDynamicContent(int32_t index, int32_t fetchId);
 
   TFileListServices services_;
-  std::vector<TFileListViewItem> entries_;
+  TListArray<TFileListViewItem> entries_;
   std::vector<TFileListViewCustomValues> customValues_;
   int32_t customStrColumnCount_ = 0;
   int32_t customIntColumnCount_ = 0;
@@ -527,25 +527,15 @@ private:
   uint64_t changeCount_ = 0;
   TFileListStringPool pool_;
 
-  std::vector<TFileListViewFolderInfo> folderInfos_;
-  std::vector<TFileListViewVolumeInfo> volumeInfos_;
-  std::vector<TFileListViewTextInfo> textInfos_;
-  std::vector<TFileListViewAudioInfo> audioInfos_;
-  std::vector<TFileListViewVideoInfo> videoInfos_;
-  std::vector<TFileListViewImageInfo> imageInfos_;
-  std::vector<TFileListViewDocumentInfo> documentInfos_;
-  std::vector<TFileListViewAttributeInfo> attributeInfos_;
-  std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
-  // The room ahead of each array that adding grows: pages past its end, the room it moves into next.
-  TRoomAhead<TFileListViewItem> entriesAhead_;
-  TRoomAhead<TFileListViewFolderInfo> folderInfosAhead_;
-  TRoomAhead<TFileListViewVolumeInfo> volumeInfosAhead_;
-  TRoomAhead<TFileListViewTextInfo> textInfosAhead_;
-  TRoomAhead<TFileListViewAudioInfo> audioInfosAhead_;
-  TRoomAhead<TFileListViewVideoInfo> videoInfosAhead_;
-  TRoomAhead<TFileListViewImageInfo> imageInfosAhead_;
-  TRoomAhead<TFileListViewDocumentInfo> documentInfosAhead_;
-  TRoomAhead<TFileListViewAttributeInfo> attributeInfosAhead_;
+  TListArray<TFileListViewFolderInfo> folderInfos_;
+  TListArray<TFileListViewVolumeInfo> volumeInfos_;
+  TListArray<TFileListViewTextInfo> textInfos_;
+  TListArray<TFileListViewAudioInfo> audioInfos_;
+  TListArray<TFileListViewVideoInfo> videoInfos_;
+  TListArray<TFileListViewImageInfo> imageInfos_;
+  TListArray<TFileListViewDocumentInfo> documentInfos_;
+  TListArray<TFileListViewAttributeInfo> attributeInfos_;
+  TListArray<TFileListViewCheckSumInfo> checkSumInfos_;
 
   TFileListViewColumnInfos columnInfos_;
   TIntArray visibleColumns_;

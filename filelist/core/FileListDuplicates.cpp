@@ -33,7 +33,7 @@ uint32_t TFileListDuplicateFilter::HashOf(std::string_view path) {
 }
 
 size_t TFileListDuplicateFilter::FindSlot(const std::vector<TSlot> &table, std::string_view path, uint32_t hash,
-                                          const std::vector<TFileListViewItem> &entries, uint64_t *comparisons,
+                                          const TListArray<TFileListViewItem> &entries, uint64_t *comparisons,
                                           uint64_t *probes) {
   const size_t mask = table.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -48,21 +48,21 @@ size_t TFileListDuplicateFilter::FindSlot(const std::vector<TSlot> &table, std::
 }
 
 bool TFileListDuplicateFilter::InOldSlots(std::string_view path, uint32_t hash,
-                                          const std::vector<TFileListViewItem> &entries, uint64_t *comparisons,
+                                          const TListArray<TFileListViewItem> &entries, uint64_t *comparisons,
                                           uint64_t *probes) const {
   // The old table is left whole while it is emptied, so its probe runs stay
   // intact; a slot already moved is found in the new table first.
   return !oldSlots_.empty() && oldSlots_[FindSlot(oldSlots_, path, hash, entries, comparisons, probes)].index >= 0;
 }
 
-bool TFileListDuplicateFilter::Contains(std::string_view path, const std::vector<TFileListViewItem> &entries) {
+bool TFileListDuplicateFilter::Contains(std::string_view path, const TListArray<TFileListViewItem> &entries) {
   if (!bloom_.MayContain(path) || slots_.empty()) return false;
   const uint32_t hash = HashOf(path);
   if (slots_[FindSlot(slots_, path, hash, entries, &comparisons_, &probes_)].index >= 0) return true;
   return InOldSlots(path, hash, entries, &comparisons_, &probes_);
 }
 
-void TFileListDuplicateFilter::Insert(int32_t index, const std::vector<TFileListViewItem> &entries) {
+void TFileListDuplicateFilter::Insert(int32_t index, const TListArray<TFileListViewItem> &entries) {
   const std::string &path = entries[static_cast<size_t>(index)].FullPath();
   const uint32_t hash = HashOf(path);
   TSlot &slot = slots_[FindSlot(slots_, path, hash, entries, &comparisons_, &probes_)];
@@ -79,7 +79,7 @@ size_t TFileListDuplicateFilter::IndexSizeFor(size_t count) {
   return size;
 }
 
-void TFileListDuplicateFilter::GrowIndex(const std::vector<TFileListViewItem> &entries) {
+void TFileListDuplicateFilter::GrowIndex(const TListArray<TFileListViewItem> &entries) {
   const size_t size = IndexSizeFor(entries.size());
   if (size <= slots_.size() && oldSlots_.empty() && fillingSlots_.capacity() == 0) return;
   std::vector<TSlot>().swap(oldSlots_);
@@ -135,7 +135,7 @@ void TFileListDuplicateFilter::MoveSomeSlots(size_t count) {
   }
 }
 
-void TFileListDuplicateFilter::FillPendingBloom(const std::vector<TFileListViewItem> &entries, bool all) {
+void TFileListDuplicateFilter::FillPendingBloom(const TListArray<TFileListViewItem> &entries, bool all) {
   const size_t end = all || entries.size() - pendingNext_ <= kBloomPathsPerAdd ? entries.size()
                                                                                 : pendingNext_ + kBloomPathsPerAdd;
   for (; pendingNext_ < end; ++pendingNext_) pendingBloom_->Add(entries[pendingNext_].FullPath());
@@ -146,7 +146,7 @@ void TFileListDuplicateFilter::FillPendingBloom(const std::vector<TFileListViewI
   }
 }
 
-void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListViewItem> &entries) {
+void TFileListDuplicateFilter::Add(int32_t index, const TListArray<TFileListViewItem> &entries) {
   const std::string &path = entries[static_cast<size_t>(index)].FullPath();
   bloom_.Add(path);
   if (pendingBloom_) {
@@ -175,7 +175,7 @@ void TFileListDuplicateFilter::Add(int32_t index, const std::vector<TFileListVie
   Insert(index, entries);
 }
 
-void TFileListDuplicateFilter::Reindex(const std::vector<TFileListViewItem> &entries) {
+void TFileListDuplicateFilter::Reindex(const TListArray<TFileListViewItem> &entries) {
   slots_.clear();
   std::vector<TSlot>().swap(oldSlots_);
   std::vector<TSlot>().swap(fillingSlots_);
@@ -223,7 +223,7 @@ void TFileListDuplicateFilter::Clear() {
   used_ = 0;
 }
 
-bool TFileListDuplicateFilter::IsConsistent(const std::vector<TFileListViewItem> &entries) const {
+bool TFileListDuplicateFilter::IsConsistent(const TListArray<TFileListViewItem> &entries) const {
   size_t used = 0;
   // Each slot must be where its probe run leads; a second slot for the same
   // path would be found before or after it.

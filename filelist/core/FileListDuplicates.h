@@ -11,6 +11,7 @@
 // and a large Bloom filter is refilled a few paths per added path while the
 // old one answers, so that no single add of a walk stalls the window.
 #include "base/OBLHashTables.h"
+#include "filelist/core/FileListArray.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,12 +31,12 @@ public:
   TFileListDuplicateFilter();
 
   // Whether an entry holds exactly this path (byte for byte).
-  bool Contains(std::string_view path, const std::vector<TFileListViewItem> &entries);
+  bool Contains(std::string_view path, const TListArray<TFileListViewItem> &entries);
   // Records the entry just appended at index (its path is entries[index]'s).
-  void Add(int32_t index, const std::vector<TFileListViewItem> &entries);
+  void Add(int32_t index, const TListArray<TFileListViewItem> &entries);
   // Entries were removed or moved: the exact index is rebuilt; the Bloom filter
   // keeps every path it was given.
-  void Reindex(const std::vector<TFileListViewItem> &entries);
+  void Reindex(const TListArray<TFileListViewItem> &entries);
   // The same entries in a new order: order[k] is the old position of the
   // entry now at k. The paths are not hashed again.
   void Reorder(const std::vector<int32_t> &order);
@@ -60,7 +61,7 @@ public:
   // A grown index or Bloom filter is still being filled.
   bool IsGrowing() const { return !oldSlots_.empty() || fillingSlots_.capacity() > 0 || pendingBloom_.has_value(); }
   // The exact index holds each of the entries' paths exactly once.
-  bool IsConsistent(const std::vector<TFileListViewItem> &entries) const;
+  bool IsConsistent(const TListArray<TFileListViewItem> &entries) const;
 
 private:
   struct TSlot {
@@ -70,10 +71,10 @@ private:
   static uint32_t HashOf(std::string_view path);
   // Slot of table holding this path, or the free slot that ends its probe run.
   static size_t FindSlot(const std::vector<TSlot> &table, std::string_view path, uint32_t hash,
-                         const std::vector<TFileListViewItem> &entries, uint64_t *comparisons, uint64_t *probes);
-  void Insert(int32_t index, const std::vector<TFileListViewItem> &entries);
+                         const TListArray<TFileListViewItem> &entries, uint64_t *comparisons, uint64_t *probes);
+  void Insert(int32_t index, const TListArray<TFileListViewItem> &entries);
   static size_t IndexSizeFor(size_t count);
-  void GrowIndex(const std::vector<TFileListViewItem> &entries);
+  void GrowIndex(const TListArray<TFileListViewItem> &entries);
   // A larger table (a power of two) for the same slots: moved at once while
   // small, else written a part per add (FillSomeSlots) and then filled a few
   // slots per add (MoveSomeSlots).
@@ -82,11 +83,11 @@ private:
   void MoveSomeSlots(size_t count);
   static void PlaceSlot(std::vector<TSlot> &table, const TSlot &slot);
   // Whether the old table of a growing index still holds the path.
-  bool InOldSlots(std::string_view path, uint32_t hash, const std::vector<TFileListViewItem> &entries,
+  bool InOldSlots(std::string_view path, uint32_t hash, const TListArray<TFileListViewItem> &entries,
                   uint64_t *comparisons, uint64_t *probes) const;
   // The grown Bloom filter takes a few more entries' paths, in list order;
   // all of them when all is set.
-  void FillPendingBloom(const std::vector<TFileListViewItem> &entries, bool all);
+  void FillPendingBloom(const TListArray<TFileListViewItem> &entries, bool all);
 
   TBloomFilter bloom_;
   int32_t threshold_;

@@ -19,7 +19,7 @@ int32_t Clamp32(int64_t v) {
 }
 
 // A new record may move the array: readers of the list must know.
-template <class T> int32_t AppendSlot(TFileListCore &core, std::vector<T> &array, T record) {
+template <class T> int32_t AppendSlot(TFileListCore &core, TListArray<T> &array, T record) {
   core.NoteChange();
   array.push_back(std::move(record));
   return static_cast<int32_t>(array.size()) - 1;

@@ -27,7 +27,7 @@ bool TFileListCore::ApplyEntryOrder(const TIntArray &order) {
     seen[static_cast<size_t>(from)] = 1;
   }
   NoteChange();
-  std::vector<TFileListViewItem> reordered;
+  TListArray<TFileListViewItem> reordered;
   reordered.reserve(entries_.size());
   for (int32_t from : order) reordered.push_back(std::move(entries_[static_cast<size_t>(from)]));
   entries_.swap(reordered);

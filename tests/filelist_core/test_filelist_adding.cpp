@@ -1,7 +1,7 @@
 // Adding paths and folders: the walk against find(1), the admission tests,
 // the entry fill, the progress sink, hostile names and unreadable input.
 #include "base/find_test_util.h"
-#include "filelist/core/FileListArrayGrowth.h"
+#include "filelist/core/FileListArray.h"
 #include "filelist/core/FileListCategories.h"
 #include "filelist/core/FileListVolumeInfo.h"
 #include "base/OBLPathDisplay.h"
@@ -341,7 +341,7 @@ namespace {
 
 // Adds count entries with the paths pathOf(i) gives, each to the filter as it comes.
 template <class TPathOf>
-void AddEntries(std::vector<TFileListViewItem> &entries, TFileListDuplicateFilter &filter, int count, TPathOf pathOf) {
+void AddEntries(TListArray<TFileListViewItem> &entries, TFileListDuplicateFilter &filter, int count, TPathOf pathOf) {
   entries.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     entries.emplace_back();
@@ -354,7 +354,7 @@ void AddEntries(std::vector<TFileListViewItem> &entries, TFileListDuplicateFilte
 
 // 300,000 re-added paths: the comparisons stay one per path.
 TEST(FileListDuplicates, ThreeHundredThousandDuplicatesCostOneComparisonEach) {
-  std::vector<TFileListViewItem> entries;
+  TListArray<TFileListViewItem> entries;
   TFileListDuplicateFilter filter;
   constexpr int kCount = 300000;
   AddEntries(entries, filter, kCount,
@@ -401,7 +401,7 @@ TEST(FileListAdding, CopiesOfOnePathCostTheSameEach) {
 
 // The index alone: 40,000 copies of one path among distinct ones.
 TEST(FileListDuplicates, ManyCopiesOfOnePathStayLinear) {
-  std::vector<TFileListViewItem> entries;
+  TListArray<TFileListViewItem> entries;
   TFileListDuplicateFilter filter;
   constexpr int kCount = 40000;
   AddEntries(entries, filter, kCount,
@@ -415,13 +415,11 @@ TEST(FileListDuplicates, ManyCopiesOfOnePathStayLinear) {
   EXPECT_FALSE(filter.Contains("/data/distinct1", entries));
 }
 
-// The room ahead of an array: it doubles, holding at most twice its
-// elements, and the next room (twice that again) exists only while the array
-// fills the second half of its present one. That room's elements are made a
-// few per add, so the add that moves 65,536 records of 152 bytes (2,432
-// pages) pays for few page faults and no other add pays for many; the array
-// moves and keeps its elements as a plain vector would.
-TEST(FileListArrays, RoomAheadReservesWhatTheArrayNeedsAndIsMadeAPartPerAdd) {
+// A large array never moves: it doubles on the heap while small, moves once
+// into its reserved space, and from then on keeps its place while it grows to
+// 200,000 records of 152 bytes. Its room stays within a step of what it
+// holds, and no add faults in many pages (the kernel maps them ahead).
+TEST(FileListArrays, LargeArrayKeepsItsPlaceAndHoldsAboutWhatItNeeds) {
   struct TRecord {
     char Bytes[152];
   };
@@ -430,84 +428,77 @@ TEST(FileListArrays, RoomAheadReservesWhatTheArrayNeedsAndIsMadeAPartPerAdd) {
     ::getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt;
   };
-  std::vector<TRecord> array;
-  TRoomAhead<TRecord> room;
+  TListArray<TRecord> array;
   const TRecord *last = nullptr;
   int moves = 0;
-  size_t settledAt = 0;
-  long worstMove = 0, worstStep = 0;
-  size_t worstStepAt = 0, tooRoomy = 0, roomEarly = 0;
-  bool roomAllocated = false;
+  size_t movedLastAt = 0, tooRoomy = 0;
+  long worstStep = 0;
+  size_t worstStepAt = 0;
   for (size_t i = 0; i < 200000; ++i) {
-    const bool prepared = array.capacity() * sizeof(TRecord) >= kPreparedMoveBytes;
-    // Left out: the add that allocates the next room, where AddressSanitizer
-    // writes the shadow of all of it.
-    const bool allocates = !roomAllocated && array.size() >= array.capacity() / 2;
-    roomAllocated = roomAllocated || allocates;
     const long before = minorFaults();
-    room.ReserveForOneMore(array);
     array.emplace_back().Bytes[0] = static_cast<char>(i);
     const long faults = minorFaults() - before;
-    const bool moved = array.data() != last;
-    if (prepared && moved) worstMove = std::max(worstMove, faults);
-    if (prepared && !moved && !allocates && faults > worstStep) {
+    if (array.data() != last) {
+      ++moves;
+      movedLastAt = i;
+      last = array.data();
+    } else if (array.IsMapped() && faults > worstStep) {
       worstStep = faults;
       worstStepAt = i;
     }
-    if (array.capacity() > std::max<size_t>(64, array.size() * 2)) ++tooRoomy;
-    if (room.RoomBytes() > 0 && (array.size() < array.capacity() / 2 ||
-                                 room.RoomBytes() > 2 * array.capacity() * sizeof(TRecord)))
-      ++roomEarly;
-    if (moved) {
-      roomAllocated = false;
-      ++moves;
-      settledAt = i;
-      last = array.data();
-    }
+    const size_t needed = array.size() * sizeof(TRecord);
+    if (array.IsMapped() && array.RoomBytes() > needed + std::max(needed / 8, size_t{256} << 10) + 4096) ++tooRoomy;
   }
-  // 64, 128, ... 262,144 elements.
-  EXPECT_EQ(moves, 13);
-  EXPECT_EQ(settledAt, 131072u);
-  EXPECT_EQ(array.capacity(), 262144u);
+  // 64, 128, ... 4,096 records on the heap, then the reserved space from 6,899 on.
+  EXPECT_TRUE(array.IsMapped());
+  EXPECT_EQ(moves, 8);
+  EXPECT_EQ(movedLastAt, 4096u);
   EXPECT_EQ(tooRoomy, 0u);
-  EXPECT_EQ(roomEarly, 0u);
-  // A tenth of the pages of the last move: the sanitizers' shadow memory adds some.
-  EXPECT_LT(worstMove, 243);
-  EXPECT_LT(worstStep, 243) << "at element " << worstStepAt;
+  // A 64 KiB step is 16 pages; the sanitizers' shadow memory adds some.
+  EXPECT_LT(worstStep, 40) << "at element " << worstStepAt;
   size_t wrong = 0;
   for (size_t i = 0; i < array.size(); ++i) wrong += array[i].Bytes[0] != static_cast<char>(i);
   EXPECT_EQ(wrong, 0u);
+  array.clear();
+  EXPECT_FALSE(array.IsMapped());
+  EXPECT_EQ(array.RoomBytes(), 0u);
 }
 
-// A room that cannot be had leaves the array as it was: at a move of a small
-// array, and while the next room of a large one is made. The array grows
-// again once memory is there.
+// Room that cannot be had leaves the array as it was: at a heap move of a
+// small array, at the move into reserved space, and at a step made writable
+// there. The array grows again once memory is there.
 TEST(FileListArrays, RefusedRoomLeavesTheArrayWhole) {
   struct TRecord {
     std::string Text;
   };
-  static size_t refuseFrom = SIZE_MAX;
-  ArrayRoomCheck() = [](size_t bytes) {
-    if (bytes >= refuseFrom) throw std::bad_alloc();
+  static bool refuse = false;
+  ArrayRoomCheck() = [](size_t) {
+    if (refuse) throw std::bad_alloc();
   };
-  std::vector<TRecord> array;
-  TRoomAhead<TRecord> room;
+  TListArray<TRecord> array;
   std::vector<size_t> added;
+  size_t refused[3] = {};
   for (size_t i = 0; i < 150000; ++i) {
-    refuseFrom = i >= 1000 && i < 1100 ? 0 : i >= 65536 && i < 100000 ? size_t{2} << 20 : SIZE_MAX;
+    // Windows: the heap move at 1,024 records, the move into reserved space
+    // at 16,384 (32-byte records: 1 MiB), a writable step of the grown array.
+    const int window = i >= 1000 && i < 1100 ? 0 : i >= 16300 && i < 16500 ? 1 : i >= 100000 && i < 110000 ? 2 : -1;
+    refuse = window >= 0;
+    const TRecord *before = array.data();
     try {
-      room.ReserveForOneMore(array);
+      array.push_back(TRecord{"record " + std::to_string(i)});
     } catch (const std::bad_alloc &) {
+      ++refused[window];
+      EXPECT_EQ(array.data(), before);
       continue;
     }
-    array.push_back(TRecord{"record " + std::to_string(i)});
     added.push_back(i);
   }
   ArrayRoomCheck() = nullptr;
-  // Refused: the move at 1,024 records until i = 1,099 (76 adds); then the
-  // next room of 8 MiB, from the first add past 65,536 records (i = 65,613,
-  // the refused adds before lag behind) until i = 99,999 (34,387 adds).
-  EXPECT_EQ(added.size(), 150000u - 76u - 34387u);
+  // Refused from the add that found the array full to the window's end.
+  EXPECT_EQ(refused[0], 1100u - 1024u);
+  EXPECT_EQ(refused[1], 16500u - (16384u + refused[0]));
+  EXPECT_GT(refused[2], 0u);
+  EXPECT_TRUE(array.IsMapped());
   ASSERT_EQ(array.size(), added.size());
   size_t wrong = 0;
   for (size_t k = 0; k < array.size(); ++k) wrong += array[k].Text != "record " + std::to_string(added[k]);
@@ -519,7 +510,7 @@ TEST(FileListArrays, RefusedRoomLeavesTheArrayWhole) {
 // removal keep both whole, and the grown sizes are those of the growth rule.
 TEST(FileListDuplicates, LargeIndexAndBloomFilterGrowInSteps) {
   constexpr int kCount = 200000;
-  std::vector<TFileListViewItem> entries;
+  TListArray<TFileListViewItem> entries;
   entries.reserve(kCount);
   TFileListDuplicateFilter filter;
   auto pathOf = [](int i) { return "/data/f" + std::to_string(i % 991) + "/n" + std::to_string(i); };
