@@ -9,10 +9,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace ombrix {
 
@@ -209,6 +216,73 @@ void QuickSortKeys(std::vector<TSortKey> &keys, int64_t left, int64_t right, TSo
   }
 }
 
+// One callback of a walk on its second thread, made again on the calling one.
+struct TWalkEvent {
+  enum TKind : uint8_t { kEnterFolder, kFound, kFoundDetails, kFoundSearchRec, kEntryDone };
+  TKind kind = kFound;
+  bool isFolder = false;
+  std::string path; // the folder of kEnterFolder and kEntryDone, else the full path
+  std::string fullPath; // kEntryDone
+  TFileSearchRec rec;
+  int64_t size = 0;
+  TDateTime date = 0;
+  int64_t totalSize = 0;
+  int64_t filesFound = 0, filesSearched = 0, foldersFound = 0, foldersSearched = 0, foldersSkipped = 0;
+};
+
+using TWalkBatch = std::vector<TWalkEvent>;
+
+// Batches of events from the walking thread to the calling one; a few
+// batches at most, so that the walk runs only a little ahead.
+class TWalkQueue {
+public:
+  static constexpr size_t kMaxBatches = 8;
+
+  // The walking thread: false once the calling thread wants no more.
+  bool Push(TWalkBatch &&batch) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    notFull_.wait(lock, [&] { return stopped_ || batches_.size() < kMaxBatches; });
+    if (stopped_) return false;
+    batches_.push_back(std::move(batch));
+    notEmpty_.notify_one();
+    return true;
+  }
+  void Close(std::exception_ptr error) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    error_ = error;
+    notEmpty_.notify_one();
+  }
+  // The calling thread: false once the walk has ended and everything is taken.
+  bool Pop(TWalkBatch &batch) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    notEmpty_.wait(lock, [&] { return closed_ || !batches_.empty(); });
+    if (batches_.empty()) return false;
+    batch = std::move(batches_.front());
+    batches_.pop_front();
+    notFull_.notify_one();
+    return true;
+  }
+  void Stop() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    batches_.clear();
+    notFull_.notify_one();
+  }
+  std::exception_ptr Error() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable notFull_, notEmpty_;
+  std::deque<TWalkBatch> batches_;
+  bool stopped_ = false;
+  bool closed_ = false;
+  std::exception_ptr error_;
+};
+
 } // namespace
 
 bool GetFileSearchRec(const std::string &path, bool follow, TFileSearchRec &rec, bool &isFolder) {
@@ -254,11 +328,195 @@ bool TFileFinderObj::Find() {
   nameFilterActive_ = !NameFilter.AllowAllNames;
   ancestors_.clear();
   openFolders_ = 0;
-  WalkFolder(-1, nullptr, StartFolder, 0);
+  if (WalkOnOwnThread && !KeepLists)
+    WalkOnSecondThread();
+  else
+    WalkFolder(-1, nullptr, StartFolder, 0);
   ancestors_.clear();
   buffers_.clear();
   SortResults();
   return true;
+}
+
+void TFileFinderObj::WalkOnSecondThread() {
+  // The walk itself is a second finder of the same settings, used only by
+  // the thread; its callbacks note events, which this thread replays.
+  TFileFinderObj walk(StartFolder, SearchSubFolders);
+  walk.KeepLists = false;
+  walk.OnlyTextFiles = OnlyTextFiles;
+  walk.IncludeFiles = IncludeFiles;
+  walk.IncludeFolders = IncludeFolders;
+  walk.UpperCaseExtensions = UpperCaseExtensions;
+  walk.IncludeHidden = IncludeHidden;
+  walk.ExtensionFilter.Assign(ExtensionFilter);
+  walk.NameFilter.Assign(NameFilter);
+  walk.extFilterActive_ = extFilterActive_;
+  walk.nameFilterActive_ = nameFilterActive_;
+
+  TWalkQueue queue;
+  using Clock = std::chrono::steady_clock;
+  // A batch goes when full, or when its first event has waited a few
+  // milliseconds (a slow disk must not hold back the progress shown).
+  constexpr size_t kBatchEvents = 256;
+  constexpr auto kBatchWait = std::chrono::milliseconds(5);
+  TWalkBatch batch;
+  Clock::time_point batchStart;
+  auto note = [&](TWalkEvent &&event) {
+    if (batch.empty()) {
+      batch.reserve(kBatchEvents);
+      batchStart = Clock::now();
+    }
+    event.foldersSkipped = walk.FoldersSkipped;
+    batch.push_back(std::move(event));
+    if (batch.size() >= kBatchEvents || Clock::now() - batchStart >= kBatchWait) {
+      if (!queue.Push(std::move(batch))) walk.Cancel = true;
+      batch = TWalkBatch();
+    }
+  };
+  auto counted = [](TWalkEvent::TKind kind, int64_t filesFound, int64_t filesSearched, int64_t foldersFound,
+                    int64_t foldersSearched) {
+    TWalkEvent e;
+    e.kind = kind;
+    e.filesFound = filesFound;
+    e.filesSearched = filesSearched;
+    e.foldersFound = foldersFound;
+    e.foldersSearched = foldersSearched;
+    return e;
+  };
+  if (OnEnterFolder)
+    walk.OnEnterFolder = [&](TFileFinderObj &, const std::string &folder, int64_t ff, int64_t fs, int64_t df,
+                             int64_t ds) {
+      TWalkEvent e = counted(TWalkEvent::kEnterFolder, ff, fs, df, ds);
+      e.path = folder;
+      note(std::move(e));
+    };
+  if (OnFound)
+    walk.OnFound = [&](TFileFinderObj &, const std::string &fullPath, int64_t ff, int64_t fs, int64_t df, int64_t ds,
+                       bool isFolder) {
+      TWalkEvent e = counted(TWalkEvent::kFound, ff, fs, df, ds);
+      e.path = fullPath;
+      e.isFolder = isFolder;
+      note(std::move(e));
+    };
+  if (OnFoundDetails)
+    walk.OnFoundDetails = [&](TFileFinderObj &, const std::string &fullPath, int64_t size, TDateTime date,
+                              int64_t totalSize, int64_t ff, int64_t fs, int64_t df, int64_t ds, bool isFolder) {
+      TWalkEvent e = counted(TWalkEvent::kFoundDetails, ff, fs, df, ds);
+      e.path = fullPath;
+      e.size = size;
+      e.date = date;
+      e.totalSize = totalSize;
+      e.isFolder = isFolder;
+      note(std::move(e));
+    };
+  if (OnFoundSearchRec)
+    walk.OnFoundSearchRec = [&](TFileFinderObj &, const std::string &fullPath, const TFileSearchRec &rec,
+                                int64_t totalSize, int64_t ff, int64_t fs, int64_t df, int64_t ds, bool isFolder) {
+      TWalkEvent e = counted(TWalkEvent::kFoundSearchRec, ff, fs, df, ds);
+      e.path = fullPath;
+      e.rec = rec;
+      e.totalSize = totalSize;
+      e.isFolder = isFolder;
+      note(std::move(e));
+    };
+  if (OnEntryDone)
+    walk.OnEntryDone = [&](TFileFinderObj &, const std::string &folder, const std::string &fullPath, int64_t ff,
+                           int64_t fs, int64_t df, int64_t ds) {
+      TWalkEvent e = counted(TWalkEvent::kEntryDone, ff, fs, df, ds);
+      e.path = folder;
+      e.fullPath = fullPath;
+      note(std::move(e));
+    };
+
+  std::thread thread;
+  try {
+    thread = std::thread([&] {
+      std::exception_ptr error;
+      try {
+        walk.WalkFolder(-1, nullptr, walk.StartFolder, 0);
+        if (!batch.empty() && !walk.Cancel) queue.Push(std::move(batch));
+      } catch (...) {
+        error = std::current_exception();
+      }
+      queue.Close(error);
+    });
+  } catch (const std::system_error &) {
+    // No second thread to be had: the walk runs on this one.
+    WalkFolder(-1, nullptr, StartFolder, 0);
+    return;
+  }
+  // Also when a callback throws: the walk is stopped and waited for first.
+  struct TJoin {
+    TWalkQueue &queue;
+    std::thread &thread;
+    ~TJoin() {
+      queue.Stop();
+      if (thread.joinable()) thread.join();
+    }
+  } join{queue, thread};
+
+  const int64_t totalBefore = TotalSize;
+  TWalkBatch taken;
+  // Where a callback cancelled: as on one thread, the other found-callbacks
+  // of that entry still come, then nothing.
+  int cancelKind = -1;
+  std::string cancelPath;
+  bool ended = false;
+  while (!ended && queue.Pop(taken)) {
+    for (TWalkEvent &e : taken) {
+      if (Cancel) {
+        const bool sameEntry = (e.kind == TWalkEvent::kFoundDetails || e.kind == TWalkEvent::kFoundSearchRec) &&
+                               cancelKind >= TWalkEvent::kFound && e.kind > cancelKind && e.path == cancelPath;
+        if (!sameEntry) {
+          ended = true;
+          break;
+        }
+      }
+      FilesFound = e.filesFound;
+      FilesSearched = e.filesSearched;
+      FoldersFound = e.foldersFound;
+      FoldersSearched = e.foldersSearched;
+      FoldersSkipped = e.foldersSkipped;
+      switch (e.kind) {
+      case TWalkEvent::kEnterFolder:
+        OnEnterFolder(*this, e.path, e.filesFound, e.filesSearched, e.foldersFound, e.foldersSearched);
+        break;
+      case TWalkEvent::kFound:
+        OnFound(*this, e.path, e.filesFound, e.filesSearched, e.foldersFound, e.foldersSearched, e.isFolder);
+        break;
+      case TWalkEvent::kFoundDetails:
+        TotalSize = totalBefore + e.totalSize;
+        OnFoundDetails(*this, e.path, e.size, e.date, TotalSize, e.filesFound, e.filesSearched, e.foldersFound,
+                       e.foldersSearched, e.isFolder);
+        break;
+      case TWalkEvent::kFoundSearchRec:
+        TotalSize = totalBefore + e.totalSize;
+        OnFoundSearchRec(*this, e.path, e.rec, TotalSize, e.filesFound, e.filesSearched, e.foldersFound,
+                         e.foldersSearched, e.isFolder);
+        break;
+      case TWalkEvent::kEntryDone:
+        OnEntryDone(*this, e.path, e.fullPath, e.filesFound, e.filesSearched, e.foldersFound, e.foldersSearched);
+        break;
+      }
+      if (Cancel) {
+        if (cancelKind < 0) cancelPath = std::move(e.path);
+        cancelKind = e.kind;
+      }
+    }
+  }
+  const bool cancelled = Cancel;
+  queue.Stop();
+  thread.join();
+  if (!cancelled) {
+    if (const std::exception_ptr error = queue.Error()) std::rethrow_exception(error);
+    FilesFound = walk.FilesFound;
+    FilesSearched = walk.FilesSearched;
+    FoldersFound = walk.FoldersFound;
+    FoldersSearched = walk.FoldersSearched;
+    FoldersSkipped = walk.FoldersSkipped;
+    TotalSize = totalBefore + walk.TotalSize;
+  }
+  if (FoldersSkipped > 0) FirstSkippedFolder = walk.FirstSkippedFolder;
 }
 
 void TFileFinderObj::SkipFolder(const std::string &folder) {

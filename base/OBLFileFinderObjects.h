@@ -121,6 +121,11 @@ public:
   bool SearchSubFolders = true;
   bool UpperCaseExtensions = true;
   bool IncludeHidden = false;
+  // The folders are listed and their entries examined on a second thread,
+  // a little ahead of the callbacks, which still run on the calling thread,
+  // in the same order and with the same values. For long walks that keep no
+  // lists (KeepLists false; with lists the walk stays on one thread).
+  bool WalkOnOwnThread = false;
   TFileExtensionFilterObj ExtensionFilter;
   TFileNameFilterObj NameFilter;
   TStrArray FoundFiles;
@@ -158,6 +163,7 @@ private:
     uint64_t dev, ino;
   };
   void WalkFolder(int parentFd, const char *nameInParent, const std::string &folder, int depth);
+  void WalkOnSecondThread();
   void SkipFolder(const std::string &folder);
   void SortResults();
 

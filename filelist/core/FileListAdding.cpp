@@ -313,6 +313,7 @@ void TFileListCore::SearchFolder(const std::string &path, bool subFolders, bool 
   walker.IncludeFiles = AddFiles;
   walker.IncludeFolders = AddFolders;
   walker.IncludeHidden = AddHiddenFiles;
+  walker.WalkOnOwnThread = true;
   walker.OnlyTextFiles = AddOnlyTextFiles;
   walker.ExtensionFilter.Assign(extFilter_);
   walker.NameFilter.Assign(nameFilter_);

@@ -24,6 +24,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 using namespace ombrix;
 namespace fs = std::filesystem;
@@ -430,6 +431,35 @@ TEST(FileFinder, CallbacksInOrder) {
   EXPECT_EQ(events, expected);
 }
 
+// Files that vanish after their folder was listed, before the walk came to
+// them, are dropped (on the calling thread; on its own thread the walk
+// examines them earlier, so fewer are dropped, and the walk still ends).
+TEST(FileFinder, EntriesThatVanishAfterTheListingAreDropped) {
+  for (const bool ownThread : {false, true}) {
+    SCOPED_TRACE(ownThread ? "own thread" : "calling thread");
+    const std::string dir = TestFolder() + (ownThread ? "/own" : "/one");
+    for (int i = 0; i < 20; ++i) WriteFile(dir + "/f" + std::to_string(i) + ".txt", "text");
+    TFileFinderObj finder(dir, true);
+    finder.KeepLists = false;
+    finder.WalkOnOwnThread = ownThread;
+    std::vector<std::string> found;
+    finder.OnFound = [&](TFileFinderObj &, const std::string &path, int64_t, int64_t, int64_t, int64_t, bool) {
+      if (found.empty()) {
+        for (int i = 0; i < 20; ++i) {
+          const std::string file = dir + "/f" + std::to_string(i) + ".txt";
+          if (file != path) fs::remove(file);
+        }
+      }
+      found.push_back(path);
+    };
+    ASSERT_TRUE(finder.Find());
+    EXPECT_EQ(finder.FilesFound, static_cast<int64_t>(found.size()));
+    EXPECT_EQ(finder.FilesSearched, 20);
+    if (!ownThread) EXPECT_EQ(found.size(), 1u);
+    EXPECT_GE(found.size(), 1u);
+  }
+}
+
 TEST(FileFinder, CancelStopsTheWalk) {
   const std::string dir = TestFolder();
   for (const char *name : {"a1.txt", "a2.txt", "s/b1.txt", "s/b2.txt", "t/c.txt", "z.txt"}) WriteFile(dir + "/" + name, "x");
@@ -617,3 +647,142 @@ TEST(FileFinder, FilesWithPrefixAndExtension) {
 }
 
 } // namespace
+
+namespace {
+
+// Every callback of a walk as a line, with the counters and the walker's own
+// counters after it (not the access time: the first walk's listing changes
+// a folder's); options and the step at which a callback cancels or
+// throws come from the case.
+struct TWalkLog {
+  std::vector<std::string> lines;
+  int64_t filesFound = 0, filesSearched = 0, foldersFound = 0, foldersSearched = 0, foldersSkipped = 0;
+  int64_t totalSize = 0;
+  std::string firstSkipped;
+  bool threw = false;
+};
+
+struct TWalkCase {
+  const char *what;
+  bool includeFolders = false;
+  bool includeHidden = false;
+  const char *extensions = nullptr; // an extension filter ("txt;jpg")
+  int stopAt = -1;                   // the callback (counted from 0) that cancels or throws
+  bool stopThrows = false;
+};
+
+TWalkLog LogWalk(const std::string &dir, const TWalkCase &c, bool ownThread) {
+  TFileFinderObj finder(dir, true);
+  finder.KeepLists = false;
+  finder.WalkOnOwnThread = ownThread;
+  finder.IncludeFolders = c.includeFolders;
+  finder.IncludeHidden = c.includeHidden;
+  if (c.extensions) finder.ExtensionFilter.SetCurrentExtensions(c.extensions);
+  TWalkLog log;
+  int calls = 0;
+  auto note = [&](TFileFinderObj &sender, std::string line) {
+    log.lines.push_back(std::move(line) + " | " + std::to_string(sender.FilesFound) + "/" +
+                        std::to_string(sender.FoldersSearched));
+    if (calls++ == c.stopAt) {
+      if (c.stopThrows) throw std::runtime_error("stop");
+      sender.Cancel = true;
+    }
+  };
+  auto counts = [](int64_t ff, int64_t fs_, int64_t df, int64_t ds) {
+    return " " + std::to_string(ff) + "," + std::to_string(fs_) + "," + std::to_string(df) + "," + std::to_string(ds);
+  };
+  finder.OnEnterFolder = [&](TFileFinderObj &s, const std::string &folder, int64_t ff, int64_t fs_, int64_t df,
+                             int64_t ds) { note(s, "enter " + folder.substr(dir.size()) + counts(ff, fs_, df, ds)); };
+  finder.OnFound = [&](TFileFinderObj &s, const std::string &path, int64_t ff, int64_t fs_, int64_t df, int64_t ds,
+                       bool isFolder) {
+    note(s, "found " + path.substr(dir.size()) + counts(ff, fs_, df, ds) + (isFolder ? " folder" : ""));
+  };
+  finder.OnFoundDetails = [&](TFileFinderObj &s, const std::string &path, int64_t size, TDateTime date,
+                              int64_t total, int64_t ff, int64_t fs_, int64_t df, int64_t ds, bool isFolder) {
+    note(s, "details " + path.substr(dir.size()) + " " + std::to_string(size) + " " + std::to_string(date) + " " +
+                std::to_string(total) + counts(ff, fs_, df, ds) + (isFolder ? " folder" : ""));
+  };
+  finder.OnFoundSearchRec = [&](TFileFinderObj &s, const std::string &path, const TFileSearchRec &rec,
+                                int64_t total, int64_t ff, int64_t fs_, int64_t df, int64_t ds, bool isFolder) {
+    note(s, "rec " + path.substr(dir.size()) + " " + rec.Name + " " + std::to_string(rec.Size) + " " +
+                std::to_string(rec.Attr) + " " + std::to_string(rec.Time) + " " +
+                std::to_string(rec.Modified.Seconds) + "." + std::to_string(rec.Modified.Nanoseconds) + " " +
+                std::to_string(rec.Accessed.Valid) + " " + std::to_string(rec.Created.Valid) + " " +
+                std::to_string(rec.StatusError) + " " + std::to_string(total) + counts(ff, fs_, df, ds) +
+                (isFolder ? " folder" : ""));
+  };
+  finder.OnEntryDone = [&](TFileFinderObj &s, const std::string &folder, const std::string &path, int64_t ff,
+                           int64_t fs_, int64_t df, int64_t ds) {
+    note(s, "done " + folder.substr(dir.size()) + " " + path.substr(dir.size()) + counts(ff, fs_, df, ds));
+  };
+  try {
+    EXPECT_TRUE(finder.Find());
+  } catch (const std::runtime_error &) {
+    log.threw = true;
+  }
+  log.filesFound = finder.FilesFound;
+  log.filesSearched = finder.FilesSearched;
+  log.foldersFound = finder.FoldersFound;
+  log.foldersSearched = finder.FoldersSearched;
+  log.foldersSkipped = finder.FoldersSkipped;
+  log.totalSize = finder.TotalSize;
+  log.firstSkipped = finder.FirstSkippedFolder;
+  return log;
+}
+
+} // namespace
+
+// The walk on its own thread makes the same callbacks, in the same order and
+// with the same values, as the walk on the calling thread: over a generated
+// tree of several batches, with links, dot-files, odd names and a folder
+// deeper than the limit, with each option, and where a callback of each kind
+// cancels or throws. A walk that threw can walk again.
+TEST(FileFinder, WalkOnItsOwnThreadMakesTheSameCallbacks) {
+  const std::string dir = TestFolder();
+  GenerateTree(dir + "/gen", 60, 1500, 7);
+  WriteFile(dir + "/a.txt", "abc");
+  WriteFile(dir + "/.dot.txt", "x");
+  WriteFile(dir + "/bad\xff.jpg", "1234");
+  fs::create_symlink("a.txt", dir + "/link.txt");
+  fs::create_symlink("nowhere", dir + "/dangling");
+  fs::create_directory_symlink("gen", dir + "/genlink");
+  std::string deep = dir + "/deep";
+  for (int i = 0; i <= TFileFinderObj::kMaxDepth + 1; ++i) deep += "/d";
+  fs::create_directories(deep);
+  WriteFile(deep + "/bottom.txt", "b");
+
+  const TWalkCase cases[] = {
+      {"files"},
+      {"folders too", true},
+      {"hidden too", true, true},
+      {"extension filter", false, false, "txt;jpg"},
+      {"cancel entering the first folder", false, false, nullptr, 0},
+      {"cancel at a found file", false, false, nullptr, 41},
+      {"cancel at its details", false, false, nullptr, 42},
+      {"cancel at its record", false, false, nullptr, 43},
+      {"cancel at an entry done", false, false, nullptr, 44},
+      {"cancel late", true, false, nullptr, 3000},
+      {"throw", false, false, nullptr, 500, true},
+  };
+  for (const TWalkCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    const TWalkLog one = LogWalk(dir, c, false);
+    const TWalkLog own = LogWalk(dir, c, true);
+    EXPECT_GT(one.lines.size(), c.stopAt >= 0 ? size_t(c.stopAt) : size_t{1000});
+    ASSERT_EQ(own.lines.size(), one.lines.size());
+    for (size_t i = 0; i < one.lines.size(); ++i) ASSERT_EQ(own.lines[i], one.lines[i]) << "callback " << i;
+    EXPECT_EQ(own.filesFound, one.filesFound);
+    EXPECT_EQ(own.filesSearched, one.filesSearched);
+    EXPECT_EQ(own.foldersFound, one.foldersFound);
+    EXPECT_EQ(own.foldersSearched, one.foldersSearched);
+    EXPECT_EQ(own.totalSize, one.totalSize);
+    EXPECT_EQ(own.threw, one.threw);
+    EXPECT_EQ(own.threw, c.stopThrows);
+    if (c.stopAt < 0) {
+      // The folder past the depth limit is skipped.
+      EXPECT_EQ(one.foldersSkipped, 1);
+      EXPECT_EQ(own.foldersSkipped, 1);
+      EXPECT_EQ(own.firstSkipped, one.firstSkipped);
+    }
+  }
+}
