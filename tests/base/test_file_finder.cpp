@@ -455,7 +455,9 @@ TEST(FileFinder, EntriesThatVanishAfterTheListingAreDropped) {
     ASSERT_TRUE(finder.Find());
     EXPECT_EQ(finder.FilesFound, static_cast<int64_t>(found.size()));
     EXPECT_EQ(finder.FilesSearched, 20);
-    if (!ownThread) EXPECT_EQ(found.size(), 1u);
+    if (!ownThread) {
+      EXPECT_EQ(found.size(), 1u);
+    }
     EXPECT_GE(found.size(), 1u);
   }
 }
