@@ -68,6 +68,12 @@ public:
     stopped_ = !progress_(std::min(done_, total_), total_);
     return !stopped_;
   }
+  // One more question, where input can run; false once stopped.
+  bool Ask() {
+    if (stopped_) return false;
+    if (progress_) stopped_ = !progress_(std::min(done_, total_), total_);
+    return !stopped_;
+  }
   // The engine asks once per kRowsPerAsk rows of its own.
   void Follow(TImageAndPrintObj &engine) {
     if (progress_) engine.KeepGoing = [this] { return Rows(kRowsPerAsk); };
@@ -568,10 +574,12 @@ private:
   std::thread thread_;
 };
 
-// Prints on the printer the caller set up; afterStart runs once the print
-// job has opened its output or failed to.
+// Prints on the printer the caller set up (toFile: into a file that replaces
+// the old one); afterStart runs once the print job has opened its output or
+// failed to.
 bool PrintOn(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
-             std::string *error, const TOutputProgress &progress, const std::function<void()> &afterStart = {}) {
+             std::string *error, const TOutputProgress &progress, bool toFile,
+             const std::function<void()> &afterStart = {}) {
   auto engine = TImageAndPrintObj::CreatePrinter(std::move(printer), title);
   if (afterStart) afterStart();
   if (!engine->Printing()) {
@@ -587,7 +595,11 @@ bool PrintOn(const TFileListExportSource &list, std::unique_ptr<QPrinter> printe
   }
   const bool ended = engine->Finish();
   if (!ended) SetError(error, engine->LastError());
-  return drawn && ended;
+  if (!drawn || !ended) return false;
+  // Freeing a long print's pages takes a step of its own. A stop there still
+  // keeps the old file where one is written; a printer has the whole job.
+  const bool stopped = !pace.Ask();
+  return !(stopped && toFile);
 }
 
 } // namespace
@@ -622,7 +634,7 @@ bool MeasureListPicture(const TFileListExportSource &list, TImageAndPrintObj &en
 bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
            std::string *error, const TOutputProgress &progress) {
   if (!printer || printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
-    return PrintOn(list, std::move(printer), title, error, progress);
+    return PrintOn(list, std::move(printer), title, error, progress, false);
   // A PDF file is written as every save writes: a stopped or failed print
   // keeps the old file.
   const std::string target = printer->outputFileName().toStdString();
@@ -639,7 +651,7 @@ bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer,
         TOutputProgress watched;
         if (progress) watched = [&](int64_t done, int64_t total) { return !pipe.Failed() && progress(done, total); };
         const bool printed =
-            PrintOn(list, std::move(printer), title, error, watched, [&pipe] { pipe.CloseOurEnd(); });
+            PrintOn(list, std::move(printer), title, error, watched, true, [&pipe] { pipe.CloseOurEnd(); });
         if (!pipe.Finish() && pipe.ReadError() != 0)
           SetError(error, "Cannot read the temporary file: " + std::string(std::strerror(pipe.ReadError())));
         return !pipe.Failed() && printed;
