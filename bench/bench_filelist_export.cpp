@@ -1,9 +1,10 @@
 // The content table of 100,000 entries x 10 columns (name, extension, size,
 // two dates with a pattern, path, three audio fields, a checksum) from the
-// fake list of the output tests. Reports ns per cell, the table's heap and the
-// peak memory. Reference in the same run: Python's csv writer writing the
-// same cells, read from a prepared file (only the writing is timed); it is
-// also the reference of the text writers (CSV, TXT, HTML from the same table).
+// fake list of the output tests. Reports ns per cell, the table's heap, the
+// peak memory, and the first table's time and page faults. Reference in the
+// same run: Python's csv writer writing the same cells, read from a prepared
+// file (only the writing is timed); it is also the reference of the text
+// writers (CSV, TXT, HTML from the same table).
 #include "../tests/output/fake_file_list.h"
 #include "bench_tree_util.h"
 #include "output/OBLFileListExport.h"
@@ -12,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -58,18 +61,39 @@ const outtest::TFakeFileList &List() {
   return *list;
 }
 
+// Page faults of this process so far.
+long MinorFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_ExportContentTable(benchmark::State &state) {
   const outtest::TFakeFileList &list = List();
   size_t tableHeap = 0;
   size_t cells = 0;
   double seconds = 0;
+  // The process's first table is made in memory never touched before: its
+  // time and page faults, against the most any later table faulted.
+  static bool first = true;
+  static double firstMs = 0;
+  static long firstFaults = 0, laterFaults = 0;
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
+    const long faultsBefore = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
     TStrArray2D table;
     GetExportTable(list, table, true, false, true, false);
     // The table made, not freed: the peer's clock stops before its rows go too.
     const double made = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long faults = MinorFaults() - faultsBefore;
+    if (first) {
+      first = false;
+      firstMs = made * 1e3;
+      firstFaults = faults;
+    } else {
+      laterFaults = std::max(laterFaults, faults);
+    }
     state.SetIterationTime(made);
     seconds += made;
     tableHeap = mallinfo2().uordblks - before;
@@ -79,6 +103,9 @@ void BM_ExportContentTable(benchmark::State &state) {
   state.counters["ns_per_cell"] = seconds * 1e9 / double(state.iterations()) / double(cells);
   state.counters["table_heap_MiB"] = double(tableHeap) / (1 << 20);
   state.counters["peak_rss_MiB"] = double(benchtree::PeakRssKiB(RUSAGE_SELF)) / 1024;
+  state.counters["first_table_ms"] = firstMs;
+  state.counters["first_table_faults"] = double(firstFaults);
+  state.counters["later_table_faults_max"] = double(laterFaults);
 }
 BENCHMARK(BM_ExportContentTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3);
 
