@@ -9,12 +9,11 @@ namespace ombrix {
 
 TContentTableModel::TContentTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void TContentTableModel::SetTable(TStrArray2D table, std::vector<int32_t> alignments) {
+void TContentTableModel::SetTable(TContentTable table, std::vector<int32_t> alignments) {
   beginResetModel();
   table_ = std::move(table);
   alignments_ = std::move(alignments);
-  // The first row gives the column count, as the writers count it.
-  columns_ = table_.empty() ? 0 : static_cast<int>(std::min<size_t>(table_.front().size(), 1u << 20));
+  columns_ = table_.empty() ? 0 : static_cast<int>(std::min<size_t>(table_.ColumnCount(), 1u << 20));
   endResetModel();
 }
 
@@ -26,14 +25,12 @@ int TContentTableModel::rowCount(const QModelIndex &parent) const {
 int TContentTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
 
 namespace {
-QString Cell(const TStrArray2D &table, size_t row, int column) {
-  if (row >= table.size()) return {};
-  const TStrArray &cells = table[row];
-  if (column < 0 || static_cast<size_t>(column) >= cells.size()) return {};
-  const std::string &cell = cells[static_cast<size_t>(column)];
+QString Cell(const TContentTable &table, size_t row, int column) {
+  if (column < 0) return {};
+  const std::string_view cell = table.Cell(row, static_cast<size_t>(column));
   // One line per cell, in the order its characters really have.
   if (!UTF8ShownInLineAsIs(cell)) return QString::fromStdString(UTF8ShownInLine(cell));
-  return QString::fromUtf8(cell);
+  return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
 }
 } // namespace
 

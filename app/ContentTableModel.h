@@ -1,7 +1,7 @@
 #pragma once
 // The preview grid's model: reads the content table in place, so a list of a
 // million rows costs no widget item per cell.
-#include "base/OBLBasicTypes.h"
+#include "output/OBLContentTable.h"
 
 #include <QAbstractTableModel>
 
@@ -16,8 +16,8 @@ public:
 
   // Takes the table over. Columns are titled A, B, ... and rows numbered
   // from 1; alignments per column: 0 left, 1 right, 2 centre.
-  void SetTable(TStrArray2D table, std::vector<int32_t> alignments = {});
-  const TStrArray2D &Table() const { return table_; }
+  void SetTable(TContentTable table, std::vector<int32_t> alignments = {});
+  const TContentTable &Table() const { return table_; }
 
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
   int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -26,7 +26,7 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-  TStrArray2D table_;
+  TContentTable table_;
   std::vector<int32_t> alignments_;
   int columns_ = 0;
 };

@@ -477,7 +477,7 @@ void Tprog::CreatePreviewImg(bool printLayout) {
 void Tprog::CreatePreviewSpreadSheet() {
   const TFileListCoreExportSource list(lv_files->Core());
   const TFileListExportSourceHead source(list, kPreviewRows);
-  TStrArray2D table;
+  TContentTable table;
   if (source.ItemCount() > 0) GetExportTable(source, table, true, false, true, false);
   if (table.empty()) {
     grid_model->SetTable({}, {});

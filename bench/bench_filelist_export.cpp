@@ -82,7 +82,7 @@ void BM_ExportContentTable(benchmark::State &state) {
     const size_t before = mallinfo2().uordblks;
     const long faultsBefore = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
-    TStrArray2D table;
+    TContentTable table;
     GetExportTable(list, table, true, false, true, false);
     // The table made, not freed: the peer's clock stops before its rows go too.
     const double made = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -97,7 +97,7 @@ void BM_ExportContentTable(benchmark::State &state) {
     state.SetIterationTime(made);
     seconds += made;
     tableHeap = mallinfo2().uordblks - before;
-    cells = (table.size() - 1) * table[0].size();
+    cells = (table.size() - 1) * table.ColumnCount();
     benchmark::DoNotOptimize(table);
   }
   state.counters["ns_per_cell"] = seconds * 1e9 / double(state.iterations()) / double(cells);
@@ -113,7 +113,7 @@ BENCHMARK(BM_ExportContentTable)->Unit(benchmark::kMillisecond)->UseManualTime()
 // MB/s of text written, peak memory of the process.
 void BM_ExportTextFromTable(benchmark::State &state) {
   const outtest::TFakeFileList &list = List();
-  TStrArray2D table;
+  TContentTable table;
   GetExportTable(list, table, false, false, false, false);
   const int32_t syntax = static_cast<int32_t>(state.range(0));
   size_t bytes = 0;
@@ -135,11 +135,11 @@ void BM_ExportPythonCsvReference(benchmark::State &state) {
   const std::string folder = std::filesystem::temp_directory_path() / "ombrix_bench_export_csv";
   std::filesystem::create_directories(folder);
   {
-    TStrArray2D table;
+    TContentTable table;
     GetExportTable(List(), table, true, false, true, false);
     std::ofstream cells(folder + "/cells.txt", std::ios::binary);
-    for (const TStrArray &row : table) {
-      for (size_t c = 0; c < row.size(); ++c) cells << (c ? "\x1f" : "") << row[c];
+    for (size_t r = 0; r < table.size(); ++r) {
+      for (size_t c = 0; c < table.ColumnCount(); ++c) cells << (c ? "\x1f" : "") << table.Cell(r, c);
       cells << "\n";
     }
     std::ofstream script(folder + "/writer.py");

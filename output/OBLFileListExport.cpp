@@ -303,9 +303,9 @@ void GetExportGroupedTableRows(const TFileListExportSource &list, bool withGroup
   fill = [cells](size_t row, TStrArray &texts, TBooleanArray &marks) { cells->Rows->Fill(row, texts, marks); };
 }
 
-void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool withHeader, bool withSummary,
+void GetExportTable(const TFileListExportSource &list, TContentTable &table, bool withHeader, bool withSummary,
                     bool withGroupColumnHeaders, bool withLinks, TBooleanArray2D *linkMask) {
-  table.clear();
+  table.Start(0);
   if (linkMask) linkMask->clear();
   if (list.GroupingInForce()) {
     TFileListViewExportGroupArray groups;
@@ -315,12 +315,11 @@ void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool 
   }
   const TPlainTableCells cells = PlainTableCells(list, withHeader, withSummary, withLinks);
   const size_t rows = cells.RowCount(), columns = cells.Types.size();
-  // A whole table is filled one column at a time: cells of one kind made in
-  // a run keep the allocator's and the formatter's work alike (measured
-  // faster than row by row for a held table).
-  table.assign(rows, TStrArray(columns));
-  for (size_t c = 0; c < columns; ++c)
-    for (size_t r = 0; r < rows; ++r) table[r][c] = cells.Cell(r, c);
+  table.Start(columns, rows);
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < columns; ++c) table.Add(cells.Cell(r, c));
+    table.EndRow();
+  }
   if (linkMask) {
     linkMask->assign(rows, TBooleanArray(columns, 0));
     for (size_t r = 0; r < rows; ++r)

@@ -10,6 +10,7 @@
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDateTime.h"
 #include "filelist/core/FileListColumnValues.h"
+#include "output/OBLContentTable.h"
 #include "output/OBLFileListExportSource.h"
 
 #include <array>
@@ -94,7 +95,7 @@ bool ExportLinksMade(const TFileListExportSource &list, bool withLinks);
 // linkMask, when given, gets one row per table row with a non-zero element
 // for every cell that was wrapped as a file link (name cells of entry rows
 // only) — the spreadsheet writers' SetLinkMask takes it.
-void GetExportTable(const TFileListExportSource &list, TStrArray2D &table, bool withHeader, bool withSummary,
+void GetExportTable(const TFileListExportSource &list, TContentTable &table, bool withHeader, bool withSummary,
                     bool withGroupColumnHeaders, bool withLinks, TBooleanArray2D *linkMask = nullptr);
 
 // The rows of the plain table of GetExportTable, made one at a time by fill

@@ -350,15 +350,19 @@ void TExportGroupTableRows::Fill(size_t r, TStrArray &cells, TBooleanArray &mark
   marks = entryMarks_;
 }
 
-void FlattenExportGroups(const TFileListExportSource &list, TStrArray2D &table,
+void FlattenExportGroups(const TFileListExportSource &list, TContentTable &table,
                          const TFileListViewExportGroupArray &groups, bool withGroupColumnHeaders,
                          TBooleanArray2D *linkMask, bool withLinks) {
   const TFileListExportCellTexts texts(list);
   const TExportGroupTableRows rows(list, texts, groups, withGroupColumnHeaders, withLinks);
-  table.assign(rows.Count(), TStrArray());
+  table.Start(rows.ColumnCount(), rows.Count());
   if (linkMask) linkMask->assign(rows.Count(), TBooleanArray());
+  TStrArray cells;
   TBooleanArray marks;
-  for (size_t r = 0; r < rows.Count(); ++r) rows.Fill(r, table[r], linkMask ? (*linkMask)[r] : marks);
+  for (size_t r = 0; r < rows.Count(); ++r) {
+    rows.Fill(r, cells, linkMask ? (*linkMask)[r] : marks);
+    table.AddRow(cells);
+  }
 }
 
 bool HasExportSummary(const TFileListExportSource &list) {

@@ -136,7 +136,7 @@ private:
 // captions; then the group's rows. No overall caption or summary row.
 // linkMask, when given, marks the name cells of entry rows when the groups
 // were built with links (withLinks and LinkSpreadsheet).
-void FlattenExportGroups(const TFileListExportSource &list, TStrArray2D &table,
+void FlattenExportGroups(const TFileListExportSource &list, TContentTable &table,
                          const TFileListViewExportGroupArray &groups, bool withGroupColumnHeaders,
                          TBooleanArray2D *linkMask = nullptr, bool withLinks = false);
 

@@ -92,7 +92,7 @@ private:
 // list (GetExportTableRows), so that no table is held.
 class TPlainRows {
 public:
-  explicit TPlainRows(const TStrArray2D &table) : table_(&table), count_(table.size()) {}
+  explicit TPlainRows(const TContentTable &table) : table_(&table), count_(table.size()) {}
   explicit TPlainRows(const TFileListExportSource &list) {
     size_t columns = 0;
     GetExportTableRows(list, false, false, false, count_, columns, fill_);
@@ -100,13 +100,15 @@ public:
   size_t Count() const { return count_; }
   // Valid until the next call.
   const TStrArray &Row(size_t r) {
-    if (table_) return (*table_)[r];
-    fill_(r, cells_, links_);
+    if (table_)
+      table_->GetRow(r, cells_);
+    else
+      fill_(r, cells_, links_);
     return cells_;
   }
 
 private:
-  const TStrArray2D *table_ = nullptr;
+  const TContentTable *table_ = nullptr;
   size_t count_ = 0;
   TExportRowFiller fill_;
   TStrArray cells_;
@@ -852,18 +854,14 @@ std::string HTMLWidthPercentage(int32_t width, int32_t total) {
 
 namespace {
 
-void WritePlainText(const TFileListExportSource &list, const TStrArray2D &table, std::string &text, int32_t syntax,
+void WritePlainText(const TFileListExportSource &list, const TContentTable &table, std::string &text, int32_t syntax,
                     bool painted) {
   text.clear();
   if (list.ItemCount() == 0) return;
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   // One allocation for the usual text: cells plus room for fill and markup.
-  size_t estimate = 4096;
-  for (const TStrArray &row : table) {
-    estimate += 16;
-    for (const std::string &cell : row) estimate += cell.size() + (syntax == etsHTML ? 40 : 4);
-  }
-  text.reserve(estimate);
+  text.reserve(4096 + table.TextBytes() +
+               table.size() * (16 + table.ColumnCount() * (syntax == etsHTML ? size_t{40} : size_t{4})));
   TPlainRows rows(table);
   TTextPace whole;
   switch (syntax) {
@@ -886,7 +884,7 @@ void WriteWholeText(const TFileListExportSource &list, std::string &text, int32_
   }
   if (syntax != etsTXT && syntax != etsCSV && syntax != etsHTML) return;
   if (!list.GroupingInForce()) {
-    TStrArray2D table;
+    TContentTable table;
     GetExportTable(list, table, false, false, false, false);
     WritePlainText(list, table, text, syntax, painted);
     return;
@@ -973,7 +971,7 @@ std::string ShownLines(std::string_view text, bool markup) {
 
 } // namespace
 
-void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrArray2D &table, std::string &text,
+void GetPlainExportTextFromTable(const TFileListExportSource &list, const TContentTable &table, std::string &text,
                                  int32_t syntax) {
   WritePlainText(list, table, text, syntax, false);
 }

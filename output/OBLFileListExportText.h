@@ -74,7 +74,7 @@ bool GetExportTextForPainting(const TFileListExportSource &list, std::string &te
 // The plain (ungrouped) TXT, CSV or HTML text over a table already built by
 // GetExportTable(list, table, false, false, false, false); GetExportText
 // builds that table itself. Other syntaxes give the empty text.
-void GetPlainExportTextFromTable(const TFileListExportSource &list, const TStrArray2D &table, std::string &text,
+void GetPlainExportTextFromTable(const TFileListExportSource &list, const TContentTable &table, std::string &text,
                                  int32_t syntax);
 
 // The pieces of the writers, for tests and the image output.

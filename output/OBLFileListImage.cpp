@@ -145,7 +145,10 @@ std::string Painted(std::string_view text) {
   return UTF8IsolatedForPainting(UTF8ShownInLineAsIs(text) ? text : UTF8ShownInLine(text));
 }
 
-// The cells of the table, row by row so that progress hears of them.
+// The cells of the table as they are painted, row by row so that progress
+// hears of them. One entry, one drawn line, in the order its characters
+// really have, and each cell in its own direction in either direction of the
+// picture.
 bool MakeTableInRows(const TFileListExportSource &list, int32_t maxRows, TStrArray2D &table, TPicturePace &pace) {
   size_t rows = 0, columns = 0;
   TExportRowFiller fill;
@@ -157,6 +160,7 @@ bool MakeTableInRows(const TFileListExportSource &list, int32_t maxRows, TStrArr
   for (size_t r = 0; r < rows; ++r) {
     if (!pace.Rows(1)) return false;
     fill(r, table[r], links);
+    for (std::string &cell : table[r]) cell = Painted(cell);
   }
   return true;
 }
@@ -180,17 +184,7 @@ bool PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, i
   d.CaptionRow = info.ShowColumnHeaders && !(grouped && info.GroupColumnHeaders);
   d.Heading = info.ShowHeading && !info.Heading.empty();
   d.HeadingText = Painted(info.Heading);
-  if (!pace.Asks()) {
-    // At once, a column at a time: the faster way when nobody waits for progress.
-    GetExportTable(list, d.Table, false, false, true, false);
-    if (maxRows > 0 && d.Table.size() > static_cast<size_t>(maxRows)) d.Table.resize(static_cast<size_t>(maxRows));
-  } else if (!MakeTableInRows(list, maxRows, d.Table, pace)) {
-    return false;
-  }
-  // One entry, one drawn line, in the order its characters really have, and
-  // each cell in its own direction in either direction of the picture.
-  for (TStrArray &row : d.Table)
-    for (std::string &cell : row) cell = Painted(cell);
+  if (!MakeTableInRows(list, maxRows, d.Table, pace)) return false;
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
   d.Columns.reserve(formats.size());

@@ -11,6 +11,7 @@
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExport.h"
+#include "output/export_table_rows.h"
 #include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportSource.h"
 #include "output/OBLFileListExportText.h"
@@ -219,7 +220,7 @@ TEST_F(MainRoad, FolderOnTheCommandLineWrittenInEveryFormatAndReadBack) {
   TFileListCore &core = prog->lv_files->Core();
   const TFileListCoreExportSource source(core);
   TStrArray2D table;
-  GetExportTable(source, table, true, false, false, false);
+  table = outtest::ExportTableRows(source, true, false, false, false);
   ASSERT_EQ(table.size(), 7u);
   // The metadata really was read: tags, checksum and picture width.
   auto column = [&](const std::string &caption) {

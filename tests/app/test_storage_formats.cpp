@@ -502,13 +502,13 @@ TEST_F(StorageFormats, GridOfTwoColumnsAndThreeEntries) {
   EXPECT_GE(prog->grid_preview->verticalHeader()->width(), 40);
   // Past Z the letters go on with AA.
   TContentTableModel wide;
-  wide.SetTable({TStrArray(28, "x")});
+  wide.SetTable(TContentTable(TStrArray2D{TStrArray(28, "x")}));
   EXPECT_EQ(wide.headerData(25, Qt::Horizontal, Qt::DisplayRole).toString(), "Z");
   EXPECT_EQ(wide.headerData(26, Qt::Horizontal, Qt::DisplayRole).toString(), "AA");
   EXPECT_EQ(wide.headerData(27, Qt::Horizontal, Qt::DisplayRole).toString(), "AB");
   // A cell is one line of valid text in its own order.
   TContentTableModel odd;
-  odd.SetTable({{"line\nbreak", "bad\xFF", "\xE2\x80\xAETXT.exe"}});
+  odd.SetTable(TContentTable(TStrArray2D{{"line\nbreak", "bad\xFF", "\xE2\x80\xAETXT.exe"}}));
   EXPECT_EQ(odd.index(0, 0).data().toString(), QString("line break"));
   EXPECT_EQ(odd.index(0, 1).data().toString(), QString::fromUtf8("bad\xEF\xBF\xBD"));
   EXPECT_EQ(odd.index(0, 2).data().toString(), QString::fromUtf8("\xEF\xBF\xBDTXT.exe"));

@@ -5,6 +5,7 @@
 
 #include "base/OBLBasicArrays.h"
 #include "output/OBLFileListExport.h"
+#include "output/export_table_rows.h"
 #include "output/OBLFileListExportGroups.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(FileListExportGroups, NoGroupColumnsMeansThePlainTable) {
   EXPECT_EQ(SetExportGroupColumns(list.groupColumns, "x", "y", "z"), -1);
   EXPECT_FALSE(list.GroupingInForce());
   TStrArray2D table;
-  GetExportTable(list, table, true, true, true, false);
+  table = outtest::ExportTableRows(list, true, true, true, false);
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(table[0][0], "Name");
   EXPECT_EQ(table[3], (TStrArray{"2 Files - 0 Byte", "", "", ""}));
@@ -257,13 +258,13 @@ TEST(FileListExportGroups, FlattenedTableForTheCaptionSwitches) {
     list.format.GroupColumnHeaders = r.columnHeaders;
     TFileListViewExportGroupArray groups;
     GetExportGroups(list, groups, false);
-    TStrArray2D table;
+    TContentTable table;
     FlattenExportGroups(list, table, groups, r.withHeaders);
-    EXPECT_EQ(table, r.table) << r.captionRows << r.columnHeaders << r.withHeaders;
+    EXPECT_EQ(outtest::RowsOf(table), r.table) << r.captionRows << r.columnHeaders << r.withHeaders;
     // GetExportTable gives the same with grouping on; header and summary play no part.
     list.groupOn = true;
     TStrArray2D viaTable;
-    GetExportTable(list, viaTable, true, true, r.withHeaders, false);
+    viaTable = outtest::ExportTableRows(list, true, true, r.withHeaders, false);
     EXPECT_EQ(viaTable, r.table);
     list.groupOn = false;
   }
@@ -280,13 +281,13 @@ TEST(FileListExportGroups, GroupedLinksAndMask) {
   list.format.LinkSpreadsheet = true;
   TStrArray2D table;
   TBooleanArray2D mask;
-  GetExportTable(list, table, true, false, true, true, &mask);
+  table = outtest::ExportTableRows(list, true, false, true, true, &mask);
   ASSERT_EQ(table.size(), 7u);
   EXPECT_EQ(table[0], (TStrArray{"a", ""}));
   EXPECT_EQ(table[2][0], "<a href=\"file:///m/a.txt\">a.txt</a>");
   EXPECT_EQ(table[6][0], "<a href=\"file:///m/b%20c.mp3\">b c.mp3</a>");
   EXPECT_EQ(mask, (TBooleanArray2D{{0, 0}, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 0}}));
-  GetExportTable(list, table, true, false, true, false, &mask);
+  table = outtest::ExportTableRows(list, true, false, true, false, &mask);
   EXPECT_EQ(table[2][0], "a.txt");
   for (const TBooleanArray &row : mask) EXPECT_EQ(row, (TBooleanArray{0, 0}));
 }
@@ -306,7 +307,7 @@ TEST(FileListExportGroups, GroupedRowsMadeOneAtATimeEqualTheTable) {
     const bool withHeaders = switches & 4, withLinks = switches & 8;
     TStrArray2D table;
     TBooleanArray2D mask;
-    GetExportTable(list, table, true, false, withHeaders, withLinks, &mask);
+    table = outtest::ExportTableRows(list, true, false, withHeaders, withLinks, &mask);
     size_t rows = 0, columns = 0;
     TExportRowFiller fill;
     GetExportGroupedTableRows(list, withHeaders, withLinks, rows, columns, fill);
@@ -461,11 +462,11 @@ TEST(FileListExportGroups, SummaryTexts) {
   TFakeFileList list;
   textFile(list);
   TStrArray2D table;
-  GetExportTable(list, table, false, true, false, false);
+  table = outtest::ExportTableRows(list, false, true, false, false);
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[1], (TStrArray{GetExportSummary(list), "", "", ""}));
   list.format.SummaryFileCount = list.format.SummaryTotalSize = list.format.SummaryLines = false;
   list.format.SummaryCharacters = false;
-  GetExportTable(list, table, false, true, false, false);
+  table = outtest::ExportTableRows(list, false, true, false, false);
   EXPECT_EQ(table.size(), 1u);
 }

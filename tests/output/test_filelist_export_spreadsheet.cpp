@@ -3,6 +3,7 @@
 #include "fake_file_list.h"
 #include "output/OBLDocDIF.h"
 #include "output/OBLFileListExport.h"
+#include "output/export_table_rows.h"
 #include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
@@ -38,7 +39,7 @@ void MakeList(TFakeFileList &list) {
 // The table as the sheet shows it: link cells by their labels.
 TStrArray2D ShownGrid(const TFakeFileList &list) {
   TStrArray2D table;
-  GetExportTable(list, table, true, false, true, false);
+  table = outtest::ExportTableRows(list, true, false, true, false);
   return table;
 }
 
@@ -91,7 +92,7 @@ TEST(ExportSpreadsheet, GroupedDIFTextHoldsGroupRows) {
   list.groupColumns = {flvColExt};
   std::string text;
   GetListAsDIF(list, text);
-  TStrArray2D table;
+  TContentTable table;
   FlattenExportGroups(list, table, [&] {
     TFileListViewExportGroupArray groups;
     GetExportGroups(list, groups, false);
@@ -99,12 +100,12 @@ TEST(ExportSpreadsheet, GroupedDIFTextHoldsGroupRows) {
   }(), true);
   TDocDIF doc;
   doc.SheetName = list.texts.FileList;
-  doc.SetData(table);
+  doc.SetData(outtest::RowsOf(table));
   std::string want;
   doc.GetText(want);
   EXPECT_EQ(text, want);
   // Caption, column captions and row of each group, a blank row between.
-  EXPECT_EQ(table, (TStrArray2D{{"PNG"}, {"Name"}, {"b.png"}, {""}, {"TXT"}, {"Name"}, {"a.txt"}}));
+  EXPECT_EQ(outtest::RowsOf(table), (TStrArray2D{{"PNG"}, {"Name"}, {"b.png"}, {""}, {"TXT"}, {"Name"}, {"a.txt"}}));
 }
 
 TEST(ExportSpreadsheet, DIFFileIsUTF8) {

@@ -12,6 +12,7 @@
 #include "filelist/core/FileListCore.h"
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
 #include "output/OBLFileListExport.h"
+#include "output/export_table_rows.h"
 #include "base/OBLFileURL.h"
 
 #include <gtest/gtest.h>
@@ -370,19 +371,19 @@ TEST(FileListExportTable, PlainTableWithAndWithoutHeader) {
   FillSample(list);
   list.SetColumns({flvColName, flvColSize, flvColNone, flvColExt});
   TStrArray2D table;
-  GetExportTable(list, table, true, false, true, false);
+  table = outtest::ExportTableRows(list, true, false, true, false);
   ASSERT_EQ(table.size(), 8u);
   EXPECT_EQ(table[0], (TStrArray{"Name", "Size", "", "Format"}));
   EXPECT_EQ(table[1], (TStrArray{"Song One.mp3", "4.768 MB", "", "MP3"}));
   EXPECT_EQ(table[7], (TStrArray{"noinfo.bin", "0 Byte", "", "BIN"}));
   for (const TStrArray &row : table) EXPECT_EQ(row.size(), 4u);
 
-  GetExportTable(list, table, false, false, false, false);
+  table = outtest::ExportTableRows(list, false, false, false, false);
   ASSERT_EQ(table.size(), 7u);
   EXPECT_EQ(table[0][0], "Song One.mp3");
 
   list.format.ShowColumnHeaders = false;
-  GetExportTable(list, table, true, false, false, false);
+  table = outtest::ExportTableRows(list, true, false, false, false);
   EXPECT_EQ(table.size(), 7u);
 
   TFileListViewExportColumnFormatInfoArray info;
@@ -395,10 +396,10 @@ TEST(FileListExportTable, PlainTableWithAndWithoutHeader) {
 TEST(FileListExportTable, EmptyListWithHeaderIsOneCaptionRow) {
   TFakeFileList list;
   TStrArray2D table{{"old"}};
-  GetExportTable(list, table, true, false, true, true);
+  table = outtest::ExportTableRows(list, true, false, true, true);
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table[0], (TStrArray{"Name", "Size", "Date", "Path"}));
-  GetExportTable(list, table, false, false, false, false);
+  table = outtest::ExportTableRows(list, false, false, false, false);
   EXPECT_TRUE(table.empty());
 }
 
@@ -415,13 +416,13 @@ TEST(FileListExportTable, LinksAndLinkMask) {
   TBooleanArray2D mask;
   for (const auto &[withLinks, linkSpreadsheet] : {std::pair{true, false}, std::pair{false, true}}) {
     list.format.LinkSpreadsheet = linkSpreadsheet;
-    GetExportTable(list, table, true, false, false, withLinks, &mask);
+    table = outtest::ExportTableRows(list, true, false, false, withLinks, &mask);
     EXPECT_EQ(table[1][1], "a b#1%.txt");
     ASSERT_EQ(mask.size(), 3u);
     for (const TBooleanArray &row : mask) EXPECT_EQ(row, TBooleanArray(3, 0));
   }
   list.format.LinkSpreadsheet = true;
-  GetExportTable(list, table, true, false, false, true, &mask);
+  table = outtest::ExportTableRows(list, true, false, false, true, &mask);
   EXPECT_EQ(table[0][1], "Name");
   EXPECT_EQ(table[1][1], "<a href=\"file:///home/u/R%26D/a%20b%231%25.txt\">a b#1%.txt</a>");
   EXPECT_EQ(table[2][1], "<a href=\"" + FileURLFromPath("/home/u/<tag>.txt") + "\"><tag>.txt</a>");
@@ -449,7 +450,7 @@ TEST(FileListExportTable, LinkURLsAgreeWithPython) {
   list.format.LinkSpreadsheet = true;
   list.SetColumns({flvColName});
   TStrArray2D table;
-  GetExportTable(list, table, false, false, false, true);
+  table = outtest::ExportTableRows(list, false, false, false, true);
   std::ostringstream hex, urls;
   for (size_t i = 0; i < paths.size(); ++i) {
     for (unsigned char c : paths[i]) hex << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
@@ -529,7 +530,7 @@ TEST(FileListExportSource, RealCoreAnswersThroughTheInterface) {
   core.ExportFormatInfo().NameWithPath = true;
   const TFileListCoreExportSource source(core);
   TStrArray2D table;
-  GetExportTable(source, table, true, false, false, false);
+  table = outtest::ExportTableRows(source, true, false, false, false);
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0], (TStrArray{"Name", "Format", "Type", "Status"}));
   EXPECT_EQ(table[1], (TStrArray{folder + "one.txt", "TXT", "Text", "New"}));

@@ -3,6 +3,7 @@
 // texts that break naive writers.
 #include "fake_file_list.h"
 #include "output/OBLFileListExport.h"
+#include "output/export_table_rows.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
 #include "base/OBLFileURL.h"
@@ -382,7 +383,7 @@ const char *const kDisplayedNames[] = {
 // The content table with captions.
 TStrArray2D Grid(const TFakeFileList &list) {
   TStrArray2D table;
-  GetExportTable(list, table, true, false, true, false);
+  table = outtest::ExportTableRows(list, true, false, true, false);
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "test_util.h"
 
 #include "output/OBLFileListExport.h"
+#include "output/export_table_rows.h"
 #include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportText.h"
 #include "output/OBLFileListImage.h"
@@ -91,7 +92,7 @@ QSize ExpectedTableSize(const TFakeFileList &list, int rows) {
   const QFontMetrics regular = Metrics(kSans, f.ImageFontSize), bold = Metrics(kSans, f.ImageFontSize, true),
                      italic = Metrics(kSans, f.ImageFontSize, false, true);
   TStrArray2D table;
-  GetExportTable(list, table, false, false, true, false);
+  table = outtest::ExportTableRows(list, false, false, true, false);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
   int tableWidth = 0;
@@ -944,7 +945,7 @@ TEST(ListPrint, BandsHoldWholeColumnsAndBeginWithTheFirstColumn) {
                        std::string("list_print_bands_") + c.label + std::to_string(page));
       }
     TStrArray2D table;
-    GetExportTable(list, table, false, false, true, false);
+    table = outtest::ExportTableRows(list, false, false, true, false);
     TFileListViewExportColumnFormatInfoArray formats;
     GetExportColumnFormatInfo(list, formats);
     ASSERT_EQ(table[3][c.numberLeads ? 3 : 2], longPath);
