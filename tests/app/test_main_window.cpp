@@ -12,6 +12,8 @@
 #include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
+#include "output/OBLFileListExport.h"
+#include "output/OBLFileListExportSource.h"
 #include "main_window_test.h"
 #include "controls/modal_answer.h"
 #include "qt_test_util.h"
@@ -542,6 +544,29 @@ TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable)
   testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId("png"));
   EXPECT_TRUE(prog->imagescrollbox_preview->isVisibleTo(prog.get()));
   EXPECT_FALSE(prog->grid_preview->isVisibleTo(prog.get()));
+}
+
+// The spreadsheet preview of a folder with its details read: every cell of
+// the content table in its grid cell.
+TEST_F(MainWindow, SpreadsheetPreviewGridScreenshot) {
+  const std::string fixtures = std::string(OMBRIX_FIXTURES_DIR) + "/filelist_view";
+  auto prog = Start({QString::fromStdString(fixtures)});
+  TFileListCore &core = prog->lv_files->Core();
+  for (int i = 0; i < 200 && !core.IsReadingOutDone(); ++i) QTest::qWait(25);
+  testutil::PickComboEntry(prog->cb_storageformat, prog->cb_storageformat->IndexOfStrId("ods"));
+  QApplication::processEvents();
+  ASSERT_TRUE(prog->grid_preview->isVisibleTo(prog.get()));
+  testutil::SaveScreenshot(*prog, "main_window_sheet_preview");
+  const QAbstractItemModel *model = prog->grid_preview->model();
+  ASSERT_EQ(model->rowCount(), core.ItemCount() + 1);
+  const TFileListCoreExportSource source(core);
+  TFileListExportCellTexts texts(source);
+  const TFileListViewColumnTypeIndexRecArr &columns = core.ExportColumns;
+  for (int r = 0; r < core.ItemCount(); ++r)
+    for (size_t c = 0; c < columns.size(); ++c)
+      EXPECT_EQ(model->index(r + 1, static_cast<int>(c)).data().toString().toStdString(),
+                texts.CellText(r, columns[c].ColumnType))
+          << r << "," << c;
 }
 
 TEST_F(MainWindow, FolderOnTheCommandLineFillsTheListAndReadersFinish) {
