@@ -109,11 +109,13 @@ TEST(ContentTable, RefusedRoomLeavesTheCellsMadeSoFar) {
       // row index, the cell index and the text.
       for (int attempt = 0;; ++attempt) {
         ASSERT_LT(attempt, 4);
+        const size_t bytes = table.TextBytes();
         try {
           table.Add(CellFor(r, c));
           break;
         } catch (const std::bad_alloc &) {
           ++refused;
+          ASSERT_EQ(table.TextBytes(), bytes) << "a refused cell left text behind";
         }
       }
     }
