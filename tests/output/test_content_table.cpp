@@ -130,3 +130,14 @@ TEST(ContentTable, RefusedRoomLeavesTheCellsMadeSoFar) {
     for (size_t c = 0; c < kColumns; ++c) wrong += table.Cell(r, c) != CellFor(r, c);
   EXPECT_EQ(wrong, 0u);
 }
+
+TEST(ContentTable, AnIndexBeyondMemoryIsRefusedAndTheTableStaysUsable) {
+  // So many rows that their index's bytes pass what a size can count: the
+  // count must be refused, not wrapped round to a small block.
+  TContentTable table;
+  EXPECT_THROW(table.Start(1, (size_t{1} << 62) + 1), std::bad_alloc);
+  table.Start(2);
+  table.AddRow({"a", "b"});
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.Cell(0, 1), "b");
+}
