@@ -25,7 +25,7 @@ template <class T> void TPlainBuffer<T>::Reserve(size_t more) {
   if (more > SIZE_MAX / sizeof(T) / 2 - size_) throw std::bad_alloc();
   // Doubling keeps the moves few.
   const size_t grown = std::max({size_ + more, capacity_ * 2, 4096 / sizeof(T)});
-  if (TArrayRoomCheck check = ArrayRoomCheck()) check(grown * sizeof(T));
+  CheckArrayRoom(grown * sizeof(T));
   if (grown * sizeof(T) < kHugePage) {
     void *room = std::realloc(data_, grown * sizeof(T));
     if (!room) throw std::bad_alloc();

@@ -5,6 +5,7 @@
 #include "base/OBLBasicPaths.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLUnicode.h"
+#include "filelist/core/FileListArray.h"
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListColumnValues.h"
 
@@ -177,6 +178,8 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
   TExportGroupWork &w = *groups.Work;
   const TFileListExportCellTexts texts(list);
   const int32_t count = list.ItemCount();
+  // The entries' key ids, their order and their places in the groups.
+  CheckArrayRoom(static_cast<size_t>(count) * 3 * sizeof(int32_t));
   const TFileListViewColumnTypeArr &groupColumns = list.ExportGroupColumns();
   auto keyOf = [&](const std::string &text, const std::vector<size_t> &starts, size_t id) {
     return std::string_view(text.data() + starts[id], starts[id + 1] - starts[id]);

@@ -11,6 +11,10 @@
 #include "filelist/core/FileListCore.h"
 
 #include <QMetaObject>
+#include <QThread>
+#include <QThreadPool>
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +40,30 @@ int32_t ClampCount(int64_t v) {
 }
 
 } // namespace
+
+// --- The room held back ----------------------------------------------------------
+
+size_t TFileListCore::ReserveBytesFor(size_t entries, size_t pathBytes) {
+  // PLACEHOLDER: measured below.
+  constexpr size_t kPerEntry = 200, kPerPathByte = 3;
+  static const size_t floor = [] {
+    // Qt's painting runs parts of a large picture on its pool's threads and
+    // waits for them: each needs its stack, of the pool's size or else the
+    // default one. The window, its dialogs and the readers' threads need the
+    // rest.
+    const QThreadPool *pool = QThreadPool::globalInstance();
+    size_t stack = pool && pool->stackSize() > 0 ? pool->stackSize() : size_t{8} << 20;
+    pthread_attr_t attr;
+    if ((!pool || pool->stackSize() == 0) && pthread_getattr_default_np(&attr) == 0) {
+      size_t size = 0;
+      if (pthread_attr_getstacksize(&attr, &size) == 0 && size > 0) stack = size;
+      pthread_attr_destroy(&attr);
+    }
+    const int threads = pool ? pool->maxThreadCount() : QThread::idealThreadCount();
+    return (size_t{96} << 20) + static_cast<size_t>(std::clamp(threads, 1, 256)) * (stack + (size_t{64} << 10));
+  }();
+  return floor + entries * kPerEntry + pathBytes * kPerPathByte;
+}
 
 // --- Entry fill ------------------------------------------------------------------
 
@@ -134,6 +162,7 @@ int32_t TFileListCore::AddEntry(const std::string &path, const TFileSearchRec &f
                audio = audioInfos_.size(), video = videoInfos_.size(), images = imageInfos_.size(),
                documents = documentInfos_.size(), attributes = attributeInfos_.size();
   try {
+    HoldReserveFor(path);
     return FillEntry(path, found, isFolder);
   } catch (const std::bad_alloc &) {
     auto cut = [](auto &array, size_t size) {
@@ -157,9 +186,31 @@ int32_t TFileListCore::AddEntry(const std::string &path, const TFileSearchRec &f
 }
 
 void TFileListCore::MemoryRanOut() {
-  // Adding stops; the list keeps what it holds, and the end of adding says so.
+  // Adding stops; the list keeps what it holds, and the end of adding says
+  // so. The room held back is free from here on.
   memoryFull_ = true;
+  reserve_.Release();
   if (walker_) walker_->Cancel = true;
+}
+
+void TFileListCore::HoldReserveFor(const std::string &path) {
+  if (!reserveCounted_) {
+    reserveEntries_ = entries_.size();
+    reservePathBytes_ = 0;
+    for (const TFileListViewItem &e : entries_) reservePathBytes_ += e.FullPath().size();
+    reserveCounted_ = true;
+  }
+  const size_t need = ReserveBytesFor(reserveEntries_ + 1, reservePathBytes_ + path.size());
+  if (need > reserve_.Bytes()) {
+    // A step ahead, so that the room grows seldom; near the limit, only what is needed.
+    try {
+      reserve_.Hold(need + need / 8);
+    } catch (const std::bad_alloc &) {
+      reserve_.Hold(need);
+    }
+  }
+  ++reserveEntries_;
+  reservePathBytes_ += path.size();
 }
 
 // --- Admission -------------------------------------------------------------------
@@ -392,6 +443,10 @@ void TFileListCore::NoteNotSearched(int64_t count, const std::string &first) {
 }
 
 void TFileListCore::AddingDone() {
+  // The room held back is for what follows now: the handlers' preview and
+  // notices, the readers, the user's commands.
+  reserve_.Release();
+  reserveCounted_ = false;
   ForgetListsRead();
   RefreshItemCount();
   const int64_t added = static_cast<int64_t>(recentlyAdded_.size());

@@ -73,6 +73,12 @@ inline TArrayRoomCheck &ArrayRoomCheck() {
   return check;
 }
 
+// For room taken outside the arrays (a sort's keys, the reserve of an
+// adding): asks the tests' check, when one is set, before it is allocated.
+inline void CheckArrayRoom(size_t bytes) {
+  if (TArrayRoomCheck check = ArrayRoomCheck()) check(bytes);
+}
+
 template <class T> class TListArray {
   static_assert(std::is_nothrow_move_constructible_v<T>, "elements move when a small array grows");
 
@@ -172,10 +178,6 @@ public:
   size_t RoomBytes() const { return reserved_ != 0 ? writable_ : capacity_ * sizeof(T); }
 
 private:
-  static void Check(size_t bytes) {
-    if (TArrayRoomCheck check = ArrayRoomCheck()) check(bytes);
-  }
-
   void GrowTo(size_t count) {
     if (count > kReservedBytes / sizeof(T)) throw std::bad_alloc();
     if (reserved_ != 0) {
@@ -196,7 +198,7 @@ private:
     size_t want = std::max(count * sizeof(T), writable_ + step);
     want = std::min((want + page - 1) & ~(page - 1), reserved_);
     if (want < count * sizeof(T)) throw std::bad_alloc();
-    Check(want - writable_);
+    CheckArrayRoom(want - writable_);
     char *base = reinterpret_cast<char *>(data_);
     if (::mprotect(base + writable_, want - writable_, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
     writable_ = want;
@@ -223,7 +225,7 @@ private:
   }
 
   void MoveToHeap(size_t grown) {
-    Check(grown * sizeof(T));
+    CheckArrayRoom(grown * sizeof(T));
     T *room = std::allocator<T>().allocate(grown);
     std::uninitialized_move(data_, data_ + size_, room);
     const size_t count = size_;

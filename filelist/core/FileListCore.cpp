@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <new>
 
 namespace ombrix {
 
@@ -66,6 +68,9 @@ TIntArray AutoSizeColumnWidths(const TIntArray &widths, int32_t clientWidth) {
 
 TFileListCore::TFileListCore(const TFileListServices &services, QObject *parent)
     : QObject(parent), services_(services) {
+  // Before the list starts its threads: the room its addings hold back
+  // counts on it.
+  ShareHeapWhereAddressSpaceIsLimited();
   // Steps 1 to 3 belong to the view (list-view settings, icon lists); the
   // plain defaults of step 4 are the member initialisers.
   switches_.FolderInfo = true;
@@ -219,6 +224,24 @@ bool TFileListCore::IsConsistent(std::string *why) const {
   if (viewColumns_.size() > visibleColumns_.size()) return fail("more view columns than visible columns");
   if (!duplicates_.IsConsistent(entries_)) return fail("duplicate index does not match the entries");
   return true;
+}
+
+// --- Commands ----------------------------------------------------------------------
+
+bool TFileListCore::RunCommand(const std::string &command, const std::function<void()> &work) {
+  try {
+    work();
+    return true;
+  } catch (const std::bad_alloc &) {
+    // The command's own memory is free again here, for the message.
+  }
+  try {
+    if (OnCommandMemoryRanOut) OnCommandMemoryRanOut(*this, command);
+  } catch (const std::bad_alloc &) {
+    // Not even the message could be shown: the list and the program go on.
+    std::fputs("ombrix: memory ran out\n", stderr);
+  }
+  return false;
 }
 
 } // namespace ombrix

@@ -26,6 +26,7 @@
 #include "filelist/core/FileListInterfaces.h"
 #include "filelist/core/FileListItem.h"
 #include "filelist/core/FileListReadingStatus.h"
+#include "filelist/core/FileListReserve.h"
 #include "filelist/core/FileListSort.h"
 #include "filelist/core/FileListTexts.h"
 #include "filelist/core/FileListTimes.h"
@@ -76,6 +77,8 @@ struct TFileListLeftOut {
 using TFileListNotSearchedProc = std::function<void(TFileListCore &sender, const TFileListLeftOut &leftOut)>;
 // added: the entries this adding added before memory ran out.
 using TFileListMemoryRanOutProc = std::function<void(TFileListCore &sender, int64_t added)>;
+// command: the name of a command that memory running out ended (RunCommand).
+using TFileListCommandMemoryRanOutProc = std::function<void(TFileListCore &sender, const std::string &command)>;
 // Column type to the caption of its group in the columns dialog.
 using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
 
@@ -180,6 +183,8 @@ public:
   // At the end of an adding that stopped because memory ran out: the list
   // keeps every entry made before.
   TFileListMemoryRanOutProc OnMemoryRanOut;
+  // A command that memory running out ended (RunCommand), by its name.
+  TFileListCommandMemoryRanOutProc OnCommandMemoryRanOut;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
@@ -372,7 +377,25 @@ public:
   // each other; on failure names the first fault in why.
   bool IsConsistent(std::string *why = nullptr) const;
 
+  // Runs one command the user gave (a header click, a menu item, a key, a
+  // save): the one place where each command of the list's widget and the
+  // main window catches memory running out. A failed allocation
+  // (std::bad_alloc) ends the command, not the program: every operation on
+  // the list takes its room before it changes anything, so the list stays as
+  // it was, and OnCommandMemoryRanOut hears the command's name. False when
+  // memory ran out.
+  bool RunCommand(const std::string &command, const std::function<void()> &work);
+
   // --- Adding (FileListAdding.cpp) -------------------------------------------
+  // The room an adding holds back (FileListReserve.h) for a list of entries
+  // whose paths take pathBytes: what the commands on the whole list need
+  // beyond the list itself (a sort's keys and order, the groups, an output's
+  // rows and text, a copy's text), and a floor for the window, its dialogs
+  // and painting with Qt's pool threads and the readers that start when the
+  // adding ends.
+  static size_t ReserveBytesFor(size_t entries, size_t pathBytes);
+  // The room the running adding holds back; 0 between addings.
+  size_t ReserveBytes() const { return reserve_.Bytes(); }
   int32_t AddFile(const std::string &path, bool finish);
   void AddFolder(const std::string &path);
   void SearchFolder(const std::string &path, bool subFolders, bool finish);
@@ -505,6 +528,9 @@ private:
   // FillEntry, or -1 with the list as before when memory ran out.
   int32_t AddEntry(const std::string &path, const TFileSearchRec &found, bool isFolder);
   void MemoryRanOut();
+  // Grows the room held back for the list with one more entry of this path;
+  // throws std::bad_alloc when it cannot be had.
+  void HoldReserveFor(const std::string &path);
   void FoundItem(const std::string &path, const TFileSearchRec &rec, int64_t searchedFiles,
                  int64_t searchedFolders, bool isFolder);
   void ProgressReport(const std::string &folder, int64_t searchedFiles, int64_t searchedFolders);
@@ -593,6 +619,11 @@ private:
   TFileListLeftOut leftOut_;
   // An allocation failed during this adding: adding has stopped.
   bool memoryFull_ = false;
+  // Held from the first entry an adding makes to its end. The entries and
+  // path bytes it was last sized for; counted from the list once per adding.
+  TMemoryReserve reserve_;
+  size_t reserveEntries_ = 0, reservePathBytes_ = 0;
+  bool reserveCounted_ = false;
 };
 
 } // namespace ombrix

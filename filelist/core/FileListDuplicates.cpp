@@ -176,23 +176,42 @@ void TFileListDuplicateFilter::Add(int32_t index, const TListArray<TFileListView
 }
 
 void TFileListDuplicateFilter::Reindex(const TListArray<TFileListViewItem> &entries) {
-  slots_.clear();
+  Reindex(entries, PrepareReindex(entries.size()));
+}
+
+TFileListDuplicateFilter::TReindexRoom TFileListDuplicateFilter::PrepareReindex(size_t count) const {
+  TReindexRoom room;
+  room.size_ = count == 0 ? 0 : IndexSizeFor(count);
+  // The present table is reused when it is large enough.
+  if (room.size_ > slots_.capacity()) {
+    CheckArrayRoom(room.size_ * sizeof(TSlot));
+    room.table_.reserve(room.size_);
+  }
+  if (pendingBloom_) room.pending_.emplace(pendingBloom_->FilterSize());
+  return room;
+}
+
+void TFileListDuplicateFilter::Reindex(const TListArray<TFileListViewItem> &entries, TReindexRoom room) {
+  if (entries.size() != 0 && IndexSizeFor(entries.size()) != room.size_) room = PrepareReindex(entries.size());
+  if (entries.empty()) room.size_ = 0;
+  if (room.table_.capacity() < room.size_) room.table_.swap(slots_);
+  room.table_.assign(room.size_, TSlot{0, -1});
+  slots_.swap(room.table_);
   std::vector<TSlot>().swap(oldSlots_);
   std::vector<TSlot>().swap(fillingSlots_);
   oldNext_ = 0;
   used_ = 0;
+  for (size_t i = 0; i < entries.size(); ++i) Insert(static_cast<int32_t>(i), entries);
   // Positions changed: a filter still being filled starts over from the first entry.
   if (pendingBloom_) {
-    pendingBloom_.emplace(pendingBloom_->FilterSize());
+    if (!room.pending_) room.pending_.emplace(pendingBloom_->FilterSize());
+    pendingBloom_.swap(room.pending_);
     pendingNext_ = 0;
     FillPendingBloom(entries, true);
   }
-  if (!entries.empty()) GrowIndex(entries);
 }
 
-void TFileListDuplicateFilter::Reorder(const std::vector<int32_t> &order) {
-  std::vector<int32_t> newPosition(order.size());
-  for (size_t k = 0; k < order.size(); ++k) newPosition[static_cast<size_t>(order[k])] = static_cast<int32_t>(k);
+void TFileListDuplicateFilter::Reorder(const std::vector<int32_t> &newPosition) {
   for (std::vector<TSlot> *table : {&slots_, &oldSlots_})
     for (TSlot &slot : *table)
       if (slot.index >= 0 && static_cast<size_t>(slot.index) < newPosition.size())

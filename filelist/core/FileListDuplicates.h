@@ -35,11 +35,20 @@ public:
   // Records the entry just appended at index (its path is entries[index]'s).
   void Add(int32_t index, const TListArray<TFileListViewItem> &entries);
   // Entries were removed or moved: the exact index is rebuilt; the Bloom filter
-  // keeps every path it was given.
+  // keeps every path it was given. A failed allocation (std::bad_alloc)
+  // leaves the filter as it was.
   void Reindex(const TListArray<TFileListViewItem> &entries);
-  // The same entries in a new order: order[k] is the old position of the
-  // entry now at k. The paths are not hashed again.
-  void Reorder(const std::vector<int32_t> &order);
+  // The same in two steps, for a removal that must not fail once its
+  // entries have moved: the room for an index of count entries, taken while
+  // nothing has changed (may throw std::bad_alloc), and the rebuild into it,
+  // which allocates nothing when the entries are count.
+  class TReindexRoom;
+  TReindexRoom PrepareReindex(size_t count) const;
+  void Reindex(const TListArray<TFileListViewItem> &entries, TReindexRoom room);
+  // The same entries in a new order: newPosition[k] is the position the
+  // entry at k went to. The paths are not hashed again, and nothing is
+  // allocated.
+  void Reorder(const std::vector<int32_t> &newPosition);
   // An Add that failed (out of memory) is taken back with its entry: count
   // entries remain. Add records the entry's path in the index last, after
   // everything that can fail, so only the filling of a grown Bloom filter
@@ -104,6 +113,13 @@ private:
   size_t used_ = 0;
   uint64_t comparisons_ = 0;
   uint64_t probes_ = 0;
+};
+
+class TFileListDuplicateFilter::TReindexRoom {
+  friend class TFileListDuplicateFilter;
+  size_t size_ = 0;
+  std::vector<TSlot> table_;
+  std::optional<TBloomFilter> pending_;
 };
 
 } // namespace ombrix

@@ -126,6 +126,8 @@ public:
   int32_t FolderLevel() const;
 
   void SetFullPath(std::string path);
+  // For an entry that is being removed: its path, moved out.
+  std::string TakeFullPath() noexcept { return std::move(fullPath_); }
   void SetExt(TPooledString ext) { ext_ = ext; }
   void SetBaseDir(TPooledString dir) { baseDir_ = dir; }
 

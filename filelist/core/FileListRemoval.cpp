@@ -28,6 +28,15 @@ TIntArray NormalisedSelection(const TIntArray &selected, int32_t count) {
 // --- Removal -----------------------------------------------------------------------
 
 void TFileListCore::CutEntries(const std::vector<uint8_t> &keep) {
+  // The room the removal needs is taken while nothing has changed: memory
+  // that runs out (std::bad_alloc) leaves the list as it was. The removed
+  // entries' paths move into the removed list.
+  const auto kept = static_cast<size_t>(std::count_if(keep.begin(), keep.end(), [](uint8_t k) { return k != 0; }));
+  if (CollectFilesRemoved) {
+    CheckArrayRoom((entries_.size() - kept) * sizeof(std::string));
+    removedPaths_.reserve(removedPaths_.size() + entries_.size() - kept);
+  }
+  TFileListDuplicateFilter::TReindexRoom room = duplicates_.PrepareReindex(kept);
   NoteChange();
   size_t to = 0;
   for (size_t from = 0; from < entries_.size(); ++from) {
@@ -35,17 +44,18 @@ void TFileListCore::CutEntries(const std::vector<uint8_t> &keep) {
       if (to != from) entries_[to] = std::move(entries_[from]);
       ++to;
     } else if (CollectFilesRemoved) {
-      removedPaths_.push_back(entries_[from].FullPath());
+      removedPaths_.push_back(entries_[from].TakeFullPath());
     }
   }
   entries_.resize(to);
-  duplicates_.Reindex(entries_);
+  duplicates_.Reindex(entries_, std::move(room));
 }
 
 bool TFileListCore::RemoveByTest(const std::function<bool(int32_t)> &goes) {
   // Walks the entries themselves, not the view's row count, which lags behind
   // while adding runs.
   const int32_t count = ItemCount();
+  CheckArrayRoom(static_cast<size_t>(count));
   std::vector<uint8_t> keep(static_cast<size_t>(count), 1);
   for (int32_t i = 0; i < count && i < ItemCount(); ++i) {
     if (!goes(i)) continue;
@@ -63,8 +73,11 @@ bool TFileListCore::RemoveByTest(const std::function<bool(int32_t)> &goes) {
 
 bool TFileListCore::RemoveAll() {
   if (IsSearching()) return false;
-  if (CollectFilesRemoved)
-    for (const TFileListViewItem &e : entries_) removedPaths_.push_back(e.FullPath());
+  if (CollectFilesRemoved) {
+    CheckArrayRoom(entries_.size() * sizeof(std::string));
+    removedPaths_.reserve(removedPaths_.size() + entries_.size());
+    for (TFileListViewItem &e : entries_) removedPaths_.push_back(e.TakeFullPath());
+  }
   NoteChange();
   entries_.clear();
   duplicates_.Reindex(entries_);

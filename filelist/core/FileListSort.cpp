@@ -2,6 +2,7 @@
 #include "filelist/core/FileListSort.h"
 
 #include "base/OBLUnicode.h"
+#include "filelist/core/FileListArray.h"
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListColumnValues.h"
 #include "filelist/core/FileListCore.h"
@@ -262,6 +263,7 @@ void QuickSortOrder(std::vector<int32_t> &order, const TFileListSortKeys &keys, 
 
 std::vector<int32_t> SortOrder(const TFileListSortKeys &keys, bool ascending, bool stable) {
   const size_t n = keys.Count();
+  CheckArrayRoom(n * (sizeof(int32_t) + (stable ? 2 * sizeof(TOrderItem) : 0)));
   std::vector<int32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = static_cast<int32_t>(i);
   if (!stable) {
@@ -292,14 +294,7 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   TFileListSortKeys keys;
   keys.Kind = SortKeyKindOf(type);
   const int32_t n = ItemCount();
-  if (keys.Kind == flskInteger) keys.Int.reserve(static_cast<size_t>(n));
-  if (keys.Kind == flskReal) keys.Real.reserve(static_cast<size_t>(n));
-  if (keys.Kind == flskText) {
-    keys.TextStart.reserve(static_cast<size_t>(n) + 1);
-    keys.TextBytes.reserve(static_cast<size_t>(n) * 24);
-  }
   const TFileListColumnValueRec *row = ColumnValueRec(type);
-  if (!row) return keys;
   // Keys from the path text: its bytes lie wherever the heap put them, so the
   // next entries' texts are fetched ahead.
   const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
@@ -308,6 +303,28 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   const bool needsRecords = ColumnTypeNeeds(type) != flnNone || type >= flvColCustomStr;
   const TFileListRecordArrays arrays = RecordArrays();
   const TFileListValueContext context{subIndex, exportFormat_.FolderLevel};
+  auto valueOf = [&](int32_t i) {
+    const TFileListViewItem &e = Item(i);
+    return row->Value(e, needsRecords ? arrays.RecordsOf(e) : TFileListCellRecords{}, context);
+  };
+  // The keys' room at once, as near as it is known: the text keys take the
+  // texts' bytes (lower-casing rarely changes a length), so the buffer is
+  // not grown by doubling, which held three times the keys for a moment.
+  const size_t count = static_cast<size_t>(n);
+  const bool dynamic = row && row->Show == flvsDynamic;
+  size_t textBytes = dynamic ? count * 24 : 64;
+  if (keys.Kind == flskText && row && !dynamic) {
+    for (int32_t i = 0; i < n; ++i) textBytes += valueOf(i).Text.size();
+    textBytes += textBytes / 64;
+  }
+  CheckArrayRoom(keys.Kind == flskText ? (count + 1) * sizeof(size_t) + textBytes : count * sizeof(int64_t));
+  if (keys.Kind == flskInteger) keys.Int.reserve(count);
+  if (keys.Kind == flskReal) keys.Real.reserve(count);
+  if (keys.Kind == flskText) {
+    keys.TextStart.reserve(count + 1);
+    keys.TextBytes.reserve(textBytes);
+  }
+  if (!row) return keys;
 
   if (row->Show == flvsDynamic) {
     for (int32_t i = 0; i < n; ++i) {
@@ -321,8 +338,7 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   auto each = [&](auto add) {
     for (int32_t i = 0; i < n; ++i) {
       if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
-      const TFileListViewItem &e = Item(i);
-      add(row->Value(e, needsRecords ? arrays.RecordsOf(e) : TFileListCellRecords{}, context));
+      add(valueOf(i));
     }
   };
   switch (keys.Kind) {
@@ -344,20 +360,23 @@ bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
   // per cycle, and no second array of entries is allocated. The cycles are
   // walked first over the small index array (each cycle's positions, then
   // -1), so that the moves can fetch the scattered entries well ahead
-  // instead of each read waiting for the previous one.
-  NoteChange();
+  // instead of each read waiting for the previous one. Everything is
+  // allocated before the first entry moves: memory that runs out leaves the
+  // list as it was.
   const size_t n = order.size();
   if (n != entries_.size()) return false;
-  std::vector<uint8_t> seen(n, 0);
-  for (const int32_t from : order) {
-    if (from < 0 || static_cast<size_t>(from) >= n || seen[static_cast<size_t>(from)]) return false;
-    seen[static_cast<size_t>(from)] = 1;
+  CheckArrayRoom(n * (2 * sizeof(int32_t) + sizeof(uint8_t)));
+  // newPosition[old] = new: the duplicate index and the filtered rows follow with it.
+  std::vector<int32_t> newPosition(n, -1);
+  for (size_t k = 0; k < n; ++k) {
+    const int32_t from = order[k];
+    if (from < 0 || static_cast<size_t>(from) >= n || newPosition[static_cast<size_t>(from)] >= 0) return false;
+    newPosition[static_cast<size_t>(from)] = static_cast<int32_t>(k);
   }
   std::vector<int32_t> walk;
   walk.reserve(n + n / 8 + 16);
   {
-    std::vector<uint8_t> &placed = seen;
-    std::fill(placed.begin(), placed.end(), 0);
+    std::vector<uint8_t> placed(n, 0);
     for (size_t start = 0; start < n; ++start) {
       if (placed[start] || static_cast<size_t>(order[start]) == start) continue;
       size_t k = start;
@@ -369,6 +388,7 @@ bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
       walk.push_back(-1);
     }
   }
+  NoteChange();
   constexpr size_t kAhead = 16;
   // Every cache line an entry touches: it straddles three or four.
   auto fetch = [&](size_t position) {
@@ -389,21 +409,29 @@ bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
     entries_[k] = std::move(held);
   }
   // The same paths at new positions: the duplicate index follows without
-  // hashing them again.
-  duplicates_.Reorder(order);
+  // hashing them again, and the filtered rows are the same entries.
+  duplicates_.Reorder(newPosition);
+  for (int32_t &row : filteredRows_)
+    if (row >= 0 && static_cast<size_t>(row) < n) row = newPosition[static_cast<size_t>(row)];
+  std::sort(filteredRows_.begin(), filteredRows_.end());
   return true;
 }
 
 bool TFileListCore::Sort(TFileListViewColumnType type, int32_t subIndex, bool ascending) {
   if (ItemCount() < 2 || IsSearching() || SortKeyKindOf(type) == flskNone) return false;
   const size_t n = static_cast<size_t>(ItemCount());
-  const TFileListSortKeys keys = BuildSortKeys(type, subIndex);
-  // A dynamic-content handler that added or removed entries leaves keys
-  // that no longer describe the list: nothing moves.
-  if (keys.Count() != n || static_cast<size_t>(ItemCount()) != n) return false;
-  MoveEntriesToOrder(SortOrder(keys, ascending, SortStable));
+  std::vector<int32_t> order;
+  {
+    // The keys go before the move takes its own room.
+    const TFileListSortKeys keys = BuildSortKeys(type, subIndex);
+    // A dynamic-content handler that added or removed entries leaves keys
+    // that no longer describe the list: nothing moves.
+    if (keys.Count() != n || static_cast<size_t>(ItemCount()) != n) return false;
+    order = SortOrder(keys, ascending, SortStable);
+  }
+  MoveEntriesToOrder(order);
   if (services_.Notifier) services_.Notifier->RowsReordered();
-  if (filterOn_) ApplyViewFilter();
+  if (filterOn_) RefreshItemCount();
   if (OnSortingDone) OnSortingDone(*this);
   return true;
 }

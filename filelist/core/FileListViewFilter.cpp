@@ -34,7 +34,10 @@ bool ViewFilterRuleMatches(const TFileListViewFilterRec &rule, const std::string
 
 void TFileListCore::ApplyViewFilter() {
   if (ViewFilterSuspended) return;
-  filteredRows_.clear();
+  // Built aside: memory that runs out (std::bad_alloc) leaves the rows shown.
+  CheckArrayRoom(static_cast<size_t>(ItemCount()) * sizeof(int32_t));
+  TIntArray rows;
+  rows.reserve(static_cast<size_t>(ItemCount()));
   // Each rule's text is lower-cased once, not once per entry.
   TStrArray texts;
   texts.reserve(filterRules_.size());
@@ -48,21 +51,26 @@ void TFileListCore::ApplyViewFilter() {
             : nullptr;
     for (size_t r = 0; r < filterRules_.size(); ++r) {
       if (ViewFilterRuleMatches(filterRules_[r], texts[r], e, audio)) {
-        filteredRows_.push_back(i);
+        rows.push_back(i);
         break;
       }
     }
   }
+  filteredRows_.swap(rows);
   if (filterOn_) RefreshItemCount();
 }
 
 void TFileListCore::SetFilterOn(bool value) {
   if (value == filterOn_) return;
-  filterOn_ = value;
-  if (value)
+  if (value) {
+    // The rows first: memory that runs out leaves the filter off.
     ApplyViewFilter();
-  else
+    filterOn_ = true;
+    if (!ViewFilterSuspended) RefreshItemCount();
+  } else {
+    filterOn_ = false;
     RefreshItemCount();
+  }
 }
 
 } // namespace ombrix

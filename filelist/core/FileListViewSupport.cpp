@@ -10,28 +10,21 @@ void TFileListCore::SetFileLimit(int32_t value) {
   if (value == FileLimit) return;
   FileLimit = value;
   if (value <= 0 || value >= ItemCount() || IsSearching()) return;
-  NoteChange();
   // As after a removal the per-category records stay; the view must follow the
   // shorter list at once, or it would ask for rows that are gone.
+  TFileListDuplicateFilter::TReindexRoom room = duplicates_.PrepareReindex(static_cast<size_t>(value));
+  NoteChange();
   entries_.resize(static_cast<size_t>(value));
-  duplicates_.Reindex(entries_);
+  duplicates_.Reindex(entries_, std::move(room));
   RefreshItemCount();
   if (services_.Readers) services_.Readers->EntriesRemoved();
 }
 
 bool TFileListCore::ApplyEntryOrder(const TIntArray &order) {
-  if (order.size() != entries_.size()) return false;
-  std::vector<uint8_t> seen(entries_.size(), 0);
-  for (int32_t from : order) {
-    if (from < 0 || static_cast<size_t>(from) >= entries_.size() || seen[static_cast<size_t>(from)]) return false;
-    seen[static_cast<size_t>(from)] = 1;
-  }
-  NoteChange();
-  TListArray<TFileListViewItem> reordered;
-  reordered.reserve(entries_.size());
-  for (int32_t from : order) reordered.push_back(std::move(entries_[static_cast<size_t>(from)]));
-  entries_.swap(reordered);
-  EntriesReordered();
+  // In place, as a sort moves them: no second array of entries, and memory
+  // that runs out leaves the order as it was.
+  if (!MoveEntriesToOrder(order)) return false;
+  if (services_.Notifier) services_.Notifier->RowsReordered();
   return true;
 }
 

@@ -762,6 +762,68 @@ TEST(FileListAdding, MemoryRunningOutStopsAddingAndKeepsTheList) {
   }
 }
 
+// While an adding runs it holds back room in proportion to the list (its
+// entries and their paths) above a floor, and gives it up before the end of
+// adding tells anyone: the handlers, the readers and the commands that
+// follow have it.
+TEST(FileListAdding, AddingHoldsBackRoomForTheListAndGivesItUpAtItsEnd) {
+  const std::string dir = TestFolder("reserve");
+  for (int i = 0; i < 300; ++i) Touch(dir + "d/" + std::string(static_cast<size_t>(i % 40), 'n') + std::to_string(i));
+  const size_t floor = TFileListCore::ReserveBytesFor(0, 0);
+  EXPECT_GE(floor, size_t{64} << 20);
+  const size_t one = TFileListCore::ReserveBytesFor(1000, 50000) - floor;
+  EXPECT_GT(one, 1000u * sizeof(TFileListViewItem));
+  EXPECT_EQ(TFileListCore::ReserveBytesFor(2000, 100000) - floor, 2 * one);
+  CoreHost host;
+  size_t shortOf = 0, asked = 0;
+  // Asked before each path: the room held back covers the entries made so far.
+  host.core->OnCanAdd = [&](TFileListCore &core, const std::string &, int32_t, bool, bool &) {
+    ++asked;
+    size_t pathBytes = 0;
+    for (const TFileListViewItem &e : core.Items()) pathBytes += e.FullPath().size();
+    if (core.ItemCount() > 0 && core.ReserveBytes() < TFileListCore::ReserveBytesFor(core.Items().size(), pathBytes))
+      ++shortOf;
+  };
+  size_t heldAtTheEnd = 1;
+  host.core->OnAddingDone = [&](TFileListCore &core, const TIntArray &) { heldAtTheEnd = core.ReserveBytes(); };
+  host.core->SearchFolder(dir + "d", true, true);
+  EXPECT_EQ(host.core->ItemCount(), 300);
+  EXPECT_EQ(asked, 300u);
+  EXPECT_EQ(shortOf, 0u);
+  EXPECT_EQ(heldAtTheEnd, 0u);
+  EXPECT_EQ(host.core->ReserveBytes(), 0u);
+}
+
+// Room that cannot be held back stops the adding before its next entry, as a
+// failed allocation does: the list keeps what it had, the notice says how
+// many were added, and once the room is there the next adding goes on.
+TEST(FileListAdding, RoomThatCannotBeHeldBackStopsTheAdding) {
+  const std::string dir = TestFolder("noreserve");
+  for (int i = 0; i < 50; ++i) Touch(dir + "a/" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 50; ++i) Touch(dir + "b/" + std::to_string(i) + ".txt");
+  CoreHost host;
+  host.core->AllowDublicates = false;
+  std::vector<int64_t> told;
+  host.core->OnMemoryRanOut = [&](TFileListCore &, int64_t added) { told.push_back(added); };
+  host.core->SearchFolder(dir + "a", true, true);
+  ASSERT_EQ(host.core->ItemCount(), 50);
+  // The arrays of this list are far smaller than the room an adding holds back.
+  ArrayRoomCheck() = [](size_t bytes) {
+    if (bytes >= (size_t{32} << 20)) throw std::bad_alloc();
+  };
+  host.core->SearchFolder(dir + "b", true, true);
+  ArrayRoomCheck() = nullptr;
+  EXPECT_EQ(told, std::vector<int64_t>{0});
+  EXPECT_EQ(host.core->ItemCount(), 50);
+  EXPECT_EQ(host.core->ReserveBytes(), 0u);
+  std::string why;
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+  host.core->SearchFolder(dir + "b", true, true);
+  EXPECT_EQ(host.core->ItemCount(), 100);
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+}
+
 TEST(FileListAdding, CancelInTheFirstOfThreeDroppedFoldersEndsTheBatch) {
   const std::string dir = TestFolder("cancel");
   for (const char *f : {"one", "two", "three"})

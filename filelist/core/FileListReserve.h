@@ -1,0 +1,68 @@
+#pragma once
+// Room held back while an adding runs, so that memory running out ends the
+// adding and not the program: an adding takes this room first, in proportion
+// to the list, and gives it up when it ends. Whatever stops the adding (an
+// allocation refused, or this room refused), at least this much is free
+// afterwards for the window and for the commands that work on the whole list.
+//
+// The room is an anonymous mapping that is never written. It counts against
+// an address-space limit (`ulimit -v`) and, under strict overcommit, against
+// the commit limit, as the allocations it stands for will; since no page of
+// it is touched it costs no resident memory.
+#include "filelist/core/FileListArray.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <cstddef>
+#include <new>
+
+namespace ombrix {
+
+class TMemoryReserve {
+public:
+  TMemoryReserve() = default;
+  TMemoryReserve(const TMemoryReserve &) = delete;
+  TMemoryReserve &operator=(const TMemoryReserve &) = delete;
+  ~TMemoryReserve() { Release(); }
+
+  // Holds at least bytes; throws std::bad_alloc, holding what it held, when
+  // the system (or the tests' ArrayRoomCheck) refuses more.
+  void Hold(size_t bytes) {
+    const size_t page = SystemPageSize();
+    bytes = (bytes + page - 1) & ~(page - 1);
+    if (bytes <= bytes_) return;
+    CheckArrayRoom(bytes - bytes_);
+    // An untouched mapping moves without copying anything.
+    void *room = room_ ? ::mremap(room_, bytes_, bytes, MREMAP_MAYMOVE)
+                       : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) throw std::bad_alloc();
+    room_ = room;
+    bytes_ = bytes;
+  }
+
+  void Release() {
+    if (room_) ::munmap(room_, bytes_);
+    room_ = nullptr;
+    bytes_ = 0;
+  }
+
+  size_t Bytes() const { return bytes_; }
+
+private:
+  void *room_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+// Where the address space is limited, every thread shares the one heap:
+// glibc gives each further thread that allocates a heap of its own and
+// reserves 64 MiB of address space for it, so a few threads (the walk's,
+// the readers', the painting's) would take the room an adding holds back.
+// Small blocks still come from each thread's own cache.
+inline void ShareHeapWhereAddressSpaceIsLimited() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) ::mallopt(M_ARENA_MAX, 1);
+}
+
+} // namespace ombrix

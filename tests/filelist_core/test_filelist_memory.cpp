@@ -1,0 +1,247 @@
+// Memory running out in the commands on the whole list: each takes its room
+// before it changes anything, so that a refused allocation ends the command
+// with a message naming it and leaves the list as it was. In this process
+// through the array check (the sanitizers' allocator cannot fail as the real
+// one does); for real in a child under an address-space limit.
+#include "filelist_cells_host.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace ombrix;
+using namespace testutil;
+
+namespace {
+
+// Everything of the list a failed command must leave as it was.
+struct TListState {
+  TStrArray Paths;
+  int32_t Rows = 0;
+  TIntArray FilteredRows;
+  bool FilterOn = false;
+  size_t RemovedPaths = 0;
+  friend bool operator==(const TListState &, const TListState &) = default;
+};
+
+TListState StateOf(const TFileListCore &core) {
+  TListState state;
+  for (const TFileListViewItem &e : core.Items()) state.Paths.push_back(e.FullPath());
+  state.Rows = core.RowCount();
+  state.FilteredRows = core.FilteredRows();
+  state.FilterOn = core.FilterOn();
+  state.RemovedPaths = core.RemovedPaths().size();
+  return state;
+}
+
+// Refuses the room asked for at the refuse-th check from now on (counted
+// from 1); 0 refuses nothing.
+struct TRefusal {
+  static inline int asked = 0, refuse = 0;
+  static inline bool refused = false;
+  explicit TRefusal(int k) {
+    asked = 0;
+    refuse = k;
+    refused = false;
+    ArrayRoomCheck() = [](size_t) {
+      if (++asked != refuse) return;
+      refused = true;
+      throw std::bad_alloc();
+    };
+  }
+  ~TRefusal() { ArrayRoomCheck() = nullptr; }
+};
+
+TFileListViewFilterRec PathContains(const std::string &text) {
+  TFileListViewFilterRec rule;
+  rule.ColumnType = flvColPath;
+  rule.Text = text;
+  rule.MatchMode = 1;
+  return rule;
+}
+
+} // namespace
+
+// Sort, rearrange, the view filter and removal, refused at each room they
+// take in turn (the first, the second, ...): while a refusal hits, the
+// command ends with one message naming it, no event says it was done, and the
+// list is as before (entries, order, rows shown, duplicate index); once the
+// command asks for no more than it was given, it runs through.
+TEST(FileListMemory, ACommandRefusedItsRoomLeavesTheListAsItWas) {
+  const std::string dir = TestFolder("commands");
+  struct Case {
+    const char *name;
+    std::function<bool(TFileListCore &)> work;
+    bool filterFirst = false;
+  } const cases[] = {
+      {"Sort by: Name", [](TFileListCore &c) { return c.Sort(flvColName, 0, false); }},
+      {"Sort by: Size", [](TFileListCore &c) { return c.Sort(flvColSize, 0, false); }},
+      {"Sort by: Name (filtered)", [](TFileListCore &c) { return c.Sort(flvColName, 0, false); }, true},
+      {"Rearrange List",
+       [](TFileListCore &c) {
+         TIntArray order;
+         for (int32_t i = c.ItemCount() - 1; i >= 0; --i) order.push_back(i);
+         return c.ApplyEntryOrder(order);
+       }},
+      {"Filter", [](TFileListCore &c) { c.SetFilterOn(true); return c.FilterOn(); }},
+      {"Remove nonexistent Files", [](TFileListCore &c) { return c.RemoveNonexistent(); }},
+      {"Remove Selected Files", [](TFileListCore &c) { return c.RemoveSelected({1, 4, 7}, false); }},
+      {"Remove All Files", [](TFileListCore &c) { return c.RemoveAll(); }},
+  };
+  for (const Case &c : cases) {
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(std::string(c.name) + ", room " + std::to_string(k) + " refused");
+      ListHost host(dir);
+      TFileListCore &core = *host.core;
+      core.CollectFilesRemoved = true;
+      // Names and sizes in no order, one file gone.
+      for (int i = 0; i < 12; ++i) {
+        const std::string path = dir + "f" + std::to_string((i * 7) % 12) + (i % 2 ? ".txt" : ".mp3");
+        Touch(path, std::string(static_cast<size_t>((i * 5) % 12), 'x'));
+        core.AddFile(path, false);
+        if (i == 2) ::unlink(path.c_str());
+      }
+      core.AddingDone();
+      core.ViewFilterRules() = {PathContains(".mp3")};
+      if (c.filterFirst) core.SetFilterOn(true);
+      std::vector<std::string> told;
+      core.OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { told.push_back(command); };
+      int events = 0;
+      core.OnSortingDone = core.OnDeletionDone = [&](TFileListCore &) { ++events; };
+      const TListState before = StateOf(core);
+      bool ran = false;
+      bool done = false;
+      {
+        const TRefusal refusal(k);
+        done = core.RunCommand(c.name, [&] { ran = c.work(core); });
+        if (!TRefusal::refused) {
+          EXPECT_TRUE(done);
+          EXPECT_TRUE(ran);
+          EXPECT_TRUE(told.empty());
+          EXPECT_NE(StateOf(core), before);
+          EXPECT_TRUE(core.IsConsistent());
+          EXPECT_GT(k, 1) << "the command took no room it could be refused";
+          break;
+        }
+      }
+      EXPECT_FALSE(done);
+      EXPECT_EQ(told, std::vector<std::string>{c.name});
+      EXPECT_EQ(events, 0);
+      EXPECT_TRUE(StateOf(core) == before);
+      std::string why;
+      EXPECT_TRUE(core.IsConsistent(&why)) << why;
+      // The same command runs once memory is there.
+      EXPECT_TRUE(core.RunCommand(c.name, [&] { ran = c.work(core); }));
+      EXPECT_TRUE(ran);
+      EXPECT_TRUE(core.IsConsistent(&why)) << why;
+    }
+  }
+}
+
+#ifdef OMBRIX_MEMORY_LIMIT_HOST
+namespace {
+
+// The host's lines by their first word: the rest of each, in order.
+std::multimap<std::string, std::string> RunHost(const std::string &tree, const std::string &work, int megabytes,
+                                                int &status) {
+  std::multimap<std::string, std::string> lines;
+  const std::string command = std::string("'") + OMBRIX_MEMORY_LIMIT_HOST + "' '" + tree + "' '" + work + "' " +
+                              std::to_string(megabytes);
+  FILE *out = ::popen(command.c_str(), "r");
+  if (!out) return lines;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, out)) {
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    const size_t space = line.find(' ');
+    lines.emplace(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+  }
+  status = ::pclose(out);
+  return lines;
+}
+
+// "key value key value ..." to its values by key.
+std::map<std::string, std::string> Fields(const std::string &line) {
+  std::map<std::string, std::string> fields;
+  std::istringstream in(line);
+  for (std::string key, value; in >> key >> value;) fields[key] = value;
+  return fields;
+}
+
+} // namespace
+
+// Under an address-space limit, as `ulimit -v` sets one, adding stops for
+// memory while the room it held back is free: the notice counts the entries,
+// every entry names a file of the tree once, and the room left is at least
+// what such a list holds back. With that room taken away every command ends
+// with its message and leaves the list as it was; with it given back, a sort
+// by another column, a grouped save and a copy's text all run. The child
+// lives through all of it.
+TEST(FileListMemory, UnderAnAddressSpaceLimitAddingStopsWithRoomForTheCommands) {
+  const std::string dir = TestFolder("limit");
+  const std::string tree = dir + "tree";
+  constexpr int kFolders = 1000, kPerFolder = 40;
+  for (int f = 0; f < kFolders; ++f) {
+    const std::string folder = tree + "/folder " + std::to_string(f) + "/";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < kPerFolder; ++i) Touch(folder + "a file with a longer name " + std::to_string(i) + ".txt");
+  }
+  int status = -1;
+  const auto lines = RunHost(tree, dir.substr(0, dir.size() - 1), 24, status);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  ASSERT_EQ(lines.count("added"), 1u);
+  const auto added = Fields("added " + lines.find("added")->second);
+  const int entries = std::stoi(added.at("added"));
+  EXPECT_GT(entries, 1000);
+  EXPECT_LT(entries, kFolders * kPerFolder) << "memory did not run out";
+  EXPECT_EQ(added.at("told"), added.at("added"));
+  EXPECT_GE(std::stoll(added.at("room")), std::stoll(added.at("reserve")));
+
+  // The list after adding, and after every command: whole, and each failed
+  // command left the order as it was.
+  auto list = lines.equal_range("list");
+  ASSERT_EQ(std::distance(list.first, list.second), 7);
+  const auto first = Fields("list " + list.first->second);
+  for (auto it = list.first; it != list.second; ++it) {
+    const auto state = Fields("list " + it->second);
+    EXPECT_EQ(state.at("list"), std::to_string(entries));
+    EXPECT_EQ(state.at("files"), std::to_string(entries));
+    EXPECT_EQ(state.at("consistent"), "1");
+  }
+  auto commands = lines.equal_range("command");
+  ASSERT_EQ(std::distance(commands.first, commands.second), 6);
+  auto state = std::next(list.first);
+  int n = 0;
+  for (auto it = commands.first; it != commands.second; ++it, ++state, ++n) {
+    SCOPED_TRACE(it->second);
+    std::istringstream in(it->second);
+    std::string name, outcome, toldWord, toldNames;
+    in >> name >> outcome >> toldWord >> toldNames;
+    if (n < 3) {
+      // The free room taken away.
+      EXPECT_EQ(outcome, "memory");
+      EXPECT_EQ(toldNames, name);
+      EXPECT_EQ(Fields("list " + state->second).at("order"), first.at("order"));
+    } else {
+      EXPECT_EQ(outcome, "done");
+      EXPECT_EQ(toldNames, "");
+    }
+  }
+  ASSERT_EQ(lines.count("saved"), 1u);
+  // Grouped by name: a caption, a row for each entry and a blank row between groups.
+  EXPECT_GE(std::stoi(lines.find("saved")->second), entries);
+  // The save that ran out left no temporary file behind.
+  std::set<std::string> left;
+  for (const auto &item : std::filesystem::directory_iterator(dir)) left.insert(item.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"saved.csv", "tree"}));
+}
+#endif

@@ -1,0 +1,143 @@
+// The list core under an address-space limit, as `ulimit -v` or a container
+// sets one, for the tests of memory running out (built without the
+// sanitizers: tests/CMakeLists.txt). It walks a tree until adding stops for
+// memory, then gives the list the commands a user gives it, each through
+// RunCommand: a sort by another column, a grouped save and a copy's text,
+// first with the free room taken away (every command must fail with its
+// message and leave the list as it was), then with it given back (the room
+// the adding held back must be enough for each). One line per step:
+//   added <entries> told <entries the notice named> room <KiB free> reserve <KiB held back for such a list>
+//   command <name> done|failed|memory told <names the messages named, comma-separated>
+//   list <entries> order <hash of the paths in order> consistent <0|1> files <entries naming a file of the tree>
+//   saved <lines of the saved file>
+// Usage: memory_limit_host <tree> <work folder> <MiB beyond the least room an adding holds back>
+#include "base/OBLCodePages.h"
+#include "filelist/core/FileListCore.h"
+#include "output/OBLFileListExportSource.h"
+#include "output/OBLFileListExportText.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+using namespace ombrix;
+
+namespace {
+
+// The process's address space in bytes, as the limit counts it.
+size_t AddressSpaceBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return static_cast<size_t>(std::atoll(line.c_str() + 7)) << 10;
+  return 0;
+}
+
+// The paths in list order, as one number: a command that failed must leave it.
+uint64_t OrderHash(const TFileListCore &core) {
+  uint64_t hash = 1469598103934665603u;
+  for (const TFileListViewItem &e : core.Items()) {
+    for (const char c : e.FullPath()) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    hash = (hash ^ 0xFFu) * 1099511628211u;
+  }
+  return hash;
+}
+
+void PrintList(const TFileListCore &core, const std::string &tree) {
+  int64_t files = 0;
+  struct stat st {};
+  for (const TFileListViewItem &e : core.Items())
+    files += e.FullPath().rfind(tree + "/", 0) == 0 && ::lstat(e.FullPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::printf("list %d order %llu consistent %d files %lld\n", core.ItemCount(),
+              static_cast<unsigned long long>(OrderHash(core)), core.IsConsistent() ? 1 : 0,
+              static_cast<long long>(files));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 4) return 2;
+  QCoreApplication app(argc, argv);
+  const std::string tree = argv[1], work = argv[2];
+  const size_t limit = AddressSpaceBytes() + TFileListCore::ReserveBytesFor(0, 0) +
+                       (static_cast<size_t>(std::atoll(argv[3])) << 20);
+  const rlimit as{limit, limit};
+  if (::setrlimit(RLIMIT_AS, &as) != 0) return 3;
+
+  TFileListCore core;
+  core.AllowDublicates = false;
+  core.ReadOutDates = true;
+  core.ShowFileSearchProgressDialog = false;
+  core.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColPath, 0}};
+  // Grouped by name: a group per file, the most the groups can take.
+  core.ExportGroupOn = true;
+  core.ExportGroupColumns() = {flvColName};
+  int64_t told = -1;
+  core.OnMemoryRanOut = [&](TFileListCore &, int64_t added) { told = added; };
+  std::string names;
+  core.OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) {
+    names += names.empty() ? command : "," + command;
+  };
+  core.SearchFolder(tree, true, true);
+  size_t pathBytes = 0;
+  for (const TFileListViewItem &e : core.Items()) pathBytes += e.FullPath().size();
+  std::printf("added %d told %lld room %zu reserve %zu\n", core.ItemCount(), static_cast<long long>(told),
+              (limit - AddressSpaceBytes()) >> 10,
+              TFileListCore::ReserveBytesFor(static_cast<size_t>(core.ItemCount()), pathBytes) >> 10);
+  PrintList(core, tree);
+  std::fflush(stdout);
+
+  const std::string saved = work + "/saved.csv";
+  auto commands = [&] {
+    // Each step: false when it ran and failed otherwise (a file not written).
+    const std::pair<const char *, std::function<bool()>> steps[] = {
+        {"sort", [&] { return core.Sort(flvColName, 0, false); }},
+        {"save", [&] { return SaveAsCSV(TFileListCoreExportSource(core), saved, cpUTF8, false); }},
+        {"copy",
+         [&] {
+           // As the clipboard command: the text, at most a third of what the
+           // list takes, then its UTF-16 copy.
+           const size_t most = std::max<size_t>(size_t{32} << 20, (pathBytes + core.Items().size() * 152) / 3);
+           std::string text;
+           const bool whole = WriteExportText(TFileListCoreExportSource(core), etsTXT, [&](std::string_view piece) {
+             if (text.size() + piece.size() > most) return false;
+             text += piece;
+             return true;
+           });
+           const QString copy = QString::fromStdString(text);
+           return whole && !copy.isEmpty();
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+      names.clear();
+      bool ran = false;
+      const bool done = core.RunCommand(name, [&] { ran = step(); });
+      std::printf("command %s %s told %s\n", name, !done ? "memory" : ran ? "done" : "failed", names.c_str());
+      PrintList(core, tree);
+      std::fflush(stdout);
+    }
+  };
+
+  // The free room taken away, untouched, as other programs' needs would.
+  const size_t free = limit - AddressSpaceBytes();
+  void *taken = ::mmap(nullptr, free - (size_t{128} << 10), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (taken == MAP_FAILED) return 6;
+  commands();
+  ::munmap(taken, free - (size_t{128} << 10));
+  commands();
+
+  int64_t lines = 0;
+  std::ifstream file(saved);
+  for (std::string line; std::getline(file, line);) ++lines;
+  std::printf("saved %lld\n", static_cast<long long>(lines));
+  return 0;
+}
