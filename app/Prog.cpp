@@ -38,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QTableView>
@@ -232,9 +233,10 @@ void Tprog::BuildMenu() {
     item->setChecked(true);
   }
 
-  connect(m_save, &QAction::triggered, this, [this] { bt_saveClick(); });
-  connect(m_print, &QAction::triggered, this, [this] { m_printClick(); });
-  connect(m_clipbrd, &QAction::triggered, this, [this] { bt_clipbrdClick(); });
+  connect(m_save, &QAction::triggered, this, [this] { RunCommand(txSaveList, [this] { bt_saveClick(); }); });
+  connect(m_print, &QAction::triggered, this, [this] { RunCommand(txPrintList, [this] { m_printClick(); }); });
+  connect(m_clipbrd, &QAction::triggered, this,
+          [this] { RunCommand(txCopyListToClipboard, [this] { bt_clipbrdClick(); }); });
   connect(m_exit, &QAction::triggered, this, [this] { m_exitClick(); });
 }
 
@@ -336,6 +338,11 @@ void Tprog::BuildLeftSide() {
     const std::string text = StrReplaceAll(TextTable[txMemoryRanOutWhileAddingEntries], "<N>", std::to_string(added));
     ShowOKDialog(TextTable[txWarning], text, TextTable[txOK]);
   };
+  // A command that memory running out ended: the list is as it was, and the user hears which command it was.
+  core.OnCommandMemoryRanOut = [](TFileListCore &, const std::string &command) {
+    ShowOKDialog(TextTable[txError], StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>", command),
+                 TextTable[txOK]);
+  };
   // The list runs these commands itself.
   lv_files->SetMenuItemRemoveAll(m_removeall);
   lv_files->SetMenuItemRemoveSelected(m_removeselected);
@@ -407,8 +414,16 @@ void Tprog::BuildRightSide() {
   bt_filter = AddButton(pa_bt_filter, filterLayout, "bt_filter");
   includeLayout->addWidget(pa_bt_filter);
   PageLayout(pa_include->GetTab(), include, QMargins());
-  connect(cb_files, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
-  connect(cb_folders, &QCheckBox::toggled, this, [this] { RefreshFileFolderOption(); });
+  // A box whose entries could not be removed shows what the list holds.
+  for (QCheckBox *box : {cb_files, cb_folders})
+    connect(box, &QCheckBox::toggled, this, [this, box] {
+      const int32_t name = box == cb_files ? txFiles : txFolders;
+      if (lv_files->Core().RunCommand(TextTable[txInclude] + ": " + TextTable[name],
+                                      [this] { RefreshFileFolderOption(); }))
+        return;
+      const QSignalBlocker quiet(box);
+      box->setChecked(!box->isChecked());
+    });
   lv_files->SetButtonFilter(bt_filter);
   right->addWidget(pa_include);
 
@@ -477,8 +492,11 @@ void Tprog::BuildBottomBar() {
   bt_clipbrd = AddButton(pa_bottom, layout, "bt_clipbrd");
   bt_save = AddButton(pa_bottom, layout, "bt_save");
   for (QPushButton *button : {bt_clipbrd, bt_save}) button->setMinimumWidth(kBottomButtonMinimum);
-  connect(bt_clipbrd, &QPushButton::clicked, this, [this] { bt_clipbrdClick(); });
-  connect(bt_save, &QPushButton::clicked, this, [this] { bt_saveClick(); });
+  connect(bt_clipbrd, &QPushButton::clicked, this,
+          [this] { RunCommand(txCopyListToClipboard, [this] { bt_clipbrdClick(); }); });
+  connect(bt_save, &QPushButton::clicked, this, [this] {
+    RunCommand(StorageFormatPrints(CurrentStorageFormat) ? txPrintList : txSaveList, [this] { bt_saveClick(); });
+  });
 }
 
 // --- Start-up ------------------------------------------------------------------------------------
@@ -656,6 +674,10 @@ void Tprog::QPLanguageChange(int32_t language) {
 }
 
 void Tprog::m_exitClick() { close(); }
+
+bool Tprog::RunCommand(int32_t nameTextId, const std::function<void()> &work) {
+  return lv_files->Core().RunCommand(TextTable[nameTextId], work);
+}
 
 // --- Drops ---------------------------------------------------------------------------------------
 

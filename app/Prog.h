@@ -121,6 +121,10 @@ public:
   void QPWindowSizeLoad() {}
   void QPWindowSizeSave() {}
   void m_exitClick();
+  // A command of the window under the list's RunCommand: memory that runs
+  // out in it ends the command with a message naming it (the text of
+  // nameTextId), not the program.
+  bool RunCommand(int32_t nameTextId, const std::function<void()> &work);
   // The window was shown: the input focus goes to the save button.
   void FormShow();
   // Dropped local paths go to the list.

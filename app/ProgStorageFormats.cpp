@@ -428,7 +428,7 @@ void Tprog::CreatePreview() {
     previewTimer_ = new QTimer(this);
     previewTimer_->setSingleShot(true);
     previewTimer_->setInterval(0);
-    connect(previewTimer_, &QTimer::timeout, this, [this] { BuildPreviewNow(); });
+    connect(previewTimer_, &QTimer::timeout, this, [this] { RunCommand(txPreview, [this] { BuildPreviewNow(); }); });
   }
   if (!previewTimer_->isActive()) previewTimer_->start();
 }

@@ -20,6 +20,14 @@ constexpr int kStandardOrder[] = {1, 17, 11, 12, 17, 4, 5, 6, 7, 8, 3, 17, 14, 1
 
 int TagOf(const QAction *action) { return action->data().toInt(); }
 
+// A command's name as a message names it: its caption without the dots of
+// an item that opens a dialog and without the mnemonic mark.
+std::string CommandName(QString caption) {
+  if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
+  caption.remove(QLatin1Char('&'));
+  return caption.toStdString();
+}
+
 } // namespace
 
 std::vector<bool> PopUpVisibility(const std::vector<bool> &wanted, const std::vector<bool> &separator) {
@@ -147,10 +155,14 @@ void TFileListView::BuildPopUpMenu() {
   for (int32_t i = 0; i < statusCount; ++i) {
     QAction *same = statusMenu_->addAction(QString());
     same->setData(i);
-    connect(same, &QAction::triggered, this, [this, i] { RemoveByStatus(i, true); });
+    connect(same, &QAction::triggered, this, [this, i] {
+      core_->RunCommand(core_->Texts().RemoveByStatus, [this, i] { RemoveByStatus(i, true); });
+    });
     QAction *other = otherStatusMenu_->addAction(QString());
     other->setData(i);
-    connect(other, &QAction::triggered, this, [this, i] { RemoveByStatus(i, false); });
+    connect(other, &QAction::triggered, this, [this, i] {
+      core_->RunCommand(core_->Texts().RemoveByOtherStatus, [this, i] { RemoveByStatus(i, false); });
+    });
   }
   RefreshPopUpMenuCaptions();
 }
@@ -242,7 +254,10 @@ void TFileListView::PopUpMenuPopup() {
 }
 
 void TFileListView::PopUpMenuClick(QAction *item) {
-  if (!item) return;
+  if (item) core_->RunCommand(CommandName(item->text()), [this, item] { RunPopUpItem(item); });
+}
+
+void TFileListView::RunPopUpItem(QAction *item) {
   const int tag = TagOf(item);
   switch (tag) {
   case 1: OpenSelectedFiles(); break;
@@ -300,6 +315,16 @@ void TFileListView::Bind(TBoundComponent which, QObject *component) {
 }
 
 void TFileListView::RunBound(TBoundComponent which) {
+  QObject *component = bound_[static_cast<size_t>(which)].Object;
+  QString caption;
+  if (auto *action = qobject_cast<QAction *>(component))
+    caption = action->text();
+  else if (auto *button = qobject_cast<QAbstractButton *>(component))
+    caption = button->text();
+  core_->RunCommand(CommandName(caption), [this, which] { RunBoundCommand(which); });
+}
+
+void TFileListView::RunBoundCommand(TBoundComponent which) {
   switch (which) {
   case bcMenuAddFiles: case bcButtonAddFiles: ShowAddFilesDialog(); break;
   case bcMenuSearchFolder: case bcButtonSearchFolder: ShowSearchFolderDialog(); break;

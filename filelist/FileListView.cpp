@@ -2,6 +2,7 @@
 
 #include "filelist/core/FileListLanguage.h"
 #include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include "controls/OBLCheckBoxStateImages.h"
 #include "controls/OBLRowRearranging.h"
@@ -318,7 +319,8 @@ void TFileListView::ColClick(int column) {
   // The focused row stays; only the selection goes, on every header click.
   // The core sorts, alternating its one direction flag (descending first).
   selectionModel()->clearSelection();
-  core_->ColumnHeaderClicked(column);
+  const std::string caption = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+  core_->RunCommand(TextTable[txSortBy] + ": " + caption, [&] { core_->ColumnHeaderClicked(column); });
 }
 
 // --- Keys and mouse --------------------------------------------------------------
@@ -330,12 +332,13 @@ void TFileListView::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_A && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
     selectAll();
   } else if (event->key() == Qt::Key_Delete && core_->AllowDelKey) {
+    const TFileListViewStrRes &t = core_->Texts();
     if (mods == Qt::ShiftModifier)
-      RemoveNotSelectedItems();
+      core_->RunCommand(t.RemoveNotSelected, [this] { RemoveNotSelectedItems(); });
     else if (mods == Qt::ControlModifier)
-      RemoveAll();
+      core_->RunCommand(t.RemoveAll, [this] { RemoveAll(); });
     else
-      RemoveSelectedItems();
+      core_->RunCommand(t.RemoveSelected, [this] { RemoveSelectedItems(); });
   }
   // Not consumed: the row view sees every key as well.
   TFlatRowView::keyPressEvent(event);
@@ -442,7 +445,8 @@ void TFileListView::dropEvent(QDropEvent *event) {
     event->ignore();
     return;
   }
-  DragDropRearrange(event->source(), event->position().toPoint());
+  core_->RunCommand(TextTable[txRearrangeList],
+                    [&] { DragDropRearrange(event->source(), event->position().toPoint()); });
   // The entries moved already; the model removes no rows for a move.
   event->setDropAction(Qt::MoveAction);
   event->accept();

@@ -275,8 +275,12 @@ private:
     QMetaObject::Connection Wire;
   };
   void Bind(TBoundComponent which, QObject *component);
+  // A bound component's and a popup item's command, run under the list's
+  // RunCommand with the component's caption as its name.
   void RunBound(TBoundComponent which);
+  void RunBoundCommand(TBoundComponent which);
   void PopUpMenuClick(QAction *item);
+  void RunPopUpItem(QAction *item);
   void SetUpCellEditing();
   void EditorEnter();
   void EditorTab(bool backward);

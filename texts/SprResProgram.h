@@ -1,5 +1,5 @@
 #pragma once
-// The program's own texts, ids ProgramTextBase (897) to 1079. They are loaded
+// The program's own texts, ids ProgramTextBase (897) to 1081. They are loaded
 // through LanguageLoadedProc after the common texts of the same language.
 #include <cstdint>
 

@@ -573,6 +573,8 @@ constexpr TTextPair kProgramTextsDA[] = {
     {180, "Listen er for stor til udklipsholderen (mere end <N> MB tekst). Gem den i stedet som en fil."},
     {181, "Listen blev ændret, mens den blev skrevet."},
     {182, "Skrevne rækker"},
+    {183, "Hukommelsen slap op, så dette kunne ikke udføres: <X>\r\nListen er bevaret, som den var."},
+    {184, "Omarranger listen"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDA{kProgramTextsDA};

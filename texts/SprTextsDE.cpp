@@ -899,6 +899,8 @@ constexpr TTextPair kProgramTextsDE[] = {
     {180, "Die Liste ist zu groß für die Zwischenablage (mehr als <N> MB Text). Bitte speichern Sie sie als Datei."},
     {181, "Die Liste wurde während des Schreibens geändert."},
     {182, "Geschriebene Zeilen"},
+    {183, "Der Arbeitsspeicher ist ausgegangen, daher konnte dies nicht ausgeführt werden: <X>\r\nDie Liste bleibt, wie sie war."},
+    {184, "Liste neu anordnen"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDE{kProgramTextsDE};

@@ -900,6 +900,8 @@ constexpr TTextPair kProgramTextsEN[] = {
     {180, "The list is too big for the clipboard (more than <N> MB of text). Please save it as a file instead."},
     {181, "The list changed while it was being written."},
     {182, "Rows written"},
+    {183, "Memory ran out, so this could not be done: <X>\r\nThe list is kept as it was."},
+    {184, "Rearrange List"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsEN{kProgramTextsEN};

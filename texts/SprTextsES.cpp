@@ -880,6 +880,8 @@ constexpr TTextPair kProgramTextsES[] = {
     {180, "La lista es demasiado grande para el portapapeles (más de <N> MB de texto). Guárdela como archivo."},
     {181, "La lista cambió mientras se estaba escribiendo."},
     {182, "Filas escritas"},
+    {183, "Se agotó la memoria, así que no se pudo realizar: <X>\r\nLa lista se conserva tal como estaba."},
+    {184, "Reorganizar la lista"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

@@ -878,6 +878,8 @@ constexpr TTextPair kProgramTextsFR[] = {
     {180, "La liste est trop grande pour le presse-papiers (plus de <N> Mo de texte). Veuillez plutôt l'enregistrer dans un fichier."},
     {181, "La liste a été modifiée pendant son écriture."},
     {182, "Lignes écrites"},
+    {183, "La mémoire est épuisée, cette action n'a donc pas pu être effectuée : <X>\r\nLa liste reste telle qu'elle était."},
+    {184, "Réorganiser la liste"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

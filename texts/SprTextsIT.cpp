@@ -687,6 +687,8 @@ constexpr TTextPair kProgramTextsIT[] = {
     {180, "L'elenco è troppo grande per gli appunti (più di <N> MB di testo). Salvalo invece come file."},
     {181, "L'elenco è stato modificato durante la scrittura."},
     {182, "Righe scritte"},
+    {183, "La memoria si è esaurita, quindi non è stato possibile eseguire: <X>\r\nL'elenco resta com'era."},
+    {184, "Riordina l'elenco"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

@@ -734,6 +734,8 @@ constexpr TTextPair kProgramTextsJA[] = {
     {180, "リストが大きすぎてクリップボードに入りません（テキストが <N> MB を超えています）。ファイルとして保存してください。"},
     {181, "書き込み中にリストが変更されました。"},
     {182, "書き込んだ行"},
+    {183, "メモリが不足したため、次の操作を実行できませんでした: <X>\r\nリストは元のままです。"},
+    {184, "リストの順序を変更"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsJA{kProgramTextsJA};

@@ -714,6 +714,8 @@ constexpr TTextPair kProgramTextsNL[] = {
     {180, "De lijst is te groot voor het klembord (meer dan <N> MB tekst). Sla hem in plaats daarvan op als bestand."},
     {181, "De lijst is gewijzigd terwijl hij werd geschreven."},
     {182, "Geschreven rijen"},
+    {183, "Het geheugen is opgeraakt, daarom kon dit niet worden uitgevoerd: <X>\r\nDe lijst blijft zoals hij was."},
+    {184, "Lijst herschikken"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

@@ -764,6 +764,8 @@ constexpr TTextPair kProgramTextsPL[] = {
     {180, "Lista jest za duża dla schowka (ponad <N> MB tekstu). Zapisz ją zamiast tego jako plik."},
     {181, "Lista zmieniła się podczas zapisywania."},
     {182, "Zapisane wiersze"},
+    {183, "Zabrakło pamięci, więc nie udało się wykonać: <X>\r\nLista pozostała bez zmian."},
+    {184, "Zmień kolejność listy"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

@@ -714,6 +714,8 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {180, "A lista é grande demais para a área de transferência (mais de <N> MB de texto). Salve-a como arquivo."},
     {181, "A lista foi alterada enquanto estava sendo gravada."},
     {182, "Linhas gravadas"},
+    {183, "A memória se esgotou, por isso não foi possível fazer isto: <X>\r\nA lista foi mantida como estava."},
+    {184, "Reorganizar a lista"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPTBR{kProgramTextsPTBR};

@@ -2,6 +2,7 @@
 // switches, settings, reading status, language, preview and drops.
 #include "app/Prog.h"
 #include "app/ProgObj.h"
+#include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
@@ -11,6 +12,7 @@
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
+#include "filelist/core/FileListArray.h"
 #include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
@@ -21,11 +23,13 @@
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
+#include "texts/SprTextIds.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -34,6 +38,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -523,6 +528,49 @@ TEST_F(MainWindow, LeftOutNoticeOfADeepTreeFitsTheScreenScreenshot) {
   EXPECT_FALSE(ok.isEmpty());
   EXPECT_TRUE(inside.contains(ok));
   EXPECT_TRUE(escaped);
+}
+
+// A header click that memory running out ends: the message as the program
+// shows it, in the Qt dialog, in English and in Arabic (right to left), and
+// the list in its order.
+TEST_F(MainWindow, MemoryRanOutInACommandScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(4), {});
+  QApplication::processEvents();
+  TFileListCore &core = prog->lv_files->Core();
+  TStrArray before;
+  for (const TFileListViewItem &e : core.Items()) before.push_back(e.FullPath());
+  struct TCase {
+    int32_t Language;
+    const char *Shot;
+  } const cases[] = {{0, "memory_ran_out_sort"}, {13, "memory_ran_out_sort_arabic"}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Shot);
+    prog->QP->ChangeLanguage(c.Language);
+    QApplication::processEvents();
+    QString text;
+    testutil::AnswerNextModal([&](QWidget *dialog) {
+      (void)QTest::qWaitForWindowExposed(dialog, 2000);
+      for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (!label->text().isEmpty()) text = label->text();
+      testutil::SaveScreenshot(*dialog, c.Shot);
+      dialog->close();
+    });
+    QHeaderView *header = prog->lv_files->header();
+    ArrayRoomCheck() = [](size_t) { throw std::bad_alloc(); };
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    ArrayRoomCheck() = nullptr;
+    const std::string caption = prog->lv_files->model()->headerData(1, Qt::Horizontal).toString().toStdString();
+    const std::string command = TextTable[txSortBy] + ": " + caption;
+    EXPECT_EQ(text.toStdString(),
+              StrReplaceAll(StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>", command), "\r\n", "\n"));
+    TStrArray after;
+    for (const TFileListViewItem &e : core.Items()) after.push_back(e.FullPath());
+    EXPECT_EQ(after, before);
+  }
+  prog->QP->ChangeLanguage(0);
 }
 
 TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable) {

@@ -22,6 +22,7 @@
 #include "controls/modal_answer.h"
 #include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
+#include "filelist/core/FileListArray.h"
 #include "main_window_test.h"
 #include "qt_test_util.h"
 #include "recording_dialogs.h"
@@ -29,12 +30,14 @@
 #include "texts/SprResGlobal.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -806,4 +809,84 @@ TEST_F(MainWindowCommands, InfoDialogHeaderShowsIconAndNameScreenshot) {
     EXPECT_EQ(same, opaque) << file;
   }
   testutil::SaveScreenshot(*window, "info_dialog_header");
+}
+
+namespace {
+
+// Refuses every room that the list's arrays, a sort's keys, the groups and
+// an output's table ask for, while it lives.
+struct TNoRoom {
+  TNoRoom() {
+    ArrayRoomCheck() = [](size_t) { throw std::bad_alloc(); };
+  }
+  ~TNoRoom() { ArrayRoomCheck() = nullptr; }
+};
+
+} // namespace
+
+// Every command that needs memory in proportion to the list, reached as the
+// user reaches it, with no room to be had: one message says that memory ran
+// out and names the command, the list keeps its entries in their order,
+// nothing is written or copied, and the window goes on.
+TEST_F(MainWindowCommands, ACommandThatRunsOutOfMemorySaysSoAndKeepsTheList) {
+  Start();
+  TFileListCore &core = prog_->lv_files->Core();
+  const std::string saved = files_ + "memory.csv";
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  struct TRow {
+    std::string command;
+    std::function<void()> arrange, give, check;
+  };
+  const std::vector<TRow> rows = {
+      {"Sort by: Name", {},
+       [&] {
+         QHeaderView *header = prog_->lv_files->header();
+         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+       },
+       {}},
+      {"Save List",
+       [&] {
+         testutil::PickComboEntry(prog_->cb_storageformat, prog_->cb_storageformat->IndexOfStrId("csv"));
+         saveAnswer_ = saved;
+       },
+       [&] { QTest::mouseClick(prog_->bt_save, Qt::LeftButton); },
+       [&] { EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(saved))); }},
+      {"Copy List to Clipboard", [&] { clipboard->setText("before"); },
+       [&] { QTest::mouseClick(prog_->bt_clipbrd, Qt::LeftButton); },
+       [&] { EXPECT_EQ(clipboard->text(), "before"); }},
+      {"Preview", {},
+       [&] { testutil::PickComboEntry(prog_->cb_storageformat, prog_->cb_storageformat->IndexOfStrId("xlsx")); },
+       {}},
+      {"Remove nonexistent Files", [&] { ::unlink(core.Item(1).FullPath().c_str()); },
+       [&] { ClickPopUpEntry(RightClick(RowCenter(0)), 8); }, {}},
+      {"Remove Selected Files", [&] { Select(2); }, [&] { QTest::keyClick(prog_->lv_files, Qt::Key_Delete); }, {}},
+      {"Include: Files", {}, [&] { QTest::mouseClick(prog_->cb_files, Qt::LeftButton); },
+       [&] { EXPECT_TRUE(prog_->cb_files->isChecked()); }},
+  };
+  for (const TRow &row : rows) {
+    SCOPED_TRACE(row.command);
+    Fill(5);
+    // Grouped, so that the save and the copy take the groups' room.
+    core.ExportGroupOn = true;
+    core.ExportGroupColumns() = {flvColName};
+    testutil::PickComboEntry(prog_->cb_storageformat, prog_->cb_storageformat->IndexOfStrId("txt"));
+    if (row.arrange) row.arrange();
+    QApplication::processEvents(); // the preview the filling asked for
+    const TStrArray before = Names();
+    dialogs_.Messages.clear();
+    {
+      const TNoRoom none;
+      row.give();
+      QApplication::processEvents();
+    }
+    ASSERT_EQ(dialogs_.Messages.size(), 1u) << dialogs_.LastText();
+    EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
+    EXPECT_EQ(dialogs_.Messages[0].Text,
+              "Memory ran out, so this could not be done: " + row.command + "\r\nThe list is kept as it was.");
+    EXPECT_EQ(Names(), before);
+    EXPECT_TRUE(core.IsConsistent());
+    if (row.check) row.check();
+    EXPECT_TRUE(prog_->isVisible());
+  }
 }
