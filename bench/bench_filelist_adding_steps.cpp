@@ -8,14 +8,23 @@
 // which the longest step ended, the steps above 10 ms, the steps above 50 ms
 // on either clock (one only on the wall clock is the thread not running: the
 // machine busy or paused), the whole search, and the resident memory the
-// search added per entry (path text included).
+// search added per entry (path text included). After the timed loop, not
+// timed: the search in children under address-space limits (one holds the
+// whole list, two run out of memory and print the room left), and the room
+// each command on the whole list needs beside the room an adding holds back.
 #include "bench_tree_util.h"
+#include "base/OBLCodePages.h"
 #include "filelist/core/FileListCore.h"
+#include "output/OBLFileListExportSource.h"
+#include "output/OBLFileListExportSpreadsheet.h"
+#include "output/OBLFileListExportText.h"
 
 #include "bench_child_util.h"
 #include "bench_filelist_util.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QString>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -97,11 +107,22 @@ public:
 
 using benchfilelist::THashIcons;
 
+// The process's address space in bytes, as a limit (`ulimit -v`) counts it.
+int64_t AddressSpaceBytes() { return benchchild::StatusKiB("VmSize:") * 1024; }
+
+// The room an adding of the core held back when it stopped, for its list.
+size_t HeldBackFor(const TFileListCore &core) {
+  size_t pathBytes = 0;
+  for (const TFileListViewItem &e : core.Items()) pathBytes += e.FullPath().size();
+  return TFileListCore::ReserveBytesFor(core.Items().size(), pathBytes);
+}
+
 // The same search in a child whose address space is limited (as by
-// `ulimit -v`): a limit three times what the list needs holds the whole
-// list; a tighter one ends adding with the notice and a list whose entries
-// all name files of the tree, each once. Not timed.
-void SearchUnderAddressLimit(const std::string &tree, int64_t limitKiB) {
+// `ulimit -v`): a limit far above what the list and its held-back room need
+// holds the whole list; a tighter one ends adding with the notice and a list
+// whose entries all name files of the tree, each once, while the room held
+// back is free: how much is printed. Not timed.
+void SearchUnderAddressLimit(const std::string &tree, int64_t limitKiB, bool runsOut) {
   double seconds = 0, peakMB = 0;
   const bool ok = benchchild::RunInChild(
       [&] {
@@ -120,25 +141,116 @@ void SearchUnderAddressLimit(const std::string &tree, int64_t limitKiB) {
           ++notices;
         };
         core.SearchFolder(tree, true, true);
+        const int64_t room = limitKiB * 1024 - AddressSpaceBytes();
         int64_t readBack = 0;
         struct stat st {};
         for (const TFileListViewItem &e : core.Items())
           readBack += e.FullPath().rfind(tree + "/", 0) == 0 && ::lstat(e.FullPath().c_str(), &st) == 0;
         // Each path once, the records and the duplicate index whole.
         const bool consistent = core.IsConsistent();
+        const size_t heldBack = HeldBackFor(core);
         std::printf("  address space limited to %lld KiB: %d entries, %lld of them read back, list %s; "
-                    "memory ran out: %s (told %lld added)\n",
+                    "memory ran out: %s (told %lld added); room left %.0f MiB, held back for such a list "
+                    "%.0f MiB\n",
                     static_cast<long long>(limitKiB), core.ItemCount(), static_cast<long long>(readBack),
                     consistent ? "consistent" : "INCONSISTENT", notices == 0 ? "no" : "yes",
-                    static_cast<long long>(told));
+                    static_cast<long long>(told), double(room) / double(1 << 20), double(heldBack) / double(1 << 20));
         std::fflush(stdout);
-        return readBack == core.ItemCount() && consistent && notices <= 1 &&
-               (notices == 0 ? core.ItemCount() == kFiles : told == core.ItemCount());
+        const bool whole = readBack == core.ItemCount() && consistent;
+        if (!runsOut) return whole && notices == 0 && core.ItemCount() == kFiles;
+        return whole && notices == 1 && told == core.ItemCount() && room >= static_cast<int64_t>(heldBack);
       },
       seconds, peakMB);
   std::printf("  address space limited to %lld KiB: %s, peak %.0f MB\n", static_cast<long long>(limitKiB),
-              ok ? "list whole" : "FAILED", peakMB);
+              ok ? (runsOut ? "ran out with the room held back free" : "list whole") : "FAILED", peakMB);
   std::fflush(stdout);
+}
+
+// The room each command on the whole list needs beyond the list: in a child
+// whose address space is limited to what it holds plus a room, halved in
+// on until the command runs through within 4 MiB. Printed per entry and
+// against the room an adding holds back for the list. Not timed.
+void CommandRoomAtTheList(const std::string &tree, const std::string &work) {
+  THashIcons icons;
+  TFileListServices services;
+  services.Icons = &icons;
+  TFileListCore core(services);
+  core.AllowDublicates = false;
+  core.ReadOutDates = true;
+  core.SearchFolder(tree, true, true);
+  core.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
+  const size_t heldBack = HeldBackFor(core), floor = TFileListCore::ReserveBytesFor(0, 0);
+  const TFileListCoreExportSource list(core);
+  auto grouped = [&](TFileListViewColumnType by, const std::function<bool()> &write) {
+    core.ExportGroupOn = true;
+    core.ExportGroupColumns() = {by};
+    const bool ok = write();
+    core.ExportGroupOn = false;
+    return ok;
+  };
+  const std::string file = work + "/out";
+  const std::pair<const char *, std::function<bool()>> commands[] = {
+      {"sort by name", [&] { return core.Sort(flvColName, 0, false); }},
+      {"sort by path", [&] { return core.Sort(flvColPath, 0, false); }},
+      {"sort by size", [&] { return core.Sort(flvColSize, 0, false); }},
+      {"rearrange (reversed)",
+       [&] {
+         TIntArray order(core.Items().size());
+         for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(order.size() - 1 - k);
+         return core.ApplyEntryOrder(order);
+       }},
+      {"remove nonexistent", [&] { return core.RemoveNonexistent(); }},
+      {"save TXT", [&] { return SaveAsTXT(list, file, cpUTF8, false); }},
+      {"save CSV grouped by name", [&] { return grouped(flvColName, [&] { return SaveAsCSV(list, file, cpUTF8, false); }); }},
+      {"save CSV grouped by path", [&] { return grouped(flvColPath, [&] { return SaveAsCSV(list, file, cpUTF8, false); }); }},
+      {"save HTML grouped by folder", [&] { return grouped(flvColFolder, [&] { return SaveAsHTML(list, file); }); }},
+      {"save XLSX grouped by name", [&] { return grouped(flvColName, [&] { return SaveAsXLSX(list, file); }); }},
+      {"save ODS", [&] { return SaveAsODS(list, file); }},
+      {"copy CSV of name, size, date",
+       [&] {
+         // As the clipboard command: at most a third of what the list takes
+         // (a longer text is refused with a message), then its UTF-16 copy.
+         // Without the path the text stays within that (the child's list
+         // is its own).
+         core.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}};
+         size_t bytes = 0;
+         for (const TFileListViewItem &e : core.Items()) bytes += sizeof(TFileListViewItem) + e.FullPath().size();
+         std::string text;
+         const bool whole = WriteExportText(list, etsCSV, [&](std::string_view piece) {
+           if (text.size() + piece.size() > std::max<size_t>(size_t{32} << 20, bytes / 3)) return false;
+           text += piece;
+           return true;
+         });
+         if (!whole) return true;
+         const QString copy = QString::fromStdString(text);
+         return !copy.isEmpty();
+       }},
+      {"export path list", [&] { return core.ExportFileList(file); }},
+  };
+  std::printf("  room beyond a list of %d entries that each command needs; an adding holds back %.0f MiB "
+              "(%.0f MiB of them the floor)\n",
+              core.ItemCount(), double(heldBack) / double(1 << 20), double(floor) / double(1 << 20));
+  for (const auto &[name, command] : commands) {
+    size_t low = 0, high = 2 * heldBack;
+    while (high - low > (size_t{4} << 20)) {
+      const size_t room = low + (high - low) / 2;
+      double seconds = 0;
+      const bool ranThrough = benchchild::RunInChild(
+          [&] {
+            const rlim_t bytes = rlim_t(AddressSpaceBytes()) + room;
+            const rlimit limit{bytes, bytes};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) return false;
+            bool done = false;
+            return core.RunCommand(name, [&] { done = command(); }) && done;
+          },
+          seconds);
+      (ranThrough ? high : low) = room;
+    }
+    std::printf("  %-28s needs %5.0f MiB (%4.0f bytes per entry)%s\n", name, double(high) / double(1 << 20),
+                double(high) / double(std::max(core.ItemCount(), 1)),
+                high > heldBack - floor ? ", MORE than held back beyond the floor" : "");
+    std::fflush(stdout);
+  }
 }
 
 void BM_FileListLongestAddingStep(benchmark::State &state) {
@@ -199,7 +311,9 @@ void BM_FileListLongestAddingStep(benchmark::State &state) {
     state.ResumeTiming();
   }
   // After the timed loop: not part of the figures.
-  for (const int64_t limitKiB : {int64_t{1400000}, int64_t{600000}}) SearchUnderAddressLimit(tree, limitKiB);
+  SearchUnderAddressLimit(tree, 1400000, false);
+  for (const int64_t limitKiB : {int64_t{700000}, int64_t{500000}}) SearchUnderAddressLimit(tree, limitKiB, true);
+  CommandRoomAtTheList(tree, scratch);
   std::filesystem::remove_all(scratch);
   state.counters["longest_step_cpu_ms"] = longestCpu;
   state.counters["longest_cpu_at_entry"] = longestCpuAt;

@@ -44,8 +44,15 @@ int32_t ClampCount(int64_t v) {
 // --- The room held back ----------------------------------------------------------
 
 size_t TFileListCore::ReserveBytesFor(size_t entries, size_t pathBytes) {
-  // PLACEHOLDER: measured below.
-  constexpr size_t kPerEntry = 200, kPerPathByte = 3;
+  // The most a command takes beyond the list. The groups by a column that
+  // differs for every entry, the path the longest of them, hold each key
+  // three times (as it is, upper-cased, as the caption) besides about 170
+  // bytes per entry. A copy's text may take a third of what the entries and
+  // their paths take, grown by doubling, and its UTF-16 copy twice the text:
+  // four thirds of the list, 203 bytes per entry and four thirds of its path.
+  // A sort by path takes about half of that. The adding benchmark prints
+  // what each command needed at a million entries.
+  constexpr size_t kPerEntry = 208, kPerPathByte = 3;
   static const size_t floor = [] {
     // Qt's painting runs parts of a large picture on its pool's threads and
     // waits for them: each needs its stack, of the pool's size or else the

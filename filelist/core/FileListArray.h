@@ -15,7 +15,8 @@
 // The kernel is asked to map the pages just past the end 64 KiB at a time
 // (MADV_POPULATE_WRITE, writing nothing): one call per 64 KiB costs less than
 // a fault per page. Where address space cannot be reserved (a process limit
-// such as `ulimit -v`), the array goes on doubling on the heap.
+// such as `ulimit -v`), the array goes on doubling on the heap, in smaller
+// steps where a doubling no longer fits.
 //
 // A failed allocation throws std::bad_alloc and leaves the array as it was.
 #include <sys/mman.h>
@@ -186,7 +187,18 @@ private:
     }
     const size_t grown = std::max(count, GrownCapacity(capacity_));
     if (grown * sizeof(T) >= kMappedFromBytes && MoveToReserved(count)) return;
-    MoveToHeap(grown);
+    // Where no space could be reserved (an address-space limit) a move needs
+    // the old room and the new at once: when a doubling does not fit, a
+    // half, a quarter and an eighth of the present size more may.
+    for (size_t more = grown - capacity_;; more /= 2) {
+      const size_t want = std::max(count, capacity_ + more);
+      try {
+        MoveToHeap(want);
+        return;
+      } catch (const std::bad_alloc &) {
+        if (want == count || more / 2 < capacity_ / 8) throw;
+      }
+    }
   }
 
   // Writable room for count elements in the reserved space: a step of an

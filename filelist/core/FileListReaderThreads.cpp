@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <limits>
+#include <new>
 
 namespace ombrix {
 
@@ -171,17 +172,31 @@ void TFileListReaderThreads::HoldHandOvers(bool hold) {
   while (!holding_ && !held_.empty()) {
     std::function<void()> call = std::move(held_.front());
     held_.pop_front();
-    call();
+    HandOver(call);
   }
 }
 
 void TFileListReaderThreads::Deliver(std::function<void()> call) {
   // Behind held ones, so that results and run ends keep their order.
   if (holding_ || !held_.empty()) {
-    held_.push_back(std::move(call));
+    try {
+      held_.push_back(std::move(call));
+    } catch (const std::bad_alloc &) {
+      // Not kept: its results are lost, as in HandOver.
+    }
     return;
   }
-  call();
+  HandOver(call);
+}
+
+void TFileListReaderThreads::HandOver(const std::function<void()> &call) {
+  try {
+    call();
+  } catch (const std::bad_alloc &) {
+    // A hand-over runs from the event loop: memory that runs out in it loses
+    // the rest of its results (those entries stay unread until the next
+    // start), not the program.
+  }
 }
 
 void TFileListReaderThreads::JoinThread(uint64_t runId) {
@@ -241,10 +256,16 @@ void TFileListReaderThreads::ListEmptied() {
 
 void TFileListReaderThreads::StartReader(TFileListReaderCategory category, bool fromStart) {
   if (coreGone_ || category < 0 || category >= kFileListReaderCategoryCount) return;
-  if (category == flrcCheckSums)
-    StartCheckSumReader(fromStart);
-  else
-    StartInfoReader(category, fromStart);
+  try {
+    if (category == flrcCheckSums)
+      StartCheckSumReader(fromStart);
+    else
+      StartInfoReader(category, fromStart);
+  } catch (const std::bad_alloc &) {
+    // No room for the work list: as when no thread can be had, the entries
+    // stay unread until the next start (every slot made is in its entry).
+    CheckReadingOutDone();
+  }
 }
 
 void TFileListReaderThreads::NothingToRead(TFileListReaderCategory category) {

@@ -169,6 +169,8 @@ private:
   void Post(std::function<void()> call);
   // The main-thread end of every hand-over: now, or after the hold.
   void Deliver(std::function<void()> call);
+  // Runs one hand-over; memory that runs out in it ends that hand-over.
+  static void HandOver(const std::function<void()> &call);
   // Main-thread ends of the hand-overs.
   bool AcceptHandOver(const std::shared_ptr<TRun> &run);
   void FinishHandOver(const std::shared_ptr<TRun> &run, int32_t currentIndex);

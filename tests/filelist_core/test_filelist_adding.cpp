@@ -510,6 +510,38 @@ TEST(FileListArrays, RefusedRoomLeavesTheArrayWhole) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// Where a doubling does not fit, the array grows by a half, a quarter or an
+// eighth of its size, and only when none fits is the add refused.
+TEST(FileListArrays, WhereADoublingDoesNotFitSmallerStepsDo) {
+  static size_t most = 0;
+  ArrayRoomCheck() = [](size_t bytes) {
+    if (bytes > most) throw std::bad_alloc();
+  };
+  struct Case {
+    size_t most;  // the largest room given, in elements of 8 bytes
+    size_t grown; // the capacity after the add that found 1,024 full
+  } const cases[] = {{2048, 2048}, {2047, 1536}, {1300, 1280}, {1152, 1152}, {1151, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.most);
+    most = SIZE_MAX;
+    TListArray<uint64_t> array;
+    for (uint64_t i = 0; i < 1024; ++i) array.push_back(i);
+    ASSERT_EQ(array.capacity(), 1024u);
+    most = c.most * sizeof(uint64_t);
+    bool added = true;
+    try {
+      array.push_back(1024);
+    } catch (const std::bad_alloc &) {
+      added = false;
+    }
+    EXPECT_EQ(added, c.grown > 0);
+    EXPECT_EQ(array.capacity(), c.grown > 0 ? c.grown : 1024u);
+    ASSERT_EQ(array.size(), added ? 1025u : 1024u);
+    for (uint64_t i = 0; i < array.size(); ++i) ASSERT_EQ(array[i], i);
+  }
+  ArrayRoomCheck() = nullptr;
+}
+
 // A large index grows a few slots per add and a large Bloom filter is refilled
 // a few paths per add. Meanwhile every path is found, a new order and a
 // removal keep both whole, and the grown sizes are those of the growth rule.
@@ -713,11 +745,11 @@ TEST(FileListAdding, MemoryRunningOutStopsAddingAndKeepsTheList) {
   static size_t refused = 0;
   struct Case {
     const char *what;
-    size_t bytes; // the room refused
+    size_t element; // the array's growth from kept elements is refused
     int32_t kept;
   } cases[] = {
-      {"entries", GrownCapacity(1024) * sizeof(TFileListViewItem), 1024},
-      {"audio records", GrownCapacity(512) * sizeof(TFileListViewAudioInfo), 512},
+      {"entries", sizeof(TFileListViewItem), 1024},
+      {"audio records", sizeof(TFileListViewAudioInfo), 512},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -728,17 +760,20 @@ TEST(FileListAdding, MemoryRunningOutStopsAddingAndKeepsTheList) {
     std::vector<size_t> doneWith;
     host.core->OnMemoryRanOut = [&](TFileListCore &, int64_t added) { told.push_back(added); };
     host.core->OnAddingDone = [&](TFileListCore &, const TIntArray &added) { doneWith.push_back(added.size()); };
-    static size_t refuse = 0;
-    refuse = c.bytes;
+    // A doubling, and a half, a quarter and an eighth more.
+    static std::set<size_t> refuse;
+    refuse.clear();
+    for (const size_t more : {c.kept, c.kept / 2, c.kept / 4, c.kept / 8})
+      refuse.insert((static_cast<size_t>(c.kept) + more) * c.element);
     refused = 0;
     ArrayRoomCheck() = [](size_t bytes) {
-      if (bytes != refuse) return;
+      if (!refuse.count(bytes)) return;
       ++refused;
       throw std::bad_alloc();
     };
     host.core->AddFileList({dir + "d0", dir + "d1", dir + "d2", dir + "d0/1.mp3"}, true);
     ArrayRoomCheck() = nullptr;
-    EXPECT_EQ(refused, 1u); // nothing more was tried
+    EXPECT_EQ(refused, 4u); // nothing more was tried
     ASSERT_EQ(host.core->ItemCount(), c.kept);
     EXPECT_EQ(told, (std::vector<int64_t>{c.kept}));
     EXPECT_EQ(doneWith, (std::vector<size_t>{static_cast<size_t>(c.kept)}));
