@@ -110,6 +110,20 @@ using benchfilelist::THashIcons;
 // The process's address space in bytes, as a limit (`ulimit -v`) counts it.
 int64_t AddressSpaceBytes() { return benchchild::StatusKiB("VmSize:") * 1024; }
 
+// A list as the walk makes it here: icons by type, no duplicates, dates read.
+struct TWalkedList {
+  THashIcons icons;
+  TFileListCore core{[this] {
+    TFileListServices services;
+    services.Icons = &icons;
+    return services;
+  }()};
+  TWalkedList() {
+    core.AllowDublicates = false;
+    core.ReadOutDates = true;
+  }
+};
+
 // The room an adding of the core held back when it stopped, for its list.
 size_t HeldBackFor(const TFileListCore &core) {
   size_t pathBytes = 0;
@@ -128,12 +142,8 @@ void SearchUnderAddressLimit(const std::string &tree, int64_t limitKiB, bool run
       [&] {
         const rlimit limit{rlim_t(limitKiB) * 1024, rlim_t(limitKiB) * 1024};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) return false;
-        THashIcons icons;
-        TFileListServices services;
-        services.Icons = &icons;
-        TFileListCore core(services);
-        core.AllowDublicates = false;
-        core.ReadOutDates = true;
+        TWalkedList walked;
+        TFileListCore &core = walked.core;
         int64_t told = -1;
         int notices = 0;
         core.OnMemoryRanOut = [&](TFileListCore &, int64_t added) {
@@ -171,12 +181,8 @@ void SearchUnderAddressLimit(const std::string &tree, int64_t limitKiB, bool run
 // on until the command runs through within 4 MiB. Printed per entry and
 // against the room an adding holds back for the list. Not timed.
 void CommandRoomAtTheList(const std::string &tree, const std::string &work) {
-  THashIcons icons;
-  TFileListServices services;
-  services.Icons = &icons;
-  TFileListCore core(services);
-  core.AllowDublicates = false;
-  core.ReadOutDates = true;
+  TWalkedList walked;
+  TFileListCore &core = walked.core;
   core.SearchFolder(tree, true, true);
   core.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
   const size_t heldBack = HeldBackFor(core), floor = TFileListCore::ReserveBytesFor(0, 0);
