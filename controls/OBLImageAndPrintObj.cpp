@@ -768,32 +768,39 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
   boldFont.setUnderline(false);
   boldFont.setStrikeOut(false);
 
-  std::vector<int64_t> widths(colCount, 0), captionWidths(colCount, 0);
+  // Printer pages have a fixed width: the columns go on in bands there, and
+  // a column wider than the page needs the width of its widest value that
+  // fits the page (fitWidths) to show every such value whole.
+  const bool printer = mode_ == ipoModePrinter;
+  const int64_t available = int64_t{width_} - marginRight_.pixels - x_;
+  std::vector<int64_t> widths(colCount, 0), captionWidths(colCount, 0), fitWidths(colCount, 0);
+  auto measured = [&](size_t c, int64_t w) {
+    widths[c] = std::max(widths[c], w);
+    if (printer && w <= available) fitWidths[c] = std::max(fitWidths[c], w);
+  };
   if (headerRow) {
     font_ = boldFont;
     ApplyFont();
-    for (size_t c = 0; c < colCount; ++c) widths[c] = captionWidths[c] = TextWidth(caption(c));
+    for (size_t c = 0; c < colCount; ++c) measured(c, captionWidths[c] = TextWidth(caption(c)));
     font_ = formerFont;
     ApplyFont();
   }
   for (size_t r = 0; r < cells.size(); ++r) {
     if (!Going(r)) return;
-    for (size_t c = 0; c < colCount; ++c) widths[c] = std::max<int64_t>(widths[c], TextWidth(cellAt(cells[r], c)));
+    for (size_t c = 0; c < colCount; ++c) measured(c, TextWidth(cellAt(cells[r], c)));
   }
 
-  // Printer pages have a fixed width: the columns go on in bands there.
   std::vector<TTableBand> bands;
-  if (mode_ == ipoModePrinter) {
+  if (printer) {
     // The first column's copy in a later band needs room for its caption.
     const int64_t leastFirst = std::max<int64_t>(captionWidths[0], TextWidth("\xE2\x80\xA6"));
-    bands = FitTableBands(widths, captionWidths, colSpacing_.pixels, int64_t{width_} - marginRight_.pixels - x_,
-                          leastFirst);
+    bands = FitTableBands(widths, fitWidths, colSpacing_.pixels, available, leastFirst);
   } else {
     bands.emplace_back();
     for (size_t c = 0; c < colCount; ++c) bands.back().push_back({c, widths[c]});
   }
 
-  if (AutoSize && mode_ != ipoModePrinter) {
+  if (AutoSize && !printer) {
     int64_t needW = int64_t{marginRight_.pixels} + x_ + static_cast<int64_t>(colCount - 1) * colSpacing_.pixels;
     for (int64_t w : widths) needW += w;
     if (width_ < needW) SetWidth(ClampToInt32(needW));
