@@ -799,6 +799,7 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     bands.emplace_back();
     for (size_t c = 0; c < colCount; ++c) bands.back().push_back({c, widths[c]});
   }
+  if (OnTableBands) OnTableBands(bands.size());
 
   if (AutoSize && !printer) {
     int64_t needW = int64_t{marginRight_.pixels} + x_ + static_cast<int64_t>(colCount - 1) * colSpacing_.pixels;

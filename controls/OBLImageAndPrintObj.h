@@ -95,6 +95,9 @@ public:
   // written; false stops: nothing more is drawn, no save writes a file, and
   // Finish() withdraws the print job where the printer allows it.
   std::function<bool()> KeepGoing;
+  // Told, before a table is drawn, how many bands its columns take on the
+  // printer: its rows are drawn once per band, and progress counts them all.
+  std::function<void(size_t bands)> OnTableBands;
   bool Stopped() const { return stopped_; }
 
   // Plain fields.

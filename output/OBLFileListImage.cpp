@@ -74,9 +74,20 @@ public:
     if (progress_) stopped_ = !progress_(std::min(done_, total_), total_);
     return !stopped_;
   }
+  // A table printed in bands draws its rows once per band: the drawing
+  // step takes that many passes, and what is done keeps its share of the
+  // whole, so the count reaches the total when the last band is drawn.
+  void DrawPasses(int64_t passes) {
+    if (passes <= 1) return;
+    done_ *= passes;
+    asked_ *= passes;
+    total_ *= passes;
+  }
   // The engine asks once per kRowsPerAsk rows of its own.
   void Follow(TImageAndPrintObj &engine) {
-    if (progress_) engine.KeepGoing = [this] { return Rows(kRowsPerAsk); };
+    if (!progress_) return;
+    engine.KeepGoing = [this] { return Rows(kRowsPerAsk); };
+    engine.OnTableBands = [this](size_t bands) { DrawPasses(static_cast<int64_t>(bands)); };
   }
 
 private:
@@ -90,7 +101,10 @@ private:
 class TFollowedEngine {
 public:
   TFollowedEngine(TImageAndPrintObj &engine, TPicturePace &pace) : engine_(engine) { pace.Follow(engine); }
-  ~TFollowedEngine() { engine_.KeepGoing = nullptr; }
+  ~TFollowedEngine() {
+    engine_.KeepGoing = nullptr;
+    engine_.OnTableBands = nullptr;
+  }
   TFollowedEngine(const TFollowedEngine &) = delete;
   TFollowedEngine &operator=(const TFollowedEngine &) = delete;
 

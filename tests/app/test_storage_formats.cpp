@@ -37,6 +37,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1114,6 +1115,73 @@ TEST_F(StorageFormats, TheProgressWindowCountsTheRowsWrittenOfAllRows) {
       EXPECT_EQ(seen.Status[k], std::to_string(seen.Bar[k]) + " / 1000");
     EXPECT_GT(std::filesystem::file_size(answer_), 1000u);
   }
+}
+
+namespace {
+
+// A printer that counts the pages begun on it.
+class TPageCountingPrinter : public QPrinter {
+public:
+  explicit TPageCountingPrinter(int &pages) : pages_(pages) { pages_ = 1; }
+  bool newPage() override {
+    ++pages_;
+    return QPrinter::newPage();
+  }
+
+private:
+  int &pages_;
+};
+
+} // namespace
+
+// A print whose columns go on in bands draws its rows once per band: the bar
+// and the status row follow every band, stand below their end halfway
+// through the pages and reach it only on the last page.
+TEST_F(StorageFormats, APrintsProgressFollowsEveryBandToTheLastPage) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(400), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  int pages = 0;
+  const std::string pdf = out_ + "bands.pdf";
+  prog->CreatePrinter = [&pages, pdf]() -> std::unique_ptr<QPrinter> {
+    auto printer = std::make_unique<TPageCountingPrinter>(pages);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    // Narrow pages: the four default columns take several bands.
+    printer->setPageSize(QPageSize(QSizeF(70, 297), QPageSize::Millimeter, "narrow"));
+    return printer;
+  };
+  prog->ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
+  QTimer sampler;
+  std::vector<int> pagesAt;
+  QObject::connect(&sampler, &QTimer::timeout, &sampler, [&] { pagesAt.push_back(pages); });
+  TProgressSamples seen;
+  prog->OnOutputProgressShown = SampleProgress(sampler, seen);
+  dialogs_.Messages.clear();
+  prog->m_printClick();
+  sampler.stop();
+  EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+  EXPECT_EQ(ReadBytes(pdf).rfind("%PDF", 0), 0u);
+  const int last = pages;
+  ASSERT_GE(last, 6);
+  EXPECT_EQ(seen.Maximum, 400);
+  ASSERT_EQ(seen.Bar.size(), pagesAt.size());
+  ASSERT_FALSE(seen.Bar.empty());
+  EXPECT_TRUE(std::is_sorted(seen.Bar.begin(), seen.Bar.end()));
+  bool halfway = false;
+  for (size_t k = 0; k < seen.Bar.size(); ++k) {
+    EXPECT_EQ(seen.Status[k], std::to_string(seen.Bar[k]) + " / 400");
+    if (pagesAt[k] * 2 <= last) {
+      EXPECT_LT(seen.Bar[k], 400) << "on page " << pagesAt[k] << " of " << last;
+      halfway = halfway || pagesAt[k] * 2 >= last - 1;
+    }
+    if (seen.Bar[k] == 400) {
+      EXPECT_EQ(pagesAt[k], last) << "the bar at its end before the last page";
+    }
+  }
+  EXPECT_TRUE(halfway) << "no look halfway through the pages";
+  EXPECT_EQ(seen.Bar.back(), 400);
 }
 
 // The last sync of a long save waits beside the progress window, which keeps
