@@ -493,6 +493,62 @@ TEST_F(MainWindow, ACloseDuringASaveOrASearchCancelsTheWorkAndClosesAfterIt) {
   SetSaveFileDialogProvider({});
 }
 
+// The question an output asks while a folder search still adds, as the
+// program shows it in the Qt dialog, in English and mirrored in Arabic.
+TEST_F(MainWindow, OutputWhileASearchStillAddsQuestionScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  MakeTextFiles(files_ + "tree/", "walked", 30, 1);
+  TFileListCore &core = prog->lv_files->Core();
+  const struct {
+    int32_t Language;
+    const char *Shot;
+    std::string Text;
+    const char *Cancel;
+  } cases[] = {
+      {0, "main_window_still_adding_question",
+       "The search is still running and more entries are being added. Entries in the list so far: 3\n\n"
+       "Do you want to save the unfinished list?",
+       "Cancel"},
+      {13, "main_window_still_adding_question_arabic",
+       "لا يزال البحث جاريًا وما زالت عناصر أخرى تُضاف. العناصر في القائمة حتى الآن: 3\n\n"
+       "هل تريد حفظ القائمة غير المكتملة؟",
+       "إلغاء"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Language);
+    prog->QP->ChangeLanguage(c.Language);
+    bool asked = false;
+    QString text;
+    int32_t listed = -1;
+    prog->lv_files->ProgressWindow().OnOpened = [&](TFileSearchProgressObj &) {
+      // The click on Save comes from the search's events, after its first find.
+      QTimer::singleShot(0, prog.get(), [&] {
+        listed = core.ItemCount();
+        testutil::AnswerNextModal([&](QWidget *dialog) {
+          asked = true;
+          for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text().contains(QString::fromStdString(TextTable[txSaveUnfinishedList]))) text = label->text();
+          testutil::SaveScreenshot(*dialog, c.Shot);
+          testutil::ClickButton(dialog, QString::fromUtf8(c.Cancel));
+        });
+        prog->bt_saveClick();
+      });
+    };
+    prog->QPOpenFiles({}, {files_ + "tree/"});
+    EXPECT_TRUE(asked);
+    // The first events of a search run as it enters the folder, before its first find.
+    EXPECT_EQ(listed, 3);
+    // The box wraps long lines itself.
+    EXPECT_EQ(text.simplified().toStdString(), QString::fromStdString(c.Text).simplified().toStdString());
+    core.RemoveAll();
+    prog->QPOpenFiles(MakeFiles(3), {});
+  }
+  prog->lv_files->ProgressWindow().OnOpened = {};
+  prog->QP->ChangeLanguage(0);
+}
+
 // The notice as the program shows it, in the Qt dialog.
 TEST_F(MainWindow, LeftOutNoticeScreenshot) {
   auto prog = Start();
