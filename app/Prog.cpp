@@ -14,6 +14,7 @@
 #include "controls/IsolatedTextDelegate.h"
 #include "controls/OBLControlHelpers.h"
 #include "controls/OBLDialogs.h"
+#include "controls/OBLProgressDialogs.h"
 #include "controls/RawPanel.h"
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxSpr.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -32,6 +34,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -46,6 +49,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 namespace ombrix {
 
@@ -113,6 +117,11 @@ Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(paren
     QPSettingsCustomInputChange(controlId, newValue, newValueInt);
   };
   FormCreate();
+  connect(&TRunningWork::Instance(), &TRunningWork::AllEnded, this, [this] {
+    if (!std::exchange(closeAfterWork_, false)) return;
+    // From the event loop, once the work's own code has returned.
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  });
 }
 
 void Tprog::SetProgramObjectValues(TOBTProgObj &qp) {
@@ -656,6 +665,30 @@ void Tprog::QPLanguageChange(int32_t language) {
 }
 
 void Tprog::m_exitClick() { close(); }
+
+// Escape reaches the window only while work runs: otherwise Exit's shortcut
+// takes it (EscapeOrder.h).
+void Tprog::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      TRunningWork::Instance().CancelNewest()) {
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+// Closed under running work, the window would vanish while the work goes on
+// and the program end under it. The work is cancelled as its Cancel does it
+// (a save keeps the old file), and the close comes again once it has ended.
+void Tprog::closeEvent(QCloseEvent *event) {
+  if (TRunningWork::Instance().Any()) {
+    event->ignore();
+    closeAfterWork_ = true;
+    TRunningWork::Instance().CancelAll();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
 
 // --- Drops ---------------------------------------------------------------------------------------
 

@@ -170,6 +170,10 @@ public:
   bool OutputRunning() const { return outputRunning_; }
 
 protected:
+  // While work shows a progress window and lets events run, Escape cancels
+  // that work, and a close cancels it and comes again once it has ended.
+  void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -185,6 +189,7 @@ private:
   void sp_files_previewChange();
 
   bool splittersPlaced_ = false;
+  bool closeAfterWork_ = false;
   QSize designedSize_;
   // Storage formats and preview.
   void BuildPreviewNow();

@@ -206,6 +206,11 @@ bool Tprog::CheckListBeforeOutput(bool showMessages) {
   };
   if (core.ItemCount() == 0) return refuse(txPleaseAddAtLeastOneFile);
   if (core.ExportColumns.empty()) return refuse(txPleaseSelectAtLeastOneColumn);
+  // A command given while a search lets events run would write the part
+  // found so far as if it were the list.
+  if (core.IsSearching())
+    return showMessages &&
+           AskYesNo(TextTable[txInformation], core.StillAddingQuestion(), TextTable[txYes], TextTable[txCancel], false);
   if (core.IsReadingOutDone()) return true;
   std::string text = TextTable[txThereHasNotYetBeenRead] + " " + TextTable[txThereforeAFullExportIsNot] + kCRLF +
                      kCRLF + TextTable[txMissingInformation] + ": " + kCRLF;

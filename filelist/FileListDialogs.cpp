@@ -189,6 +189,10 @@ void TFileListDialogs::ShowAddFilesDialog() {
 
 bool TFileListDialogs::ShowExportListDialog() {
   const TFileListViewStrRes &texts = list_.Texts();
+  // Asked from inside a search's events: the list is not complete yet.
+  if (list_.IsSearching() &&
+      !AskYesNo(texts.Information, list_.StillAddingQuestion(), texts.Yes, texts.Cancel, false))
+    return true;
   TFileDialogRequest request;
   request.Title = texts.ExportFileList;
   request.FileName = texts.FileList;

@@ -880,6 +880,7 @@ constexpr TTextPair kProgramTextsES[] = {
     {180, "La lista es demasiado grande para el portapapeles (más de <N> MB de texto). Guárdela como archivo."},
     {181, "La lista cambió mientras se estaba escribiendo."},
     {182, "Filas escritas"},
+    {183, "La búsqueda sigue en curso y se están añadiendo más entradas. Entradas en la lista hasta ahora: <N>"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

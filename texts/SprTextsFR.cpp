@@ -878,6 +878,7 @@ constexpr TTextPair kProgramTextsFR[] = {
     {180, "La liste est trop grande pour le presse-papiers (plus de <N> Mo de texte). Veuillez plutôt l'enregistrer dans un fichier."},
     {181, "La liste a été modifiée pendant son écriture."},
     {182, "Lignes écrites"},
+    {183, "La recherche est toujours en cours et d'autres entrées sont en train d'être ajoutées. Entrées dans la liste jusqu'à présent : <N>"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

@@ -755,6 +755,7 @@ constexpr TTextPair kProgramTextsZHSIMP[] = {
     {180, "列表太大，无法放入剪贴板（超过 <N> MB 文本）。请将其保存为文件。"},
     {181, "列表在写入期间已更改。"},
     {182, "已写入的行"},
+    {183, "搜索仍在进行，还在继续添加条目。目前列表中的条目：<N>"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsZHSIMP{kProgramTextsZHSIMP};

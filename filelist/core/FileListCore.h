@@ -364,6 +364,9 @@ public:
   const TFileListDuplicateFilter &DuplicateFilter() const { return duplicates_; }
   // A folder search or a path-list import runs: both let events run.
   bool IsSearching() const { return searching_ || !importing_.empty(); }
+  // What an output of the list asks before it writes while IsSearching: the
+  // list is not complete yet, and how many entries it holds so far.
+  std::string StillAddingQuestion() const;
   bool IsBatchAdding() const { return batch_; }
   // The header click's direction: true sorts the next click descending.
   bool SortDescendingOnNextClick = true;

@@ -123,8 +123,11 @@ bool ApplyFileListLanguage(TFileListCore &core) {
   s.OpenContainingFolder = t[txOpenContainingFolder];
   s.ImportFileList = t[txImportFileList];
   s.ExportFileList = t[txExportFileList];
-  // A program text: a table without the program's texts keeps the English one.
+  s.Information = t[txInformation];
+  // Program texts: a table without the program's texts keeps the English ones.
   if (!t[txEntriesWhoseNameContainsALine].empty()) s.PathListLeftOut = t[txEntriesWhoseNameContainsALine];
+  if (!t[txTheSearchIsStillRunningAnd].empty()) s.StillAdding = t[txTheSearchIsStillRunningAnd];
+  if (!t[txSaveUnfinishedList].empty()) s.SaveUnfinishedList = t[txSaveUnfinishedList];
   s.RemoveAll = t[txRemoveAllFiles];
   s.RemoveSelected = t[txRemoveSelectedFiles];
   s.RemoveNotSelected = t[txRemoveNotSelectedFiles];

@@ -49,6 +49,12 @@ struct TFileListViewStrRes {
   std::string OpenContainingFolder = "Open Containing Folder";
   std::string ImportFileList = "Import File List";
   std::string ExportFileList = "Export File List";
+  // The question before an output of the list while a search or a path-list
+  // import still adds to it; <N>: the entries so far.
+  std::string Information = "Information";
+  std::string StillAdding =
+      "The search is still running and more entries are being added. Entries in the list so far: <N>";
+  std::string SaveUnfinishedList = "Do you want to save the unfinished list?";
   // <N>: entries an export left out because a path list cannot hold them.
   std::string PathListLeftOut =
       "Entries whose name contains a line break cannot be stored in a file list and were left out: <N>";

@@ -1,5 +1,6 @@
 // The main window as the program builds it: start-up, captions, the include
 // switches, settings, reading status, language, preview and drops.
+#include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
 #include "app/ProgObj.h"
 #include "base/OBLDateTime.h"
@@ -7,6 +8,8 @@
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
 #include "controls/ImageScrollBox.h"
+#include "controls/OBLDialogs.h"
+#include "controls/OBLProgressDialogs.h"
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListDialogs.h"
@@ -21,6 +24,7 @@
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
+#include "texts/SprTextIds.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,6 +38,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -410,6 +416,137 @@ TEST_F(MainWindow, DropThatLeftFoldersOutTellsTheUserOnce) {
   EXPECT_EQ(dialogs.Messages[0].Text, "Folders or paths that were not searched (not found, not readable or nested "
                                       "too deeply): 2\r\nThe list is incomplete. The first of them:\r\n" +
                                           tooDeep);
+}
+
+// Closing the window (its close button, Alt+F4, File > Exit) while a save or
+// a folder search lets events run under its progress window: the work is
+// cancelled first, as its Cancel does (the old file stays, the search keeps
+// what it found), and the window closes once the work has ended, never with
+// the work half done under it.
+TEST_F(MainWindow, ACloseDuringASaveOrASearchCancelsTheWorkAndClosesAfterIt) {
+  auto prog = Start();
+  testutil::TRecordingDialogs dialogs;
+  dialogs.Answer = mrYes; // save while the readers still read
+  const TScopedDialogProvider scoped(dialogs);
+  const std::string saved = files_ + "list.txt";
+  SetSaveFileDialogProvider([&](const TSaveFileDialogRequest &) { return saved; });
+  prog->OpenOutputFile = [](const std::string &) { ADD_FAILURE() << "a file was opened"; };
+  prog->OutputProgressRows = 100;
+  prog->QPOpenFiles(MakeFiles(300), {});
+  MakeTextFiles(files_ + "tree/", "walked", 50, 1);
+  TFileListCore &core = prog->lv_files->Core();
+  struct TCase {
+    const char *Name;
+    bool Search; // else a save
+    bool Exit;   // File > Exit, else the window's close
+  };
+  const TCase cases[] = {
+      {"save, window closed", false, false},
+      {"save, File > Exit", false, true},
+      {"search, window closed", true, false},
+      {"search, File > Exit", true, true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    prog->show();
+    QApplication::processEvents();
+    WriteFile(saved, "the old list");
+    const int32_t before = core.ItemCount();
+    bool openAfterClose = false, canceled = false;
+    auto closeNow = [&](TBaseProgressDialogObj &window) {
+      if (c.Exit)
+        prog->m_exit->trigger();
+      else
+        prog->close();
+      openAfterClose = prog->isVisible();
+      canceled = window.Canceled();
+    };
+    prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &window) {
+      if (!c.Search) closeNow(window);
+    };
+    prog->lv_files->ProgressWindow().OnOpened = [&](TFileSearchProgressObj &window) {
+      if (c.Search) closeNow(window);
+    };
+    dialogs.Messages.clear();
+    if (c.Search)
+      prog->QPOpenFiles({}, {files_ + "tree/"});
+    else
+      prog->bt_saveClick();
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_TRUE(canceled);
+    EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Messages[0].Text;
+    if (c.Search) {
+      EXPECT_GE(core.ItemCount(), before);
+      EXPECT_LT(core.ItemCount(), before + 10);
+    } else {
+      EXPECT_EQ(testutil::ReadBytes(saved), "the old list");
+    }
+    // The work has ended: the close comes again from the event loop.
+    EXPECT_FALSE(TRunningWork::Instance().Any());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prog->isVisible(); }, 3000));
+  }
+  // With nothing running a close closes at once.
+  prog->show();
+  QApplication::processEvents();
+  prog->close();
+  EXPECT_FALSE(prog->isVisible());
+  SetSaveFileDialogProvider({});
+}
+
+// The question an output asks while a folder search still adds, as the
+// program shows it in the Qt dialog, in English and mirrored in Arabic.
+TEST_F(MainWindow, OutputWhileASearchStillAddsQuestionScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  MakeTextFiles(files_ + "tree/", "walked", 30, 1);
+  TFileListCore &core = prog->lv_files->Core();
+  const struct {
+    int32_t Language;
+    const char *Shot;
+    std::string Text;
+    const char *Cancel;
+  } cases[] = {
+      {0, "main_window_still_adding_question",
+       "The search is still running and more entries are being added. Entries in the list so far: 3\n\n"
+       "Do you want to save the unfinished list?",
+       "Cancel"},
+      {13, "main_window_still_adding_question_arabic",
+       "لا يزال البحث جاريًا وما زالت عناصر أخرى تُضاف. العناصر في القائمة حتى الآن: 3\n\n"
+       "هل تريد حفظ القائمة غير المكتملة؟",
+       "إلغاء"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Language);
+    prog->QP->ChangeLanguage(c.Language);
+    bool asked = false;
+    QString text;
+    int32_t listed = -1;
+    prog->lv_files->ProgressWindow().OnOpened = [&](TFileSearchProgressObj &) {
+      // The click on Save comes from the search's events, after its first find.
+      QTimer::singleShot(0, prog.get(), [&] {
+        listed = core.ItemCount();
+        testutil::AnswerNextModal([&](QWidget *dialog) {
+          asked = true;
+          for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text().contains(QString::fromStdString(TextTable[txSaveUnfinishedList]))) text = label->text();
+          testutil::SaveScreenshot(*dialog, c.Shot);
+          testutil::ClickButton(dialog, QString::fromUtf8(c.Cancel));
+        });
+        prog->bt_saveClick();
+      });
+    };
+    prog->QPOpenFiles({}, {files_ + "tree/"});
+    EXPECT_TRUE(asked);
+    // The first events of a search run as it enters the folder, before its first find.
+    EXPECT_EQ(listed, 3);
+    // The box wraps long lines itself.
+    EXPECT_EQ(text.simplified().toStdString(), QString::fromStdString(c.Text).simplified().toStdString());
+    core.RemoveAll();
+    prog->QPOpenFiles(MakeFiles(3), {});
+  }
+  prog->lv_files->ProgressWindow().OnOpened = {};
+  prog->QP->ChangeLanguage(0);
 }
 
 // The notice as the program shows it, in the Qt dialog.

@@ -15,6 +15,7 @@
 #include "controls/OBLDialogs.h"
 #include "controls/OBLProgressDialogs.h"
 #include "controls/SprComboBoxSpr.h"
+#include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
 #include "filelist/core/FileListReaderThreads.h"
 #include "options/SettingsContainerSpr.h"
@@ -246,6 +247,100 @@ TEST_F(StorageFormats, ReadingQuestionListsTheCategoriesAndCancelDoesNothing) {
   prog->bt_saveClick();
   EXPECT_TRUE(std::filesystem::exists(answer_));
   core.SetReaderScheduler(real);
+}
+
+// Save, Clipboard, Print and the path-list export given while a folder
+// search still adds (from its events, as the user's click comes) ask first,
+// saying how many entries the list holds so far: "no" writes, copies and
+// prints nothing; "yes" writes the part found so far.
+TEST_F(StorageFormats, AnOutputWhileASearchStillAddsAsksFirst) {
+  auto prog = Start();
+  Select(*prog, "csv");
+  const std::string tree = files_ + "tree/";
+  MakeTextFiles(tree, "walked", 40, 1);
+  const TStrArray listedBefore = MakeFiles(3);
+  TFileListCore &core = prog->lv_files->Core();
+  const std::string pdf = out_ + "printed.pdf";
+  int printDialogs = 0;
+  prog->CreatePrinter = [pdf] {
+    auto printer = std::make_unique<QPrinter>();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    return printer;
+  };
+  prog->ExecPrintDialog = [&](QPrinter &, const QString &) { return ++printDialogs > 0; };
+  struct TExportAnswer : TFileListDialogFactory {
+    TStrArray GetOpenFileNames(const TFileDialogRequest &) override { return {}; }
+    std::string GetSaveFileName(const TFileDialogRequest &) override { return Save; }
+    std::string Save;
+  } factory;
+  factory.Save = out_ + "paths.filelist";
+  prog->lv_files->SetDialogFactory(&factory);
+  answer_ = out_ + "list.csv";
+  // Rows the command wrote (lines of the CSV text, its header left out); -1
+  // when it wrote nothing.
+  auto rows = [](const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')) - 1; };
+  const std::pair<const char *, std::function<int()>> commands[] = {
+      {"save", [&] {
+         prog->bt_saveClick();
+         return std::filesystem::exists(answer_) ? rows(ReadBytes(answer_)) : -1;
+       }},
+      {"copy", [&] {
+         prog->bt_clipbrdClick();
+         const std::string text = QGuiApplication::clipboard()->text().toStdString();
+         return text == "before" ? -1 : rows(text);
+       }},
+      {"print", [&] {
+         prog->m_printClick();
+         return std::filesystem::exists(pdf) ? 0 : -1;
+       }},
+      {"path-list export", [&] {
+         prog->m_exportfilelist->trigger();
+         return std::filesystem::exists(factory.Save) ? rows(ReadBytes(factory.Save)) + 1 : -1;
+       }},
+  };
+  for (const int32_t answer : {mrNo, mrYes}) {
+    for (const auto &[name, command] : commands) {
+      SCOPED_TRACE(std::string(name) + (answer == mrYes ? ", yes" : ", no"));
+      core.RemoveAll();
+      prog->QPOpenFiles(listedBefore, {});
+      for (const std::string &file : {answer_, pdf, factory.Save}) std::filesystem::remove(file);
+      QGuiApplication::clipboard()->setText("before");
+      printDialogs = 0;
+      dialogs_.Answer = answer;
+      dialogs_.Questions.clear();
+      int32_t listed = -1, written = -2;
+      prog->lv_files->ProgressWindow().OnOpened = [&, &command = command](TFileSearchProgressObj &) {
+        QTimer::singleShot(0, prog.get(), [&] {
+          listed = core.ItemCount();
+          written = command();
+        });
+      };
+      prog->QPOpenFiles({}, {tree});
+      prog->lv_files->ProgressWindow().OnOpened = {};
+      EXPECT_EQ(core.ItemCount(), 43);
+      ASSERT_GE(listed, 3);
+      ASSERT_LT(listed, 43);
+      ASSERT_EQ(dialogs_.Questions.size(), 1u);
+      EXPECT_EQ(dialogs_.Questions[0].Caption, "Information");
+      EXPECT_EQ(dialogs_.Questions[0].Text,
+                "The search is still running and more entries are being added. Entries in the list so far: " +
+                    std::to_string(listed) + "\r\n\r\nDo you want to save the unfinished list?");
+      EXPECT_EQ(dialogs_.Questions[0].Buttons, "Yes/Cancel");
+      if (answer == mrNo) {
+        EXPECT_EQ(written, -1);
+        EXPECT_EQ(printDialogs, 0);
+        EXPECT_TRUE(requests_.empty());
+      } else if (std::string(name) == "print") {
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(printDialogs, 1);
+      } else {
+        EXPECT_EQ(written, listed);
+      }
+      requests_.clear();
+    }
+  }
+  prog->lv_files->SetDialogFactory(nullptr);
 }
 
 TEST_F(StorageFormats, DefaultNamesExtensionsAndTheOverwriteQuestion) {
