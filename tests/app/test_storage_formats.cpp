@@ -889,20 +889,49 @@ TEST_F(StorageFormats, OutputMessagesFollowTheLanguage) {
   prog->QPOpenFiles(MakeFiles(300), {});
   prog->show();
   QApplication::processEvents();
+  const std::string readOnly = out_ + "locked.csv", limited = out_ + "limited.csv";
+  WriteFile(readOnly, "old content");
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
   const struct {
     int32_t language;
     const char *tooBig, *changed;
+    std::string readOnly, cannotWrite;
   } cases[] = {
+      {0, "The list is too big for the clipboard (more than 1 MB of text). Please save it as a file instead.",
+       "The list changed while it was being written.",
+       "File could not be created.\r\n\r\n" + readOnly + "\r\n\r\nThe file is read-only: " + readOnly,
+       "File could not be created.\r\n\r\n" + limited + "\r\n\r\nCannot write " + limited + ": File too large"},
       {1, "Die Liste ist zu groß für die Zwischenablage (mehr als 1 MB Text). Bitte speichern Sie sie als Datei.",
-       "Die Liste wurde während des Schreibens geändert."},
+       "Die Liste wurde während des Schreibens geändert.",
+       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + readOnly + "\r\n\r\nDie Datei ist schreibgeschützt: " +
+           readOnly,
+       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + limited + "\r\n\r\n" + limited +
+           " kann nicht geschrieben werden: File too large"},
       {13, "القائمة كبيرة جدًا بالنسبة للحافظة (أكثر من 1 ميغابايت من النص). يرجى حفظها كملف بدلاً من ذلك.",
-       "تغيّرت القائمة أثناء كتابتها."},
+       "تغيّرت القائمة أثناء كتابتها.",
+       "تعذر إنشاء الملف.\r\n\r\n" + readOnly + "\r\n\r\nالملف للقراءة فقط: " + readOnly,
+       "تعذر إنشاء الملف.\r\n\r\n" + limited + "\r\n\r\nتعذّرت كتابة " + limited + ": File too large"},
   };
   Select(*prog, "csv");
-  answer_ = out_ + "list.csv";
   for (const auto &c : cases) {
     SCOPED_TRACE(c.language);
     prog->QP->ChangeLanguage(c.language);
+    // Why a save failed: a read-only file, and a write that fails as on a
+    // full disk (the system's own reason stays as the system words it).
+    answer_ = readOnly;
+    dialogs_.Messages.clear();
+    prog->bt_saveClick();
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Text, c.readOnly);
+    answer_ = limited;
+    dialogs_.Messages.clear();
+    {
+      const testutil::TFileSizeLimit limit(16);
+      prog->bt_saveClick();
+    }
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Text, c.cannotWrite);
+    answer_ = out_ + "list.csv";
     prog->ClipboardTextLimit = 200;
     dialogs_.Messages.clear();
     prog->bt_clipbrdClick();

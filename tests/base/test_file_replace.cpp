@@ -200,8 +200,9 @@ uid_t Uid(TUser user) {
 int SaveAs(TUser saver, const testutil::TNobodyFolder &folder, const std::string &fileName,
            const std::vector<std::string> &expected) {
   const auto save = [&] {
-    std::string error;
-    if (ReplaceFileContent(fileName, FillWith("new"), &error)) return 0;
+    TFileWriteFailure failure;
+    if (ReplaceFileContent(fileName, FillWith("new"), &failure)) return 0;
+    const std::string error = failure.Text();
     for (const std::string &text : expected)
       if (error.find(text) == std::string::npos) {
         std::fprintf(stderr, "refused: %s\n", error.c_str());
