@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <thread>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -310,24 +311,36 @@ namespace {
 thread_local TSyncWaitScope *syncWait = nullptr;
 } // namespace
 
-TSyncWaitScope::TSyncWaitScope(std::function<void()> poll, std::chrono::milliseconds interval)
+TSyncWaitScope::TSyncWaitScope(std::function<bool()> poll, std::chrono::milliseconds interval)
     : poll_(std::move(poll)), interval_(interval), previous_(syncWait) {
   syncWait = this;
 }
 
 TSyncWaitScope::~TSyncWaitScope() { syncWait = previous_; }
 
-// errno of a failed fsync, else 0.
-int TFileReplacer::Sync() const {
-  const auto sync = [fd = fd_] { return ::fsync(fd) == 0 ? 0 : errno; };
+// errno of a failed fsync, else 0; abandoned when the scope's poll gave up
+// the wait (the result is then 0 and means nothing).
+int TFileReplacer::Sync(bool &abandoned) const {
+  abandoned = false;
+  const auto sync = [](int fd) { return ::fsync(fd) == 0 ? 0 : errno; };
   TSyncWaitScope *wait = syncWait;
-  if (!wait || !wait->poll_) return sync();
-  // A thread that cannot be started leaves the sync to this one.
-  std::future<int> done;
+  if (!wait || !wait->poll_) return sync(fd_);
+  // The helper syncs a descriptor of its own and is not waited for once the
+  // poll gives up: a sync held for seconds must not hold the answer to Cancel.
+  const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return sync(fd_);
+  std::promise<int> result;
+  std::future<int> done = result.get_future();
   try {
-    done = std::async(std::launch::async, sync);
+    std::thread([own, sync, result = std::move(result)]() mutable {
+      const int error = sync(own);
+      ::close(own);
+      result.set_value(error);
+    }).detach();
   } catch (const std::system_error &) {
-    return sync();
+    // A thread that cannot be started leaves the sync to this one.
+    ::close(own);
+    return sync(fd_);
   }
   // The poll may start another replace: it must not find this scope.
   struct TRestore {
@@ -335,7 +348,14 @@ int TFileReplacer::Sync() const {
     ~TRestore() { syncWait = scope; }
   } restore{wait};
   syncWait = nullptr;
-  while (done.wait_for(wait->interval_) != std::future_status::ready) wait->poll_();
+  // Polled once before the first wait, so that a Cancel already given is
+  // seen even when the disk is quick.
+  do {
+    if (!wait->poll_()) {
+      abandoned = true;
+      return 0;
+    }
+  } while (done.wait_for(wait->interval_) != std::future_status::ready);
   return done.get();
 }
 
@@ -351,7 +371,10 @@ bool TFileReplacer::Commit(const struct stat *existing) {
     CopyExtendedAttributes(target_, fd_);
     if (::fchmod(fd_, existing->st_mode & 07777) != 0) return Fail(TStep::Write, errno);
   }
-  if (const int error = Sync(); error != 0) return Fail(TStep::Write, error);
+  bool abandoned = false;
+  const int error = Sync(abandoned);
+  if (abandoned) return Fail(TStep::Canceled, ECANCELED);
+  if (error != 0) return Fail(TStep::Write, error);
   // linkat cannot replace a name: the complete file gets a temporary name
   // first, which the rename then moves over the target.
   if (unnamed_ && !LinkUnnamed()) return false;

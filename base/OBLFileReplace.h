@@ -89,7 +89,7 @@ public:
 
 private:
   bool Fail(TStep step, int error);
-  int Sync() const;
+  int Sync(bool &abandoned) const;
   void RemoveStaleTemporaries() const;
   bool CreateNamed();
   bool LinkUnnamed();
@@ -103,20 +103,23 @@ private:
 };
 
 // The final sync of a replace waits for the disk, which may take hundreds of
-// milliseconds for a large file. While one of these lives on a thread, a
-// replace of that thread syncs on a helper thread and calls poll about every
-// interval until the sync is done, so that a window can keep answering. The
-// previous one is restored when it ends.
+// milliseconds for a large file, and seconds on a slow stick or share. While
+// one of these lives on a thread, a replace of that thread syncs on a helper
+// thread and calls poll once and then about every interval until the sync is
+// done, so that a window can keep answering. A poll that gives false
+// abandons the replace at once: the target stays as it was and the new file
+// goes (the helper finishes its sync on its own). The previous scope is
+// restored when this one ends.
 class TSyncWaitScope {
 public:
-  explicit TSyncWaitScope(std::function<void()> poll, std::chrono::milliseconds interval = std::chrono::milliseconds(10));
+  explicit TSyncWaitScope(std::function<bool()> poll, std::chrono::milliseconds interval = std::chrono::milliseconds(10));
   ~TSyncWaitScope();
   TSyncWaitScope(const TSyncWaitScope &) = delete;
   TSyncWaitScope &operator=(const TSyncWaitScope &) = delete;
 
 private:
   friend class TFileReplacer;
-  std::function<void()> poll_;
+  std::function<bool()> poll_;
   std::chrono::milliseconds interval_;
   TSyncWaitScope *previous_;
 };

@@ -1023,6 +1023,61 @@ TEST_F(StorageFormats, ALongPrintShowsItsPDFAndCancelKeepsTheOldFile) {
   }
 }
 
+// Cancel pressed while the written file waits for its last sync (a slow
+// stick or share holds it for seconds) comes before the new file takes the
+// old one's place: the old file stays byte for byte and no temporary is
+// left, with no message, nothing opened and the save folder as it was; in
+// every format and in a print to a PDF file.
+TEST_F(StorageFormats, CancelWhileTheLastSyncWaitsKeepsTheOldFile) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  ASSERT_TRUE(prog->cb_openfileaftercreation->isChecked());
+  prog->InitialDirSave = "/before/";
+  const std::string folder = out_ + "synced/";
+  std::filesystem::create_directories(folder);
+  PrintTo(*prog, folder + "printed.pdf");
+  int waits = 0;
+  prog->OnOutputSyncWait = [&waits](TBaseProgressDialogObj &window) {
+    ++waits;
+    QPushButton *button = CancelButtonOf(window);
+    ASSERT_NE(button, nullptr);
+    button->click();
+  };
+  const std::string old("the old\0list\r\n", 14);
+  for (const char *strId : {"txt", "csv", "html", "xlsx", "ods", "dif", "bmp", "png", "jpg", "print"}) {
+    SCOPED_TRACE(strId);
+    const bool print = std::string(strId) == "print";
+    const std::string target = folder + (print ? std::string("printed.pdf") : std::string("list.") + strId);
+    WriteFile(target, old);
+    answer_ = target;
+    waits = 0;
+    dialogs_.Messages.clear();
+    if (print) {
+      prog->m_printClick();
+    } else {
+      Select(*prog, strId);
+      prog->bt_saveClick();
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(ReadBytes(target) == old) << "the old file was replaced";
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(prog->InitialDirSave, "/before/");
+    EXPECT_FALSE(prog->OutputRunning());
+  }
+  // Without the Cancel the same save replaces the file and opens it.
+  prog->OnOutputSyncWait = {};
+  Select(*prog, "csv");
+  answer_ = folder + "list.csv";
+  prog->bt_saveClick();
+  EXPECT_NE(ReadBytes(answer_).find("file299.txt"), std::string::npos);
+  EXPECT_EQ(opened_, TStrArray{answer_});
+}
+
 TEST_F(StorageFormats, ALongPictureCopyCanBeCancelledAndLeavesTheClipboard) {
   auto prog = Start();
   prog->QPOpenFiles(MakeFiles(300), {});
@@ -1154,7 +1209,12 @@ TEST_F(StorageFormats, ALongSavesLastSyncWaitsBesideItsAnsweringWindow) {
   QApplication::processEvents();
   prog->OutputProgressRows = 100;
   int outerPolls = 0;
-  const TSyncWaitScope outer([&] { ++outerPolls; }, std::chrono::milliseconds(0));
+  const TSyncWaitScope outer(
+      [&] {
+        ++outerPolls;
+        return true;
+      },
+      std::chrono::milliseconds(0));
   for (const char *strId : {"csv", "xlsx"}) {
     SCOPED_TRACE(strId);
     Select(*prog, strId);
