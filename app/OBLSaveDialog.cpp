@@ -5,6 +5,7 @@
 #include "base/OBLFileReplace.h"
 #include "controls/OBLDialogs.h"
 #include "filelist/FileListDialogs.h"
+#include "texts/SprFailureTexts.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
 
@@ -123,8 +124,10 @@ std::string ShowSaveFileDialog(const std::string &defaultName, const std::string
   if (chosen.empty() || chosen == kNoFile) return kNoFile;
   // A file that cannot be replaced is said at once, in the words of a failed
   // save, and not after a question whether to replace it.
-  if (std::string why; !CanReplaceFile(chosen, &why)) {
-    ShowOKDialog(TextTable[txError], TextTable[txFileCouldNotBeCreated] + kTwoLineBreaks + chosen + kTwoLineBreaks + why,
+  if (TFileWriteFailure why; !CanReplaceFile(chosen, &why)) {
+    ShowOKDialog(TextTable[txError],
+                 TextTable[txFileCouldNotBeCreated] + kTwoLineBreaks + chosen + kTwoLineBreaks +
+                     FileWriteFailureText(why),
                  TextTable[txOK]);
     return kNoFile;
   }

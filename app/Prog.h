@@ -164,6 +164,9 @@ public:
   // of the window (tests press its Cancel).
   int32_t OutputProgressRows = 5000;
   std::function<void(TBaseProgressDialogObj &window)> OnOutputProgressShown;
+  // Hears of the window at each look while a written file waits for its
+  // last sync (tests press Cancel there).
+  std::function<void(TBaseProgressDialogObj &window)> OnOutputSyncWait;
   // The copy holds at most this many bytes of text (0: as much as the list
   // itself takes in memory, at least 32 MiB).
   int64_t ClipboardTextLimit = 0;

@@ -332,9 +332,14 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
   {
     const THold hold(*this, core);
     // The file is complete when its last sync runs: input goes on meanwhile,
-    // and a change of the list no longer matters to it.
+    // and a change of the list no longer matters to it. A Cancel up to then
+    // keeps the old file.
     const TSyncWaitScope syncWait([&] {
-      if (window) window->RefreshGUI();
+      if (!window) return true;
+      window->RefreshGUI();
+      if (OnOutputSyncWait) OnOutputSyncWait(*window);
+      canceled = window->Canceled();
+      return !canceled;
     });
     ok = write([&](int64_t done, int64_t total) {
       if (window) {

@@ -58,6 +58,11 @@ struct TIPOTableRec {
 };
 using TIPOTableRecArr = std::vector<TIPOTableRec>;
 
+// Why a picture of that size is refused, or could not be made for want of
+// memory, in the user's words.
+std::string PictureTooLargeText(int64_t width, int64_t height);
+std::string PictureNoMemoryText(int64_t width, int64_t height);
+
 class TImageAndPrintObj {
 public:
   static constexpr int32_t kMaxSurfaceSide = 1 << 20;

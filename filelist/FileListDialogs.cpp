@@ -3,19 +3,18 @@
 #include "base/OBLBasicPaths.h"
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
+#include "base/OBLFileReplace.h"
 #include "controls/OBLDialogs.h"
 #include "controls/FilterDialogChoices.h"
 #include "controls/OBLDirSelectDialog.h"
 #include "filelist/OBLFileFilterOptionsDialog.h"
 #include "filelist/OBLSysIcons.h"
 #include "filelist/core/FileListCore.h"
+#include "texts/SprFailureTexts.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
 
 namespace ombrix {
 
@@ -199,18 +198,17 @@ bool TFileListDialogs::ShowExportListDialog() {
   request.Filter = texts.FileList + "|*." + list_.FileListExportExt + "|" + texts.TextFile + "|*.txt";
   const std::string fileName = Factory().GetSaveFileName(request);
   if (fileName.empty()) return true;
-  errno = 0;
   int64_t leftOut = 0;
-  if (list_.ExportFileList(fileName, &leftOut)) {
+  TFileWriteFailure failure;
+  if (list_.ExportFileList(fileName, &leftOut, &failure)) {
     // A list that lacks entries must not pass for the whole list.
     if (leftOut > 0)
       ShowOKDialog(texts.Note, StrReplaceAll(texts.PathListLeftOut, "<N>", std::to_string(leftOut)), texts.Ok);
     return true;
   }
-  const int error = errno;
   // Tell the user: a failed export must not pass for a saved list.
   std::string text = fileName;
-  if (error != 0) text += "\n\n" + std::string(std::strerror(error));
+  if (const std::string why = FileWriteFailureText(failure); !why.empty()) text += "\n\n" + why;
   ShowOKDialog(texts.Error, text, texts.Ok);
   return false;
 }

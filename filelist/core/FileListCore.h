@@ -488,8 +488,10 @@ public:
 
   // --- Path lists (FileListPathLists.cpp) ------------------------------------
   // One path per CR LF-ended line: a path holding CR or LF cannot be stored
-  // and is left out; leftOut (when given) receives how many were.
-  bool ExportFileList(const std::string &fileName, int64_t *leftOut = nullptr) const;
+  // and is left out; leftOut (when given) receives how many were. False,
+  // with failure (when given) saying why, when the file cannot be written.
+  bool ExportFileList(const std::string &fileName, int64_t *leftOut = nullptr,
+                      TFileWriteFailure *failure = nullptr) const;
   bool ImportFileList(const std::string &fileName, bool finish);
   bool ImportFileListFromStrings(const TStrArray &fileNames, bool finish);
 

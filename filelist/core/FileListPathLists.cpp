@@ -20,7 +20,7 @@ constexpr int32_t kMaxRepeatedListReads = 1000;
 
 } // namespace
 
-bool TFileListCore::ExportFileList(const std::string &fileName, int64_t *leftOut) const {
+bool TFileListCore::ExportFileList(const std::string &fileName, int64_t *leftOut, TFileWriteFailure *failure) const {
   std::string text;
   int64_t skipped = 0;
   for (const TFileListViewItem &e : entries_) {
@@ -34,7 +34,7 @@ bool TFileListCore::ExportFileList(const std::string &fileName, int64_t *leftOut
     text += "\r\n";
   }
   if (leftOut) *leftOut = skipped;
-  return WriteTextFile(text, fileName, 65001, false, false);
+  return WriteTextFile(text, fileName, 65001, false, false, failure);
 }
 
 bool TFileListCore::ImportFileList(const std::string &fileName, bool finish) {

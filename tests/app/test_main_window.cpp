@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -46,6 +47,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 using namespace ombrix;
 using testutil::FreshFolder;
@@ -593,6 +595,51 @@ TEST_F(MainWindow, PathListExportTellsHowManyNamesItLeftOutScreenshot) {
   EXPECT_EQ(text.toStdString(),
             "Entries whose name contains a line break cannot be stored in a file list and were left out: 1");
   EXPECT_EQ(testutil::ReadBytes(factory.Save), paths[0] + "\r\n");
+}
+
+// A failed save says why in the user's language, in the Qt message box: a
+// write that fails as on a full disk, in German and in Arabic (mirrored);
+// only the system's own reason stays as the system words it.
+TEST_F(MainWindow, FailedSaveReasonInTheUsersLanguageScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  prog->ApplyStorageFormat(1);
+  const std::string target = files_ + "saved/list.csv";
+  SetSaveFileDialogProvider([&target](const TSaveFileDialogRequest &) { return target; });
+  const struct {
+    int32_t language;
+    const char *shot;
+    std::string reason;
+  } cases[] = {
+      {1, "main_window_failed_save_reason_de", target + " kann nicht geschrieben werden: File too large"},
+      {13, "main_window_failed_save_reason_ar", "تعذّرت كتابة " + target + ": File too large"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.language);
+    prog->QP->ChangeLanguage(c.language);
+    QString text;
+    // The limit ends once the save has failed, before the picture is written.
+    std::optional<testutil::TFileSizeLimit> limit;
+    testutil::AnswerNextModal([&](QWidget *dialog) {
+      limit.reset();
+      for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->text().size() > text.size()) text = label->text();
+      testutil::SaveScreenshot(*dialog, c.shot);
+      testutil::ClickButton(dialog, QString::fromStdString(TextTable[txOK]));
+    });
+    limit.emplace(16);
+    prog->bt_saveClick();
+    limit.reset();
+    // The box breaks long lines where it likes: compared without white space.
+    const auto bare = [](QString words) { return words.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    EXPECT_TRUE(bare(text).endsWith(bare(QString::fromStdString(c.reason)))) << text.toStdString();
+    EXPECT_TRUE(bare(text).startsWith(bare(QString::fromStdString(TextTable[txFileCouldNotBeCreated]))))
+        << text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(target));
+  }
+  SetSaveFileDialogProvider({});
+  prog->QP->ChangeLanguage(0);
 }
 
 // A folder that can be listed but not entered, walked as user nobody: one

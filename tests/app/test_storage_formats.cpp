@@ -985,20 +985,49 @@ TEST_F(StorageFormats, OutputMessagesFollowTheLanguage) {
   prog->QPOpenFiles(MakeFiles(300), {});
   prog->show();
   QApplication::processEvents();
+  const std::string readOnly = out_ + "locked.csv", limited = out_ + "limited.csv";
+  WriteFile(readOnly, "old content");
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
   const struct {
     int32_t language;
     const char *tooBig, *changed;
+    std::string readOnly, cannotWrite;
   } cases[] = {
+      {0, "The list is too big for the clipboard (more than 1 MB of text). Please save it as a file instead.",
+       "The list changed while it was being written.",
+       "File could not be created.\r\n\r\n" + readOnly + "\r\n\r\nThe file is read-only: " + readOnly,
+       "File could not be created.\r\n\r\n" + limited + "\r\n\r\nCannot write " + limited + ": File too large"},
       {1, "Die Liste ist zu groß für die Zwischenablage (mehr als 1 MB Text). Bitte speichern Sie sie als Datei.",
-       "Die Liste wurde während des Schreibens geändert."},
+       "Die Liste wurde während des Schreibens geändert.",
+       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + readOnly + "\r\n\r\nDie Datei ist schreibgeschützt: " +
+           readOnly,
+       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + limited + "\r\n\r\n" + limited +
+           " kann nicht geschrieben werden: File too large"},
       {13, "القائمة كبيرة جدًا بالنسبة للحافظة (أكثر من 1 ميغابايت من النص). يرجى حفظها كملف بدلاً من ذلك.",
-       "تغيّرت القائمة أثناء كتابتها."},
+       "تغيّرت القائمة أثناء كتابتها.",
+       "تعذر إنشاء الملف.\r\n\r\n" + readOnly + "\r\n\r\nالملف للقراءة فقط: " + readOnly,
+       "تعذر إنشاء الملف.\r\n\r\n" + limited + "\r\n\r\nتعذّرت كتابة " + limited + ": File too large"},
   };
   Select(*prog, "csv");
-  answer_ = out_ + "list.csv";
   for (const auto &c : cases) {
     SCOPED_TRACE(c.language);
     prog->QP->ChangeLanguage(c.language);
+    // Why a save failed: a read-only file, and a write that fails as on a
+    // full disk (the system's own reason stays as the system words it).
+    answer_ = readOnly;
+    dialogs_.Messages.clear();
+    prog->bt_saveClick();
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Text, c.readOnly);
+    answer_ = limited;
+    dialogs_.Messages.clear();
+    {
+      const testutil::TFileSizeLimit limit(16);
+      prog->bt_saveClick();
+    }
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Text, c.cannotWrite);
+    answer_ = out_ + "list.csv";
     prog->ClipboardTextLimit = 200;
     dialogs_.Messages.clear();
     prog->bt_clipbrdClick();
@@ -1088,6 +1117,61 @@ TEST_F(StorageFormats, ALongPrintShowsItsPDFAndCancelKeepsTheOldFile) {
       EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
     }
   }
+}
+
+// Cancel pressed while the written file waits for its last sync (a slow
+// stick or share holds it for seconds) comes before the new file takes the
+// old one's place: the old file stays byte for byte and no temporary is
+// left, with no message, nothing opened and the save folder as it was; in
+// every format and in a print to a PDF file.
+TEST_F(StorageFormats, CancelWhileTheLastSyncWaitsKeepsTheOldFile) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  ASSERT_TRUE(prog->cb_openfileaftercreation->isChecked());
+  prog->InitialDirSave = "/before/";
+  const std::string folder = out_ + "synced/";
+  std::filesystem::create_directories(folder);
+  PrintTo(*prog, folder + "printed.pdf");
+  int waits = 0;
+  prog->OnOutputSyncWait = [&waits](TBaseProgressDialogObj &window) {
+    ++waits;
+    QPushButton *button = CancelButtonOf(window);
+    ASSERT_NE(button, nullptr);
+    button->click();
+  };
+  const std::string old("the old\0list\r\n", 14);
+  for (const char *strId : {"txt", "csv", "html", "xlsx", "ods", "dif", "bmp", "png", "jpg", "print"}) {
+    SCOPED_TRACE(strId);
+    const bool print = std::string(strId) == "print";
+    const std::string target = folder + (print ? std::string("printed.pdf") : std::string("list.") + strId);
+    WriteFile(target, old);
+    answer_ = target;
+    waits = 0;
+    dialogs_.Messages.clear();
+    if (print) {
+      prog->m_printClick();
+    } else {
+      Select(*prog, strId);
+      prog->bt_saveClick();
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(ReadBytes(target) == old) << "the old file was replaced";
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(prog->InitialDirSave, "/before/");
+    EXPECT_FALSE(prog->OutputRunning());
+  }
+  // Without the Cancel the same save replaces the file and opens it.
+  prog->OnOutputSyncWait = {};
+  Select(*prog, "csv");
+  answer_ = folder + "list.csv";
+  prog->bt_saveClick();
+  EXPECT_NE(ReadBytes(answer_).find("file299.txt"), std::string::npos);
+  EXPECT_EQ(opened_, TStrArray{answer_});
 }
 
 TEST_F(StorageFormats, ALongPictureCopyCanBeCancelledAndLeavesTheClipboard) {
@@ -1288,7 +1372,12 @@ TEST_F(StorageFormats, ALongSavesLastSyncWaitsBesideItsAnsweringWindow) {
   QApplication::processEvents();
   prog->OutputProgressRows = 100;
   int outerPolls = 0;
-  const TSyncWaitScope outer([&] { ++outerPolls; }, std::chrono::milliseconds(0));
+  const TSyncWaitScope outer(
+      [&] {
+        ++outerPolls;
+        return true;
+      },
+      std::chrono::milliseconds(0));
   for (const char *strId : {"csv", "xlsx"}) {
     SCOPED_TRACE(strId);
     Select(*prog, strId);

@@ -550,6 +550,10 @@ TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
     if (provider.calls.size() != 1) return 2;
     if (provider.calls[0].rfind("ok:Error:" + factory.saveName, 0) != 0) return 3;
     if (provider.calls[0].find("Permission denied") == std::string::npos) return 4;
+    // The reason in the words of the text table, as every save gives it.
+    if (provider.calls[0].find("Cannot create the new file for " + factory.saveName +
+                               ": its folder does not allow new files") == std::string::npos)
+      return 5;
     return 0;
   });
   EXPECT_EQ(code, 0);
