@@ -51,7 +51,8 @@ struct TFileListViewStrRes {
   std::string ExportFileList = "Export File List";
   // <N>: entries an export left out because a path list cannot hold them.
   std::string PathListLeftOut =
-      "Entries whose name contains a line break cannot be stored in a file list and were left out: <N>";
+      "Entries whose name contains a line break of the form CR LF (carriage return followed by line feed) cannot be "
+      "stored in a file list, whose lines end with that pair, and were left out: <N>";
   std::string RemoveAll = "Remove All Files";
   std::string RemoveSelected = "Remove Selected Files";
   std::string RemoveNotSelected = "Remove not Selected Files";

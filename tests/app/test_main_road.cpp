@@ -435,8 +435,8 @@ elif mode in ('txt', 'preview'):
             faults.append('%r on %d lines' % (shown(n), len(hits)))
 elif mode == 'paths':
     lines = open(path, 'rb').read().decode('utf-8', 'replace').split('\r\n')
-    # One path per CR LF-ended line: a name with CR or LF is left out.
-    same([l for l in lines if l], [os.path.join(folder, n) for n in names if not re.search('[\r\n]', n)], 'paths')
+    # One path per CR LF-ended line: only a name with CR LF is left out.
+    same([l for l in lines if l], [os.path.join(folder, n) for n in names if '\r\n' not in n], 'paths')
 elif mode == 'pdf':
     text = subprocess.run(['pdftotext', '-layout', path, '-'], capture_output=True, text=True).stdout
     # pdftotext gives right-to-left text in presentation forms and visual

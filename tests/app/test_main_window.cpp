@@ -453,8 +453,11 @@ TEST_F(MainWindow, PathListExportTellsHowManyNamesItLeftOutScreenshot) {
   QAction *item = prog->findChild<QAction *>("m_exportfilelist");
   ASSERT_NE(item, nullptr);
   item->trigger();
-  EXPECT_EQ(text.toStdString(),
-            "Entries whose name contains a line break cannot be stored in a file list and were left out: 1");
+  // A line too wide for the screen breaks at a blank, which the break takes.
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  EXPECT_EQ(text.toStdString(), "Entries whose name contains a line break of the form CR LF (carriage return "
+                                "followed by line feed) cannot be stored in a file list, whose lines end with that "
+                                "pair, and were left out: 1");
   EXPECT_EQ(testutil::ReadBytes(factory.Save), paths[0] + "\r\n");
 }
 

@@ -228,13 +228,22 @@ TEST(FileListPathLists, ExportAndImportRoundTrip) {
 // A name holding CR LF once split into two lines, the second read against
 // the program's current folder: a crafted "x\r\nother.txt" added other.txt,
 // which was never in the list. Such names stay out of the export, which says
-// how many; a line that is no full path names nothing.
-TEST(FileListPathLists, LineBreakNamesStayOutAndRelativeLinesNameNothing) {
+// how many; a line that is no full path names nothing. A lone CR or LF is no
+// line end in a path list (its lines end with CR LF and are split there
+// only): those names go out and read back whole.
+TEST(FileListPathLists, OnlyCrLfNamesStayOutAndRelativeLinesNameNothing) {
   const std::string dir = TestFolder("crlf");
-  const TStrArray names{"a.txt", "cr\r\nlf.txt", "x\r\nother.txt", "lf\nonly.txt", "cr\ronly.txt", "z.txt"};
-  for (const std::string &n : names) Touch(dir + n, "x");
+  const struct {
+    const char *name;
+    bool kept;
+  } rows[] = {
+      {"a.txt", true},          {"cr\r\nlf.txt", false}, {"x\r\nother.txt", false}, {"lf\nonly.txt", true},
+      {"cr\ronly.txt", true},   {"end cr\r", true},      {"end lf\n", true},         {"\nlead lf.txt", true},
+      {"\rlead cr.txt", true},  {"lf\n\rcr.txt", true},  {"two\r\r\nbreaks", false}, {"z.txt", true},
+  };
+  for (const auto &row : rows) Touch(dir + row.name, "x");
   // What the second half of each split line would name, beside the program.
-  for (const char *n : {"lf.txt", "other.txt", "only.txt"}) Touch(dir + n, "x");
+  for (const char *n : {"lf.txt", "other.txt", "only.txt", "breaks"}) Touch(dir + n, "x");
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   struct TBack {
@@ -243,15 +252,22 @@ TEST(FileListPathLists, LineBreakNamesStayOutAndRelativeLinesNameNothing) {
   } back{before};
 
   CoreHost host;
-  for (const std::string &n : names) host.core->AddFile(dir + n, false);
-  ASSERT_EQ(host.Paths().size(), names.size());
+  for (const auto &row : rows) host.core->AddFile(dir + row.name, false);
+  ASSERT_EQ(host.Paths().size(), std::size(rows));
   int64_t leftOut = -1;
   ASSERT_TRUE(host.core->ExportFileList(dir + "out.filelist", &leftOut));
-  EXPECT_EQ(leftOut, 4);
-  EXPECT_EQ(ReadBytes(dir + "out.filelist"), dir + "a.txt\r\n" + dir + "z.txt\r\n");
+  EXPECT_EQ(leftOut, 3);
+  std::string expected;
+  TStrArray kept;
+  for (const auto &row : rows)
+    if (row.kept) {
+      kept.push_back(dir + row.name);
+      expected += kept.back() + "\r\n";
+    }
+  EXPECT_EQ(ReadBytes(dir + "out.filelist"), expected);
   CoreHost read;
   EXPECT_TRUE(read.core->ImportFileList(dir + "out.filelist", true));
-  EXPECT_EQ(read.Paths(), (TStrArray{dir + "a.txt", dir + "z.txt"}));
+  EXPECT_EQ(read.Paths(), kept);
 
   // A list written by hand: relative lines, with and without edge blanks.
   Touch(dir + "hand.filelist", "lf.txt\r\n  other.txt\t\r\n./only.txt\r\n" + dir + "a.txt\r\n");
