@@ -1029,5 +1029,6 @@ constexpr int32_t txMemoryRanOutWhileAddingEntries = 1076; // "Memory ran out wh
 constexpr int32_t txTheListIsTooBigFor = 1077; // "The list is too big for the clipboard (more than <N> MB of text). Plea"...
 constexpr int32_t txTheListChangedWhileItWas = 1078; // "The list changed while it was being written."
 constexpr int32_t txRowsWritten = 1079; // "Rows written"
+constexpr int32_t txNOfUnknownSize = 1080; // "<N> of unknown size"
 
 } // namespace ombrix

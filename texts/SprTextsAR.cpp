@@ -814,6 +814,7 @@ constexpr TTextPair kProgramTextsAR[] = {
     {180, "القائمة كبيرة جدًا بالنسبة للحافظة (أكثر من <N> ميغابايت من النص). يرجى حفظها كملف بدلاً من ذلك."},
     {181, "تغيّرت القائمة أثناء كتابتها."},
     {182, "الصفوف المكتوبة"},
+    {183, "حجم غير معروف: <N>"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsAR{kProgramTextsAR};

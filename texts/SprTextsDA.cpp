@@ -573,6 +573,7 @@ constexpr TTextPair kProgramTextsDA[] = {
     {180, "Listen er for stor til udklipsholderen (mere end <N> MB tekst). Gem den i stedet som en fil."},
     {181, "Listen blev ændret, mens den blev skrevet."},
     {182, "Skrevne rækker"},
+    {183, "<N> med ukendt størrelse"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDA{kProgramTextsDA};

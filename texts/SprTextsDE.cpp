@@ -899,6 +899,7 @@ constexpr TTextPair kProgramTextsDE[] = {
     {180, "Die Liste ist zu groß für die Zwischenablage (mehr als <N> MB Text). Bitte speichern Sie sie als Datei."},
     {181, "Die Liste wurde während des Schreibens geändert."},
     {182, "Geschriebene Zeilen"},
+    {183, "<N> mit unbekannter Größe"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDE{kProgramTextsDE};

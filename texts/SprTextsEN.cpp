@@ -900,6 +900,7 @@ constexpr TTextPair kProgramTextsEN[] = {
     {180, "The list is too big for the clipboard (more than <N> MB of text). Please save it as a file instead."},
     {181, "The list changed while it was being written."},
     {182, "Rows written"},
+    {183, "<N> of unknown size"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsEN{kProgramTextsEN};

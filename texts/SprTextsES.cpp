@@ -880,6 +880,7 @@ constexpr TTextPair kProgramTextsES[] = {
     {180, "La lista es demasiado grande para el portapapeles (más de <N> MB de texto). Guárdela como archivo."},
     {181, "La lista cambió mientras se estaba escribiendo."},
     {182, "Filas escritas"},
+    {183, "<N> de tamaño desconocido"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

@@ -878,6 +878,7 @@ constexpr TTextPair kProgramTextsFR[] = {
     {180, "La liste est trop grande pour le presse-papiers (plus de <N> Mo de texte). Veuillez plutôt l'enregistrer dans un fichier."},
     {181, "La liste a été modifiée pendant son écriture."},
     {182, "Lignes écrites"},
+    {183, "<N> de taille inconnue"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

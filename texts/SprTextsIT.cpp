@@ -687,6 +687,7 @@ constexpr TTextPair kProgramTextsIT[] = {
     {180, "L'elenco è troppo grande per gli appunti (più di <N> MB di testo). Salvalo invece come file."},
     {181, "L'elenco è stato modificato durante la scrittura."},
     {182, "Righe scritte"},
+    {183, "<N> di dimensione sconosciuta"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

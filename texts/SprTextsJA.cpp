@@ -734,6 +734,7 @@ constexpr TTextPair kProgramTextsJA[] = {
     {180, "リストが大きすぎてクリップボードに入りません（テキストが <N> MB を超えています）。ファイルとして保存してください。"},
     {181, "書き込み中にリストが変更されました。"},
     {182, "書き込んだ行"},
+    {183, "サイズ不明: <N>"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsJA{kProgramTextsJA};

@@ -714,6 +714,7 @@ constexpr TTextPair kProgramTextsNL[] = {
     {180, "De lijst is te groot voor het klembord (meer dan <N> MB tekst). Sla hem in plaats daarvan op als bestand."},
     {181, "De lijst is gewijzigd terwijl hij werd geschreven."},
     {182, "Geschreven rijen"},
+    {183, "<N> met onbekende grootte"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

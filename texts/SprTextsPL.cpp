@@ -764,6 +764,7 @@ constexpr TTextPair kProgramTextsPL[] = {
     {180, "Lista jest za duża dla schowka (ponad <N> MB tekstu). Zapisz ją zamiast tego jako plik."},
     {181, "Lista zmieniła się podczas zapisywania."},
     {182, "Zapisane wiersze"},
+    {183, "nieznany rozmiar: <N>"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

@@ -714,6 +714,7 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {180, "A lista é grande demais para a área de transferência (mais de <N> MB de texto). Salve-a como arquivo."},
     {181, "A lista foi alterada enquanto estava sendo gravada."},
     {182, "Linhas gravadas"},
+    {183, "<N> de tamanho desconhecido"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPTBR{kProgramTextsPTBR};

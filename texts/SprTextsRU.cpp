@@ -757,6 +757,7 @@ constexpr TTextPair kProgramTextsRU[] = {
     {180, "Список слишком велик для буфера обмена (более <N> МБ текста). Сохраните его в файл."},
     {181, "Список изменился во время записи."},
     {182, "Записано строк"},
+    {183, "размер неизвестен: <N>"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsRU{kProgramTextsRU};

@@ -755,6 +755,7 @@ constexpr TTextPair kProgramTextsZHSIMP[] = {
     {180, "列表太大，无法放入剪贴板（超过 <N> MB 文本）。请将其保存为文件。"},
     {181, "列表在写入期间已更改。"},
     {182, "已写入的行"},
+    {183, "<N> 个大小未知"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsZHSIMP{kProgramTextsZHSIMP};

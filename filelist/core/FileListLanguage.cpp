@@ -104,6 +104,7 @@ bool ApplyFileListLanguage(TFileListCore &core) {
   s.Characters = t[txCharacters];
   s.Word = t[txWord];
   s.Words = t[txWords];
+  if (!t[txNOfUnknownSize].empty()) s.UnknownSizeCount = t[txNOfUnknownSize];
   s.SearchSubDirs = t[txSearchSubfolders];
   s.SearchFolder = t[txSearchFolder];
   s.AddFilesFromFolder = t[txAddFilesFromFolder];

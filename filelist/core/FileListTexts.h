@@ -27,6 +27,8 @@ struct TFileListViewStrRes {
   std::string Characters = "Characters";
   std::string Word = "Word";
   std::string Words = "Words";
+  // <N>: entries whose size is unknown, beside the sum of the known sizes.
+  std::string UnknownSizeCount = "<N> of unknown size";
   // Adding and the search progress.
   std::string SearchSubDirs = "Search Subfolders";
   std::string SearchFolder = "Search Folder";

@@ -68,6 +68,13 @@ protected:
     WriteFile(name, text);
   }
   TStrArray MakeFiles(int count) { return MakeTextFiles(files_, "file", count, 1); }
+  // Drops the folder as user nobody, for whom a folder of mode 0644 in it can
+  // be listed but not entered.
+  static void DropAsNobody(Tprog &prog, const std::string &folder) {
+    const testutil::TFileAccessAsNobody nobody;
+    ASSERT_TRUE(nobody.Active());
+    prog.AddDroppedPaths({folder});
+  }
   std::string config_, files_;
 };
 
@@ -410,6 +417,29 @@ TEST_F(MainWindow, DropThatLeftFoldersOutTellsTheUserOnce) {
   EXPECT_EQ(dialogs.Messages[0].Text, "Folders or paths that were not searched (not found, not readable or nested "
                                       "too deeply): 2\r\nThe list is incomplete. The first of them:\r\n" +
                                           tooDeep);
+}
+
+// Sizes that could not be read were summed as "0 Byte" under the list. The
+// summary says how many are unknown beside the sum of the known ones.
+TEST_F(MainWindow, SummaryOfUnknownSizesSaysHowManyScreenshot) {
+  auto prog = Start();
+  prog->show();
+  testutil::TRecordingDialogs dialogs;
+  TScopedDialogProvider scoped(dialogs);
+  const testutil::TNobodyFolder scratch("mainwin_unknown_sizes");
+  const std::string folder = scratch.Path() + "/";
+  WriteFile(folder + "open.txt", "123456");
+  WriteFile(folder + "locked/a.txt", "abcdef");
+  WriteFile(folder + "locked/b.txt", "abcdef");
+  ASSERT_EQ(::chmod((folder + "locked").c_str(), 0644), 0);
+  DropAsNobody(*prog, scratch.Path());
+  ASSERT_EQ(prog->lv_files->Core().ItemCount(), 3);
+  EXPECT_EQ(dialogs.Messages.size(), 1u);
+  QApplication::processEvents();
+  const QString preview = prog->memo_preview->toPlainText();
+  EXPECT_TRUE(preview.endsWith("3 Files - 6 Byte + 2 of unknown size")) << preview.toStdString();
+  EXPECT_FALSE(preview.contains("0 Byte")) << preview.toStdString();
+  testutil::SaveScreenshot(*prog, "main_window_summary_unknown_sizes");
 }
 
 // The notice as the program shows it, in the Qt dialog.

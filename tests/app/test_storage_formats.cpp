@@ -940,16 +940,28 @@ TEST_F(StorageFormats, ReadResultsDuringALongSaveWaitForItsEnd) {
   core.SetReadOutTextInfo(true);
   ASSERT_FALSE(core.IsReadingOutDone());
   bool held = false;
+  std::string status;
+  bool statusShown = false;
+  int readInList = -1;
   prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &) {
     // Events run: the reader's results arrive and wait.
     QTimer::singleShot(0, prog.get(), [&] {
       held = QTest::qWaitFor([&] { return readers->HeldHandOvers() > 0 && !core.IsReadingOutDone(); }, 20000);
+      // The status line counts what the list shows, not what the reader has
+      // read and holds back.
+      status = prog->la_status->text().toStdString();
+      statusShown = !prog->pa_status->isHidden();
+      readInList = 0;
+      for (const TFileListViewItem &entry : core.Items())
+        if (entry.TextInfoIndex >= 0 && core.TextInfos()[size_t(entry.TextInfoIndex)].IsRead) ++readInList;
     });
   };
   dialogs_.Answer = mrYes; // save the unfinished list
   dialogs_.Messages.clear();
   prog->bt_saveClick();
   EXPECT_TRUE(held);
+  EXPECT_TRUE(statusShown);
+  EXPECT_NE(status.find("Text Files (" + std::to_string(readInList) + "/300) - "), std::string::npos) << status;
   EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
   const std::string csv = ReadBytes(answer_);
   EXPECT_NE(csv.find("file299.txt,"), std::string::npos) << csv.substr(0, 300);
