@@ -260,6 +260,12 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
 }
 
 void TFileListDialogs::AskRefilter() {
+bool TFileListDialogs::ConfirmOpenMany(int32_t count) {
+  const TFileListViewStrRes &texts = list_.Texts();
+  return AskYesNo(texts.Open, StrReplaceAll(texts.OpenManyQuestion, "<N>", std::to_string(count)), texts.Yes,
+                  texts.No, false);
+}
+
   if (!list_.AnyItemFailsFilter()) return;
   const TFileListViewStrRes &texts = list_.Texts();
   if (AskYesNo(texts.Note, texts.RefilterText + "\r\n\r\n" + texts.RefilterQuestion, texts.Yes, texts.No, false))

@@ -1030,5 +1030,6 @@ constexpr int32_t txTheListIsTooBigFor = 1077; // "The list is too big for the c
 constexpr int32_t txTheListChangedWhileItWas = 1078; // "The list changed while it was being written."
 constexpr int32_t txRowsWritten = 1079; // "Rows written"
 constexpr int32_t txNOfUnknownSize = 1080; // "<N> of unknown size"
+constexpr int32_t txYouAreAboutToOpenN = 1081; // "You are about to open <N> entries at once. Each of them starts a progr"...
 
 } // namespace ombrix

@@ -815,6 +815,7 @@ constexpr TTextPair kProgramTextsAR[] = {
     {181, "تغيّرت القائمة أثناء كتابتها."},
     {182, "الصفوف المكتوبة"},
     {183, "حجم غير معروف: <N>"},
+    {184, "أنت على وشك فتح <N> من العناصر دفعة واحدة. يفتح كل منها برنامجًا أو نافذة خاصة به. هل تريد فتحها كلها؟"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsAR{kProgramTextsAR};

@@ -574,6 +574,7 @@ constexpr TTextPair kProgramTextsDA[] = {
     {181, "Listen blev ændret, mens den blev skrevet."},
     {182, "Skrevne rækker"},
     {183, "<N> med ukendt størrelse"},
+    {184, "Du er ved at åbne <N> elementer på én gang. Hvert af dem starter sit eget program eller vindue. Vil du åbne dem alle?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDA{kProgramTextsDA};

@@ -900,6 +900,7 @@ constexpr TTextPair kProgramTextsDE[] = {
     {181, "Die Liste wurde während des Schreibens geändert."},
     {182, "Geschriebene Zeilen"},
     {183, "<N> mit unbekannter Größe"},
+    {184, "Sie sind dabei, <N> Einträge auf einmal zu öffnen. Jeder davon startet ein eigenes Programm oder Fenster. Möchten Sie alle öffnen?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDE{kProgramTextsDE};

@@ -901,6 +901,7 @@ constexpr TTextPair kProgramTextsEN[] = {
     {181, "The list changed while it was being written."},
     {182, "Rows written"},
     {183, "<N> of unknown size"},
+    {184, "You are about to open <N> entries at once. Each of them starts a program or window of its own. Do you want to open them all?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsEN{kProgramTextsEN};

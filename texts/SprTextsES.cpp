@@ -881,6 +881,7 @@ constexpr TTextPair kProgramTextsES[] = {
     {181, "La lista cambió mientras se estaba escribiendo."},
     {182, "Filas escritas"},
     {183, "<N> de tamaño desconocido"},
+    {184, "Está a punto de abrir <N> entradas a la vez. Cada una de ellas inicia su propio programa o ventana. ¿Desea abrirlas todas?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

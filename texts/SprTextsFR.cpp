@@ -879,6 +879,7 @@ constexpr TTextPair kProgramTextsFR[] = {
     {181, "La liste a été modifiée pendant son écriture."},
     {182, "Lignes écrites"},
     {183, "<N> de taille inconnue"},
+    {184, "Vous êtes sur le point d'ouvrir <N> entrées à la fois. Chacune d'elles lance son propre programme ou sa propre fenêtre. Voulez-vous toutes les ouvrir ?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

@@ -688,6 +688,7 @@ constexpr TTextPair kProgramTextsIT[] = {
     {181, "L'elenco è stato modificato durante la scrittura."},
     {182, "Righe scritte"},
     {183, "<N> di dimensione sconosciuta"},
+    {184, "Si stanno per aprire <N> voci contemporaneamente. Ciascuna avvia un proprio programma o una propria finestra. Aprirle tutte?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

@@ -735,6 +735,7 @@ constexpr TTextPair kProgramTextsJA[] = {
     {181, "書き込み中にリストが変更されました。"},
     {182, "書き込んだ行"},
     {183, "サイズ不明: <N>"},
+    {184, "<N> 個の項目を一度に開こうとしています。それぞれが個別のプログラムまたはウィンドウを起動します。すべて開きますか?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsJA{kProgramTextsJA};

@@ -715,6 +715,7 @@ constexpr TTextPair kProgramTextsNL[] = {
     {181, "De lijst is gewijzigd terwijl hij werd geschreven."},
     {182, "Geschreven rijen"},
     {183, "<N> met onbekende grootte"},
+    {184, "U staat op het punt <N> items tegelijk te openen. Elk ervan start een eigen programma of venster. Wilt u ze allemaal openen?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

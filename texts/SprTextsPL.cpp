@@ -765,6 +765,7 @@ constexpr TTextPair kProgramTextsPL[] = {
     {181, "Lista zmieniła się podczas zapisywania."},
     {182, "Zapisane wiersze"},
     {183, "nieznany rozmiar: <N>"},
+    {184, "Liczba elementów do otwarcia jednocześnie: <N>. Każdy z nich uruchamia własny program lub okno. Czy chcesz otworzyć je wszystkie?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

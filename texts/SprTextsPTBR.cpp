@@ -715,6 +715,7 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {181, "A lista foi alterada enquanto estava sendo gravada."},
     {182, "Linhas gravadas"},
     {183, "<N> de tamanho desconhecido"},
+    {184, "Você está prestes a abrir <N> itens de uma vez. Cada um deles inicia um programa ou uma janela própria. Deseja abrir todos?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPTBR{kProgramTextsPTBR};

@@ -756,6 +756,7 @@ constexpr TTextPair kProgramTextsZHSIMP[] = {
     {181, "列表在写入期间已更改。"},
     {182, "已写入的行"},
     {183, "<N> 个大小未知"},
+    {184, "您将一次打开 <N> 个条目。每个条目都会启动各自的程序或窗口。是否全部打开？"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsZHSIMP{kProgramTextsZHSIMP};

@@ -126,6 +126,7 @@ bool ApplyFileListLanguage(TFileListCore &core) {
   s.ExportFileList = t[txExportFileList];
   // A program text: a table without the program's texts keeps the English one.
   if (!t[txEntriesWhoseNameContainsALine].empty()) s.PathListLeftOut = t[txEntriesWhoseNameContainsALine];
+  if (!t[txYouAreAboutToOpenN].empty()) s.OpenManyQuestion = t[txYouAreAboutToOpenN];
   s.RemoveAll = t[txRemoveAllFiles];
   s.RemoveSelected = t[txRemoveSelectedFiles];
   s.RemoveNotSelected = t[txRemoveNotSelectedFiles];

@@ -55,6 +55,9 @@ struct TFileListViewStrRes {
   std::string PathListLeftOut =
       "Entries whose name contains a line break of the form CR LF (carriage return followed by line feed) cannot be "
       "stored in a file list, whose lines end with that pair, and were left out: <N>";
+  // <N>: entries that would be opened at once.
+  std::string OpenManyQuestion = "You are about to open <N> entries at once. Each of them starts a program or window "
+                                 "of its own. Do you want to open them all?";
   std::string RemoveAll = "Remove All Files";
   std::string RemoveSelected = "Remove Selected Files";
   std::string RemoveNotSelected = "Remove not Selected Files";

@@ -173,6 +173,83 @@ TEST(FileListOperations, PropertiesPathTrimsOnlyMissingPaths) {
   EXPECT_EQ(PathForProperties("/"), "/");
 }
 
+// Open on 76 selected rows started 76 programs at once, and on a whole list
+// of a million it would have started a million. Above ten entries (or ten
+// containing folders) the user is asked, with how many; only Yes opens them,
+// all of them as before. Ten or fewer open without a question.
+TEST(FileListOperations, OpeningMoreThanTenAtOnceAsksFirst) {
+  const std::string dir = TestFolder("openmany");
+  CoreHost host;
+  // Twelve files, each in a folder of its own, then twelve in one folder.
+  for (int i = 0; i < 12; ++i) {
+    const std::string path = dir + "d" + std::to_string(i) + "/f.txt";
+    Touch(path, "x");
+    host.core->AddFile(path, false);
+  }
+  for (int i = 0; i < 12; ++i) {
+    const std::string path = dir + "one/f" + std::to_string(i) + ".txt";
+    Touch(path, "x");
+    host.core->AddFile(path, false);
+  }
+  ASSERT_EQ(host.core->ItemCount(), 24);
+  auto rows = [](int32_t first, int32_t count) {
+    TIntArray out;
+    for (int32_t i = first; i < first + count; ++i) out.push_back(i);
+    return out;
+  };
+  const struct {
+    const char *what;
+    bool folders;
+    TIntArray selected;
+    int answer; // -1: no handler, 0: No, 1: Yes
+    std::vector<int32_t> asked;
+    size_t opened;
+  } cases[] = {
+      {"ten files: no question", false, rows(0, 10), 0, {}, 10},
+      {"eleven files, No: none", false, rows(0, 11), 0, {11}, 0},
+      {"eleven files, Yes: all", false, rows(0, 11), 1, {11}, 11},
+      {"the whole list, Yes: all", false, rows(0, 24), 1, {24}, 24},
+      {"eleven files without a way to ask: none", false, rows(0, 11), -1, {}, 0},
+      {"ten containing folders: no question", true, rows(0, 10), 0, {}, 10},
+      {"eleven containing folders, No: none", true, rows(0, 11), 0, {11}, 0},
+      {"eleven containing folders, Yes: all", true, rows(0, 11), 1, {11}, 11},
+      {"twelve files of one folder open it once, unasked", true, rows(12, 12), 0, {}, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int32_t> asked;
+    host.core->OnConfirmOpenMany = nullptr;
+    if (c.answer >= 0)
+      host.core->OnConfirmOpenMany = [&](TFileListCore &, int32_t count) {
+        asked.push_back(count);
+        return c.answer == 1;
+      };
+    host.desktop.opened.clear();
+    if (c.folders)
+      host.core->OpenSelectedFolders(c.selected);
+    else
+      host.core->OpenSelectedFiles(c.selected);
+    EXPECT_EQ(asked, c.asked);
+    ASSERT_EQ(host.desktop.opened.size(), c.opened);
+    // In list order, as before.
+    for (size_t k = 0; k < c.opened; ++k) {
+      const int32_t row = c.selected[k];
+      EXPECT_EQ(host.desktop.opened[k], c.folders ? host.core->GetContainingFolder(row) : host.Paths()[size_t(row)]);
+    }
+  }
+  // Only the entries that exist are counted: eleven selected, one gone.
+  std::filesystem::remove(dir + "d3/f.txt");
+  std::vector<int32_t> asked;
+  host.core->OnConfirmOpenMany = [&](TFileListCore &, int32_t count) {
+    asked.push_back(count);
+    return true;
+  };
+  host.desktop.opened.clear();
+  host.core->OpenSelectedFiles(rows(0, 11));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(host.desktop.opened.size(), 10u);
+}
+
 TEST(FileListPathLists, ExportAndImportRoundTrip) {
   const std::string dir = TestFolder("lists");
   const TStrArray names{"a.txt", " blank edges ", "bad\xff.txt", "tab\there.txt", "ü.txt"};
