@@ -3,6 +3,7 @@
 #include "base/OBLBasicPaths.h"
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/OBLDialogs.h"
 #include "controls/FilterDialogChoices.h"
 #include "controls/OBLDirSelectDialog.h"
@@ -205,7 +206,7 @@ bool TFileListDialogs::ShowExportListDialog() {
   }
   const int error = errno;
   // Tell the user: a failed export must not pass for a saved list.
-  std::string text = fileName;
+  std::string text = UTF8ShownInMessage(fileName);
   if (error != 0) text += "\n\n" + std::string(std::strerror(error));
   ShowOKDialog(texts.Error, text, texts.Ok);
   return false;
@@ -259,13 +260,13 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
   }
 }
 
-void TFileListDialogs::AskRefilter() {
 bool TFileListDialogs::ConfirmOpenMany(int32_t count) {
   const TFileListViewStrRes &texts = list_.Texts();
   return AskYesNo(texts.Open, StrReplaceAll(texts.OpenManyQuestion, "<N>", std::to_string(count)), texts.Yes,
                   texts.No, false);
 }
 
+void TFileListDialogs::AskRefilter() {
   if (!list_.AnyItemFailsFilter()) return;
   const TFileListViewStrRes &texts = list_.Texts();
   if (AskYesNo(texts.Note, texts.RefilterText + "\r\n\r\n" + texts.RefilterQuestion, texts.Yes, texts.No, false))

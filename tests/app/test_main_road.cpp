@@ -636,8 +636,8 @@ TEST_F(MainRoad, UnknownDetailsAreEmptyInTheListAndEveryOutputScreenshot) {
   EXPECT_EQ(dialogs.Messages[0].Caption, "Warning");
   const std::string &notice = dialogs.Messages[0].Text;
   const std::string head = "Files listed without their details (size, dates, attributes), because access to them "
-                           "was denied (their folder can be listed but not entered): 2\r\nThe first of them:\r\n" +
-                           folder + "locked/";
+                           "was denied (their folder can be listed but not entered): 2\r\nThe first of them:\r\n"
+                           "\xE2\x81\xA8" + folder + "locked/";
   EXPECT_EQ(notice.rfind(head, 0), 0u) << notice;
 
   // The list as the view shows it.

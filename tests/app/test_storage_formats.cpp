@@ -330,7 +330,8 @@ TEST_F(StorageFormats, FailedSaveShowsTheErrorOpensNothingAndKeepsTheFolder) {
     prog->bt_saveClick();
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
-    EXPECT_EQ(dialogs_.Messages[0].Text.rfind(TextTable[148] + "\r\n\r\n" + target, 0), 0u) << dialogs_.Messages[0].Text;
+    EXPECT_EQ(dialogs_.Messages[0].Text.rfind(TextTable[148] + "\r\n\r\n" + testutil::InMessage(target), 0), 0u)
+        << dialogs_.Messages[0].Text;
     EXPECT_EQ(prog->InitialDirSave, "/before/");
   }
   EXPECT_TRUE(opened_.empty());
@@ -357,7 +358,9 @@ TEST_F(StorageFormats, ReadOnlyTargetIsSaidAtOnceWithoutTheOverwriteQuestion) {
     EXPECT_TRUE(dialogs_.Questions.empty()) << dialogs_.Questions[0].Text;
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
-    EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[148] + "\r\n\r\n" + answer_ + "\r\n\r\nThe file is read-only: " + answer_);
+    // The path and the reason that names it, each as the list shows names.
+    EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[148] + "\r\n\r\n" + testutil::InMessage(answer_) + "\r\n\r\n" +
+                                             testutil::InMessage("The file is read-only: " + answer_));
     EXPECT_EQ(ReadBytes(answer_), "old content");
     EXPECT_EQ(prog->InitialDirSave, "/before/");
   }

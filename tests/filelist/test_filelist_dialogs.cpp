@@ -552,7 +552,8 @@ TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
     TFileListDialogs dialogs(*host.core, &factory);
     if (dialogs.ShowExportListDialog()) return 1;
     if (provider.calls.size() != 1) return 2;
-    if (provider.calls[0].rfind("ok:Error:" + factory.saveName, 0) != 0) return 3;
+    // The path as the list shows it, in its own direction.
+    if (provider.calls[0].rfind("ok:Error:\xE2\x81\xA8" + factory.saveName + "\xE2\x81\xA9", 0) != 0) return 3;
     if (provider.calls[0].find("Permission denied") == std::string::npos) return 4;
     return 0;
   });
@@ -570,7 +571,7 @@ TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
   TFileListDialogs dialogs(*host.core, &factory);
   EXPECT_FALSE(dialogs.ShowExportListDialog());
   ASSERT_EQ(provider.calls.size(), 1u);
-  EXPECT_EQ(provider.calls[0].rfind("ok:Error:" + folder + "/taken", 0), 0u);
+  EXPECT_EQ(provider.calls[0].rfind("ok:Error:\xE2\x81\xA8" + folder + "/taken\xE2\x81\xA9", 0), 0u);
   EXPECT_TRUE(fs::is_directory(folder + "/taken"));
 }
 
