@@ -6,6 +6,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
@@ -325,10 +326,12 @@ void Tprog::BuildLeftSide() {
     lv_filesReadingOutStatus(done, total, infos);
   };
   // An incomplete list must not look complete: what a search left out, and
-  // what it listed without details, is told once.
+  // what it listed without details, is told once. The first path is shown as
+  // the list shows it.
   core.OnNotSearched = [](TFileListCore &, const TFileListLeftOut &left) {
     auto part = [](int32_t textId, int64_t count, const std::string &first) {
-      return StrReplaceAll(StrReplaceAll(TextTable[textId], "<N>", std::to_string(count)), "<F>", first);
+      return StrReplaceAll(StrReplaceAll(TextTable[textId], "<N>", std::to_string(count)), "<F>",
+                           UTF8ShownInMessage(first));
     };
     std::string text;
     if (left.NotSearched > 0) text = part(txFoldersOrPathsThatWereNot, left.NotSearched, left.FirstNotSearched);

@@ -199,6 +199,7 @@ private:
   // Writes the list through write with the progress window (for long lists)
   // and keeps the main window answering. False when write failed, the user
   // cancelled (canceled) or the list's arrays changed meanwhile (error says so).
+  // A writer's error comes back in the form a message shows a path in.
   using TOutputWork = std::function<bool(const TOutputProgress &progress)>;
   bool RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write, bool &canceled,
                  std::string &error);

@@ -10,6 +10,7 @@
 #include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/OBLProgressDialogs.h"
 #include "controls/ImageScrollBox.h"
@@ -355,6 +356,9 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
       return !canceled && !changed;
     });
   }
+  // A writer's reason may name the file (or a link it follows): shown as
+  // the list shows names.
+  if (!error.empty()) error = UTF8ShownInMessage(error);
   if (changed) error = TextTable[txTheListChangedWhileItWas];
   return ok && !canceled && !changed;
 }
@@ -375,7 +379,7 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
   // A cancelled save leaves the old file and needs no message.
   if (canceled) return false;
   if (!ok) {
-    std::string text = TextTable[txFileCouldNotBeCreated] + kCRLF + kCRLF + file;
+    std::string text = TextTable[txFileCouldNotBeCreated] + kCRLF + kCRLF + UTF8ShownInMessage(file);
     if (!error.empty()) text += kCRLF + kCRLF + error;
     ShowError(text);
     return false;

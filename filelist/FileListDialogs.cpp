@@ -4,6 +4,7 @@
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
 #include "base/OBLFileReplace.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/OBLDialogs.h"
 #include "controls/FilterDialogChoices.h"
 #include "controls/OBLDirSelectDialog.h"
@@ -207,8 +208,8 @@ bool TFileListDialogs::ShowExportListDialog() {
     return true;
   }
   // Tell the user: a failed export must not pass for a saved list.
-  std::string text = fileName;
-  if (const std::string why = FileWriteFailureText(failure); !why.empty()) text += "\n\n" + why;
+  std::string text = UTF8ShownInMessage(fileName);
+  if (const std::string why = FileWriteFailureText(failure); !why.empty()) text += "\n\n" + UTF8ShownInMessage(why);
   ShowOKDialog(texts.Error, text, texts.Ok);
   return false;
 }
@@ -259,6 +260,12 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
   default:
     break;
   }
+}
+
+bool TFileListDialogs::ConfirmOpenMany(int32_t count) {
+  const TFileListViewStrRes &texts = list_.Texts();
+  return AskYesNo(texts.Open, StrReplaceAll(texts.OpenManyQuestion, "<N>", std::to_string(count)), texts.Yes,
+                  texts.No, false);
 }
 
 void TFileListDialogs::AskRefilter() {

@@ -565,7 +565,7 @@ constexpr TTextPair kProgramTextsDA[] = {
     {172, "Filer og mapper kan trækkes ind i værktøjet fra en vilkårlig mappe, eller du kan bruge knapperne “Tilføj filer” eller “Gennemsøg mappe”. Til højre kan du bestemme, om der skal tilføjes filer og/eller mapper, hvilke kolonner der skal medtages, og hvilket eksportformat der skal bruges til din liste. Når du er færdig, kan du klikke på “Gem liste” for at gemme listen som fil."},
     {173, "En detaljeret forklaring af alle funktioner findes på <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Mapper eller stier, der ikke blev gennemsøgt (ikke fundet, ikke læsbare eller for dybt indlejrede): <N>\r\nListen er ufuldstændig. Den første af dem:\r\n<F>"},
-    {175, "Elementer, hvis navn indeholder et linjeskift, kan ikke gemmes i en filliste og blev udeladt: <N>"},
+    {175, "Elementer, hvis navn indeholder et linjeskift af formen CR LF (vognretur efterfulgt af linjefremføring), kan ikke gemmes i en filliste, hvis linjer slutter med dette par, og blev udeladt: <N>"},
     {176, "Filer vist uden deres oplysninger (størrelse, datoer, attributter), fordi adgang blev nægtet (deres mappe kan vises, men ikke åbnes): <N>\r\nDen første af dem:\r\n<F>"},
     {177, "Filer vist uden deres oplysninger (størrelse, datoer, attributter), fordi de ikke kunne læses: <N>\r\nDen første af dem:\r\n<F>"},
     {178, "Oplysningerne kan ikke læses: adgang nægtet."},
@@ -599,6 +599,8 @@ constexpr TTextPair kProgramTextsDA[] = {
     {206, "Udskriftsjobbet kunne ikke startes."},
     {207, "Udskriftsjobbet mislykkedes."},
     {208, "Printeren kunne ikke begynde en ny side."},
+    {209, "<N> med ukendt størrelse"},
+    {210, "Du er ved at åbne <N> elementer på én gang. Hvert af dem starter sit eget program eller vindue. Vil du åbne dem alle?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDA{kProgramTextsDA};

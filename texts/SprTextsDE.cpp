@@ -891,7 +891,7 @@ constexpr TTextPair kProgramTextsDE[] = {
     {172, "Dateien und Ordner können aus einem beliebigen Ordner auf das Tool gezogen werden, oder Sie verwenden die Schaltflächen \"Dateien hinzufügen\" oder \"Ordner durchsuchen\". Rechts können Sie festlegen, ob Dateien und/oder Ordner hinzugefügt werden sollen, welche Spalten enthalten sein sollen und welches Exportformat für Ihre Liste verwendet werden soll. Wenn Sie fertig sind, klicken Sie auf \"Liste speichern\", um die Liste als Datei zu speichern."},
     {173, "Eine ausführliche Erklärung aller Funktionen finden Sie unter <a=" OMBRIX_PUBLISHER_SITE "/de/ombrix/hilfe>" OMBRIX_PUBLISHER_SITE "/de/ombrix/hilfe</a>."},
     {174, "Nicht durchsuchte Ordner oder Pfade (nicht gefunden, nicht lesbar oder zu tief verschachtelt): <N>\r\nDie Liste ist unvollständig. Der erste davon:\r\n<F>"},
-    {175, "Einträge, deren Name einen Zeilenumbruch enthält, können nicht in einer Dateiliste gespeichert werden und wurden ausgelassen: <N>"},
+    {175, "Einträge, deren Name einen Zeilenumbruch der Form CR LF (Wagenrücklauf gefolgt von Zeilenvorschub) enthält, können nicht in einer Dateiliste gespeichert werden, deren Zeilen mit diesem Paar enden, und wurden ausgelassen: <N>"},
     {176, "Dateien ohne ihre Angaben (Größe, Datum, Attribute) aufgelistet, weil der Zugriff verweigert wurde (ihr Ordner kann aufgelistet, aber nicht geöffnet werden): <N>\r\nDie erste davon:\r\n<F>"},
     {177, "Dateien ohne ihre Angaben (Größe, Datum, Attribute) aufgelistet, weil diese nicht gelesen werden konnten: <N>\r\nDie erste davon:\r\n<F>"},
     {178, "Die Angaben können nicht gelesen werden: Zugriff verweigert."},
@@ -925,6 +925,8 @@ constexpr TTextPair kProgramTextsDE[] = {
     {206, "Der Druckauftrag konnte nicht gestartet werden."},
     {207, "Der Druckauftrag ist fehlgeschlagen."},
     {208, "Der Drucker konnte keine neue Seite beginnen."},
+    {209, "<N> mit unbekannter Größe"},
+    {210, "Sie sind dabei, <N> Einträge auf einmal zu öffnen. Jeder davon startet ein eigenes Programm oder Fenster. Möchten Sie alle öffnen?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDE{kProgramTextsDE};

@@ -892,7 +892,7 @@ constexpr TTextPair kProgramTextsEN[] = {
     {172, "Files and folders can be dragged onto the tool from an arbitrary folder or you can use the buttons \"Add Files\" or \"Search Folder\". On the right, you can determine whether files and/or folders should be added, which columns should be included and which export format should be used for your list. When you are done, you can click on \"Save List\" in order to save the list as file."},
     {173, "For a detailed explanation of all functions in detail, go to <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Folders or paths that were not searched (not found, not readable or nested too deeply): <N>\r\nThe list is incomplete. The first of them:\r\n<F>"},
-    {175, "Entries whose name contains a line break cannot be stored in a file list and were left out: <N>"},
+    {175, "Entries whose name contains a line break of the form CR LF (carriage return followed by line feed) cannot be stored in a file list, whose lines end with that pair, and were left out: <N>"},
     {176, "Files listed without their details (size, dates, attributes), because access to them was denied (their folder can be listed but not entered): <N>\r\nThe first of them:\r\n<F>"},
     {177, "Files listed without their details (size, dates, attributes), because these could not be read: <N>\r\nThe first of them:\r\n<F>"},
     {178, "Its details cannot be read: access was denied."},
@@ -926,6 +926,8 @@ constexpr TTextPair kProgramTextsEN[] = {
     {206, "The print job could not be started."},
     {207, "The print job failed."},
     {208, "The printer could not start a new page."},
+    {209, "<N> of unknown size"},
+    {210, "You are about to open <N> entries at once. Each of them starts a program or window of its own. Do you want to open them all?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsEN{kProgramTextsEN};

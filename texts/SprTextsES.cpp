@@ -872,7 +872,7 @@ constexpr TTextPair kProgramTextsES[] = {
     {172, "Puede arrastrar archivos y carpetas a la herramienta desde cualquier carpeta o usar los botones \"Añadir archivos\" o \"Buscar en carpeta\". A la derecha puede determinar si se deben añadir archivos y/o carpetas, qué columnas se deben incluir y qué formato de exportación se debe usar para su lista. Cuando haya terminado, haga clic en \"Guardar lista\" para guardar la lista como archivo."},
     {173, "Encontrará una explicación detallada de todas las funciones en <a=" OMBRIX_PUBLISHER_SITE "/es/ombrix/ayuda>" OMBRIX_PUBLISHER_SITE "/es/ombrix/ayuda</a>."},
     {174, "Carpetas o rutas no buscadas (no encontradas, no legibles o anidadas a demasiada profundidad): <N>\r\nLa lista está incompleta. La primera de ellas:\r\n<F>"},
-    {175, "Las entradas cuyo nombre contiene un salto de línea no se pueden guardar en una lista de archivos y se omitieron: <N>"},
+    {175, "Las entradas cuyo nombre contiene un salto de línea de la forma CR LF (retorno de carro seguido de avance de línea) no se pueden guardar en una lista de archivos, cuyas líneas terminan con ese par, y se omitieron: <N>"},
     {176, "Archivos listados sin sus detalles (tamaño, fechas, atributos) porque se denegó el acceso (su carpeta se puede listar, pero no abrir): <N>\r\nEl primero de ellos:\r\n<F>"},
     {177, "Archivos listados sin sus detalles (tamaño, fechas, atributos) porque no se pudieron leer: <N>\r\nEl primero de ellos:\r\n<F>"},
     {178, "No se pueden leer los detalles: acceso denegado."},
@@ -906,6 +906,8 @@ constexpr TTextPair kProgramTextsES[] = {
     {206, "No se pudo iniciar el trabajo de impresión."},
     {207, "El trabajo de impresión ha fallado."},
     {208, "La impresora no pudo empezar una página nueva."},
+    {209, "<N> de tamaño desconocido"},
+    {210, "Está a punto de abrir <N> entradas a la vez. Cada una de ellas inicia su propio programa o ventana. ¿Desea abrirlas todas?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

@@ -870,7 +870,7 @@ constexpr TTextPair kProgramTextsFR[] = {
     {172, "Vous pouvez faire glisser des fichiers et des dossiers sur l'outil depuis n'importe quel dossier, ou utiliser les boutons \"Ajouter des fichiers\" ou \"Rechercher dans un dossier\". À droite, vous pouvez déterminer si des fichiers et/ou des dossiers doivent être ajoutés, quelles colonnes doivent être incluses et quel format d'exportation doit être utilisé pour votre liste. Une fois terminé, cliquez sur \"Enregistrer la liste\" pour enregistrer la liste dans un fichier."},
     {173, "Pour une explication détaillée de toutes les fonctions, rendez-vous sur <a=" OMBRIX_PUBLISHER_SITE "/fr/ombrix/aide>" OMBRIX_PUBLISHER_SITE "/fr/ombrix/aide</a>."},
     {174, "Dossiers ou chemins non parcourus (introuvables, illisibles ou trop profondément imbriqués) : <N>\r\nLa liste est incomplète. Le premier d'entre eux :\r\n<F>"},
-    {175, "Les entrées dont le nom contient un saut de ligne ne peuvent pas être enregistrées dans une liste de fichiers et ont été omises : <N>"},
+    {175, "Les entrées dont le nom contient un saut de ligne de la forme CR LF (retour chariot suivi d'un saut de ligne) ne peuvent pas être enregistrées dans une liste de fichiers, dont les lignes se terminent par cette paire, et ont été omises : <N>"},
     {176, "Fichiers listés sans leurs détails (taille, dates, attributs), car l'accès a été refusé (leur dossier peut être listé mais pas ouvert) : <N>\r\nLe premier d'entre eux :\r\n<F>"},
     {177, "Fichiers listés sans leurs détails (taille, dates, attributs), car ceux-ci n'ont pas pu être lus : <N>\r\nLe premier d'entre eux :\r\n<F>"},
     {178, "Les détails ne peuvent pas être lus : accès refusé."},
@@ -904,6 +904,8 @@ constexpr TTextPair kProgramTextsFR[] = {
     {206, "Le travail d'impression n'a pas pu être lancé."},
     {207, "Le travail d'impression a échoué."},
     {208, "L'imprimante n'a pas pu commencer une nouvelle page."},
+    {209, "<N> de taille inconnue"},
+    {210, "Vous êtes sur le point d'ouvrir <N> entrées à la fois. Chacune d'elles lance son propre programme ou sa propre fenêtre. Voulez-vous toutes les ouvrir ?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

@@ -679,7 +679,7 @@ constexpr TTextPair kProgramTextsIT[] = {
     {172, "Puoi trascinare file e cartelle sullo strumento da una cartella qualsiasi oppure usare i pulsanti \"Aggiungi file\" o \"Cerca nella cartella\". A destra puoi stabilire se aggiungere file e/o cartelle, quali colonne includere e quale formato di esportazione usare per il tuo elenco. Quando hai finito, fai clic su \"Salva elenco\" per salvare l'elenco come file."},
     {173, "Per una spiegazione dettagliata di tutte le funzioni, visita <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Cartelle o percorsi non cercati (non trovati, non leggibili o annidati troppo in profondità): <N>\r\nL'elenco è incompleto. Il primo di essi:\r\n<F>"},
-    {175, "Le voci il cui nome contiene un a capo non possono essere salvate in un elenco di file e sono state omesse: <N>"},
+    {175, "Le voci il cui nome contiene un a capo nella forma CR LF (ritorno carrello seguito da avanzamento riga) non possono essere salvate in un elenco di file, le cui righe terminano con questa coppia, e sono state omesse: <N>"},
     {176, "File elencati senza i loro dettagli (dimensione, date, attributi) perché l'accesso è stato negato (la loro cartella può essere elencata ma non aperta): <N>\r\nIl primo di essi:\r\n<F>"},
     {177, "File elencati senza i loro dettagli (dimensione, date, attributi) perché non è stato possibile leggerli: <N>\r\nIl primo di essi:\r\n<F>"},
     {178, "Impossibile leggere i dettagli: accesso negato."},
@@ -713,6 +713,8 @@ constexpr TTextPair kProgramTextsIT[] = {
     {206, "Non è stato possibile avviare il processo di stampa."},
     {207, "Il processo di stampa non è riuscito."},
     {208, "La stampante non è riuscita a iniziare una nuova pagina."},
+    {209, "<N> di dimensione sconosciuta"},
+    {210, "Si stanno per aprire <N> voci contemporaneamente. Ciascuna avvia un proprio programma o una propria finestra. Aprirle tutte?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

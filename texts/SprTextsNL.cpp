@@ -706,7 +706,7 @@ constexpr TTextPair kProgramTextsNL[] = {
     {172, "Bestanden en mappen kunnen vanuit een willekeurige map naar de tool worden gesleept, of u kunt de knoppen \"Bestanden toevoegen\" of \"Map doorzoeken\" gebruiken. Rechts kunt u bepalen of bestanden en/of mappen moeten worden toegevoegd, welke kolommen moeten worden opgenomen en welke exportindeling voor uw lijst moet worden gebruikt. Wanneer u klaar bent, klikt u op \"Lijst opslaan\" om de lijst als bestand op te slaan."},
     {173, "Zie <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a> voor een uitgebreide uitleg van alle functies."},
     {174, "Niet doorzochte mappen of paden (niet gevonden, niet leesbaar of te diep genest): <N>\r\nDe lijst is onvolledig. De eerste ervan:\r\n<F>"},
-    {175, "Items waarvan de naam een regeleinde bevat, kunnen niet in een bestandslijst worden opgeslagen en zijn weggelaten: <N>"},
+    {175, "Items waarvan de naam een regeleinde van de vorm CR LF (regelterugloop gevolgd door regelopschuiving) bevat, kunnen niet worden opgeslagen in een bestandslijst, waarvan de regels op dit paar eindigen, en zijn weggelaten: <N>"},
     {176, "Bestanden vermeld zonder hun gegevens (grootte, datums, kenmerken), omdat de toegang werd geweigerd (hun map kan worden weergegeven, maar niet geopend): <N>\r\nHet eerste ervan:\r\n<F>"},
     {177, "Bestanden vermeld zonder hun gegevens (grootte, datums, kenmerken), omdat deze niet konden worden gelezen: <N>\r\nHet eerste ervan:\r\n<F>"},
     {178, "De gegevens kunnen niet worden gelezen: toegang geweigerd."},
@@ -740,6 +740,8 @@ constexpr TTextPair kProgramTextsNL[] = {
     {206, "De afdruktaak kon niet worden gestart."},
     {207, "De afdruktaak is mislukt."},
     {208, "De printer kon geen nieuwe pagina beginnen."},
+    {209, "<N> met onbekende grootte"},
+    {210, "U staat op het punt <N> items tegelijk te openen. Elk ervan start een eigen programma of venster. Wilt u ze allemaal openen?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

@@ -756,7 +756,7 @@ constexpr TTextPair kProgramTextsPL[] = {
     {172, "Pliki i foldery można przeciągnąć do narzędzia z dowolnego folderu albo użyć przycisków \"Dodaj pliki\" lub \"Przeszukaj folder\". Po prawej stronie możesz określić, czy mają być dodawane pliki i/lub foldery, które kolumny mają zostać uwzględnione i jaki format eksportu ma zostać użyty dla listy. Gdy skończysz, kliknij \"Zapisz listę\", aby zapisać listę jako plik."},
     {173, "Szczegółowe wyjaśnienie wszystkich funkcji znajdziesz na stronie <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Nieprzeszukane foldery lub ścieżki (nie znaleziono, nie można odczytać lub zbyt głęboko zagnieżdżone): <N>\r\nLista jest niekompletna. Pierwszy z nich:\r\n<F>"},
-    {175, "Elementy, których nazwa zawiera znak końca wiersza, nie mogą zostać zapisane na liście plików i zostały pominięte: <N>"},
+    {175, "Elementy, których nazwa zawiera znak końca wiersza w postaci CR LF (powrót karetki, po którym następuje wysuw wiersza), nie mogą zostać zapisane na liście plików, której wiersze kończą się tą parą, i zostały pominięte: <N>"},
     {176, "Pliki wymienione bez szczegółów (rozmiar, daty, atrybuty), ponieważ odmówiono dostępu (ich folder można wyświetlić, ale nie można go otworzyć): <N>\r\nPierwszy z nich:\r\n<F>"},
     {177, "Pliki wymienione bez szczegółów (rozmiar, daty, atrybuty), ponieważ nie udało się ich odczytać: <N>\r\nPierwszy z nich:\r\n<F>"},
     {178, "Nie można odczytać szczegółów: odmowa dostępu."},
@@ -790,6 +790,8 @@ constexpr TTextPair kProgramTextsPL[] = {
     {206, "Nie udało się uruchomić zadania drukowania."},
     {207, "Zadanie drukowania nie powiodło się."},
     {208, "Drukarka nie mogła rozpocząć nowej strony."},
+    {209, "nieznany rozmiar: <N>"},
+    {210, "Liczba elementów do otwarcia jednocześnie: <N>. Każdy z nich uruchamia własny program lub okno. Czy chcesz otworzyć je wszystkie?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

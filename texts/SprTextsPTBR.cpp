@@ -706,7 +706,7 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {172, "Arquivos e pastas podem ser arrastados de qualquer pasta para a ferramenta, ou você pode usar os botões \"Adicionar arquivos\" ou \"Pesquisar pasta\". À direita, você pode determinar se arquivos e/ou pastas devem ser adicionados, quais colunas devem ser incluídas e qual formato de exportação deve ser usado para a sua lista. Quando terminar, clique em \"Salvar lista\" para salvar a lista como arquivo."},
     {173, "Para uma explicação detalhada de todas as funções, acesse <a=" OMBRIX_PUBLISHER_SITE "/ombrix/help>" OMBRIX_PUBLISHER_SITE "/ombrix/help</a>."},
     {174, "Pastas ou caminhos não pesquisados (não encontrados, não legíveis ou aninhados profundamente demais): <N>\r\nA lista está incompleta. O primeiro deles:\r\n<F>"},
-    {175, "Itens cujo nome contém uma quebra de linha não podem ser salvos em uma lista de arquivos e foram omitidos: <N>"},
+    {175, "Itens cujo nome contém uma quebra de linha na forma CR LF (retorno de carro seguido de avanço de linha) não podem ser salvos em uma lista de arquivos, cujas linhas terminam com esse par, e foram omitidos: <N>"},
     {176, "Arquivos listados sem seus detalhes (tamanho, datas, atributos) porque o acesso foi negado (a pasta deles pode ser listada, mas não aberta): <N>\r\nO primeiro deles:\r\n<F>"},
     {177, "Arquivos listados sem seus detalhes (tamanho, datas, atributos) porque estes não puderam ser lidos: <N>\r\nO primeiro deles:\r\n<F>"},
     {178, "Os detalhes não podem ser lidos: acesso negado."},
@@ -740,6 +740,8 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {206, "Não foi possível iniciar o trabalho de impressão."},
     {207, "O trabalho de impressão falhou."},
     {208, "A impressora não conseguiu iniciar uma nova página."},
+    {209, "<N> de tamanho desconhecido"},
+    {210, "Você está prestes a abrir <N> itens de uma vez. Cada um deles inicia um programa ou uma janela própria. Deseja abrir todos?"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPTBR{kProgramTextsPTBR};

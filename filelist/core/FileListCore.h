@@ -76,6 +76,11 @@ struct TFileListLeftOut {
 using TFileListNotSearchedProc = std::function<void(TFileListCore &sender, const TFileListLeftOut &leftOut)>;
 // added: the entries this adding added before memory ran out.
 using TFileListMemoryRanOutProc = std::function<void(TFileListCore &sender, int64_t added)>;
+// Whether count entries may be opened at once; true opens them.
+using TFileListConfirmOpenProc = std::function<bool(TFileListCore &sender, int32_t count)>;
+// Opening starts a program or window per entry: up to this many open at
+// once without a question (desktop file managers ask above about ten).
+inline constexpr int32_t kOpenWithoutAsking = 10;
 // Column type to the caption of its group in the columns dialog.
 using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
 
@@ -180,6 +185,9 @@ public:
   // At the end of an adding that stopped because memory ran out: the list
   // keeps every entry made before.
   TFileListMemoryRanOutProc OnMemoryRanOut;
+  // Asked before more than kOpenWithoutAsking entries (or folders) are
+  // opened at once; without it no more than that many are opened.
+  TFileListConfirmOpenProc OnConfirmOpenMany;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
@@ -496,6 +504,8 @@ public:
   bool ImportFileListFromStrings(const TStrArray &fileNames, bool finish);
 
 private:
+  // Opening: count entries at once, after OnConfirmOpenMany above the limit.
+  bool MayOpenAtOnce(size_t count);
   // Adding.
   bool AskCanAdd(const std::string &path, bool isFolder);
   void NoteNotSearched(int64_t count, const std::string &first);

@@ -24,9 +24,10 @@ bool TFileListCore::ExportFileList(const std::string &fileName, int64_t *leftOut
   std::string text;
   int64_t skipped = 0;
   for (const TFileListViewItem &e : entries_) {
-    // Such a path would read back as two lines, the second naming a file
-    // that was never in the list.
-    if (e.FullPath().find_first_of("\r\n") != std::string::npos) {
+    // Lines end with CR LF and are split there only, so a lone CR or LF
+    // reads back as part of its name; a CR LF inside would read back as two
+    // lines, the second naming a file that was never in the list.
+    if (e.FullPath().find("\r\n") != std::string::npos) {
       ++skipped;
       continue;
     }

@@ -3,7 +3,9 @@
 #include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
 #include "app/ProgObj.h"
+#include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
+#include "base/OBLUnicode.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
@@ -76,6 +78,13 @@ protected:
     WriteFile(name, text);
   }
   TStrArray MakeFiles(int count) { return MakeTextFiles(files_, "file", count, 1); }
+  // Drops the folder as user nobody, for whom a folder of mode 0644 in it can
+  // be listed but not entered.
+  static void DropAsNobody(Tprog &prog, const std::string &folder) {
+    const testutil::TFileAccessAsNobody nobody;
+    ASSERT_TRUE(nobody.Active());
+    prog.AddDroppedPaths({folder});
+  }
   std::string config_, files_;
 };
 
@@ -417,7 +426,111 @@ TEST_F(MainWindow, DropThatLeftFoldersOutTellsTheUserOnce) {
   EXPECT_EQ(dialogs.Messages[0].Caption, "Warning");
   EXPECT_EQ(dialogs.Messages[0].Text, "Folders or paths that were not searched (not found, not readable or nested "
                                       "too deeply): 2\r\nThe list is incomplete. The first of them:\r\n" +
-                                          tooDeep);
+                                          testutil::InMessage(tooDeep));
+}
+
+// The notice showed its path raw: a name with U+202E read backwards
+// ("abcexe.txt"), one with a line break lost its end, and in Arabic
+// "/data/f1.txt" read "data/f1.txt/". It shows the path as the list does:
+// breaks as a blank, reversals as U+FFFD, the path in its own direction.
+TEST_F(MainWindow, NoticeShowsItsPathsAsTheListShowsThem) {
+  auto prog = Start();
+  testutil::TRecordingDialogs dialogs;
+  TScopedDialogProvider scoped(dialogs);
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string name, shown;
+  } rows[] = {
+      {"f1.txt", "f1.txt"},
+      {"abc\xE2\x80\xAEtxt.exe", "abc" + fffd + "txt.exe"},                // RLO
+      {"lre\xE2\x80\xAAtxt\xE2\x80\xAC" "exe", "lre" + fffd + "txt" + fffd + "exe"}, // LRE ... PDF
+      {"line\nbreak", "line break"},                                        // LF
+      {"carriage\rreturn", "carriage return"},                              // CR
+      {"line\xE2\x80\xA8separator", "line separator"},                     // U+2028
+      {"c1\xC2\x85\xC2\x9B" "controls", "c1  controls"},                    // NEL, CSI
+      {"bad\xFF\xFEutf8", "bad" + fffd + fffd + "utf8"},                    // invalid UTF-8
+  };
+  for (const int32_t language : {0, 13}) {
+    prog->QP->ChangeLanguage(language);
+    for (const auto &r : rows) {
+      SCOPED_TRACE(language);
+      SCOPED_TRACE(r.shown);
+      dialogs.Messages.clear();
+      const std::string folder = files_ + "data/";
+      prog->AddDroppedPaths({folder + r.name});
+      ASSERT_EQ(dialogs.Messages.size(), 1u);
+      const std::string expected =
+          StrReplaceAll(StrReplaceAll(TextTable[txFoldersOrPathsThatWereNot], "<N>", "1"), "<F>",
+                        testutil::InMessage(folder + r.shown));
+      EXPECT_EQ(dialogs.Messages[0].Text, expected);
+      EXPECT_TRUE(IsValidUTF8(dialogs.Messages[0].Text));
+    }
+  }
+  prog->QP->ChangeLanguage(0);
+}
+
+// The same for a file listed without its details: its name comes from the
+// folder, so it is the user's own name that must not turn the text round.
+TEST_F(MainWindow, NoticeOfFilesWithoutDetailsShowsTheirNameAsTheListDoes) {
+  auto prog = Start();
+  testutil::TRecordingDialogs dialogs;
+  TScopedDialogProvider scoped(dialogs);
+  const testutil::TNobodyFolder scratch("mainwin_hostile");
+  const std::string folder = scratch.Path() + "/";
+  WriteFile(folder + "locked/abc\xE2\x80\xAEtxt.exe", "x");
+  ASSERT_EQ(::chmod((folder + "locked").c_str(), 0644), 0);
+  DropAsNobody(*prog, scratch.Path());
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  const std::string shown = testutil::InMessage(folder + "locked/abc\xEF\xBF\xBDtxt.exe");
+  EXPECT_NE(dialogs.Messages[0].Text.find("\r\n" + shown), std::string::npos) << dialogs.Messages[0].Text;
+  EXPECT_EQ(dialogs.Messages[0].Text.find("\xE2\x80\xAE"), std::string::npos);
+}
+
+// Sizes that could not be read were summed as "0 Byte" under the list. The
+// summary says how many are unknown beside the sum of the known ones.
+TEST_F(MainWindow, SummaryOfUnknownSizesSaysHowManyScreenshot) {
+  auto prog = Start();
+  prog->show();
+  testutil::TRecordingDialogs dialogs;
+  TScopedDialogProvider scoped(dialogs);
+  const testutil::TNobodyFolder scratch("mainwin_unknown_sizes");
+  const std::string folder = scratch.Path() + "/";
+  WriteFile(folder + "open.txt", "123456");
+  WriteFile(folder + "locked/a.txt", "abcdef");
+  WriteFile(folder + "locked/b.txt", "abcdef");
+  ASSERT_EQ(::chmod((folder + "locked").c_str(), 0644), 0);
+  DropAsNobody(*prog, scratch.Path());
+  ASSERT_EQ(prog->lv_files->Core().ItemCount(), 3);
+  EXPECT_EQ(dialogs.Messages.size(), 1u);
+  QApplication::processEvents();
+  const QString preview = prog->memo_preview->toPlainText();
+  EXPECT_TRUE(preview.endsWith("3 Files - 6 Byte + 2 of unknown size")) << preview.toStdString();
+  EXPECT_FALSE(preview.contains("0 Byte")) << preview.toStdString();
+  testutil::SaveScreenshot(*prog, "main_window_summary_unknown_sizes");
+}
+
+// The Arabic notice as the program shows it: the path reads "/data/…", not
+// "data/…/", and the reversing name cannot turn it round.
+TEST_F(MainWindow, ArabicNoticeWithAPathScreenshot) {
+  auto prog = Start();
+  prog->QP->ChangeLanguage(13);
+  prog->show();
+  QString text;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    (void)QTest::qWaitForWindowExposed(dialog, 2000);
+    for (QLabel *label : dialog->findChildren<QLabel *>()) text += label->text();
+    direction = dialog->layoutDirection();
+    testutil::SaveScreenshot(*dialog, "main_window_notice_path_arabic");
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) button->click();
+  });
+  prog->AddDroppedPaths({files_ + "data/f1.txt", files_ + "abc\xE2\x80\xAEtxt.exe"});
+  prog->QP->ChangeLanguage(0);
+  EXPECT_EQ(direction, Qt::RightToLeft);
+  // A path too long for one line goes on in the next, each piece isolated.
+  text.replace(QString::fromUtf8("\xE2\x81\xA9\n\xE2\x81\xA8"), QString());
+  EXPECT_TRUE(text.contains(QString::fromStdString(testutil::InMessage(files_ + "data/f1.txt"))))
+      << text.toStdString();
 }
 
 // Closing the window (its close button, Alt+F4, File > Exit) while a save or
@@ -592,8 +705,11 @@ TEST_F(MainWindow, PathListExportTellsHowManyNamesItLeftOutScreenshot) {
   QAction *item = prog->findChild<QAction *>("m_exportfilelist");
   ASSERT_NE(item, nullptr);
   item->trigger();
-  EXPECT_EQ(text.toStdString(),
-            "Entries whose name contains a line break cannot be stored in a file list and were left out: 1");
+  // A line too wide for the screen breaks at a blank, which the break takes.
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  EXPECT_EQ(text.toStdString(), "Entries whose name contains a line break of the form CR LF (carriage return "
+                                "followed by line feed) cannot be stored in a file list, whose lines end with that "
+                                "pair, and were left out: 1");
   EXPECT_EQ(testutil::ReadBytes(factory.Save), paths[0] + "\r\n");
 }
 

@@ -426,7 +426,8 @@ TEST_F(StorageFormats, FailedSaveShowsTheErrorOpensNothingAndKeepsTheFolder) {
     prog->bt_saveClick();
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
-    EXPECT_EQ(dialogs_.Messages[0].Text.rfind(TextTable[148] + "\r\n\r\n" + target, 0), 0u) << dialogs_.Messages[0].Text;
+    EXPECT_EQ(dialogs_.Messages[0].Text.rfind(TextTable[148] + "\r\n\r\n" + testutil::InMessage(target), 0), 0u)
+        << dialogs_.Messages[0].Text;
     EXPECT_EQ(prog->InitialDirSave, "/before/");
   }
   EXPECT_TRUE(opened_.empty());
@@ -453,7 +454,9 @@ TEST_F(StorageFormats, ReadOnlyTargetIsSaidAtOnceWithoutTheOverwriteQuestion) {
     EXPECT_TRUE(dialogs_.Questions.empty()) << dialogs_.Questions[0].Text;
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
-    EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[148] + "\r\n\r\n" + answer_ + "\r\n\r\nThe file is read-only: " + answer_);
+    // The path and the reason that names it, each as the list shows names.
+    EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[148] + "\r\n\r\n" + testutil::InMessage(answer_) + "\r\n\r\n" +
+                                             testutil::InMessage("The file is read-only: " + answer_));
     EXPECT_EQ(ReadBytes(answer_), "old content");
     EXPECT_EQ(prog->InitialDirSave, "/before/");
   }
@@ -1065,16 +1068,28 @@ TEST_F(StorageFormats, ReadResultsDuringALongSaveWaitForItsEnd) {
   core.SetReadOutTextInfo(true);
   ASSERT_FALSE(core.IsReadingOutDone());
   bool held = false;
+  std::string status;
+  bool statusShown = false;
+  int readInList = -1;
   prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &) {
     // Events run: the reader's results arrive and wait.
     QTimer::singleShot(0, prog.get(), [&] {
       held = QTest::qWaitFor([&] { return readers->HeldHandOvers() > 0 && !core.IsReadingOutDone(); }, 20000);
+      // The status line counts what the list shows, not what the reader has
+      // read and holds back.
+      status = prog->la_status->text().toStdString();
+      statusShown = !prog->pa_status->isHidden();
+      readInList = 0;
+      for (const TFileListViewItem &entry : core.Items())
+        if (entry.TextInfoIndex >= 0 && core.TextInfos()[size_t(entry.TextInfoIndex)].IsRead) ++readInList;
     });
   };
   dialogs_.Answer = mrYes; // save the unfinished list
   dialogs_.Messages.clear();
   prog->bt_saveClick();
   EXPECT_TRUE(held);
+  EXPECT_TRUE(statusShown);
+  EXPECT_NE(status.find("Text Files (" + std::to_string(readInList) + "/300) - "), std::string::npos) << status;
   EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
   const std::string csv = ReadBytes(answer_);
   EXPECT_NE(csv.find("file299.txt,"), std::string::npos) << csv.substr(0, 300);

@@ -86,20 +86,20 @@ constexpr const char *kProgramLeftShort =
     "905, 909, 914, 921-923, 925-933, 936-941, 963";
 
 const LanguageTables kLanguages[] = {
-    {"DE", CommonTextsDE, ProgramTextsDE, 807, 105, "289", ""},
-    {"DA", CommonTextsDA, ProgramTextsDA, 508, 77, kLeftDA,
+    {"DE", CommonTextsDE, ProgramTextsDE, 807, 107, "289", ""},
+    {"DA", CommonTextsDA, ProgramTextsDA, 508, 79, kLeftDA,
      "905, 909, 911, 914-919, 921-923, 925-933, 936-941, 963"},
-    {"PTBR", CommonTextsPTBR, ProgramTextsPTBR, 644, 83, kLeftPTBRNL, kProgramLeftShort},
-    {"ES", CommonTextsES, ProgramTextsES, 789, 104, kLeftES, "914"},
-    {"ZHSIMP", CommonTextsZHSIMP, ProgramTextsZHSIMP, 685, 83, kLeftZHSIMP, kProgramLeftShort},
-    {"FR", CommonTextsFR, ProgramTextsFR, 787, 104, kLeftFR, "914"},
-    {"RU", CommonTextsRU, ProgramTextsRU, 687, 83, kLeftRU, kProgramLeftShort},
-    {"NL", CommonTextsNL, ProgramTextsNL, 644, 83, kLeftPTBRNL, kProgramLeftShort},
-    {"IT", CommonTextsIT, ProgramTextsIT, 618, 82, kLeftIT,
+    {"PTBR", CommonTextsPTBR, ProgramTextsPTBR, 644, 85, kLeftPTBRNL, kProgramLeftShort},
+    {"ES", CommonTextsES, ProgramTextsES, 789, 106, kLeftES, "914"},
+    {"ZHSIMP", CommonTextsZHSIMP, ProgramTextsZHSIMP, 685, 85, kLeftZHSIMP, kProgramLeftShort},
+    {"FR", CommonTextsFR, ProgramTextsFR, 787, 106, kLeftFR, "914"},
+    {"RU", CommonTextsRU, ProgramTextsRU, 687, 85, kLeftRU, kProgramLeftShort},
+    {"NL", CommonTextsNL, ProgramTextsNL, 644, 85, kLeftPTBRNL, kProgramLeftShort},
+    {"IT", CommonTextsIT, ProgramTextsIT, 618, 84, kLeftIT,
      "905, 909, 911, 914, 921-923, 925-933, 936-941, 963"},
-    {"JA", CommonTextsJA, ProgramTextsJA, 664, 83, kLeftJA, kProgramLeftShort},
-    {"PL", CommonTextsPL, ProgramTextsPL, 694, 83, kLeftPL, kProgramLeftShort},
-    {"AR", CommonTextsAR, ProgramTextsAR, 724, 103, kLeftAR, "905, 963"},
+    {"JA", CommonTextsJA, ProgramTextsJA, 664, 85, kLeftJA, kProgramLeftShort},
+    {"PL", CommonTextsPL, ProgramTextsPL, 694, 85, kLeftPL, kProgramLeftShort},
+    {"AR", CommonTextsAR, ProgramTextsAR, 724, 105, kLeftAR, "905, 963"},
 };
 
 std::set<int32_t> ParseRanges(const char *list) {
@@ -209,7 +209,7 @@ TEST(TranslationTables, LanguageDataIsConsistent) {
   int32_t englishCommon = 0, englishProgram = 0;
   for (const auto &[id, text] : english) (id < ProgramTextBase ? englishCommon : englishProgram)++;
   ASSERT_EQ(englishCommon, 808);
-  ASSERT_EQ(englishProgram, 105);
+  ASSERT_EQ(englishProgram, 107);
   for (const LanguageTables &lang : kLanguages) {
     const auto commonLeft = ParseRanges(lang.commonEnglish);
     const auto programLeft = ParseRanges(lang.programEnglish);
