@@ -739,8 +739,8 @@ TEST_F(MainWindow, FailedSaveReasonInTheUsersLanguageScreenshot) {
     std::optional<testutil::TFileSizeLimit> limit;
     testutil::AnswerNextModal([&](QWidget *dialog) {
       limit.reset();
-      for (QLabel *label : dialog->findChildren<QLabel *>())
-        if (label->text().size() > text.size()) text = label->text();
+      // The box may hold the message in more than one label.
+      for (QLabel *label : dialog->findChildren<QLabel *>()) text += label->text();
       testutil::SaveScreenshot(*dialog, c.shot);
       testutil::ClickButton(dialog, QString::fromStdString(TextTable[txOK]));
     });
@@ -748,7 +748,10 @@ TEST_F(MainWindow, FailedSaveReasonInTheUsersLanguageScreenshot) {
     prog->bt_saveClick();
     limit.reset();
     // The box breaks long lines where it likes: compared without white space.
-    const auto bare = [](QString words) { return words.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    // Isolation marks are only for painting.
+    const auto bare = [](QString words) {
+      return words.remove(QRegularExpression(QStringLiteral("[\\s\\x{2066}-\\x{2069}]")));
+    };
     EXPECT_TRUE(bare(text).endsWith(bare(QString::fromStdString(c.reason)))) << text.toStdString();
     EXPECT_TRUE(bare(text).startsWith(bare(QString::fromStdString(TextTable[txFileCouldNotBeCreated]))))
         << text.toStdString();

@@ -989,6 +989,8 @@ TEST_F(StorageFormats, OutputMessagesFollowTheLanguage) {
   prog->show();
   QApplication::processEvents();
   const std::string readOnly = out_ + "locked.csv", limited = out_ + "limited.csv";
+  // Paths and reasons are shown as the list shows names.
+  const auto M = [](const std::string &shown) { return testutil::InMessage(shown); };
   WriteFile(readOnly, "old content");
   std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
   const struct {
@@ -998,18 +1000,18 @@ TEST_F(StorageFormats, OutputMessagesFollowTheLanguage) {
   } cases[] = {
       {0, "The list is too big for the clipboard (more than 1 MB of text). Please save it as a file instead.",
        "The list changed while it was being written.",
-       "File could not be created.\r\n\r\n" + readOnly + "\r\n\r\nThe file is read-only: " + readOnly,
-       "File could not be created.\r\n\r\n" + limited + "\r\n\r\nCannot write " + limited + ": File too large"},
+       "File could not be created.\r\n\r\n" + M(readOnly) + "\r\n\r\n" + M("The file is read-only: " + readOnly),
+       "File could not be created.\r\n\r\n" + M(limited) + "\r\n\r\n" + M("Cannot write " + limited + ": File too large")},
       {1, "Die Liste ist zu groß für die Zwischenablage (mehr als 1 MB Text). Bitte speichern Sie sie als Datei.",
        "Die Liste wurde während des Schreibens geändert.",
-       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + readOnly + "\r\n\r\nDie Datei ist schreibgeschützt: " +
-           readOnly,
-       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + limited + "\r\n\r\n" + limited +
-           " kann nicht geschrieben werden: File too large"},
+       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + M(readOnly) + "\r\n\r\n" +
+           M("Die Datei ist schreibgeschützt: " + readOnly),
+       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + M(limited) + "\r\n\r\n" +
+           M(limited + " kann nicht geschrieben werden: File too large")},
       {13, "القائمة كبيرة جدًا بالنسبة للحافظة (أكثر من 1 ميغابايت من النص). يرجى حفظها كملف بدلاً من ذلك.",
        "تغيّرت القائمة أثناء كتابتها.",
-       "تعذر إنشاء الملف.\r\n\r\n" + readOnly + "\r\n\r\nالملف للقراءة فقط: " + readOnly,
-       "تعذر إنشاء الملف.\r\n\r\n" + limited + "\r\n\r\nتعذّرت كتابة " + limited + ": File too large"},
+       "تعذر إنشاء الملف.\r\n\r\n" + M(readOnly) + "\r\n\r\n" + M("الملف للقراءة فقط: " + readOnly),
+       "تعذر إنشاء الملف.\r\n\r\n" + M(limited) + "\r\n\r\n" + M("تعذّرت كتابة " + limited + ": File too large")},
   };
   Select(*prog, "csv");
   for (const auto &c : cases) {
