@@ -3,8 +3,10 @@
 #include "base/OBLBasicStrings.h"
 #include "base/OBLFileExtensions.h"
 #include "base/OBLFileReplace.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/OBLDialogs.h"
 #include "filelist/FileListDialogs.h"
+#include "texts/SprFailureTexts.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
 
@@ -54,7 +56,8 @@ public:
       const QFileInfo info(files.front());
       if (!info.isDir() && !QFileInfo(info.absolutePath()).isDir()) {
         ShowOKDialog(TextTable[txError],
-                     TextTable[txDirectoryNotFound] + kTwoLineBreaks + info.absolutePath().toStdString(),
+                     TextTable[txDirectoryNotFound] + kTwoLineBreaks +
+                         UTF8ShownInMessage(info.absolutePath().toStdString()),
                      TextTable[txOK]);
         return;
       }
@@ -123,8 +126,10 @@ std::string ShowSaveFileDialog(const std::string &defaultName, const std::string
   if (chosen.empty() || chosen == kNoFile) return kNoFile;
   // A file that cannot be replaced is said at once, in the words of a failed
   // save, and not after a question whether to replace it.
-  if (std::string why; !CanReplaceFile(chosen, &why)) {
-    ShowOKDialog(TextTable[txError], TextTable[txFileCouldNotBeCreated] + kTwoLineBreaks + chosen + kTwoLineBreaks + why,
+  if (TFileWriteFailure why; !CanReplaceFile(chosen, &why)) {
+    ShowOKDialog(TextTable[txError],
+                 TextTable[txFileCouldNotBeCreated] + kTwoLineBreaks + UTF8ShownInMessage(chosen) + kTwoLineBreaks +
+                     UTF8ShownInMessage(FileWriteFailureText(why)),
                  TextTable[txOK]);
     return kNoFile;
   }
@@ -136,8 +141,8 @@ std::string ShowSaveFileDialog(const std::string &defaultName, const std::string
 
 bool ConfirmOverwrite(const std::string &fileName, bool deleteExisting) {
   if (!NameExists(fileName)) return true;
-  const std::string message = TextTable[txThisFileAlreadyExists] + kTwoLineBreaks + fileName + kTwoLineBreaks +
-                              TextTable[txShouldTheFileBeOverwritten];
+  const std::string message = TextTable[txThisFileAlreadyExists] + kTwoLineBreaks + UTF8ShownInMessage(fileName) +
+                              kTwoLineBreaks + TextTable[txShouldTheFileBeOverwritten];
   if (!AskYesNo(TextTable[txConfirmation], message, TextTable[txYes], TextTable[txNo], false)) return false;
   return !deleteExisting || DeleteFileWithCheck(fileName);
 }
@@ -148,8 +153,8 @@ bool DeleteFileWithCheck(const std::string &fileName) {
   QThread::msleep(100);
   if (!NameExists(fileName)) return true;
   ShowOKDialog(TextTable[txError],
-               TextTable[txThisFileCouldNotBeDeleted] + kTwoLineBreaks + fileName + kTwoLineBreaks +
-                   TextTable[txPossiblyTheFileIsBlockedBy],
+               TextTable[txThisFileCouldNotBeDeleted] + kTwoLineBreaks + UTF8ShownInMessage(fileName) +
+                   kTwoLineBreaks + TextTable[txPossiblyTheFileIsBlockedBy],
                TextTable[txOK]);
   return false;
 }

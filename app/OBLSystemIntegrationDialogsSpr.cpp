@@ -3,6 +3,7 @@
 
 #include "base/OBLBasicStrings.h"
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/OBLDialogs.h"
 #include "controls/RawPanel.h"
 #include "platform/OBLSystemIntegration.h"
@@ -393,8 +394,9 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QPushButton 
   const std::string typeName = programName_ + " " + records_[row].Description;
   const std::string current = GetFileAssociationProgram(ext);
   if (current != kNul && current != programPath_) {
-    const std::string question = WithExtension(txEXTFilesAreCurrentlyAssociatedWith, ext) + kCrLf + kCrLf + current +
-                                 kCrLf + kCrLf + WithExtension(txDoYouWantToDeleteThis, ext);
+    const std::string question = WithExtension(txEXTFilesAreCurrentlyAssociatedWith, ext) + kCrLf + kCrLf +
+                                 UTF8ShownInMessage(current) + kCrLf + kCrLf +
+                                 WithExtension(txDoYouWantToDeleteThis, ext);
     if (!AskYesNo(TextTable[txWarning], question, TextTable[txYes], TextTable[txNo], false)) return;
   }
   const bool ok = SetFileAssociation(ext, typeName, programPath_, "%1", InstallProgramIcon(), true);

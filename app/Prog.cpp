@@ -6,6 +6,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
@@ -14,6 +15,7 @@
 #include "controls/IsolatedTextDelegate.h"
 #include "controls/OBLControlHelpers.h"
 #include "controls/OBLDialogs.h"
+#include "controls/OBLProgressDialogs.h"
 #include "controls/RawPanel.h"
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxSpr.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -32,6 +35,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -47,6 +51,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 namespace ombrix {
 
@@ -114,6 +119,11 @@ Tprog::Tprog(const QStringList &parameters, QWidget *parent) : QMainWindow(paren
     QPSettingsCustomInputChange(controlId, newValue, newValueInt);
   };
   FormCreate();
+  connect(&TRunningWork::Instance(), &TRunningWork::AllEnded, this, [this] {
+    if (!std::exchange(closeAfterWork_, false)) return;
+    // From the event loop, once the work's own code has returned.
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  });
 }
 
 void Tprog::SetProgramObjectValues(TOBTProgObj &qp) {
@@ -318,10 +328,12 @@ void Tprog::BuildLeftSide() {
     lv_filesReadingOutStatus(done, total, infos);
   };
   // An incomplete list must not look complete: what a search left out, and
-  // what it listed without details, is told once.
+  // what it listed without details, is told once. The first path is shown as
+  // the list shows it.
   core.OnNotSearched = [](TFileListCore &, const TFileListLeftOut &left) {
     auto part = [](int32_t textId, int64_t count, const std::string &first) {
-      return StrReplaceAll(StrReplaceAll(TextTable[textId], "<N>", std::to_string(count)), "<F>", first);
+      return StrReplaceAll(StrReplaceAll(TextTable[textId], "<N>", std::to_string(count)), "<F>",
+                           UTF8ShownInMessage(first));
     };
     std::string text;
     if (left.NotSearched > 0) text = part(txFoldersOrPathsThatWereNot, left.NotSearched, left.FirstNotSearched);
@@ -677,6 +689,30 @@ void Tprog::m_exitClick() { close(); }
 
 bool Tprog::RunCommand(int32_t nameTextId, const std::function<void()> &work) {
   return lv_files->Core().RunCommand(TextTable[nameTextId], work);
+}
+
+// Escape reaches the window only while work runs: otherwise Exit's shortcut
+// takes it (EscapeOrder.h).
+void Tprog::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      TRunningWork::Instance().CancelNewest()) {
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+// Closed under running work, the window would vanish while the work goes on
+// and the program end under it. The work is cancelled as its Cancel does it
+// (a save keeps the old file), and the close comes again once it has ended.
+void Tprog::closeEvent(QCloseEvent *event) {
+  if (TRunningWork::Instance().Any()) {
+    event->ignore();
+    closeAfterWork_ = true;
+    TRunningWork::Instance().CancelAll();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 // --- Drops ---------------------------------------------------------------------------------------

@@ -168,12 +168,19 @@ public:
   // of the window (tests press its Cancel).
   int32_t OutputProgressRows = 5000;
   std::function<void(TBaseProgressDialogObj &window)> OnOutputProgressShown;
+  // Hears of the window at each look while a written file waits for its
+  // last sync (tests press Cancel there).
+  std::function<void(TBaseProgressDialogObj &window)> OnOutputSyncWait;
   // The copy holds at most this many bytes of text (0: as much as the list
   // itself takes in memory, at least 32 MiB).
   int64_t ClipboardTextLimit = 0;
   bool OutputRunning() const { return outputRunning_; }
 
 protected:
+  // While work shows a progress window and lets events run, Escape cancels
+  // that work, and a close cancels it and comes again once it has ended.
+  void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -189,12 +196,14 @@ private:
   void sp_files_previewChange();
 
   bool splittersPlaced_ = false;
+  bool closeAfterWork_ = false;
   QSize designedSize_;
   // Storage formats and preview.
   void BuildPreviewNow();
   // Writes the list through write with the progress window (for long lists)
   // and keeps the main window answering. False when write failed, the user
   // cancelled (canceled) or the list's arrays changed meanwhile (error says so).
+  // A writer's error comes back in the form a message shows a path in.
   using TOutputWork = std::function<bool(const TOutputProgress &progress)>;
   bool RunOutput(const std::string &caption, const std::string &target, const TOutputWork &write, bool &canceled,
                  std::string &error);

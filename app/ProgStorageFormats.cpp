@@ -10,6 +10,7 @@
 #include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/OBLProgressDialogs.h"
 #include "controls/ImageScrollBox.h"
@@ -206,6 +207,11 @@ bool Tprog::CheckListBeforeOutput(bool showMessages) {
   };
   if (core.ItemCount() == 0) return refuse(txPleaseAddAtLeastOneFile);
   if (core.ExportColumns.empty()) return refuse(txPleaseSelectAtLeastOneColumn);
+  // A command given while a search lets events run would write the part
+  // found so far as if it were the list.
+  if (core.IsSearching())
+    return showMessages &&
+           AskYesNo(TextTable[txInformation], core.StillAddingQuestion(), TextTable[txYes], TextTable[txCancel], false);
   if (core.IsReadingOutDone()) return true;
   std::string text = TextTable[txThereHasNotYetBeenRead] + " " + TextTable[txThereforeAFullExportIsNot] + kCRLF +
                      kCRLF + TextTable[txMissingInformation] + ": " + kCRLF;
@@ -327,9 +333,14 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
   {
     const THold hold(*this, core);
     // The file is complete when its last sync runs: input goes on meanwhile,
-    // and a change of the list no longer matters to it.
+    // and a change of the list no longer matters to it. A Cancel up to then
+    // keeps the old file.
     const TSyncWaitScope syncWait([&] {
-      if (window) window->RefreshGUI();
+      if (!window) return true;
+      window->RefreshGUI();
+      if (OnOutputSyncWait) OnOutputSyncWait(*window);
+      canceled = window->Canceled();
+      return !canceled;
     });
     ok = write([&](int64_t done, int64_t total) {
       if (window) {
@@ -345,6 +356,9 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
       return !canceled && !changed;
     });
   }
+  // A writer's reason may name the file (or a link it follows): shown as
+  // the list shows names.
+  if (!error.empty()) error = UTF8ShownInMessage(error);
   if (changed) error = TextTable[txTheListChangedWhileItWas];
   return ok && !canceled && !changed;
 }
@@ -365,7 +379,7 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
   // A cancelled save leaves the old file and needs no message.
   if (canceled) return false;
   if (!ok) {
-    std::string text = TextTable[txFileCouldNotBeCreated] + kCRLF + kCRLF + file;
+    std::string text = TextTable[txFileCouldNotBeCreated] + kCRLF + kCRLF + UTF8ShownInMessage(file);
     if (!error.empty()) text += kCRLF + kCRLF + error;
     ShowError(text);
     return false;

@@ -2,6 +2,7 @@
 
 #include "base/OBLBasic.h"
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 
 #include <algorithm>
 #include <vector>
@@ -180,6 +181,8 @@ TStrArray FitLinesToBox(const TStrArray &lines, int32_t width, int32_t maxLines,
     else
       BreakLineToWidth(line, width, surface, fitted);
   }
+  // A path isolated for painting may now stand on two lines.
+  UTF8IsolatesClosedPerLine(fitted);
   if (fitted.size() <= size_t(maxLines)) return fitted;
   const size_t tail = size_t(maxLines - 1) / 2;
   const size_t head = size_t(maxLines - 1) - tail;

@@ -36,7 +36,8 @@ TStrArray WrapTextToPixelWidth(std::string_view text, int32_t width, const TText
 // least 1). A line too wide breaks after the last "/" or at the last blank
 // (which goes) that fits, else after the last character that fits (a path
 // may hold neither); every piece holds at least one character. When more lines come out than
-// fit, the middle ones give way to one line "…".
+// fit, the middle ones give way to one line "…". Isolates stay whole on every
+// line (UTF8IsolatesClosedPerLine).
 TStrArray FitLinesToBox(const TStrArray &lines, int32_t width, int32_t maxLines, const TTextMeasurer &surface);
 
 } // namespace ombrix

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <thread>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -66,11 +67,11 @@ void CopyExtendedAttributes(const std::string &from, int toFd) {
   }
 }
 
-void SetError(std::string *error, std::string text) {
-  if (error) *error = std::move(text);
+// False, with the failure told where the caller asked for it.
+bool Failed(TFileWriteFailure *failure, TFileWriteFailure::TKind kind, std::string path, int error = 0) {
+  if (failure) *failure = {kind, std::move(path), error};
+  return false;
 }
-
-std::string ErrnoText(int error) { return std::strerror(error); }
 
 // As many links as the kernel follows in one name before it gives ELOOP.
 constexpr int kMaxLinkHops = 40;
@@ -93,7 +94,8 @@ std::string JoinParts(const std::vector<std::string> &parts) {
 // would; a part that does not exist ends the walk, the rest is kept as
 // written. Each link is checked by MayFollowLink, since following it here
 // goes past the kernel's own check.
-bool FollowLinks(const std::string &fileName, std::string &resolved, std::string *error) {
+bool FollowLinks(const std::string &fileName, std::string &resolved, TFileWriteFailure *failure) {
+  using TKind = TFileWriteFailure::TKind;
   std::vector<std::string> parts; // the resolved folders, none a link
   std::vector<std::string> pending;
   const auto push = [&pending](const std::string &path) {
@@ -110,10 +112,7 @@ bool FollowLinks(const std::string &fileName, std::string &resolved, std::string
   if (fileName[0] != '/') {
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();
-    if (ec) {
-      SetError(error, "Cannot follow the link " + fileName + ": " + ec.message());
-      return false;
-    }
+    if (ec) return Failed(failure, TKind::LinkNotFollowed, fileName, ec.value());
     push(fileName);
     push(cwd);
   } else {
@@ -134,31 +133,20 @@ bool FollowLinks(const std::string &fileName, std::string &resolved, std::string
     const std::string path = JoinParts(parts);
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0) {
-      if (errno != ENOENT) {
-        SetError(error, "Cannot follow the link " + fileName + ": " + ErrnoText(errno));
-        return false;
-      }
+      if (errno != ENOENT) return Failed(failure, TKind::LinkNotFollowed, fileName, errno);
       missing = true;
       continue;
     }
     if (!S_ISLNK(link.st_mode)) continue;
     parts.pop_back();
     struct stat folder {};
-    if (++hops > kMaxLinkHops || ::stat(JoinParts(parts).c_str(), &folder) != 0) {
-      SetError(error, "Cannot follow the link " + fileName + ": " + ErrnoText(hops > kMaxLinkHops ? ELOOP : errno));
-      return false;
-    }
-    if (!MayFollowLink(link, folder)) {
-      SetError(error, "The link " + path +
-                          " belongs to another user in a folder that everyone may write to: it is not followed.");
-      return false;
-    }
+    if (++hops > kMaxLinkHops || ::stat(JoinParts(parts).c_str(), &folder) != 0)
+      return Failed(failure, TKind::LinkNotFollowed, fileName, hops > kMaxLinkHops ? ELOOP : errno);
+    if (!MayFollowLink(link, folder)) return Failed(failure, TKind::LinkOfAnotherUser, path);
     std::vector<char> target(PATH_MAX + 1);
     const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<size_t>(length) >= target.size()) {
-      SetError(error, "Cannot follow the link " + path + ": " + ErrnoText(length < 0 ? errno : ENAMETOOLONG));
-      return false;
-    }
+    if (length <= 0 || static_cast<size_t>(length) >= target.size())
+      return Failed(failure, TKind::LinkNotFollowed, path, length < 0 ? errno : ENAMETOOLONG);
     const std::string next(target.data(), static_cast<size_t>(length));
     if (next[0] == '/') parts.clear();
     push(next);
@@ -168,6 +156,28 @@ bool FollowLinks(const std::string &fileName, std::string &resolved, std::string
 }
 
 } // namespace
+
+std::string TFileWriteFailure::Text() const {
+  const std::string reason = Error != 0 ? std::strerror(Error) : std::string();
+  switch (Kind) {
+  case TKind::None:
+  case TKind::Canceled: return {};
+  case TKind::NoName: return "No file name was given.";
+  case TKind::LinkNotFollowed: return "Cannot follow the link " + Path + ": " + reason;
+  case TKind::LinkOfAnotherUser:
+    return "The link " + Path + " belongs to another user in a folder that everyone may write to: it is not followed.";
+  case TKind::Folder: return "A folder of that name exists: " + Path;
+  case TKind::NotRegularFile: return "This is not a regular file: " + Path;
+  case TKind::ReadOnly: return "The file is read-only: " + Path;
+  case TKind::FolderClosed:
+    return "Cannot create the new file for " + Path + ": its folder does not allow new files (" + reason + ").";
+  case TKind::CannotCreate: return "Cannot create a file in the folder of " + Path + ": " + reason;
+  case TKind::CannotCreateFolder: return "Cannot create the folder " + Path + ": " + reason;
+  case TKind::CannotWrite: return "Cannot write " + Path + ": " + reason;
+  case TKind::CannotReplace: return "Cannot replace " + Path + ": " + reason;
+  }
+  return {};
+}
 
 TFileReplacer::TFileReplacer(std::string target) : target_(std::move(target)) {}
 
@@ -278,6 +288,12 @@ bool TFileReplacer::WriteAt(const char *data, size_t size, uint64_t offset) {
   return true;
 }
 
+bool TFileReplacer::Rewind() {
+  if (fd_ < 0) return Fail(TStep::Write, EBADF);
+  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return Fail(TStep::Write, errno);
+  return true;
+}
+
 bool TFileReplacer::LinkUnnamed() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -295,24 +311,36 @@ namespace {
 thread_local TSyncWaitScope *syncWait = nullptr;
 } // namespace
 
-TSyncWaitScope::TSyncWaitScope(std::function<void()> poll, std::chrono::milliseconds interval)
+TSyncWaitScope::TSyncWaitScope(std::function<bool()> poll, std::chrono::milliseconds interval)
     : poll_(std::move(poll)), interval_(interval), previous_(syncWait) {
   syncWait = this;
 }
 
 TSyncWaitScope::~TSyncWaitScope() { syncWait = previous_; }
 
-// errno of a failed fsync, else 0.
-int TFileReplacer::Sync() const {
-  const auto sync = [fd = fd_] { return ::fsync(fd) == 0 ? 0 : errno; };
+// errno of a failed fsync, else 0; abandoned when the scope's poll gave up
+// the wait (the result is then 0 and means nothing).
+int TFileReplacer::Sync(bool &abandoned) const {
+  abandoned = false;
+  const auto sync = [](int fd) { return ::fsync(fd) == 0 ? 0 : errno; };
   TSyncWaitScope *wait = syncWait;
-  if (!wait || !wait->poll_) return sync();
-  // A thread that cannot be started leaves the sync to this one.
-  std::future<int> done;
+  if (!wait || !wait->poll_) return sync(fd_);
+  // The helper syncs a descriptor of its own and is not waited for once the
+  // poll gives up: a sync held for seconds must not hold the answer to Cancel.
+  const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return sync(fd_);
+  std::promise<int> result;
+  std::future<int> done = result.get_future();
   try {
-    done = std::async(std::launch::async, sync);
+    std::thread([own, sync, result = std::move(result)]() mutable {
+      const int error = sync(own);
+      ::close(own);
+      result.set_value(error);
+    }).detach();
   } catch (const std::system_error &) {
-    return sync();
+    // A thread that cannot be started leaves the sync to this one.
+    ::close(own);
+    return sync(fd_);
   }
   // The poll may start another replace: it must not find this scope.
   struct TRestore {
@@ -320,7 +348,14 @@ int TFileReplacer::Sync() const {
     ~TRestore() { syncWait = scope; }
   } restore{wait};
   syncWait = nullptr;
-  while (done.wait_for(wait->interval_) != std::future_status::ready) wait->poll_();
+  // Polled once before the first wait, so that a Cancel already given is
+  // seen even when the disk is quick.
+  do {
+    if (!wait->poll_()) {
+      abandoned = true;
+      return 0;
+    }
+  } while (done.wait_for(wait->interval_) != std::future_status::ready);
   return done.get();
 }
 
@@ -336,7 +371,10 @@ bool TFileReplacer::Commit(const struct stat *existing) {
     CopyExtendedAttributes(target_, fd_);
     if (::fchmod(fd_, existing->st_mode & 07777) != 0) return Fail(TStep::Write, errno);
   }
-  if (const int error = Sync(); error != 0) return Fail(TStep::Write, error);
+  bool abandoned = false;
+  const int error = Sync(abandoned);
+  if (abandoned) return Fail(TStep::Canceled, ECANCELED);
+  if (error != 0) return Fail(TStep::Write, error);
   // linkat cannot replace a name: the complete file gets a temporary name
   // first, which the rename then moves over the target.
   if (unnamed_ && !LinkUnnamed()) return false;
@@ -348,26 +386,18 @@ bool TFileReplacer::Commit(const struct stat *existing) {
   return true;
 }
 
-bool ResolveReplaceTarget(const std::string &fileName, TReplaceTarget &target, std::string *error) {
+bool ResolveReplaceTarget(const std::string &fileName, TReplaceTarget &target, TFileWriteFailure *failure) {
   namespace fs = std::filesystem;
+  using TKind = TFileWriteFailure::TKind;
   target = TReplaceTarget{};
-  if (fileName.empty()) {
-    SetError(error, "No file name.");
-    return false;
-  }
+  if (fileName.empty()) return Failed(failure, TKind::NoName, fileName);
   std::error_code ec;
   target.Path = fileName;
   // Links in the folders of a name that is no link are the kernel's to follow.
-  if (fs::is_symlink(fileName, ec) && !FollowLinks(fileName, target.Path, error)) return false;
+  if (fs::is_symlink(fileName, ec) && !FollowLinks(fileName, target.Path, failure)) return false;
   target.Exists = ::stat(target.Path.c_str(), &target.Status) == 0;
-  if (target.Exists && S_ISDIR(target.Status.st_mode)) {
-    SetError(error, "A folder of that name exists: " + target.Path);
-    return false;
-  }
-  if (target.Exists && !S_ISREG(target.Status.st_mode)) {
-    SetError(error, "This is not a regular file: " + target.Path);
-    return false;
-  }
+  if (target.Exists && S_ISDIR(target.Status.st_mode)) return Failed(failure, TKind::Folder, target.Path);
+  if (target.Exists && !S_ISREG(target.Status.st_mode)) return Failed(failure, TKind::NotRegularFile, target.Path);
   return true;
 }
 
@@ -378,46 +408,47 @@ namespace {
 // would be: only the folder's write permission would let the rename
 // through. A read-only file system is no property of the file; the folder
 // refuses the new file and says so.
-bool RefusedAsReadOnly(const TReplaceTarget &target, std::string *error) {
+bool RefusedAsReadOnly(const TReplaceTarget &target, TFileWriteFailure *failure) {
   if (!target.Exists) return false;
   if ((target.Status.st_mode & 0222) != 0 && (::access(target.Path.c_str(), W_OK) == 0 || errno == EROFS))
     return false;
-  SetError(error, "The file is read-only: " + target.Path);
+  Failed(failure, TFileWriteFailure::TKind::ReadOnly, target.Path);
   return true;
 }
 
 } // namespace
 
-bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, std::string *error) {
-  if (RefusedAsReadOnly(target, error)) return false;
+bool ReplaceFileContent(const TReplaceTarget &target, const TReplaceFill &fill, TFileWriteFailure *failure) {
+  using TKind = TFileWriteFailure::TKind;
+  if (failure) *failure = {};
+  if (RefusedAsReadOnly(target, failure)) return false;
   TFileReplacer file(target.Path);
   if (!file.Open()) {
     const int code = file.Error();
     // The new content goes into a new file beside the old one, so a folder
     // closed to new files refuses even a file that may be written.
-    if (code == EACCES || code == EPERM || code == EROFS)
-      SetError(error, "Cannot create the new file for " + target.Path + ": its folder does not allow new files (" +
-                          ErrnoText(code) + ")");
-    else
-      SetError(error, "Cannot create a file in the folder of " + target.Path + ": " + ErrnoText(code));
-    return false;
+    const bool closed = code == EACCES || code == EPERM || code == EROFS;
+    return Failed(failure, closed ? TKind::FolderClosed : TKind::CannotCreate, target.Path, code);
   }
   if (fill(file) && file.Commit(target.Exists ? &target.Status : nullptr)) return true;
-  if (file.FailedStep() == TFileReplacer::TStep::Replace)
-    SetError(error, "Cannot replace " + target.Path + ": " + ErrnoText(file.Error()));
-  else if (file.FailedStep() != TFileReplacer::TStep::None)
-    SetError(error, "Cannot write " + target.Path + ": " + ErrnoText(file.Error()));
+  switch (file.FailedStep()) {
+  case TFileReplacer::TStep::Replace: return Failed(failure, TKind::CannotReplace, target.Path, file.Error());
+  case TFileReplacer::TStep::Canceled: return Failed(failure, TKind::Canceled, target.Path);
+  case TFileReplacer::TStep::Create:
+  case TFileReplacer::TStep::Write: return Failed(failure, TKind::CannotWrite, target.Path, file.Error());
+  case TFileReplacer::TStep::None: break;
+  }
   return false;
 }
 
-bool ReplaceFileContent(const std::string &fileName, const TReplaceFill &fill, std::string *error) {
+bool ReplaceFileContent(const std::string &fileName, const TReplaceFill &fill, TFileWriteFailure *failure) {
   TReplaceTarget target;
-  return ResolveReplaceTarget(fileName, target, error) && ReplaceFileContent(target, fill, error);
+  return ResolveReplaceTarget(fileName, target, failure) && ReplaceFileContent(target, fill, failure);
 }
 
-bool CanReplaceFile(const std::string &fileName, std::string *error) {
+bool CanReplaceFile(const std::string &fileName, TFileWriteFailure *failure) {
   TReplaceTarget target;
-  return ResolveReplaceTarget(fileName, target, error) && !RefusedAsReadOnly(target, error);
+  return ResolveReplaceTarget(fileName, target, failure) && !RefusedAsReadOnly(target, failure);
 }
 
 TReplaceFill FillWith(std::string_view bytes) {

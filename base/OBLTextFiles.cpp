@@ -672,9 +672,9 @@ bool FileHasBinaryChars(const std::string &fileName) {
 
 namespace {
 
-bool AppendToFile(const std::string &fileName, const std::string &bytes, std::string *error) {
+bool AppendToFile(const std::string &fileName, const std::string &bytes, TFileWriteFailure *failure) {
   const auto fail = [&](int code) {
-    if (error) *error = "Cannot append to " + fileName + ": " + std::strerror(code);
+    if (failure) *failure = {TFileWriteFailure::TKind::CannotWrite, fileName, code};
     return false;
   };
   int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -699,16 +699,16 @@ bool AppendToFile(const std::string &fileName, const std::string &bytes, std::st
 namespace {
 
 // A missing folder of a new file is made, as the text writers always did.
-bool ResolveTextTarget(const std::string &fileName, TReplaceTarget &target, std::string *error) {
+bool ResolveTextTarget(const std::string &fileName, TReplaceTarget &target, TFileWriteFailure *failure) {
   namespace fs = std::filesystem;
-  if (!ResolveReplaceTarget(fileName, target, error)) return false;
+  if (!ResolveReplaceTarget(fileName, target, failure)) return false;
   if (!target.Exists) {
     std::error_code ec;
     const fs::path parent = fs::path(target.Path).parent_path();
     if (!parent.empty() && !fs::exists(parent, ec)) {
       fs::create_directories(parent, ec);
       if (ec) {
-        if (error) *error = "Cannot create the folder " + parent.string() + ": " + ec.message();
+        if (failure) *failure = {TFileWriteFailure::TKind::CannotCreateFolder, parent.string(), ec.value()};
         return false;
       }
     }
@@ -719,18 +719,18 @@ bool ResolveTextTarget(const std::string &fileName, TReplaceTarget &target, std:
 } // namespace
 
 bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
-                   bool append, std::string *error) {
+                   bool append, TFileWriteFailure *failure) {
   TReplaceTarget target;
-  if (!ResolveTextTarget(fileName, target, error)) return false;
+  if (!ResolveTextTarget(fileName, target, failure)) return false;
   const std::string bytes = EncodeText(text, codePage, withSignature);
-  if (target.Exists && append) return AppendToFile(target.Path, bytes, error);
-  return ReplaceFileContent(target, FillWith(bytes), error);
+  if (target.Exists && append) return AppendToFile(target.Path, bytes, failure);
+  return ReplaceFileContent(target, FillWith(bytes), failure);
 }
 
 bool WriteTextFileInPieces(const std::string &fileName, int32_t codePage, bool withSignature,
-                           const std::function<bool(const TTextPieceSink &put)> &produce, std::string *error) {
+                           const std::function<bool(const TTextPieceSink &put)> &produce, TFileWriteFailure *failure) {
   TReplaceTarget target;
-  if (!ResolveTextTarget(fileName, target, error)) return false;
+  if (!ResolveTextTarget(fileName, target, failure)) return false;
   return ReplaceFileContent(
       target,
       [&](TFileReplacer &file) {
@@ -745,7 +745,7 @@ bool WriteTextFileInPieces(const std::string &fileName, int32_t codePage, bool w
         if (!produce(put)) return false;
         return !first || put(std::string_view());
       },
-      error);
+      failure);
 }
 
 } // namespace ombrix

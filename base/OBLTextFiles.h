@@ -12,6 +12,8 @@
 
 namespace ombrix {
 
+struct TFileWriteFailure; // base/OBLFileReplace.h
+
 // Whole-file reads stop here; a larger file reads as the empty text.
 constexpr uint64_t kMaxWholeFileRead = 256ull * 1024 * 1024;
 
@@ -38,21 +40,22 @@ bool FileHasBinaryChars(const std::string &fileName);
 // beside the target, which then replaces the target, so a failed write leaves
 // the old file intact; append extends the existing file and cuts it back to
 // its old length when writing fails. Returns false on any failure, and for an
-// existing file this user may not write (read-only), with error saying why.
+// existing file this user may not write (read-only), with failure saying why.
 // The new file keeps the old one's mode, and its owner and extended
 // attributes where permitted (ReplaceFileContent); a hard link to the old
 // file keeps the old content.
 bool WriteTextFile(std::string_view text, const std::string &fileName, int32_t codePage, bool withSignature,
-                   bool append, std::string *error = nullptr);
+                   bool append, TFileWriteFailure *failure = nullptr);
 
 // The same for a text made in pieces, so that it is never held whole:
 // produce hands each piece to put, in order, and gives false to stop (the
-// old file then stays; error is set only when writing failed). Every piece
+// old file then stays; failure is set only when writing failed). Every piece
 // but the last must end with a line feed, where no code page carries a state
 // over; the bytes are then those of WriteTextFile for the joined text.
 using TTextPieceSink = std::function<bool(std::string_view piece)>;
 bool WriteTextFileInPieces(const std::string &fileName, int32_t codePage, bool withSignature,
-                           const std::function<bool(const TTextPieceSink &put)> &produce, std::string *error = nullptr);
+                           const std::function<bool(const TTextPieceSink &put)> &produce,
+                           TFileWriteFailure *failure = nullptr);
 
 // The bytes WriteTextFile writes (signature first when asked for).
 std::string EncodeText(std::string_view text, int32_t codePage, bool withSignature);

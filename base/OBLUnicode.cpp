@@ -6,6 +6,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <vector>
+
 namespace ombrix {
 
 namespace {
@@ -237,6 +239,32 @@ std::string UTF8IsolatedForPainting(std::string_view shown) {
   out += shown;
   UTF8Append(out, kPopDirectionalIsolate);
   return out;
+}
+
+std::string UTF8ShownInMessage(std::string_view pathOrName) {
+  return UTF8IsolatedForPainting(UTF8ShownInLine(pathOrName));
+}
+
+void UTF8IsolatesClosedPerLine(TStrArray &lines) {
+  // The marks that open an isolate (LRI, RLI, FSI), still open at the end
+  // of the line before.
+  std::vector<int32_t> open;
+  for (std::string &line : lines) {
+    std::string start;
+    for (int32_t mark : open) UTF8Append(start, static_cast<uint32_t>(mark));
+    for (size_t pos = 0; pos < line.size();) {
+      size_t len = 1;
+      const int32_t cp = static_cast<unsigned char>(line[pos]) < 0x80 ? 0 : UTF8DecodeAt(line, pos, len);
+      if (cp >= 0x2066 && cp <= 0x2068)
+        open.push_back(cp);
+      else if (cp == static_cast<int32_t>(kPopDirectionalIsolate) && !open.empty())
+        open.pop_back();
+      pos += len;
+    }
+    if (start.empty() && open.empty()) continue;
+    line.insert(0, start);
+    for (size_t i = 0; i < open.size(); ++i) UTF8Append(line, kPopDirectionalIsolate);
+  }
 }
 
 size_t UTF8ShownLength(std::string_view text) {

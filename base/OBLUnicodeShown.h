@@ -1,5 +1,7 @@
 #pragma once
 // Text as the user sees it where one line stands among other text.
+#include "base/OBLBasicTypes.h"
+
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,17 @@ bool UTF8ShownInLineAsIs(std::string_view text);
 // directional isolate): painted in its own direction whatever surrounds it.
 // Only for a string that is painted, never for one that is written or copied.
 std::string UTF8IsolatedForPainting(std::string_view shown);
+// A path or name inside a message (a notice, a question): shown in line and
+// isolated for painting, so that it keeps to its line, cannot reverse the
+// text around it and reads in its own direction also in a right-to-left
+// message. Message texts are painted, never written or copied.
+std::string UTF8ShownInMessage(std::string_view pathOrName);
+// The lines of a text broken to a width (one line may now be several): an
+// isolate opened on one line and closed on a later one is closed at the end
+// of each line and opened again at the start of the next, so that every
+// painted line holds its own, whole isolates. Lines without isolate marks
+// stay as they are.
+void UTF8IsolatesClosedPerLine(TStrArray &lines);
 // Code points as seen: the isolate marks U+2066 to U+2069 take no room and
 // are not counted; everything else counts as UTF8Length does.
 size_t UTF8ShownLength(std::string_view text);

@@ -64,7 +64,10 @@ private:
 
 // Runs save with a progress function and a sync poll that both tick the clock.
 template <typename TSave> bool TimeSteps(TGapClock &clock, const TSave &save) {
-  const ombrix::TSyncWaitScope wait([&clock] { clock.Tick(); });
+  const ombrix::TSyncWaitScope wait([&clock] {
+    clock.Tick();
+    return true;
+  });
   clock.Start();
   const bool ok = save([&clock](int64_t, int64_t) {
     clock.Tick();

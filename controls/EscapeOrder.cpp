@@ -1,5 +1,7 @@
 #include "controls/EscapeOrder.h"
 
+#include "controls/OBLProgressDialogs.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -18,8 +20,9 @@ protected:
   bool eventFilter(QObject *, QEvent *event) override {
     if (event->type() != QEvent::ShortcutOverride) return false;
     if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) return false;
-    if (QApplication::activePopupWidget() == nullptr) return false;
-    // Accepted: no shortcut runs, and the key press follows to the popup.
+    if (QApplication::activePopupWidget() == nullptr && !TRunningWork::Instance().Any()) return false;
+    // Accepted: no shortcut runs, and the key press follows to the popup or
+    // to the focus widget.
     event->accept();
     return true;
   }

@@ -6,6 +6,9 @@
 #include "base/OBLFileReplace.h"
 #include "controls/OBLControlHelpers.h"
 #include "controls/TableBands.h"
+#include "texts/SprFailureTexts.h"
+#include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -48,9 +51,9 @@ void AdviseHugePages(void *buffer, size_t bytes) {
   if (end > begin) ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-std::string TooLargeText(int64_t width, int64_t height) {
-  return "The picture would be " + std::to_string(width) + " x " + std::to_string(height) +
-         " pixels, more than a bitmap can hold.";
+// A text of the table that names a picture's size.
+std::string PictureSizeText(int32_t id, int64_t width, int64_t height) {
+  return TextWith(id, {{"<W>", std::to_string(width)}, {"<H>", std::to_string(height)}});
 }
 
 int32_t ClampToInt32(int64_t value) {
@@ -58,6 +61,14 @@ int32_t ClampToInt32(int64_t value) {
 }
 
 } // namespace
+
+std::string PictureTooLargeText(int64_t width, int64_t height) {
+  return PictureSizeText(txThePictureWouldBeWX, width, height);
+}
+
+std::string PictureNoMemoryText(int64_t width, int64_t height) {
+  return PictureSizeText(txThereIsNotEnoughMemoryFor, width, height);
+}
 
 // ---- construction --------------------------------------------------------
 
@@ -149,9 +160,9 @@ void TImageAndPrintObj::StartPrinter(std::unique_ptr<QPrinter> printer, const st
   const bool hasTarget = printer_->outputFormat() == QPrinter::PdfFormat ? !printer_->outputFileName().isEmpty()
                                                                           : !printer_->printerName().isEmpty();
   if (!hasTarget) {
-    lastError_ = "No printer is available.";
+    lastError_ = TextTable[txNoPrinterIsAvailable];
   } else if (!painter_.begin(printer_.get())) {
-    lastError_ = "The print job could not be started.";
+    lastError_ = TextTable[txThePrintJobCouldNotBe];
   }
   width_ = printer_->width();
   height_ = printer_->height();
@@ -191,7 +202,7 @@ bool TImageAndPrintObj::Finish() {
   if (!painter_.isActive()) return finishedOk_ = false;
   const bool ended = painter_.end();
   if (!ended || printer_->printerState() == QPrinter::Error) {
-    lastError_ = "The print job failed.";
+    lastError_ = TextTable[txThePrintJobFailed];
     return finishedOk_ = false;
   }
   return finishedOk_ = true;
@@ -218,7 +229,7 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
   if (width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
       static_cast<int64_t>(width) * height > kMaxSurfacePixels) {
     surfaceOk_ = false;
-    lastError_ = TooLargeText(width, height);
+    lastError_ = PictureTooLargeText(width, height);
     return false;
   }
   // Grow by half again, so that adding line after line reallocates only a
@@ -263,7 +274,7 @@ bool TImageAndPrintObj::EnsureCapacity(int32_t width, int32_t height) {
     capHeight_ = capH;
   } else {
     surfaceOk_ = false;
-    lastError_ = "No memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels.";
+    lastError_ = PictureNoMemoryText(width, height);
   }
   if (buffer_) {
     image_ = QImage(buffer_.get(), capWidth_, capHeight_, static_cast<qsizetype>(capWidth_) * 4, QImage::Format_RGB32);
@@ -379,7 +390,10 @@ bool TImageAndPrintObj::WritePicture(const std::string &fileName, TPictureFileFo
   };
   // The same decisions as every other save: a read-only file is refused, the
   // old file's owner, mode and extended attributes are kept.
-  return ReplaceFileContent(fileName, fill, &lastError_);
+  TFileWriteFailure failure;
+  const bool saved = ReplaceFileContent(fileName, fill, &failure);
+  SetFailureText(&lastError_, failure);
+  return saved;
 }
 
 bool TImageAndPrintObj::Save(const std::string &fileName, TPictureFileFormat format) {
@@ -402,7 +416,7 @@ bool TImageAndPrintObj::SaveDrawn(const std::string &fileName, TPictureFileForma
     return false;
   }
   if (width > kMaxSurfaceSide || height > kMaxSurfaceSide || int64_t{width} * height > kMaxSurfacePixels) {
-    lastError_ = TooLargeText(width, height);
+    lastError_ = PictureTooLargeText(width, height);
     return false;
   }
   // Each pass starts from the same drawing state.
@@ -475,7 +489,7 @@ bool TImageAndPrintObj::GrowBand(int64_t rows) {
   auto *grown = static_cast<uchar *>(std::realloc(s.buffer.get(), rowBytes * static_cast<size_t>(rows)));
   if (!grown) {
     s.failed = true;
-    lastError_ = "No memory for a band of " + std::to_string(width_) + " x " + std::to_string(rows) + " pixels.";
+    lastError_ = PictureNoMemoryText(width_, rows);
     return false;
   }
   (void)s.buffer.release();
@@ -768,32 +782,40 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
   boldFont.setUnderline(false);
   boldFont.setStrikeOut(false);
 
-  std::vector<int64_t> widths(colCount, 0), captionWidths(colCount, 0);
+  // Printer pages have a fixed width: the columns go on in bands there, and
+  // a column wider than the page needs the width of its widest value that
+  // fits the page (fitWidths) to show every such value whole.
+  const bool printer = mode_ == ipoModePrinter;
+  const int64_t available = int64_t{width_} - marginRight_.pixels - x_;
+  std::vector<int64_t> widths(colCount, 0), captionWidths(colCount, 0), fitWidths(colCount, 0);
+  auto measured = [&](size_t c, int64_t w) {
+    widths[c] = std::max(widths[c], w);
+    if (printer && w <= available) fitWidths[c] = std::max(fitWidths[c], w);
+  };
   if (headerRow) {
     font_ = boldFont;
     ApplyFont();
-    for (size_t c = 0; c < colCount; ++c) widths[c] = captionWidths[c] = TextWidth(caption(c));
+    for (size_t c = 0; c < colCount; ++c) measured(c, captionWidths[c] = TextWidth(caption(c)));
     font_ = formerFont;
     ApplyFont();
   }
   for (size_t r = 0; r < cells.size(); ++r) {
     if (!Going(r)) return;
-    for (size_t c = 0; c < colCount; ++c) widths[c] = std::max<int64_t>(widths[c], TextWidth(cellAt(cells[r], c)));
+    for (size_t c = 0; c < colCount; ++c) measured(c, TextWidth(cellAt(cells[r], c)));
   }
 
-  // Printer pages have a fixed width: the columns go on in bands there.
   std::vector<TTableBand> bands;
-  if (mode_ == ipoModePrinter) {
+  if (printer) {
     // The first column's copy in a later band needs room for its caption.
     const int64_t leastFirst = std::max<int64_t>(captionWidths[0], TextWidth("\xE2\x80\xA6"));
-    bands = FitTableBands(widths, captionWidths, colSpacing_.pixels, int64_t{width_} - marginRight_.pixels - x_,
-                          leastFirst);
+    bands = FitTableBands(widths, fitWidths, colSpacing_.pixels, available, leastFirst);
   } else {
     bands.emplace_back();
     for (size_t c = 0; c < colCount; ++c) bands.back().push_back({c, widths[c]});
   }
+  if (OnTableBands) OnTableBands(bands.size());
 
-  if (AutoSize && mode_ != ipoModePrinter) {
+  if (AutoSize && !printer) {
     int64_t needW = int64_t{marginRight_.pixels} + x_ + static_cast<int64_t>(colCount - 1) * colSpacing_.pixels;
     for (int64_t w : widths) needW += w;
     if (width_ < needW) SetWidth(ClampToInt32(needW));
@@ -874,7 +896,7 @@ void TImageAndPrintObj::NewPage() {
   if (!headerDone_) DrawHeader();
   ++PageNumber;
   if (mode_ == ipoModePrinter) {
-    if (painter_.isActive() && !printer_->newPage()) lastError_ = "The printer could not start a new page.";
+    if (painter_.isActive() && !printer_->newPage()) lastError_ = TextTable[txThePrinterCouldNotStartA];
     footerDone_ = false;
     headerDone_ = false;
   }

@@ -58,6 +58,11 @@ struct TIPOTableRec {
 };
 using TIPOTableRecArr = std::vector<TIPOTableRec>;
 
+// Why a picture of that size is refused, or could not be made for want of
+// memory, in the user's words.
+std::string PictureTooLargeText(int64_t width, int64_t height);
+std::string PictureNoMemoryText(int64_t width, int64_t height);
+
 class TImageAndPrintObj {
 public:
   static constexpr int32_t kMaxSurfaceSide = 1 << 20;
@@ -95,6 +100,9 @@ public:
   // written; false stops: nothing more is drawn, no save writes a file, and
   // Finish() withdraws the print job where the printer allows it.
   std::function<bool()> KeepGoing;
+  // Told, before a table is drawn, how many bands its columns take on the
+  // printer: its rows are drawn once per band, and progress counts them all.
+  std::function<void(size_t bands)> OnTableBands;
   bool Stopped() const { return stopped_; }
 
   // Plain fields.

@@ -1,5 +1,8 @@
 #include "controls/OBLPictureRowWriter.h"
 
+#include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -181,10 +184,8 @@ public:
         if (writing_ && !grey_) {
           StopPng();
           writing_ = false;
-          if (::ftruncate(file_.Fd(), 0) != 0 || ::lseek(file_.Fd(), 0, SEEK_SET) != 0) {
-            error_ = "Cannot rewrite the new file.";
-            return false;
-          }
+          // A failure here is the file's own: the replacer knows why.
+          if (!file_.Rewind()) return false;
         }
       }
       if (!writing_) continue;
@@ -222,7 +223,7 @@ private:
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, PngError, PngWarning);
     if (png_) info_ = png_create_info_struct(png_);
     if (!png_ || !info_) {
-      error_ = "No memory for the PNG writer.";
+      error_ = TextTable[txThereIsNotEnoughMemoryTo];
       return false;
     }
     png_set_write_fn(png_, this, Write, Flush);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,7 +52,7 @@ uint32_t SteadyTicks() {
 }
 
 // No close box; a close by the window manager counts as Cancel and, like
-// Cancel, leaves the window open.
+// Cancel, leaves the window open. Escape is Cancel too, as in any dialog.
 class TProgressWindow : public QWidget {
 public:
   explicit TProgressWindow(std::function<void()> onClose) : onClose_(std::move(onClose)) {
@@ -61,6 +62,14 @@ public:
 protected:
   void closeEvent(QCloseEvent *event) override {
     event->ignore();
+    if (onClose_) onClose_();
+  }
+  void keyPressEvent(QKeyEvent *event) override {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+      QWidget::keyPressEvent(event);
+      return;
+    }
+    event->accept();
     if (onClose_) onClose_();
   }
 
@@ -94,7 +103,9 @@ TBaseProgressDialogObj::TBaseProgressDialogObj(QObject *owner, int32_t fileCount
       "With the encoding <E>, the characters <C> and others" + lost + "\r\n" + kLosslessNotePlural;
 }
 
-TBaseProgressDialogObj::~TBaseProgressDialogObj() = default;
+TBaseProgressDialogObj::~TBaseProgressDialogObj() {
+  if (window_) TRunningWork::Instance().Gone(this);
+}
 
 QWidget *TBaseProgressDialogObj::Window() const { return window_.get(); }
 
@@ -142,7 +153,10 @@ void TBaseProgressDialogObj::SetSearchedFolders(int32_t count) {
 void TBaseProgressDialogObj::ButtonCancelClick() { canceled_ = true; }
 
 void TBaseProgressDialogObj::Show() {
-  if (!window_) BuildWindow();
+  if (!window_) {
+    BuildWindow();
+    TRunningWork::Instance().Shown(this);
+  }
   window_->show();
   window_->raise();
 }
@@ -285,6 +299,28 @@ bool TBaseProgressDialogObj::RefreshGUI() {
   lastRedraw_ = now;
   drawn_ = true;
   return true;
+}
+
+TRunningWork &TRunningWork::Instance() {
+  static TRunningWork *instance = new TRunningWork;
+  return *instance;
+}
+
+bool TRunningWork::CancelNewest() {
+  if (shown_.empty()) return false;
+  shown_.back()->ButtonCancelClick();
+  return true;
+}
+
+void TRunningWork::CancelAll() {
+  for (TBaseProgressDialogObj *window : shown_) window->ButtonCancelClick();
+}
+
+void TRunningWork::Shown(TBaseProgressDialogObj *window) { shown_.push_back(window); }
+
+void TRunningWork::Gone(TBaseProgressDialogObj *window) {
+  std::erase(shown_, window);
+  if (shown_.empty()) emit AllEnded();
 }
 
 TFileSearchProgressObj::TFileSearchProgressObj(QObject *owner) : TBaseProgressDialogObj(owner, 0) {

@@ -7,7 +7,8 @@
 // Canceled after each redraw; the window goes away with the object.
 //
 // The texts and switches are read once, when the window is built; later
-// changes do not reach it. Main thread only.
+// changes do not reach it. Escape in the window is its Cancel. Main thread
+// only.
 #include <QObject>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -22,6 +24,32 @@ class QPushButton;
 class QWidget;
 
 namespace ombrix {
+
+class TBaseProgressDialogObj;
+
+// The progress windows shown and not yet freed, oldest first. Each stands
+// for work that runs on the main thread and lets events run meanwhile, so
+// that a window's commands (Escape, close) must wait for it or cancel it.
+class TRunningWork : public QObject {
+  Q_OBJECT
+public:
+  static TRunningWork &Instance();
+  bool Any() const { return !shown_.empty(); }
+  // Cancel of the newest window: the work whose events run now (an output
+  // started during a walk runs inside it). False when none is shown.
+  bool CancelNewest();
+  void CancelAll();
+
+signals:
+  // The last shown window went away: no work lets events run any more.
+  void AllEnded();
+
+private:
+  friend class TBaseProgressDialogObj;
+  void Shown(TBaseProgressDialogObj *window);
+  void Gone(TBaseProgressDialogObj *window);
+  std::vector<TBaseProgressDialogObj *> shown_;
+};
 
 class TBaseProgressDialogObj : public QObject {
   Q_OBJECT

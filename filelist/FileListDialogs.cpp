@@ -3,19 +3,19 @@
 #include "base/OBLBasicPaths.h"
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
+#include "base/OBLFileReplace.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/OBLDialogs.h"
 #include "controls/FilterDialogChoices.h"
 #include "controls/OBLDirSelectDialog.h"
 #include "filelist/OBLFileFilterOptionsDialog.h"
 #include "filelist/OBLSysIcons.h"
 #include "filelist/core/FileListCore.h"
+#include "texts/SprFailureTexts.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
 
 namespace ombrix {
 
@@ -189,24 +189,27 @@ void TFileListDialogs::ShowAddFilesDialog() {
 
 bool TFileListDialogs::ShowExportListDialog() {
   const TFileListViewStrRes &texts = list_.Texts();
+  // Asked from inside a search's events: the list is not complete yet.
+  if (list_.IsSearching() &&
+      !AskYesNo(texts.Information, list_.StillAddingQuestion(), texts.Yes, texts.Cancel, false))
+    return true;
   TFileDialogRequest request;
   request.Title = texts.ExportFileList;
   request.FileName = texts.FileList;
   request.Filter = texts.FileList + "|*." + list_.FileListExportExt + "|" + texts.TextFile + "|*.txt";
   const std::string fileName = Factory().GetSaveFileName(request);
   if (fileName.empty()) return true;
-  errno = 0;
   int64_t leftOut = 0;
-  if (list_.ExportFileList(fileName, &leftOut)) {
+  TFileWriteFailure failure;
+  if (list_.ExportFileList(fileName, &leftOut, &failure)) {
     // A list that lacks entries must not pass for the whole list.
     if (leftOut > 0)
       ShowOKDialog(texts.Note, StrReplaceAll(texts.PathListLeftOut, "<N>", std::to_string(leftOut)), texts.Ok);
     return true;
   }
-  const int error = errno;
   // Tell the user: a failed export must not pass for a saved list.
-  std::string text = fileName;
-  if (error != 0) text += "\n\n" + std::string(std::strerror(error));
+  std::string text = UTF8ShownInMessage(fileName);
+  if (const std::string why = FileWriteFailureText(failure); !why.empty()) text += "\n\n" + UTF8ShownInMessage(why);
   ShowOKDialog(texts.Error, text, texts.Ok);
   return false;
 }
@@ -257,6 +260,12 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
   default:
     break;
   }
+}
+
+bool TFileListDialogs::ConfirmOpenMany(int32_t count) {
+  const TFileListViewStrRes &texts = list_.Texts();
+  return AskYesNo(texts.Open, StrReplaceAll(texts.OpenManyQuestion, "<N>", std::to_string(count)), texts.Yes,
+                  texts.No, false);
 }
 
 void TFileListDialogs::AskRefilter() {

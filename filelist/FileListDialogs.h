@@ -74,6 +74,8 @@ public:
   void ShowFilterOptionsDialog();
   // Asks whether to remove the entries that fail the filters, when any does.
   void AskRefilter();
+  // Asks whether count entries may be opened at once; true only for Yes.
+  bool ConfirmOpenMany(int32_t count);
 
 private:
   TFileListDialogFactory &Factory();

@@ -29,6 +29,8 @@ TFileListView::TFileListView(QWidget *parent) : TFlatRowView(parent), progress_(
   core_ = std::make_unique<TFileListCore>(services);
   model_ = std::make_unique<TFileListModel>(*core_, &icons_);
   SetDialogFactory(nullptr);
+  // Opening many entries at once starts as many programs: the user is asked.
+  core_->OnConfirmOpenMany = [this](TFileListCore &, int32_t count) { return dialogs_->ConfirmOpenMany(count); };
   desktop_.DateFormat = [this] { return core_->DateFormat; };
   // Readers hand their results over through the model: one dataChanged each.
   TFileListReaderThreads::Attach(*core_);

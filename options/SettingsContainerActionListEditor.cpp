@@ -6,6 +6,7 @@
 #include "base/OBLConfig.h"
 #include "base/OBLFileAndDirFuncs.h"
 #include "base/OBLTextFiles.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedEdit.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
@@ -542,7 +543,7 @@ bool TSettingsContainerActionListEditorSpr::Save() {
   if (actionListType_ == 1 || actionListType_ == 3) {
     QDir().mkpath(Q(folder));
     if (folder.empty() || !WriteTextFile(text, path, cpUTF8, false, false)) {
-      Note(txError, T(txThisFileCouldNotBeCreated) + kCRLF + kCRLF + path + kCRLF + kCRLF +
+      Note(txError, T(txThisFileCouldNotBeCreated) + kCRLF + kCRLF + UTF8ShownInMessage(path) + kCRLF + kCRLF +
                         (PathExists(path) ? T(txPossiblyTheFileIsBlockedBy) : T(txPossiblyTheProgramDoesNotHave)));
       return false;
     }

@@ -12,6 +12,7 @@
 #include "base/OBLFileAndDirFuncs.h"
 #include "base/OBLFileFinderObjects.h"
 #include "base/OBLTextFiles.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/OBLControlHelpers.h"
 #include "controls/OBLDialogs.h"
 #include "options/OBLActionListObjetcs.h"
@@ -247,7 +248,7 @@ bool TSettingsContainerSpr::WriteBackActionList(int32_t wrapperIndex) {
       // The edits stay pending: the user may fix the folder and save again,
       // or discard them.
       ShowOKDialog(T(txError),
-                   T(txThisFileCouldNotBeCreated) + kCRLF + kCRLF + path + kCRLF + kCRLF +
+                   T(txThisFileCouldNotBeCreated) + kCRLF + kCRLF + UTF8ShownInMessage(path) + kCRLF + kCRLF +
                        (PathExists(path) ? T(txPossiblyTheFileIsBlockedBy) : T(txPossiblyTheProgramDoesNotHave)),
                    T(txOK));
       return false;
@@ -280,7 +281,7 @@ void TSettingsContainerSpr::ActionListButtonClick(int32_t controlId, int32_t tag
     if (wrapper->CurrentListType != 2 && wrapper->CurrentListType != 3) return;
     const bool isDefault = wrapper->CurrentListType == 2;
     const std::string shown =
-        isDefault ? T(txDefault) : WithoutExtension(wrapper->CurrentListID, wrapper->ListExtension);
+        isDefault ? T(txDefault) : UTF8ShownInMessage(WithoutExtension(wrapper->CurrentListID, wrapper->ListExtension));
     if (QuestionDialogStd(T(txConfirmation), StrReplaceAll(T(txDoYouReallyWantToDelete), "<X>", shown), T(txYes),
                           T(txCancel), kNotGiven) != mrYes)
       return;
@@ -304,14 +305,15 @@ void TSettingsContainerSpr::ActionListButtonClick(int32_t controlId, int32_t tag
     if (!PathExists(path)) {
       removeEntry();
       ShowOKDialog(T(txError),
-                   T(txThisFileCouldNotBeDeleted) + kCRLF + kCRLF + path + kCRLF + kCRLF + T(txTheFileWasNotFound),
+                   T(txThisFileCouldNotBeDeleted) + kCRLF + kCRLF + UTF8ShownInMessage(path) + kCRLF + kCRLF +
+                       T(txTheFileWasNotFound),
                    T(txOK));
     } else if (QFile::remove(Q(path))) {
       removeEntry();
       ShowOKDialog(T(txInformation), T(txDeletedSuccessfully), T(txOK));
     } else {
       ShowOKDialog(T(txError),
-                   T(txThisFileCouldNotBeDeleted) + kCRLF + kCRLF + path + kCRLF + kCRLF +
+                   T(txThisFileCouldNotBeDeleted) + kCRLF + kCRLF + UTF8ShownInMessage(path) + kCRLF + kCRLF +
                        T(txPossiblyTheFileIsBlockedBy),
                    T(txOK));
     }

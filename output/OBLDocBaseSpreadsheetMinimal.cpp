@@ -3,6 +3,8 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLFileAndDirFuncs.h"
 #include "base/OBLUnicode.h"
+#include "texts/SprFailureTexts.h"
+#include "texts/SprTextIds.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,14 +213,15 @@ bool TSheetRowsFile::Open() {
     file_.reset(::fdopen(fd, "w+b"));
     if (!file_) ::close(fd);
   }
-  if (!file_) error_ = "Cannot create a temporary file in " + folder + ": " + std::strerror(errno);
+  if (!file_)
+    error_ = TextWith(txCannotCreateATemporaryFileIn, {{"<F>", folder}, {"<E>", SystemErrorText(errno)}});
   return file_ != nullptr;
 }
 
 bool TSheetRowsFile::Spill(std::string &text) {
   if (!file_) return false;
   if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size()) {
-    error_ = std::string("Cannot write the temporary file: ") + std::strerror(errno ? errno : EIO);
+    error_ = TextWith(txCannotWriteATemporaryFileE, {{"<E>", SystemErrorText(errno ? errno : EIO)}});
     return false;
   }
   text.clear();
@@ -228,7 +231,7 @@ bool TSheetRowsFile::Spill(std::string &text) {
 bool TSheetRowsFile::Finish(std::string &rest) {
   if (!Spill(rest)) return false;
   if (std::fflush(file_.get()) != 0) {
-    error_ = std::string("Cannot write the temporary file: ") + std::strerror(errno);
+    error_ = TextWith(txCannotWriteATemporaryFileE, {{"<E>", SystemErrorText(errno)}});
     return false;
   }
   rest = std::string();

@@ -1,8 +1,10 @@
 #include "output/OBLDocDIF.h"
 
+#include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
+#include "texts/SprFailureTexts.h"
 
 namespace ombrix {
 
@@ -108,8 +110,12 @@ bool TDocDIF::WriteText(const TTextPieceSink &put) const {
 
 bool TDocDIF::SaveToFile(const std::string &fileName) {
   lastError_.clear();
-  return WriteTextFileInPieces(fileName, Encoding, false, [this](const TTextPieceSink &put) { return WriteText(put); },
-                               &lastError_);
+  TFileWriteFailure failure;
+  if (WriteTextFileInPieces(fileName, Encoding, false, [this](const TTextPieceSink &put) { return WriteText(put); },
+                            &failure))
+    return true;
+  SetFailureText(&lastError_, failure);
+  return false;
 }
 
 } // namespace ombrix

@@ -3,6 +3,7 @@
 #include "base/OBLBasicArrays.h"
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicPaths.h"
+#include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLUnicode.h"
 #include "filelist/core/FileListArray.h"
@@ -23,29 +24,29 @@ std::string_view TrimControls(std::string_view text) {
   return text;
 }
 
-struct TTotals {
-  int64_t Count = 0, Size = 0, Lines = 0, Characters = 0, Words = 0;
-  double Duration = 0;
-};
+// The totals of the whole list, or of one group, kept in the group's record.
+using TTotals = TFileListViewExportGroup;
 
-void AddEntry(const TFileListExportSource &list, const TFileListViewItem &item, int64_t &count, int64_t &size,
-              int64_t &lines, int64_t &characters, int64_t &words, double &duration) {
-  ++count;
-  // A size that could not be read is no 0: it stays out of the sum.
-  if (!item.StatusUnknown) size += item.Size;
+void AddEntry(const TFileListExportSource &list, const TFileListViewItem &item, TTotals &t) {
+  ++t.FileCount;
+  // A size that could not be read is no 0: it stays out of the sum and is
+  // counted, so that the summary does not pass the sum for all sizes.
+  if (item.StatusUnknown)
+    ++t.UnknownSizeCount;
+  else
+    t.TotalSize += item.Size;
   if (const TFileListViewTextInfo *text = list.TextInfo(item.TextInfoIndex)) {
-    lines += text->Lines;
-    words += text->Words;
-    characters += text->Chars;
+    t.TotalLines += text->Lines;
+    t.TotalWords += text->Words;
+    t.TotalCharacters += text->Chars;
   }
-  if (const TFileListViewAudioInfo *audio = list.AudioInfo(item.AudioInfoIndex)) duration += audio->Duration;
-  if (const TFileListViewVideoInfo *video = list.VideoInfo(item.VideoInfoIndex)) duration += video->Duration;
+  if (const TFileListViewAudioInfo *audio = list.AudioInfo(item.AudioInfoIndex)) t.TotalDuration += audio->Duration;
+  if (const TFileListViewVideoInfo *video = list.VideoInfo(item.VideoInfoIndex)) t.TotalDuration += video->Duration;
 }
 
 TTotals ListTotals(const TFileListExportSource &list) {
   TTotals t;
-  for (const TFileListViewItem &item : list.Items())
-    AddEntry(list, item, t.Count, t.Size, t.Lines, t.Characters, t.Words, t.Duration);
+  for (const TFileListViewItem &item : list.Items()) AddEntry(list, item, t);
   return t;
 }
 
@@ -53,19 +54,28 @@ std::string CountPart(int64_t count, const std::string &singular, const std::str
   return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
+// The sum of the known sizes as before; where sizes are unknown, how many,
+// after the sum of the others ("6 Byte + 2 of unknown size") or alone.
+std::string SizePart(const TTotals &t, const TFileListViewStrRes &words) {
+  const std::string sum = FormatFileSize(t.TotalSize, GetNumberFormat());
+  if (t.UnknownSizeCount <= 0) return sum;
+  const std::string unknown = StrReplaceAll(words.UnknownSizeCount, "<N>", std::to_string(t.UnknownSizeCount));
+  return t.UnknownSizeCount < t.FileCount ? sum + " + " + unknown : unknown;
+}
+
 std::string SummaryText(const TFileListExportSource &list, const TTotals &t) {
   const TFileListViewExportFormatInfo &f = list.ExportFormatInfo();
   const TFileListViewStrRes &words = list.Texts();
   TStrArray parts;
-  if (f.SummaryFileCount) parts.push_back(CountPart(t.Count, words.File, words.Files));
-  if (f.SummaryTotalSize) parts.push_back(FormatFileSize(t.Size, GetNumberFormat()));
-  if (f.SummaryLines && t.Lines > 0) parts.push_back(CountPart(t.Lines, words.Line, words.Lines));
-  if (f.SummaryCharacters && t.Characters > 0)
-    parts.push_back(CountPart(t.Characters, words.Character, words.Characters));
-  if (f.SummaryWords && t.Words > 0) parts.push_back(CountPart(t.Words, words.Word, words.Words));
-  if (f.SummaryDuration && t.Duration > 0) {
+  if (f.SummaryFileCount) parts.push_back(CountPart(t.FileCount, words.File, words.Files));
+  if (f.SummaryTotalSize) parts.push_back(SizePart(t, words));
+  if (f.SummaryLines && t.TotalLines > 0) parts.push_back(CountPart(t.TotalLines, words.Line, words.Lines));
+  if (f.SummaryCharacters && t.TotalCharacters > 0)
+    parts.push_back(CountPart(t.TotalCharacters, words.Character, words.Characters));
+  if (f.SummaryWords && t.TotalWords > 0) parts.push_back(CountPart(t.TotalWords, words.Word, words.Words));
+  if (f.SummaryDuration && t.TotalDuration > 0) {
     const bool withMS = f.AudioDurationWithMS || f.VideoDurationWithMS || f.CombinedDurationWithMS;
-    parts.push_back(SecondsToTimeText(t.Duration, withMS, ":"));
+    parts.push_back(SecondsToTimeText(t.TotalDuration, withMS, ":"));
   }
   std::string text;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -269,7 +279,8 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
   for (size_t k = 0; k < keyCount; ++k) {
     TFileListViewExportGroup &group = groups[static_cast<size_t>(w.GroupOfKey[k])];
     group.Caption.assign(keyOf(w.KeyText, w.KeyStart, k));
-    group.FileCount = group.TotalSize = group.TotalLines = group.TotalWords = group.TotalCharacters = 0;
+    group.FileCount = group.TotalSize = group.UnknownSizeCount = 0;
+    group.TotalLines = group.TotalWords = group.TotalCharacters = 0;
     group.TotalDuration = 0;
   }
 
@@ -293,8 +304,7 @@ void GetExportGroups(const TFileListExportSource &list, TFileListViewExportGroup
     TFileListViewExportGroup &g = groups[gi];
     for (int32_t k = w.GroupStart[gi]; k < w.GroupStart[gi + 1]; ++k) {
       const int32_t i = entriesByGroup[static_cast<size_t>(k)];
-      AddEntry(list, items[static_cast<size_t>(i)], g.FileCount, g.TotalSize, g.TotalLines, g.TotalCharacters,
-               g.TotalWords, g.TotalDuration);
+      AddEntry(list, items[static_cast<size_t>(i)], g);
     }
     const auto first = static_cast<size_t>(w.GroupStart[gi]);
     const auto n = static_cast<size_t>(w.GroupStart[gi + 1]) - first;
@@ -377,20 +387,13 @@ bool HasExportSummary(const TFileListExportSource &list) {
 std::string GetExportSummary(const TFileListExportSource &list) { return SummaryText(list, ListTotals(list)); }
 
 std::string GetExportGroupSummary(const TFileListExportSource &list, const TFileListViewExportGroup &group) {
-  TTotals t;
-  t.Count = group.FileCount;
-  t.Size = group.TotalSize;
-  t.Lines = group.TotalLines;
-  t.Characters = group.TotalCharacters;
-  t.Words = group.TotalWords;
-  t.Duration = group.TotalDuration;
-  return SummaryText(list, t);
+  return SummaryText(list, group);
 }
 
-int64_t GetTotalSize(const TFileListExportSource &list) { return ListTotals(list).Size; }
-double GetTotalDuration(const TFileListExportSource &list) { return ListTotals(list).Duration; }
-int64_t GetTotalLines(const TFileListExportSource &list) { return ListTotals(list).Lines; }
-int64_t GetTotalCharacters(const TFileListExportSource &list) { return ListTotals(list).Characters; }
-int64_t GetTotalWords(const TFileListExportSource &list) { return ListTotals(list).Words; }
+int64_t GetTotalSize(const TFileListExportSource &list) { return ListTotals(list).TotalSize; }
+double GetTotalDuration(const TFileListExportSource &list) { return ListTotals(list).TotalDuration; }
+int64_t GetTotalLines(const TFileListExportSource &list) { return ListTotals(list).TotalLines; }
+int64_t GetTotalCharacters(const TFileListExportSource &list) { return ListTotals(list).TotalCharacters; }
+int64_t GetTotalWords(const TFileListExportSource &list) { return ListTotals(list).TotalWords; }
 
 } // namespace ombrix

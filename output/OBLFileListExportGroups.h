@@ -29,7 +29,10 @@ struct TFileListViewExportGroup {
   // is made when it is written (GetExportGroupRow).
   std::span<const int32_t> EntryIndices;
   int64_t FileCount = 0;
+  // The sum of the sizes that are known; the entries whose size could not be
+  // read are counted apart and not added.
   int64_t TotalSize = 0;
+  int64_t UnknownSizeCount = 0;
   // Audio plus video durations, seconds.
   double TotalDuration = 0;
   int64_t TotalLines = 0;
@@ -143,11 +146,13 @@ void FlattenExportGroups(const TFileListExportSource &list, TContentTable &table
 // Any of the six summary switches is set.
 bool HasExportSummary(const TFileListExportSource &list);
 // The summary parts that are switched on and not zero (lines, characters,
-// words, duration), joined by " - "; the empty text when none is left.
+// words, duration), joined by " - "; the empty text when none is left. Where
+// sizes are unknown, the size part says how many beside the sum of the known
+// ones instead of passing that sum for all of them.
 std::string GetExportSummary(const TFileListExportSource &list);
 std::string GetExportGroupSummary(const TFileListExportSource &list, const TFileListViewExportGroup &group);
 
-// Sums over all entries: sizes; audio plus video durations of the entries
+// Sums over all entries: sizes that are known; audio plus video durations of the entries
 // that have such information; lines, characters and words of the entries
 // with text information.
 int64_t GetTotalSize(const TFileListExportSource &list);

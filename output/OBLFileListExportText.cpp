@@ -4,12 +4,14 @@
 #include "base/OBLBasicStrings.h"
 #include "base/OBLCodePages.h"
 #include "base/OBLColors.h"
+#include "base/OBLFileReplace.h"
 #include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLMarkupEscape.h"
+#include "texts/SprFailureTexts.h"
 
 #include <unicode/uchar.h>
 
@@ -895,9 +897,13 @@ void WriteWholeText(const TFileListExportSource &list, std::string &text, int32_
 
 bool SaveText(const TFileListExportSource &list, int32_t syntax, const std::string &fileName, int32_t codePage,
               bool withBOM, std::string *error, const TOutputProgress &progress) {
-  return WriteTextFileInPieces(
-      fileName, codePage, withBOM, [&](const TTextPieceSink &put) { return WriteExportText(list, syntax, put, progress); },
-      error);
+  TFileWriteFailure failure;
+  if (WriteTextFileInPieces(
+          fileName, codePage, withBOM,
+          [&](const TTextPieceSink &put) { return WriteExportText(list, syntax, put, progress); }, &failure))
+    return true;
+  SetFailureText(error, failure);
+  return false;
 }
 
 } // namespace

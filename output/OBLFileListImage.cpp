@@ -8,6 +8,9 @@
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportText.h"
+#include "texts/SprFailureTexts.h"
+#include "texts/SprResGlobal.h"
+#include "texts/SprTextIds.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -74,9 +77,20 @@ public:
     if (progress_) stopped_ = !progress_(std::min(done_, total_), total_);
     return !stopped_;
   }
+  // A table printed in bands draws its rows once per band: the drawing
+  // step takes that many passes, and what is done keeps its share of the
+  // whole, so the count reaches the total when the last band is drawn.
+  void DrawPasses(int64_t passes) {
+    if (passes <= 1) return;
+    done_ *= passes;
+    asked_ *= passes;
+    total_ *= passes;
+  }
   // The engine asks once per kRowsPerAsk rows of its own.
   void Follow(TImageAndPrintObj &engine) {
-    if (progress_) engine.KeepGoing = [this] { return Rows(kRowsPerAsk); };
+    if (!progress_) return;
+    engine.KeepGoing = [this] { return Rows(kRowsPerAsk); };
+    engine.OnTableBands = [this](size_t bands) { DrawPasses(static_cast<int64_t>(bands)); };
   }
 
 private:
@@ -90,7 +104,10 @@ private:
 class TFollowedEngine {
 public:
   TFollowedEngine(TImageAndPrintObj &engine, TPicturePace &pace) : engine_(engine) { pace.Follow(engine); }
-  ~TFollowedEngine() { engine_.KeepGoing = nullptr; }
+  ~TFollowedEngine() {
+    engine_.KeepGoing = nullptr;
+    engine_.OnTableBands = nullptr;
+  }
   TFollowedEngine(const TFollowedEngine &) = delete;
   TFollowedEngine &operator=(const TFollowedEngine &) = delete;
 
@@ -372,11 +389,6 @@ void Draw(TImageAndPrintObj &engine, const TListDrawing &d) {
   }
 }
 
-std::string TooLargeText(int64_t width, int64_t height) {
-  return "The picture would be " + std::to_string(width) + " x " + std::to_string(height) +
-         " pixels, more than a picture can hold.";
-}
-
 bool WithinLimits(int64_t width, int64_t height, const TListPictureLimits &limits) {
   return width <= limits.MaxSide && height <= limits.MaxSide && width * height <= limits.MaxPixels;
 }
@@ -405,8 +417,7 @@ bool Prepare(const TFileListExportSource &list, TImageAndPrintObj &engine, bool 
     if (limits.MaxRows > 0) rows = std::min<int64_t>(rows, limits.MaxRows);
     const int64_t least = LeastPictureHeight(engine, rows);
     if (least > limits.MaxSide) {
-      SetError(error, "The picture would be at least " + std::to_string(least) +
-                          " pixels high, more than a picture can hold.");
+      SetError(error, TextWith(txThePictureWouldBeAtLeast, {{"<H>", std::to_string(least)}}));
       return false;
     }
   }
@@ -415,7 +426,7 @@ bool Prepare(const TFileListExportSource &list, TImageAndPrintObj &engine, bool 
     MeasureDrawing(engine, d, width, height, pace);
     if (pace.Stopped()) return false;
     if (!WithinLimits(width, height, limits)) {
-      SetError(error, TooLargeText(width, height));
+      SetError(error, PictureTooLargeText(width, height));
       return false;
     }
   }
@@ -486,7 +497,7 @@ bool SavePicture(const TFileListExportSource &list, const std::string &fileName,
   const bool ok = engine->SaveDrawn(fileName, format, static_cast<int32_t>(width), static_cast<int32_t>(height),
                                     [&] { Draw(*engine, d); }, stripBytes);
   if (!ok && !engine->Stopped())
-    SetError(error, engine->LastError().empty() ? "The picture could not be written." : engine->LastError());
+    SetError(error, engine->LastError().empty() ? TextTable[txThePictureCouldNotBeWritten] : engine->LastError());
   return ok;
 }
 
@@ -632,12 +643,13 @@ bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer,
   // A PDF file is written as every save writes: a stopped or failed print
   // keeps the old file.
   const std::string target = printer->outputFileName().toStdString();
-  return ReplaceFileContent(
+  TFileWriteFailure failure;
+  const bool written = ReplaceFileContent(
       target,
       [&](TFileReplacer &file) {
         TPrintPipe pipe(file);
         if (pipe.Name().empty()) {
-          SetError(error, "Cannot create the temporary file: " + std::string(std::strerror(pipe.Error())));
+          SetError(error, TextWith(txCannotCreateATemporaryFileE, {{"<E>", SystemErrorText(pipe.Error())}}));
           return false;
         }
         printer->setOutputFileName(QString::fromStdString(pipe.Name()));
@@ -647,10 +659,12 @@ bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer,
         const bool printed =
             PrintOn(list, std::move(printer), title, error, watched, true, [&pipe] { pipe.CloseOurEnd(); });
         if (!pipe.Finish() && pipe.ReadError() != 0)
-          SetError(error, "Cannot read the temporary file: " + std::string(std::strerror(pipe.ReadError())));
+          SetError(error, TextWith(txCannotReadATemporaryFileE, {{"<E>", SystemErrorText(pipe.ReadError())}}));
         return !pipe.Failed() && printed;
       },
-      error);
+      &failure);
+  SetFailureText(error, failure);
+  return written;
 }
 
 bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, std::string *error,
@@ -659,8 +673,13 @@ bool CopyImageToClipboard(const TFileListExportSource &list, bool printLayout, s
   if (!engine) return false;
   const QImage image = engine->GetBitmap();
   QClipboard *clipboard = QGuiApplication::clipboard();
-  if (image.isNull() || !clipboard) {
-    SetError(error, image.isNull() ? "There is no picture to copy." : "There is no clipboard.");
+  if (image.isNull()) {
+    // Rendered whole, so only the copy's memory can be missing.
+    SetError(error, PictureNoMemoryText(engine->Width(), engine->Height()));
+    return false;
+  }
+  if (!clipboard) {
+    SetError(error, "There is no clipboard.");
     return false;
   }
   clipboard->setImage(image);

@@ -2,6 +2,8 @@
 
 #include "base/OBLFileReplace.h"
 #include "base/OBLZIPObjects.h"
+#include "texts/SprFailureTexts.h"
+#include "texts/SprTextIds.h"
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -15,7 +17,8 @@ namespace ombrix {
 
 namespace {
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+// libzip's reason in the user's words around it.
+std::string PackingText(const char *reason) { return TextWith(txThePartsOfTheFileCould, {{"<E>", reason}}); }
 
 // Releases the libzip objects on every way out.
 struct TZipGuard {
@@ -208,14 +211,14 @@ bool TZipPackageWriter::PackInto(zip_source_t *dest) {
   guard.archive = zip_open_from_source(dest, ZIP_TRUNCATE, &error);
   if (!guard.archive) {
     zip_source_free(dest);
-    lastError_ = std::string("Cannot start the archive: ") + zip_error_strerror(&error);
+    lastError_ = PackingText(zip_error_strerror(&error));
     zip_error_fini(&error);
     return false;
   }
   zip_error_fini(&error);
 
-  auto fail = [&](const std::string &what) {
-    lastError_ = what + ": " + zip_strerror(guard.archive);
+  auto fail = [&] {
+    lastError_ = PackingText(zip_strerror(guard.archive));
     return false;
   };
   bodyTotal_ = bodyDone_ = 0;
@@ -229,7 +232,7 @@ bool TZipPackageWriter::PackInto(zip_source_t *dest) {
     if (part.Body) {
       struct stat bodyStat {};
       if (::fstat(::fileno(part.Body), &bodyStat) != 0 || std::fflush(part.Body) != 0) {
-        lastError_ = "Cannot read the temporary file of " + part.Name + ": " + ErrnoText(errno);
+        lastError_ = TextWith(txCannotReadATemporaryFileE, {{"<E>", SystemErrorText(errno)}});
         return false;
       }
       auto *state = new TPieceSource{part.Data, part.Tail, part.Body, static_cast<uint64_t>(bodyStat.st_size), 0, {}, {}};
@@ -247,19 +250,19 @@ bool TZipPackageWriter::PackInto(zip_source_t *dest) {
     } else {
       source = zip_source_buffer(guard.archive, part.Data.data(), part.Data.size(), 0);
     }
-    if (!source) return fail("Cannot add " + part.Name);
+    if (!source) return fail();
     const zip_int64_t index = zip_file_add(guard.archive, part.Name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(source);
-      return fail("Cannot add " + part.Name);
+      return fail();
     }
     const bool stored = i == 0 && firstEntryStored_;
     if (zip_set_file_compression(guard.archive, static_cast<zip_uint64_t>(index),
                                  stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  stored ? 0 : static_cast<zip_uint32_t>(kPackageDeflateLevel)) != 0)
-      return fail("Cannot set the compression of " + part.Name);
+      return fail();
   }
-  if (zip_close(guard.archive) != 0) return fail("Cannot pack the parts");
+  if (zip_close(guard.archive) != 0) return fail();
   guard.archive = nullptr;
   return true;
 }
@@ -270,7 +273,7 @@ bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &si
   zip_error_init(&error);
   zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
   if (!buffer) {
-    lastError_ = std::string("Cannot start the archive: ") + zip_error_strerror(&error);
+    lastError_ = PackingText(zip_error_strerror(&error));
     zip_error_fini(&error);
     return false;
   }
@@ -310,8 +313,9 @@ bool TZipPackageWriter::Pack(const std::function<bool(const char *, size_t)> &si
 bool TZipPackageWriter::SaveToFile(const std::string &fileName) {
   if (!CheckParts()) return false;
   // A packing error sets LastError itself; the replacer's reasons come back
-  // through the same text.
-  return ReplaceFileContent(
+  // in its place.
+  TFileWriteFailure failure;
+  const bool saved = ReplaceFileContent(
       fileName,
       [this](TFileReplacer &file) {
         // The archive goes to the file as libzip makes it; nothing of it is
@@ -321,18 +325,20 @@ bool TZipPackageWriter::SaveToFile(const std::string &fileName) {
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t *dest = zip_source_function_create(FileDestinationCallback, &destination, &error);
-        zip_error_fini(&error);
         bool ok = false;
         if (!dest) {
-          lastError_ = "Cannot start the archive.";
+          lastError_ = PackingText(zip_error_strerror(&error));
         } else {
           // The archive object takes the source over (freed with it).
           ok = PackInto(dest);
         }
+        zip_error_fini(&error);
         zip_error_fini(&destination.error);
         return ok;
       },
-      &lastError_);
+      &failure);
+  SetFailureText(&lastError_, failure);
+  return saved;
 }
 
 } // namespace ombrix

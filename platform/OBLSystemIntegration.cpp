@@ -425,9 +425,9 @@ std::string InstallIconFiles(std::string_view name, const std::vector<std::pair<
         home + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
     if (!EnsureFolder(folder)) return {};
     const std::string path = folder + "/" + std::string(name) + ".png";
-    std::string error;
-    if (!ReplaceFileContent(path, FillWith(data), &error)) {
-      qCWarning(lcSystemIntegration) << QString::fromStdString(error);
+    TFileWriteFailure failure;
+    if (!ReplaceFileContent(path, FillWith(data), &failure)) {
+      qCWarning(lcSystemIntegration) << QString::fromStdString(failure.Text());
       return {};
     }
     if (size > largest) {

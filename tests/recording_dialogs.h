@@ -11,6 +11,10 @@
 
 namespace testutil {
 
+// A path or name as a message shows it: shown in line, between the marks that
+// paint it in its own direction (first strong isolate ... pop isolate).
+inline std::string InMessage(const std::string &shown) { return "\xE2\x81\xA8" + shown + "\xE2\x81\xA9"; }
+
 class TRecordingDialogs : public ombrix::TDialogProvider {
 public:
   struct TShown {

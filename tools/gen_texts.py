@@ -23,7 +23,7 @@ OUT_DIR = os.path.join(ROOT, "texts")
 CODES = ["EN", "DE", "DA", "PTBR", "ES", "ZHSIMP", "FR", "RU", "NL", "IT", "JA", "PL", "AR"]
 
 PROGRAM_TEXT_BASE = 897
-TABLE_SIZE = 1082
+TABLE_SIZE = 1110
 # Ids written by code (fixed and derived texts) or never written at all.
 NOT_IN_DATA = (
     {0}

@@ -403,6 +403,11 @@ void TFileListCore::SearchFolder(const std::string &path, bool subFolders, bool 
   if (outer && !queuedDrops_.empty()) PostQueuedDrops();
 }
 
+std::string TFileListCore::StillAddingQuestion() const {
+  return StrReplaceAll(texts_.StillAdding, "<N>", std::to_string(ItemCount())) + "\r\n\r\n" +
+         texts_.SaveUnfinishedList;
+}
+
 void TFileListCore::PostQueuedDrops() {
   // Runs from the event loop, after the handler that dropped has returned; a
   // search still running then posts again when it ends.

@@ -79,6 +79,11 @@ using TFileListNotSearchedProc = std::function<void(TFileListCore &sender, const
 using TFileListMemoryRanOutProc = std::function<void(TFileListCore &sender, int64_t added)>;
 // command: the name of a command that memory running out ended (RunCommand).
 using TFileListCommandMemoryRanOutProc = std::function<void(TFileListCore &sender, const std::string &command)>;
+// Whether count entries may be opened at once; true opens them.
+using TFileListConfirmOpenProc = std::function<bool(TFileListCore &sender, int32_t count)>;
+// Opening starts a program or window per entry: up to this many open at
+// once without a question (desktop file managers ask above about ten).
+inline constexpr int32_t kOpenWithoutAsking = 10;
 // Column type to the caption of its group in the columns dialog.
 using TFileListColumnGroupCaptionFunc = std::function<std::string(TFileListViewColumnType type)>;
 
@@ -185,6 +190,9 @@ public:
   TFileListMemoryRanOutProc OnMemoryRanOut;
   // A command that memory running out ended (RunCommand), by its name.
   TFileListCommandMemoryRanOutProc OnCommandMemoryRanOut;
+  // Asked before more than kOpenWithoutAsking entries (or folders) are
+  // opened at once; without it no more than that many are opened.
+  TFileListConfirmOpenProc OnConfirmOpenMany;
 
   TFileExtensionFilterObj &FileExtensionFilter() { return extFilter_; }
   TFileNameFilterObj &FileNameFilter() { return nameFilter_; }
@@ -369,6 +377,9 @@ public:
   const TFileListDuplicateFilter &DuplicateFilter() const { return duplicates_; }
   // A folder search or a path-list import runs: both let events run.
   bool IsSearching() const { return searching_ || !importing_.empty(); }
+  // What an output of the list asks before it writes while IsSearching: the
+  // list is not complete yet, and how many entries it holds so far.
+  std::string StillAddingQuestion() const;
   bool IsBatchAdding() const { return batch_; }
   // The header click's direction: true sorts the next click descending.
   bool SortDescendingOnNextClick = true;
@@ -508,12 +519,16 @@ public:
 
   // --- Path lists (FileListPathLists.cpp) ------------------------------------
   // One path per CR LF-ended line: a path holding CR or LF cannot be stored
-  // and is left out; leftOut (when given) receives how many were.
-  bool ExportFileList(const std::string &fileName, int64_t *leftOut = nullptr) const;
+  // and is left out; leftOut (when given) receives how many were. False,
+  // with failure (when given) saying why, when the file cannot be written.
+  bool ExportFileList(const std::string &fileName, int64_t *leftOut = nullptr,
+                      TFileWriteFailure *failure = nullptr) const;
   bool ImportFileList(const std::string &fileName, bool finish);
   bool ImportFileListFromStrings(const TStrArray &fileNames, bool finish);
 
 private:
+  // Opening: count entries at once, after OnConfirmOpenMany above the limit.
+  bool MayOpenAtOnce(size_t count);
   // Adding.
   bool AskCanAdd(const std::string &path, bool isFolder);
   void NoteNotSearched(int64_t count, const std::string &first);

@@ -104,6 +104,7 @@ bool ApplyFileListLanguage(TFileListCore &core) {
   s.Characters = t[txCharacters];
   s.Word = t[txWord];
   s.Words = t[txWords];
+  if (!t[txNOfUnknownSize].empty()) s.UnknownSizeCount = t[txNOfUnknownSize];
   s.SearchSubDirs = t[txSearchSubfolders];
   s.SearchFolder = t[txSearchFolder];
   s.AddFilesFromFolder = t[txAddFilesFromFolder];
@@ -123,8 +124,12 @@ bool ApplyFileListLanguage(TFileListCore &core) {
   s.OpenContainingFolder = t[txOpenContainingFolder];
   s.ImportFileList = t[txImportFileList];
   s.ExportFileList = t[txExportFileList];
-  // A program text: a table without the program's texts keeps the English one.
+  s.Information = t[txInformation];
+  // Program texts: a table without the program's texts keeps the English ones.
   if (!t[txEntriesWhoseNameContainsALine].empty()) s.PathListLeftOut = t[txEntriesWhoseNameContainsALine];
+  if (!t[txTheSearchIsStillRunningAnd].empty()) s.StillAdding = t[txTheSearchIsStillRunningAnd];
+  if (!t[txSaveUnfinishedList].empty()) s.SaveUnfinishedList = t[txSaveUnfinishedList];
+  if (!t[txYouAreAboutToOpenN].empty()) s.OpenManyQuestion = t[txYouAreAboutToOpenN];
   s.RemoveAll = t[txRemoveAllFiles];
   s.RemoveSelected = t[txRemoveSelectedFiles];
   s.RemoveNotSelected = t[txRemoveNotSelectedFiles];

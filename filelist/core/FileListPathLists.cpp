@@ -20,30 +20,34 @@ constexpr int32_t kMaxRepeatedListReads = 1000;
 
 } // namespace
 
-bool TFileListCore::ExportFileList(const std::string &fileName, int64_t *leftOut) const {
+bool TFileListCore::ExportFileList(const std::string &fileName, int64_t *leftOut, TFileWriteFailure *failure) const {
   // Written a piece at a time: the whole text is never held, so a list of
   // any length exports in little memory.
   constexpr size_t kPieceBytes = size_t{1} << 20;
   int64_t skipped = 0;
-  const bool written = WriteTextFileInPieces(fileName, 65001, false, [&](const TTextPieceSink &put) {
-    std::string piece;
-    piece.reserve(kPieceBytes + 4096);
-    for (const TFileListViewItem &e : entries_) {
-      // Such a path would read back as two lines, the second naming a file
-      // that was never in the list.
-      if (e.FullPath().find_first_of("\r\n") != std::string::npos) {
-        ++skipped;
-        continue;
-      }
-      piece += e.FullPath();
-      piece += "\r\n";
-      if (piece.size() >= kPieceBytes) {
-        if (!put(piece)) return false;
-        piece.clear();
-      }
-    }
-    return piece.empty() || put(piece);
-  });
+  const bool written = WriteTextFileInPieces(
+      fileName, 65001, false,
+      [&](const TTextPieceSink &put) {
+        std::string piece;
+        piece.reserve(kPieceBytes + 4096);
+        for (const TFileListViewItem &e : entries_) {
+          // Lines end with CR LF and are split there only, so a lone CR or LF
+          // reads back as part of its name; a CR LF inside would read back as
+          // two lines, the second naming a file that was never in the list.
+          if (e.FullPath().find("\r\n") != std::string::npos) {
+            ++skipped;
+            continue;
+          }
+          piece += e.FullPath();
+          piece += "\r\n";
+          if (piece.size() >= kPieceBytes) {
+            if (!put(piece)) return false;
+            piece.clear();
+          }
+        }
+        return piece.empty() || put(piece);
+      },
+      failure);
   if (leftOut) *leftOut = skipped;
   return written;
 }

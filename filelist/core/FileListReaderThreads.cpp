@@ -448,6 +448,10 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
   s.Run = run;
   s.Running = true;
   ++s.Runs;
+  // A new run has delivered nothing yet; the status says so at once rather
+  // than showing the last run's numbers over entries still unread.
+  s.Delivered = 0;
+  s.WorkCount = run->WorkCount;
   if (!thread->Start(kReaderStackBytes)) {
     // No thread to be had: the entries stay unread until the next start.
     s.Run.reset();
@@ -456,6 +460,7 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
     return;
   }
   threads_.emplace_back(run->Id, std::move(thread));
+  DoReadingOutStatus();
 }
 
 // --- Thread bodies (reader threads) --------------------------------------------------
@@ -473,15 +478,14 @@ void TFileListReaderThreads::Post(std::function<void()> call) {
 
 void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
   const std::weak_ptr<int> alive = run->Alive;
-  auto handOver = [&](std::vector<TInfoResult> &results, int32_t current) {
+  auto handOver = [&](std::vector<TInfoResult> &results) {
     auto batch = std::make_shared<std::vector<TInfoResult>>(std::move(results));
     results.clear();
-    Post([this, alive, run, batch, current] {
-      if (alive.lock()) Deliver([this, run, batch, current] { MergeInfo(run, *batch, current); });
+    Post([this, alive, run, batch] {
+      if (alive.lock()) Deliver([this, run, batch] { MergeInfo(run, *batch); });
     });
   };
   std::vector<TInfoResult> results;
-  int32_t current = 0;
   try {
     std::unique_ptr<TFileListCategoryReader> reader;
     try {
@@ -492,7 +496,6 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
     uint64_t t0 = run->Tick();
     const int32_t last = ToInt32(run->Files.size()) - 1;
     for (int32_t i = 0; i <= last; ++i) {
-      current = i;
       if (run->Stop.load()) break;
       const auto &[path, slot] = run->Files[static_cast<size_t>(i)];
       TFileListReadValue value = ClearedReadValue(run->Category);
@@ -504,12 +507,12 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
       }
       results.push_back({slot, std::move(value)});
       if (i % 2 == 1 && run->Tick() - t0 > kHandOverIntervalMs) {
-        handOver(results, i);
+        handOver(results);
         t0 = run->Tick();
       }
     }
     reader.reset();
-    if (!results.empty()) handOver(results, current);
+    if (!results.empty()) handOver(results);
   } catch (...) {
     // Out of memory: end the run; what was handed over stays.
   }
@@ -521,19 +524,17 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
 void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
   const std::weak_ptr<int> alive = run->Alive;
   std::vector<TCheckSumResult> finished;
-  auto handOver = [&](int32_t current) {
+  auto handOver = [&] {
     auto batch = std::make_shared<std::vector<TCheckSumResult>>(std::move(finished));
     finished.clear();
-    Post([this, alive, run, batch, current] {
-      if (alive.lock()) Deliver([this, run, batch, current] { MergeCheckSums(run, *batch, current); });
+    Post([this, alive, run, batch] {
+      if (alive.lock()) Deliver([this, run, batch] { MergeCheckSums(run, *batch); });
     });
   };
   try {
     uint64_t t0 = run->Tick();
-    int32_t current = 0;
     const int32_t last = ToInt32(run->CheckSumItems.size()) - 1;
     for (int32_t i = 0; i <= last; ++i) {
-      current = i;
       if (run->Stop.load()) break;
       const TFileListCheckSumWorkItem &item = run->CheckSumItems[static_cast<size_t>(i)];
       TCheckSumResult result{item.SlotIndex, item.CheckSums};
@@ -560,11 +561,11 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
       }
       finished.push_back(std::move(result));
       if (run->Tick() - t0 > kHandOverIntervalMs) {
-        handOver(i);
+        handOver();
         t0 = run->Tick();
       }
     }
-    if (last >= 0) handOver(current);
+    if (last >= 0) handOver();
   } catch (...) {
     // Out of memory: end the run; what was handed over stays.
   }
@@ -593,19 +594,19 @@ bool TFileListReaderThreads::AcceptHandOver(const std::shared_ptr<TRun> &run) {
   return true;
 }
 
-void TFileListReaderThreads::FinishHandOver(const std::shared_ptr<TRun> &run, int32_t currentIndex) {
+void TFileListReaderThreads::FinishHandOver(const std::shared_ptr<TRun> &run, size_t delivered) {
   TState &s = state_[run->Category];
   if (s.Restart) run->Stop = true;
-  s.StatusPos = currentIndex;
-  s.StatusCount = run->WorkCount;
+  // What reached the list, not what the thread has read: results held by an
+  // output are not counted before they are in.
+  s.Delivered = ToInt32(static_cast<size_t>(s.Delivered) + delivered);
   core_.NoteChange();
   // The merge is complete before the handler runs: it may run the event loop.
   Invalidate();
   DoReadingOutStatus();
 }
 
-void TFileListReaderThreads::MergeInfo(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch,
-                                       int32_t currentIndex) {
+void TFileListReaderThreads::MergeInfo(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch) {
   if (!AcceptHandOver(run)) return;
   for (const TInfoResult &r : batch) {
     if (r.SlotIndex < 0) continue;
@@ -638,11 +639,11 @@ void TFileListReaderThreads::MergeInfo(const std::shared_ptr<TRun> &run, const s
     case flrcCheckSums: break;
     }
   }
-  FinishHandOver(run, currentIndex);
+  FinishHandOver(run, batch.size());
 }
 
 void TFileListReaderThreads::MergeCheckSums(const std::shared_ptr<TRun> &run,
-                                            const std::vector<TCheckSumResult> &batch, int32_t currentIndex) {
+                                            const std::vector<TCheckSumResult> &batch) {
   if (!AcceptHandOver(run)) return;
   auto &array = core_.CheckSumInfos();
   for (const TCheckSumResult &r : batch) {
@@ -651,7 +652,7 @@ void TFileListReaderThreads::MergeCheckSums(const std::shared_ptr<TRun> &run,
     for (const auto &[id, slot] : run->Algorithms)
       record[static_cast<size_t>(slot)] = r.CheckSums[static_cast<size_t>(slot)];
   }
-  FinishHandOver(run, currentIndex);
+  FinishHandOver(run, batch.size());
 }
 
 void TFileListReaderThreads::RunEnded(const std::shared_ptr<TRun> &run) {
@@ -691,9 +692,9 @@ void TFileListReaderThreads::DoReadingOutStatus() {
   for (int32_t c = 0; c < kFileListReaderCategoryCount; ++c) {
     const TState &s = state_[c];
     if (!s.Running) continue;
-    status.push_back({StatusName(static_cast<TFileListReaderCategory>(c)), s.StatusPos + 1, s.StatusCount});
-    current += s.StatusPos + 1;
-    count += s.StatusCount;
+    status.push_back({StatusName(static_cast<TFileListReaderCategory>(c)), s.Delivered, s.WorkCount});
+    current += s.Delivered;
+    count += s.WorkCount;
   }
   if (status.empty() || count <= 0) return;
   auto clamp = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max())); };

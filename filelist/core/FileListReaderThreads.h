@@ -126,14 +126,17 @@ public:
   bool IsReadingOutDone() const;
   // Fires OnReadingOutDone of the core when no reader runs.
   void CheckReadingOutDone();
-  // Builds the status of the running readers and fires OnReadingOutStatus.
+  // Builds the status of the running readers and fires OnReadingOutStatus:
+  // per reader, how many results of its present run are in the list (those
+  // held during an output are not), of how many in its work list. Fired at
+  // every hand-over and when a run starts.
   void DoReadingOutStatus();
 
   bool ReadingOutRerun(TFileListReaderCategory category) const { return state_[category].Rerun; }
   bool ReadingOutRestart(TFileListReaderCategory category) const { return state_[category].Restart; }
-  // (position handed over last, counted from 0; length of that run's work list).
+  // (results of the present run that reached the list; length of its work list).
   std::pair<int32_t, int32_t> ReadingOutStatus(TFileListReaderCategory category) const {
-    return {state_[category].StatusPos, state_[category].StatusCount};
+    return {state_[category].Delivered, state_[category].WorkCount};
   }
   // Runs started so far.
   int32_t RunCount(TFileListReaderCategory category) const { return state_[category].Runs; }
@@ -155,8 +158,8 @@ private:
     bool Running = false;
     bool Rerun = false;
     bool Restart = false;
-    int32_t StatusPos = 0;
-    int32_t StatusCount = 0;
+    int32_t Delivered = 0;
+    int32_t WorkCount = 0;
     uint64_t Generation = 0;
     int32_t Runs = 0;
     std::shared_ptr<TRun> Run;
@@ -173,10 +176,9 @@ private:
   static void HandOver(const std::function<void()> &call);
   // Main-thread ends of the hand-overs.
   bool AcceptHandOver(const std::shared_ptr<TRun> &run);
-  void FinishHandOver(const std::shared_ptr<TRun> &run, int32_t currentIndex);
-  void MergeInfo(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch, int32_t currentIndex);
-  void MergeCheckSums(const std::shared_ptr<TRun> &run, const std::vector<TCheckSumResult> &batch,
-                      int32_t currentIndex);
+  void FinishHandOver(const std::shared_ptr<TRun> &run, size_t delivered);
+  void MergeInfo(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch);
+  void MergeCheckSums(const std::shared_ptr<TRun> &run, const std::vector<TCheckSumResult> &batch);
   void RunEnded(const std::shared_ptr<TRun> &run);
   void Invalidate();
   void JoinThread(uint64_t runId);

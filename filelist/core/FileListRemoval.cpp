@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <set>
 
 namespace ombrix {
@@ -140,12 +141,29 @@ void TFileListCore::DeletionDone() {
 
 // --- Operations on chosen entries ------------------------------------------------------
 
+bool TFileListCore::MayOpenAtOnce(size_t count) {
+  if (count <= static_cast<size_t>(kOpenWithoutAsking)) return true;
+  const int32_t shown = static_cast<int32_t>(std::min<size_t>(count, std::numeric_limits<int32_t>::max()));
+  return OnConfirmOpenMany && OnConfirmOpenMany(*this, shown);
+}
+
 void TFileListCore::OpenSelectedFiles(const TIntArray &selected) {
   if (!services_.Desktop) return;
-  for (int32_t i : NormalisedSelection(selected, ItemCount())) {
+  auto exists = [this](int32_t i) {
     const TFileListViewItem &e = Item(i);
-    const bool exists = e.IsFolder ? FolderExists(e.FullPath()) : PathExists(e.FullPath());
-    if (exists) services_.Desktop->OpenFileWithDefaultApp(e.FullPath());
+    return e.IsFolder ? FolderExists(e.FullPath()) : PathExists(e.FullPath());
+  };
+  // Counted first, so that the question says how many will open; no copy of
+  // the paths is kept for a selection of the whole list.
+  size_t count = 0;
+  for (int32_t i : NormalisedSelection(selected, ItemCount())) count += exists(i) ? 1 : 0;
+  if (count == 0 || !MayOpenAtOnce(count)) return;
+  // Never more than the user agreed to, whatever the question let happen.
+  for (int32_t i : NormalisedSelection(selected, ItemCount())) {
+    if (count == 0) break;
+    if (!exists(i)) continue;
+    services_.Desktop->OpenFileWithDefaultApp(Item(i).FullPath());
+    --count;
   }
 }
 
@@ -160,12 +178,14 @@ std::string TFileListCore::GetContainingFolder(int32_t index) const {
 
 void TFileListCore::OpenSelectedFolders(const TIntArray &selected) {
   if (!services_.Desktop) return;
-  std::set<std::string> opened;
+  std::set<std::string> seen;
+  TStrArray folders;
   for (int32_t i : NormalisedSelection(selected, ItemCount())) {
-    const std::string folder = GetContainingFolder(i);
-    if (folder.empty() || !opened.insert(folder).second) continue;
-    services_.Desktop->OpenFileWithDefaultApp(folder);
+    std::string folder = GetContainingFolder(i);
+    if (!folder.empty() && seen.insert(folder).second) folders.push_back(std::move(folder));
   }
+  if (folders.empty() || !MayOpenAtOnce(folders.size())) return;
+  for (const std::string &folder : folders) services_.Desktop->OpenFileWithDefaultApp(folder);
 }
 
 void TFileListCore::CopySelectedToClipboard(const TIntArray &selected) {

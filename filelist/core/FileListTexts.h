@@ -27,6 +27,8 @@ struct TFileListViewStrRes {
   std::string Characters = "Characters";
   std::string Word = "Word";
   std::string Words = "Words";
+  // <N>: entries whose size is unknown, beside the sum of the known sizes.
+  std::string UnknownSizeCount = "<N> of unknown size";
   // Adding and the search progress.
   std::string SearchSubDirs = "Search Subfolders";
   std::string SearchFolder = "Search Folder";
@@ -49,9 +51,19 @@ struct TFileListViewStrRes {
   std::string OpenContainingFolder = "Open Containing Folder";
   std::string ImportFileList = "Import File List";
   std::string ExportFileList = "Export File List";
+  // The question before an output of the list while a search or a path-list
+  // import still adds to it; <N>: the entries so far.
+  std::string Information = "Information";
+  std::string StillAdding =
+      "The search is still running and more entries are being added. Entries in the list so far: <N>";
+  std::string SaveUnfinishedList = "Do you want to save the unfinished list?";
   // <N>: entries an export left out because a path list cannot hold them.
   std::string PathListLeftOut =
-      "Entries whose name contains a line break cannot be stored in a file list and were left out: <N>";
+      "Entries whose name contains a line break of the form CR LF (carriage return followed by line feed) cannot be "
+      "stored in a file list, whose lines end with that pair, and were left out: <N>";
+  // <N>: entries that would be opened at once.
+  std::string OpenManyQuestion = "You are about to open <N> entries at once. Each of them starts a program or window "
+                                 "of its own. Do you want to open them all?";
   std::string RemoveAll = "Remove All Files";
   std::string RemoveSelected = "Remove Selected Files";
   std::string RemoveNotSelected = "Remove not Selected Files";

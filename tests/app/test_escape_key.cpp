@@ -1,19 +1,25 @@
 // Escape in the main window as main() builds it, under a window manager with
 // real key presses: the key closes whatever is open (a drop-down list, a
-// popup menu, a menu of the menu bar) and quits the program only when nothing
-// is open.
+// popup menu, a menu of the menu bar), cancels work that shows a progress
+// window, and quits the program only when nothing is open or running.
+#include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
 #include "app/ProgObj.h"
+#include "controls/OBLDialogs.h"
+#include "controls/OBLProgressDialogs.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
 #include "main_window_test.h"
 #include "options/SettingsContainerSpr.h"
 #include "qt_test_util.h"
+#include "recording_dialogs.h"
+#include "test_util.h"
 #include "window_manager_input.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -119,5 +125,101 @@ TEST_F(EscapeKey, ClosesWhatIsOpenAndQuitsOnlyWhenNothingIsUnderWindowManager) {
   ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
   testutil::PressEscape();
   EXPECT_TRUE(WaitFor([this] { return !prog_->isVisible(); })) << "Escape with nothing open did not quit";
+  EXPECT_EQ(exits_, 1);
+}
+
+// A save or a folder search lets events run under its progress window. A
+// click into the main window (its hint above the list) and Escape there
+// cancel that work as its Cancel does: the program stays with its list, the
+// old file stays, and Exit does not run. Escape in the progress window itself
+// is its Cancel, as in any dialog.
+TEST_F(EscapeKey, EscapeDuringASaveOrASearchCancelsItAndKeepsTheListUnderWindowManager) {
+  OMBRIX_REQUIRE_WINDOW_MANAGER();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string files = testutil::TestFolder("escape_files_");
+  const ombrix::TStrArray listed = MakeTextFiles(files, "listed", 300, 1);
+  const ombrix::TStrArray walked = MakeTextFiles(files + "tree/", "walked", 200, 1);
+  prog_->QPOpenFiles(listed, {});
+  QApplication::processEvents();
+  ombrix::TFileListCore &core = prog_->lv_files->Core();
+  ASSERT_EQ(core.ItemCount(), 300);
+  testutil::TRecordingDialogs dialogs;
+  dialogs.Answer = ombrix::mrYes; // save while the readers still read
+  const ombrix::TScopedDialogProvider scoped(dialogs);
+  const std::string saved = files + "list.txt";
+  ombrix::SetSaveFileDialogProvider([&](const ombrix::TSaveFileDialogRequest &) { return saved; });
+  prog_->OpenOutputFile = [](const std::string &) { ADD_FAILURE() << "a file was opened"; };
+  prog_->OutputProgressRows = 100;
+
+  struct TCase {
+    const char *Name;
+    bool Search;        // else a save
+    bool InMainWindow;  // else in the progress window
+  };
+  const TCase cases[] = {
+      {"save, Escape in the main window", false, true},
+      {"search, Escape in the main window", true, true},
+      {"save, Escape in the progress window", false, false},
+      {"search, Escape in the progress window", true, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    testutil::WriteFile(saved, "the old list");
+    const int32_t before = core.ItemCount();
+    bool canceled = false;
+    // The user's click and Escape while the work's progress window is up;
+    // the work goes on when the key has done what it does.
+    auto pressEscape = [&](ombrix::TBaseProgressDialogObj &window) {
+      QWidget *progress = window.Window();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+      QWidget *target = c.InMainWindow ? static_cast<QWidget *>(prog_.get()) : progress;
+      QWidget *clicked = c.InMainWindow ? static_cast<QWidget *>(prog_->la_files_desc)
+                                        : progress->findChild<QLabel *>("title");
+      ASSERT_NE(clicked, nullptr);
+      testutil::ClickAt(clicked->mapToGlobal(QPoint(10, clicked->height() / 2)));
+      ASSERT_TRUE(WaitFor([target] { return QApplication::activeWindow() == target; })) << "not active";
+      testutil::PressEscape();
+      WaitFor([&] { return window.Canceled() || exits_ > 0 || !prog_->isVisible(); });
+      // Time for a wrong Exit to come.
+      QTest::qWait(300);
+      canceled = window.Canceled();
+    };
+    prog_->OnOutputProgressShown = [&](ombrix::TBaseProgressDialogObj &window) {
+      if (!c.Search) pressEscape(window);
+    };
+    prog_->lv_files->ProgressWindow().OnOpened = [&](ombrix::TFileSearchProgressObj &window) {
+      if (c.Search) pressEscape(window);
+    };
+    dialogs.Messages.clear();
+    if (c.Search)
+      prog_->QPOpenFiles({}, {files + "tree/"});
+    else
+      prog_->bt_saveClick();
+    QTest::qWait(100);
+    EXPECT_TRUE(canceled);
+    EXPECT_EQ(exits_, 0);
+    EXPECT_TRUE(prog_->isVisible());
+    EXPECT_FALSE(ombrix::TRunningWork::Instance().Any());
+    EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Messages[0].Text;
+    if (c.Search) {
+      // The search stopped at once and kept what it had found.
+      EXPECT_GE(core.ItemCount(), before);
+      EXPECT_LT(core.ItemCount(), before + 10);
+    } else {
+      EXPECT_EQ(core.ItemCount(), before);
+      EXPECT_EQ(testutil::ReadBytes(saved), "the old list");
+    }
+    if (exits_ != 0 || !prog_->isVisible()) break;
+  }
+  prog_->OnOutputProgressShown = {};
+  prog_->lv_files->ProgressWindow().OnOpened = {};
+  ombrix::SetSaveFileDialogProvider({});
+
+  // Nothing running: Escape in the main window is Exit again.
+  testutil::ClickAt(prog_->la_files_desc->mapToGlobal(QPoint(10, prog_->la_files_desc->height() / 2)));
+  ASSERT_TRUE(WaitFor([this] { return QApplication::activeWindow() == prog_.get(); }));
+  testutil::PressEscape();
+  EXPECT_TRUE(WaitFor([this] { return !prog_->isVisible(); })) << "Escape with nothing running did not quit";
   EXPECT_EQ(exits_, 1);
 }

@@ -435,8 +435,8 @@ elif mode in ('txt', 'preview'):
             faults.append('%r on %d lines' % (shown(n), len(hits)))
 elif mode == 'paths':
     lines = open(path, 'rb').read().decode('utf-8', 'replace').split('\r\n')
-    # One path per CR LF-ended line: a name with CR or LF is left out.
-    same([l for l in lines if l], [os.path.join(folder, n) for n in names if not re.search('[\r\n]', n)], 'paths')
+    # One path per CR LF-ended line: only a name with CR LF is left out.
+    same([l for l in lines if l], [os.path.join(folder, n) for n in names if '\r\n' not in n], 'paths')
 elif mode == 'pdf':
     text = subprocess.run(['pdftotext', '-layout', path, '-'], capture_output=True, text=True).stdout
     # pdftotext gives right-to-left text in presentation forms and visual
@@ -636,8 +636,8 @@ TEST_F(MainRoad, UnknownDetailsAreEmptyInTheListAndEveryOutputScreenshot) {
   EXPECT_EQ(dialogs.Messages[0].Caption, "Warning");
   const std::string &notice = dialogs.Messages[0].Text;
   const std::string head = "Files listed without their details (size, dates, attributes), because access to them "
-                           "was denied (their folder can be listed but not entered): 2\r\nThe first of them:\r\n" +
-                           folder + "locked/";
+                           "was denied (their folder can be listed but not entered): 2\r\nThe first of them:\r\n"
+                           "\xE2\x81\xA8" + folder + "locked/";
   EXPECT_EQ(notice.rfind(head, 0), 0u) << notice;
 
   // The list as the view shows it.

@@ -1,13 +1,17 @@
 // The main window as the program builds it: start-up, captions, the include
 // switches, settings, reading status, language, preview and drops.
+#include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
 #include "app/ProgObj.h"
 #include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
+#include "base/OBLUnicode.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
 #include "controls/ImageScrollBox.h"
+#include "controls/OBLDialogs.h"
+#include "controls/OBLProgressDialogs.h"
 #include "controls/SplitterPanel.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListDialogs.h"
@@ -34,17 +38,20 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 using namespace ombrix;
 using testutil::FreshFolder;
@@ -73,6 +80,13 @@ protected:
     WriteFile(name, text);
   }
   TStrArray MakeFiles(int count) { return MakeTextFiles(files_, "file", count, 1); }
+  // Drops the folder as user nobody, for whom a folder of mode 0644 in it can
+  // be listed but not entered.
+  static void DropAsNobody(Tprog &prog, const std::string &folder) {
+    const testutil::TFileAccessAsNobody nobody;
+    ASSERT_TRUE(nobody.Active());
+    prog.AddDroppedPaths({folder});
+  }
   std::string config_, files_;
 };
 
@@ -414,7 +428,242 @@ TEST_F(MainWindow, DropThatLeftFoldersOutTellsTheUserOnce) {
   EXPECT_EQ(dialogs.Messages[0].Caption, "Warning");
   EXPECT_EQ(dialogs.Messages[0].Text, "Folders or paths that were not searched (not found, not readable or nested "
                                       "too deeply): 2\r\nThe list is incomplete. The first of them:\r\n" +
-                                          tooDeep);
+                                          testutil::InMessage(tooDeep));
+}
+
+// The notice showed its path raw: a name with U+202E read backwards
+// ("abcexe.txt"), one with a line break lost its end, and in Arabic
+// "/data/f1.txt" read "data/f1.txt/". It shows the path as the list does:
+// breaks as a blank, reversals as U+FFFD, the path in its own direction.
+TEST_F(MainWindow, NoticeShowsItsPathsAsTheListShowsThem) {
+  auto prog = Start();
+  testutil::TRecordingDialogs dialogs;
+  TScopedDialogProvider scoped(dialogs);
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string name, shown;
+  } rows[] = {
+      {"f1.txt", "f1.txt"},
+      {"abc\xE2\x80\xAEtxt.exe", "abc" + fffd + "txt.exe"},                // RLO
+      {"lre\xE2\x80\xAAtxt\xE2\x80\xAC" "exe", "lre" + fffd + "txt" + fffd + "exe"}, // LRE ... PDF
+      {"line\nbreak", "line break"},                                        // LF
+      {"carriage\rreturn", "carriage return"},                              // CR
+      {"line\xE2\x80\xA8separator", "line separator"},                     // U+2028
+      {"c1\xC2\x85\xC2\x9B" "controls", "c1  controls"},                    // NEL, CSI
+      {"bad\xFF\xFEutf8", "bad" + fffd + fffd + "utf8"},                    // invalid UTF-8
+  };
+  for (const int32_t language : {0, 13}) {
+    prog->QP->ChangeLanguage(language);
+    for (const auto &r : rows) {
+      SCOPED_TRACE(language);
+      SCOPED_TRACE(r.shown);
+      dialogs.Messages.clear();
+      const std::string folder = files_ + "data/";
+      prog->AddDroppedPaths({folder + r.name});
+      ASSERT_EQ(dialogs.Messages.size(), 1u);
+      const std::string expected =
+          StrReplaceAll(StrReplaceAll(TextTable[txFoldersOrPathsThatWereNot], "<N>", "1"), "<F>",
+                        testutil::InMessage(folder + r.shown));
+      EXPECT_EQ(dialogs.Messages[0].Text, expected);
+      EXPECT_TRUE(IsValidUTF8(dialogs.Messages[0].Text));
+    }
+  }
+  prog->QP->ChangeLanguage(0);
+}
+
+// The same for a file listed without its details: its name comes from the
+// folder, so it is the user's own name that must not turn the text round.
+TEST_F(MainWindow, NoticeOfFilesWithoutDetailsShowsTheirNameAsTheListDoes) {
+  auto prog = Start();
+  testutil::TRecordingDialogs dialogs;
+  TScopedDialogProvider scoped(dialogs);
+  const testutil::TNobodyFolder scratch("mainwin_hostile");
+  const std::string folder = scratch.Path() + "/";
+  WriteFile(folder + "locked/abc\xE2\x80\xAEtxt.exe", "x");
+  ASSERT_EQ(::chmod((folder + "locked").c_str(), 0644), 0);
+  DropAsNobody(*prog, scratch.Path());
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  const std::string shown = testutil::InMessage(folder + "locked/abc\xEF\xBF\xBDtxt.exe");
+  EXPECT_NE(dialogs.Messages[0].Text.find("\r\n" + shown), std::string::npos) << dialogs.Messages[0].Text;
+  EXPECT_EQ(dialogs.Messages[0].Text.find("\xE2\x80\xAE"), std::string::npos);
+}
+
+// Sizes that could not be read were summed as "0 Byte" under the list. The
+// summary says how many are unknown beside the sum of the known ones.
+TEST_F(MainWindow, SummaryOfUnknownSizesSaysHowManyScreenshot) {
+  auto prog = Start();
+  prog->show();
+  testutil::TRecordingDialogs dialogs;
+  TScopedDialogProvider scoped(dialogs);
+  const testutil::TNobodyFolder scratch("mainwin_unknown_sizes");
+  const std::string folder = scratch.Path() + "/";
+  WriteFile(folder + "open.txt", "123456");
+  WriteFile(folder + "locked/a.txt", "abcdef");
+  WriteFile(folder + "locked/b.txt", "abcdef");
+  ASSERT_EQ(::chmod((folder + "locked").c_str(), 0644), 0);
+  DropAsNobody(*prog, scratch.Path());
+  ASSERT_EQ(prog->lv_files->Core().ItemCount(), 3);
+  EXPECT_EQ(dialogs.Messages.size(), 1u);
+  QApplication::processEvents();
+  const QString preview = prog->memo_preview->toPlainText();
+  EXPECT_TRUE(preview.endsWith("3 Files - 6 Byte + 2 of unknown size")) << preview.toStdString();
+  EXPECT_FALSE(preview.contains("0 Byte")) << preview.toStdString();
+  testutil::SaveScreenshot(*prog, "main_window_summary_unknown_sizes");
+}
+
+// The Arabic notice as the program shows it: the path reads "/data/…", not
+// "data/…/", and the reversing name cannot turn it round.
+TEST_F(MainWindow, ArabicNoticeWithAPathScreenshot) {
+  auto prog = Start();
+  prog->QP->ChangeLanguage(13);
+  prog->show();
+  QString text;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    (void)QTest::qWaitForWindowExposed(dialog, 2000);
+    for (QLabel *label : dialog->findChildren<QLabel *>()) text += label->text();
+    direction = dialog->layoutDirection();
+    testutil::SaveScreenshot(*dialog, "main_window_notice_path_arabic");
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) button->click();
+  });
+  prog->AddDroppedPaths({files_ + "data/f1.txt", files_ + "abc\xE2\x80\xAEtxt.exe"});
+  prog->QP->ChangeLanguage(0);
+  EXPECT_EQ(direction, Qt::RightToLeft);
+  // A path too long for one line goes on in the next, each piece isolated.
+  text.replace(QString::fromUtf8("\xE2\x81\xA9\n\xE2\x81\xA8"), QString());
+  EXPECT_TRUE(text.contains(QString::fromStdString(testutil::InMessage(files_ + "data/f1.txt"))))
+      << text.toStdString();
+}
+
+// Closing the window (its close button, Alt+F4, File > Exit) while a save or
+// a folder search lets events run under its progress window: the work is
+// cancelled first, as its Cancel does (the old file stays, the search keeps
+// what it found), and the window closes once the work has ended, never with
+// the work half done under it.
+TEST_F(MainWindow, ACloseDuringASaveOrASearchCancelsTheWorkAndClosesAfterIt) {
+  auto prog = Start();
+  testutil::TRecordingDialogs dialogs;
+  dialogs.Answer = mrYes; // save while the readers still read
+  const TScopedDialogProvider scoped(dialogs);
+  const std::string saved = files_ + "list.txt";
+  SetSaveFileDialogProvider([&](const TSaveFileDialogRequest &) { return saved; });
+  prog->OpenOutputFile = [](const std::string &) { ADD_FAILURE() << "a file was opened"; };
+  prog->OutputProgressRows = 100;
+  prog->QPOpenFiles(MakeFiles(300), {});
+  MakeTextFiles(files_ + "tree/", "walked", 50, 1);
+  TFileListCore &core = prog->lv_files->Core();
+  struct TCase {
+    const char *Name;
+    bool Search; // else a save
+    bool Exit;   // File > Exit, else the window's close
+  };
+  const TCase cases[] = {
+      {"save, window closed", false, false},
+      {"save, File > Exit", false, true},
+      {"search, window closed", true, false},
+      {"search, File > Exit", true, true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    prog->show();
+    QApplication::processEvents();
+    WriteFile(saved, "the old list");
+    const int32_t before = core.ItemCount();
+    bool openAfterClose = false, canceled = false;
+    auto closeNow = [&](TBaseProgressDialogObj &window) {
+      if (c.Exit)
+        prog->m_exit->trigger();
+      else
+        prog->close();
+      openAfterClose = prog->isVisible();
+      canceled = window.Canceled();
+    };
+    prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &window) {
+      if (!c.Search) closeNow(window);
+    };
+    prog->lv_files->ProgressWindow().OnOpened = [&](TFileSearchProgressObj &window) {
+      if (c.Search) closeNow(window);
+    };
+    dialogs.Messages.clear();
+    if (c.Search)
+      prog->QPOpenFiles({}, {files_ + "tree/"});
+    else
+      prog->bt_saveClick();
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_TRUE(canceled);
+    EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Messages[0].Text;
+    if (c.Search) {
+      EXPECT_GE(core.ItemCount(), before);
+      EXPECT_LT(core.ItemCount(), before + 10);
+    } else {
+      EXPECT_EQ(testutil::ReadBytes(saved), "the old list");
+    }
+    // The work has ended: the close comes again from the event loop.
+    EXPECT_FALSE(TRunningWork::Instance().Any());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prog->isVisible(); }, 3000));
+  }
+  // With nothing running a close closes at once.
+  prog->show();
+  QApplication::processEvents();
+  prog->close();
+  EXPECT_FALSE(prog->isVisible());
+  SetSaveFileDialogProvider({});
+}
+
+// The question an output asks while a folder search still adds, as the
+// program shows it in the Qt dialog, in English and mirrored in Arabic.
+TEST_F(MainWindow, OutputWhileASearchStillAddsQuestionScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  MakeTextFiles(files_ + "tree/", "walked", 30, 1);
+  TFileListCore &core = prog->lv_files->Core();
+  const struct {
+    int32_t Language;
+    const char *Shot;
+    std::string Text;
+    const char *Cancel;
+  } cases[] = {
+      {0, "main_window_still_adding_question",
+       "The search is still running and more entries are being added. Entries in the list so far: 3\n\n"
+       "Do you want to save the unfinished list?",
+       "Cancel"},
+      {13, "main_window_still_adding_question_arabic",
+       "لا يزال البحث جاريًا وما زالت عناصر أخرى تُضاف. العناصر في القائمة حتى الآن: 3\n\n"
+       "هل تريد حفظ القائمة غير المكتملة؟",
+       "إلغاء"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Language);
+    prog->QP->ChangeLanguage(c.Language);
+    bool asked = false;
+    QString text;
+    int32_t listed = -1;
+    prog->lv_files->ProgressWindow().OnOpened = [&](TFileSearchProgressObj &) {
+      // The click on Save comes from the search's events, after its first find.
+      QTimer::singleShot(0, prog.get(), [&] {
+        listed = core.ItemCount();
+        testutil::AnswerNextModal([&](QWidget *dialog) {
+          asked = true;
+          for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text().contains(QString::fromStdString(TextTable[txSaveUnfinishedList]))) text = label->text();
+          testutil::SaveScreenshot(*dialog, c.Shot);
+          testutil::ClickButton(dialog, QString::fromUtf8(c.Cancel));
+        });
+        prog->bt_saveClick();
+      });
+    };
+    prog->QPOpenFiles({}, {files_ + "tree/"});
+    EXPECT_TRUE(asked);
+    // The first events of a search run as it enters the folder, before its first find.
+    EXPECT_EQ(listed, 3);
+    // The box wraps long lines itself.
+    EXPECT_EQ(text.simplified().toStdString(), QString::fromStdString(c.Text).simplified().toStdString());
+    core.RemoveAll();
+    prog->QPOpenFiles(MakeFiles(3), {});
+  }
+  prog->lv_files->ProgressWindow().OnOpened = {};
+  prog->QP->ChangeLanguage(0);
 }
 
 // The notice as the program shows it, in the Qt dialog.
@@ -458,9 +707,60 @@ TEST_F(MainWindow, PathListExportTellsHowManyNamesItLeftOutScreenshot) {
   QAction *item = prog->findChild<QAction *>("m_exportfilelist");
   ASSERT_NE(item, nullptr);
   item->trigger();
-  EXPECT_EQ(text.toStdString(),
-            "Entries whose name contains a line break cannot be stored in a file list and were left out: 1");
+  // A line too wide for the screen breaks at a blank, which the break takes.
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  EXPECT_EQ(text.toStdString(), "Entries whose name contains a line break of the form CR LF (carriage return "
+                                "followed by line feed) cannot be stored in a file list, whose lines end with that "
+                                "pair, and were left out: 1");
   EXPECT_EQ(testutil::ReadBytes(factory.Save), paths[0] + "\r\n");
+}
+
+// A failed save says why in the user's language, in the Qt message box: a
+// write that fails as on a full disk, in German and in Arabic (mirrored);
+// only the system's own reason stays as the system words it.
+TEST_F(MainWindow, FailedSaveReasonInTheUsersLanguageScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  prog->ApplyStorageFormat(1);
+  const std::string target = files_ + "saved/list.csv";
+  SetSaveFileDialogProvider([&target](const TSaveFileDialogRequest &) { return target; });
+  const struct {
+    int32_t language;
+    const char *shot;
+    std::string reason;
+  } cases[] = {
+      {1, "main_window_failed_save_reason_de", target + " kann nicht geschrieben werden: File too large"},
+      {13, "main_window_failed_save_reason_ar", "تعذّرت كتابة " + target + ": File too large"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.language);
+    prog->QP->ChangeLanguage(c.language);
+    QString text;
+    // The limit ends once the save has failed, before the picture is written.
+    std::optional<testutil::TFileSizeLimit> limit;
+    testutil::AnswerNextModal([&](QWidget *dialog) {
+      limit.reset();
+      // The box may hold the message in more than one label.
+      for (QLabel *label : dialog->findChildren<QLabel *>()) text += label->text();
+      testutil::SaveScreenshot(*dialog, c.shot);
+      testutil::ClickButton(dialog, QString::fromStdString(TextTable[txOK]));
+    });
+    limit.emplace(16);
+    prog->bt_saveClick();
+    limit.reset();
+    // The box breaks long lines where it likes: compared without white space.
+    // Isolation marks are only for painting.
+    const auto bare = [](QString words) {
+      return words.remove(QRegularExpression(QStringLiteral("[\\s\\x{2066}-\\x{2069}]")));
+    };
+    EXPECT_TRUE(bare(text).endsWith(bare(QString::fromStdString(c.reason)))) << text.toStdString();
+    EXPECT_TRUE(bare(text).startsWith(bare(QString::fromStdString(TextTable[txFileCouldNotBeCreated]))))
+        << text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(target));
+  }
+  SetSaveFileDialogProvider({});
+  prog->QP->ChangeLanguage(0);
 }
 
 // A folder that can be listed but not entered, walked as user nobody: one

@@ -707,6 +707,74 @@ TEST_F(MainWindowCommands, SearchFolderOfANewWindowStartsInTheHomeFolder) {
   EXPECT_EQ(folderDialogs_, TStrArray{QDir::homePath().toStdString()});
 }
 
+// Open on many selected rows started one program per row at once. The list's
+// popup menu asks above ten, saying how many; Yes opens them all as before,
+// No opens none; ten and fewer open without a question.
+TEST_F(MainWindowCommands, OpenOnMoreThanTenSelectedRowsAsksFirst) {
+  Start();
+  const struct {
+    int files;
+    int32_t answer;
+    bool asked;
+    size_t opened;
+  } cases[] = {
+      {10, mrNo, false, 10},
+      {11, mrNo, true, 0},
+      {11, mrYes, true, 11},
+      {40, mrCancel, true, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.files);
+    SCOPED_TRACE(c.answer);
+    const TStrArray paths = Fill(c.files);
+    prog_->lv_files->setFocus();
+    QTest::keyClick(prog_->lv_files, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(prog_->lv_files->selectionModel()->selectedRows().size(), c.files);
+    dialogs_.Questions.clear();
+    dialogs_.Answer = c.answer;
+    opened_.clear();
+    ClickPopUpEntry(MenuKey(), 1);
+    ASSERT_EQ(dialogs_.Questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(dialogs_.Questions[0].Caption, "Open");
+      EXPECT_EQ(dialogs_.Questions[0].Text, "You are about to open " + std::to_string(c.files) +
+                                                " entries at once. Each of them starts a program or window of its "
+                                                "own. Do you want to open them all?");
+      EXPECT_EQ(dialogs_.Questions[0].Buttons, "Yes/No");
+    }
+    ASSERT_EQ(opened_.size(), c.opened);
+    for (size_t i = 0; i < c.opened; ++i) EXPECT_EQ(opened_[i], paths[i]);
+  }
+  // Their one folder opens once, without a question.
+  dialogs_.Questions.clear();
+  opened_.clear();
+  ClickPopUpEntry(MenuKey(), 2);
+  EXPECT_TRUE(dialogs_.Questions.empty());
+  EXPECT_EQ(opened_.size(), 1u);
+}
+
+// The question as the program shows it; No opens nothing.
+TEST_F(MainWindowCommands, OpenManyQuestionScreenshot) {
+  Start();
+  Fill(12);
+  scoped_.reset(); // the Qt message boxes
+  prog_->lv_files->setFocus();
+  QTest::keyClick(prog_->lv_files, Qt::Key_A, Qt::ControlModifier);
+  QString text;
+  bool shown = false;
+  testutil::AnswerNextModal([&](QWidget *modal) {
+    shown = true;
+    for (QLabel *label : modal->findChildren<QLabel *>()) text += label->text();
+    testutil::SaveScreenshot(*modal, "main_window_open_many_question");
+    testutil::ClickButton(modal, "No");
+  });
+  opened_.clear();
+  ClickPopUpEntry(MenuKey(), 1);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(text.contains("open 12 entries")) << text.toStdString();
+  EXPECT_TRUE(opened_.empty());
+}
+
 TEST_F(MainWindowCommands, RowPopUpMenuOverTheListScreenshot) {
   Start();
   Fill(6);

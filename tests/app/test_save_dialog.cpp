@@ -159,7 +159,7 @@ TEST_F(SaveDialog, QuestionWordsAndDeletionOnRequest) {
   EXPECT_EQ(dialogs.Questions[0].Caption, "Confirmation");
   EXPECT_FALSE(dialogs.Questions[0].Own); // the platform's question, not our own window
   EXPECT_EQ(dialogs.Questions[0].Text,
-            "This file already exists:\r\n\r\n" + file + "\r\n\r\nShould the file be overwritten?");
+            "This file already exists:\r\n\r\n" + testutil::InMessage(file) + "\r\n\r\nShould the file be overwritten?");
   EXPECT_EQ(dialogs.Questions[0].Buttons, "Yes/No");
 
   dialogs.Answer = mrNo;
@@ -190,7 +190,7 @@ TEST_F(SaveDialog, DeletionThatFailsShowsTheErrorOnce) {
   EXPECT_TRUE(std::filesystem::exists(blocked + "/inside"));
   ASSERT_EQ(dialogs.Messages.size(), 1u);
   EXPECT_EQ(dialogs.Messages[0].Caption, "Error");
-  EXPECT_EQ(dialogs.Messages[0].Text, "This file could not be deleted:\r\n\r\n" + blocked +
+  EXPECT_EQ(dialogs.Messages[0].Text, "This file could not be deleted:\r\n\r\n" + testutil::InMessage(blocked) +
                                      "\r\n\r\nPossibly, the file is blocked by another application.");
 
   // The same through the question with deletion: the caller writes nothing.
@@ -272,7 +272,7 @@ TEST_F(SaveDialog, RealDialogRefusesAMissingFolderAndCancelGivesNoFile) {
   EXPECT_EQ(directory, QDir::currentPath());
   EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(dialogs.Messages.size(), 1u);
-  EXPECT_EQ(dialogs.Messages[0].Text, "Directory not found.\r\n\r\n" + folder_ + "no-such-folder");
+  EXPECT_EQ(dialogs.Messages[0].Text, "Directory not found.\r\n\r\n" + testutil::InMessage(folder_ + "no-such-folder"));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "no-such-folder"));
 }
 

@@ -15,6 +15,7 @@
 #include "controls/OBLDialogs.h"
 #include "controls/OBLProgressDialogs.h"
 #include "controls/SprComboBoxSpr.h"
+#include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
 #include "filelist/core/FileListReaderThreads.h"
 #include "options/SettingsContainerSpr.h"
@@ -37,6 +38,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -247,6 +249,100 @@ TEST_F(StorageFormats, ReadingQuestionListsTheCategoriesAndCancelDoesNothing) {
   core.SetReaderScheduler(real);
 }
 
+// Save, Clipboard, Print and the path-list export given while a folder
+// search still adds (from its events, as the user's click comes) ask first,
+// saying how many entries the list holds so far: "no" writes, copies and
+// prints nothing; "yes" writes the part found so far.
+TEST_F(StorageFormats, AnOutputWhileASearchStillAddsAsksFirst) {
+  auto prog = Start();
+  Select(*prog, "csv");
+  const std::string tree = files_ + "tree/";
+  MakeTextFiles(tree, "walked", 40, 1);
+  const TStrArray listedBefore = MakeFiles(3);
+  TFileListCore &core = prog->lv_files->Core();
+  const std::string pdf = out_ + "printed.pdf";
+  int printDialogs = 0;
+  prog->CreatePrinter = [pdf] {
+    auto printer = std::make_unique<QPrinter>();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    return printer;
+  };
+  prog->ExecPrintDialog = [&](QPrinter &, const QString &) { return ++printDialogs > 0; };
+  struct TExportAnswer : TFileListDialogFactory {
+    TStrArray GetOpenFileNames(const TFileDialogRequest &) override { return {}; }
+    std::string GetSaveFileName(const TFileDialogRequest &) override { return Save; }
+    std::string Save;
+  } factory;
+  factory.Save = out_ + "paths.filelist";
+  prog->lv_files->SetDialogFactory(&factory);
+  answer_ = out_ + "list.csv";
+  // Rows the command wrote (lines of the CSV text, its header left out); -1
+  // when it wrote nothing.
+  auto rows = [](const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')) - 1; };
+  const std::pair<const char *, std::function<int()>> commands[] = {
+      {"save", [&] {
+         prog->bt_saveClick();
+         return std::filesystem::exists(answer_) ? rows(ReadBytes(answer_)) : -1;
+       }},
+      {"copy", [&] {
+         prog->bt_clipbrdClick();
+         const std::string text = QGuiApplication::clipboard()->text().toStdString();
+         return text == "before" ? -1 : rows(text);
+       }},
+      {"print", [&] {
+         prog->m_printClick();
+         return std::filesystem::exists(pdf) ? 0 : -1;
+       }},
+      {"path-list export", [&] {
+         prog->m_exportfilelist->trigger();
+         return std::filesystem::exists(factory.Save) ? rows(ReadBytes(factory.Save)) + 1 : -1;
+       }},
+  };
+  for (const int32_t answer : {mrNo, mrYes}) {
+    for (const auto &[name, command] : commands) {
+      SCOPED_TRACE(std::string(name) + (answer == mrYes ? ", yes" : ", no"));
+      core.RemoveAll();
+      prog->QPOpenFiles(listedBefore, {});
+      for (const std::string &file : {answer_, pdf, factory.Save}) std::filesystem::remove(file);
+      QGuiApplication::clipboard()->setText("before");
+      printDialogs = 0;
+      dialogs_.Answer = answer;
+      dialogs_.Questions.clear();
+      int32_t listed = -1, written = -2;
+      prog->lv_files->ProgressWindow().OnOpened = [&, &command = command](TFileSearchProgressObj &) {
+        QTimer::singleShot(0, prog.get(), [&] {
+          listed = core.ItemCount();
+          written = command();
+        });
+      };
+      prog->QPOpenFiles({}, {tree});
+      prog->lv_files->ProgressWindow().OnOpened = {};
+      EXPECT_EQ(core.ItemCount(), 43);
+      ASSERT_GE(listed, 3);
+      ASSERT_LT(listed, 43);
+      ASSERT_EQ(dialogs_.Questions.size(), 1u);
+      EXPECT_EQ(dialogs_.Questions[0].Caption, "Information");
+      EXPECT_EQ(dialogs_.Questions[0].Text,
+                "The search is still running and more entries are being added. Entries in the list so far: " +
+                    std::to_string(listed) + "\r\n\r\nDo you want to save the unfinished list?");
+      EXPECT_EQ(dialogs_.Questions[0].Buttons, "Yes/Cancel");
+      if (answer == mrNo) {
+        EXPECT_EQ(written, -1);
+        EXPECT_EQ(printDialogs, 0);
+        EXPECT_TRUE(requests_.empty());
+      } else if (std::string(name) == "print") {
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(printDialogs, 1);
+      } else {
+        EXPECT_EQ(written, listed);
+      }
+      requests_.clear();
+    }
+  }
+  prog->lv_files->SetDialogFactory(nullptr);
+}
+
 TEST_F(StorageFormats, DefaultNamesExtensionsAndTheOverwriteQuestion) {
   auto prog = Start();
   prog->cb_openfileaftercreation->setChecked(false);
@@ -330,7 +426,8 @@ TEST_F(StorageFormats, FailedSaveShowsTheErrorOpensNothingAndKeepsTheFolder) {
     prog->bt_saveClick();
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
-    EXPECT_EQ(dialogs_.Messages[0].Text.rfind(TextTable[148] + "\r\n\r\n" + target, 0), 0u) << dialogs_.Messages[0].Text;
+    EXPECT_EQ(dialogs_.Messages[0].Text.rfind(TextTable[148] + "\r\n\r\n" + testutil::InMessage(target), 0), 0u)
+        << dialogs_.Messages[0].Text;
     EXPECT_EQ(prog->InitialDirSave, "/before/");
   }
   EXPECT_TRUE(opened_.empty());
@@ -357,7 +454,9 @@ TEST_F(StorageFormats, ReadOnlyTargetIsSaidAtOnceWithoutTheOverwriteQuestion) {
     EXPECT_TRUE(dialogs_.Questions.empty()) << dialogs_.Questions[0].Text;
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
-    EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[148] + "\r\n\r\n" + answer_ + "\r\n\r\nThe file is read-only: " + answer_);
+    // The path and the reason that names it, each as the list shows names.
+    EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[148] + "\r\n\r\n" + testutil::InMessage(answer_) + "\r\n\r\n" +
+                                             testutil::InMessage("The file is read-only: " + answer_));
     EXPECT_EQ(ReadBytes(answer_), "old content");
     EXPECT_EQ(prog->InitialDirSave, "/before/");
   }
@@ -889,20 +988,51 @@ TEST_F(StorageFormats, OutputMessagesFollowTheLanguage) {
   prog->QPOpenFiles(MakeFiles(300), {});
   prog->show();
   QApplication::processEvents();
+  const std::string readOnly = out_ + "locked.csv", limited = out_ + "limited.csv";
+  // Paths and reasons are shown as the list shows names.
+  const auto M = [](const std::string &shown) { return testutil::InMessage(shown); };
+  WriteFile(readOnly, "old content");
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
   const struct {
     int32_t language;
     const char *tooBig, *changed;
+    std::string readOnly, cannotWrite;
   } cases[] = {
+      {0, "The list is too big for the clipboard (more than 1 MB of text). Please save it as a file instead.",
+       "The list changed while it was being written.",
+       "File could not be created.\r\n\r\n" + M(readOnly) + "\r\n\r\n" + M("The file is read-only: " + readOnly),
+       "File could not be created.\r\n\r\n" + M(limited) + "\r\n\r\n" + M("Cannot write " + limited + ": File too large")},
       {1, "Die Liste ist zu groß für die Zwischenablage (mehr als 1 MB Text). Bitte speichern Sie sie als Datei.",
-       "Die Liste wurde während des Schreibens geändert."},
+       "Die Liste wurde während des Schreibens geändert.",
+       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + M(readOnly) + "\r\n\r\n" +
+           M("Die Datei ist schreibgeschützt: " + readOnly),
+       "Die Datei konnte nicht erstellt werden.\r\n\r\n" + M(limited) + "\r\n\r\n" +
+           M(limited + " kann nicht geschrieben werden: File too large")},
       {13, "القائمة كبيرة جدًا بالنسبة للحافظة (أكثر من 1 ميغابايت من النص). يرجى حفظها كملف بدلاً من ذلك.",
-       "تغيّرت القائمة أثناء كتابتها."},
+       "تغيّرت القائمة أثناء كتابتها.",
+       "تعذر إنشاء الملف.\r\n\r\n" + M(readOnly) + "\r\n\r\n" + M("الملف للقراءة فقط: " + readOnly),
+       "تعذر إنشاء الملف.\r\n\r\n" + M(limited) + "\r\n\r\n" + M("تعذّرت كتابة " + limited + ": File too large")},
   };
   Select(*prog, "csv");
-  answer_ = out_ + "list.csv";
   for (const auto &c : cases) {
     SCOPED_TRACE(c.language);
     prog->QP->ChangeLanguage(c.language);
+    // Why a save failed: a read-only file, and a write that fails as on a
+    // full disk (the system's own reason stays as the system words it).
+    answer_ = readOnly;
+    dialogs_.Messages.clear();
+    prog->bt_saveClick();
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Text, c.readOnly);
+    answer_ = limited;
+    dialogs_.Messages.clear();
+    {
+      const testutil::TFileSizeLimit limit(16);
+      prog->bt_saveClick();
+    }
+    ASSERT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(dialogs_.Messages[0].Text, c.cannotWrite);
+    answer_ = out_ + "list.csv";
     prog->ClipboardTextLimit = 200;
     dialogs_.Messages.clear();
     prog->bt_clipbrdClick();
@@ -940,16 +1070,28 @@ TEST_F(StorageFormats, ReadResultsDuringALongSaveWaitForItsEnd) {
   core.SetReadOutTextInfo(true);
   ASSERT_FALSE(core.IsReadingOutDone());
   bool held = false;
+  std::string status;
+  bool statusShown = false;
+  int readInList = -1;
   prog->OnOutputProgressShown = [&](TBaseProgressDialogObj &) {
     // Events run: the reader's results arrive and wait.
     QTimer::singleShot(0, prog.get(), [&] {
       held = QTest::qWaitFor([&] { return readers->HeldHandOvers() > 0 && !core.IsReadingOutDone(); }, 20000);
+      // The status line counts what the list shows, not what the reader has
+      // read and holds back.
+      status = prog->la_status->text().toStdString();
+      statusShown = !prog->pa_status->isHidden();
+      readInList = 0;
+      for (const TFileListViewItem &entry : core.Items())
+        if (entry.TextInfoIndex >= 0 && core.TextInfos()[size_t(entry.TextInfoIndex)].IsRead) ++readInList;
     });
   };
   dialogs_.Answer = mrYes; // save the unfinished list
   dialogs_.Messages.clear();
   prog->bt_saveClick();
   EXPECT_TRUE(held);
+  EXPECT_TRUE(statusShown);
+  EXPECT_NE(status.find("Text Files (" + std::to_string(readInList) + "/300) - "), std::string::npos) << status;
   EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
   const std::string csv = ReadBytes(answer_);
   EXPECT_NE(csv.find("file299.txt,"), std::string::npos) << csv.substr(0, 300);
@@ -992,6 +1134,61 @@ TEST_F(StorageFormats, ALongPrintShowsItsPDFAndCancelKeepsTheOldFile) {
       EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
     }
   }
+}
+
+// Cancel pressed while the written file waits for its last sync (a slow
+// stick or share holds it for seconds) comes before the new file takes the
+// old one's place: the old file stays byte for byte and no temporary is
+// left, with no message, nothing opened and the save folder as it was; in
+// every format and in a print to a PDF file.
+TEST_F(StorageFormats, CancelWhileTheLastSyncWaitsKeepsTheOldFile) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(300), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  ASSERT_TRUE(prog->cb_openfileaftercreation->isChecked());
+  prog->InitialDirSave = "/before/";
+  const std::string folder = out_ + "synced/";
+  std::filesystem::create_directories(folder);
+  PrintTo(*prog, folder + "printed.pdf");
+  int waits = 0;
+  prog->OnOutputSyncWait = [&waits](TBaseProgressDialogObj &window) {
+    ++waits;
+    QPushButton *button = CancelButtonOf(window);
+    ASSERT_NE(button, nullptr);
+    button->click();
+  };
+  const std::string old("the old\0list\r\n", 14);
+  for (const char *strId : {"txt", "csv", "html", "xlsx", "ods", "dif", "bmp", "png", "jpg", "print"}) {
+    SCOPED_TRACE(strId);
+    const bool print = std::string(strId) == "print";
+    const std::string target = folder + (print ? std::string("printed.pdf") : std::string("list.") + strId);
+    WriteFile(target, old);
+    answer_ = target;
+    waits = 0;
+    dialogs_.Messages.clear();
+    if (print) {
+      prog->m_printClick();
+    } else {
+      Select(*prog, strId);
+      prog->bt_saveClick();
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(ReadBytes(target) == old) << "the old file was replaced";
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(prog->InitialDirSave, "/before/");
+    EXPECT_FALSE(prog->OutputRunning());
+  }
+  // Without the Cancel the same save replaces the file and opens it.
+  prog->OnOutputSyncWait = {};
+  Select(*prog, "csv");
+  answer_ = folder + "list.csv";
+  prog->bt_saveClick();
+  EXPECT_NE(ReadBytes(answer_).find("file299.txt"), std::string::npos);
+  EXPECT_EQ(opened_, TStrArray{answer_});
 }
 
 TEST_F(StorageFormats, ALongPictureCopyCanBeCancelledAndLeavesTheClipboard) {
@@ -1116,6 +1313,73 @@ TEST_F(StorageFormats, TheProgressWindowCountsTheRowsWrittenOfAllRows) {
   }
 }
 
+namespace {
+
+// A printer that counts the pages begun on it.
+class TPageCountingPrinter : public QPrinter {
+public:
+  explicit TPageCountingPrinter(int &pages) : pages_(pages) { pages_ = 1; }
+  bool newPage() override {
+    ++pages_;
+    return QPrinter::newPage();
+  }
+
+private:
+  int &pages_;
+};
+
+} // namespace
+
+// A print whose columns go on in bands draws its rows once per band: the bar
+// and the status row follow every band, stand below their end halfway
+// through the pages and reach it only on the last page.
+TEST_F(StorageFormats, APrintsProgressFollowsEveryBandToTheLastPage) {
+  auto prog = Start();
+  prog->QPOpenFiles(MakeFiles(400), {});
+  QApplication::processEvents();
+  prog->OutputProgressRows = 100;
+  int pages = 0;
+  const std::string pdf = out_ + "bands.pdf";
+  prog->CreatePrinter = [&pages, pdf]() -> std::unique_ptr<QPrinter> {
+    auto printer = std::make_unique<TPageCountingPrinter>(pages);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    // Narrow pages: the four default columns take several bands.
+    printer->setPageSize(QPageSize(QSizeF(70, 297), QPageSize::Millimeter, "narrow"));
+    return printer;
+  };
+  prog->ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
+  QTimer sampler;
+  std::vector<int> pagesAt;
+  QObject::connect(&sampler, &QTimer::timeout, &sampler, [&] { pagesAt.push_back(pages); });
+  TProgressSamples seen;
+  prog->OnOutputProgressShown = SampleProgress(sampler, seen);
+  dialogs_.Messages.clear();
+  prog->m_printClick();
+  sampler.stop();
+  EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.Messages[0].Text;
+  EXPECT_EQ(ReadBytes(pdf).rfind("%PDF", 0), 0u);
+  const int last = pages;
+  ASSERT_GE(last, 6);
+  EXPECT_EQ(seen.Maximum, 400);
+  ASSERT_EQ(seen.Bar.size(), pagesAt.size());
+  ASSERT_FALSE(seen.Bar.empty());
+  EXPECT_TRUE(std::is_sorted(seen.Bar.begin(), seen.Bar.end()));
+  bool halfway = false;
+  for (size_t k = 0; k < seen.Bar.size(); ++k) {
+    EXPECT_EQ(seen.Status[k], std::to_string(seen.Bar[k]) + " / 400");
+    if (pagesAt[k] * 2 <= last) {
+      EXPECT_LT(seen.Bar[k], 400) << "on page " << pagesAt[k] << " of " << last;
+      halfway = halfway || pagesAt[k] * 2 >= last - 1;
+    }
+    if (seen.Bar[k] == 400) {
+      EXPECT_EQ(pagesAt[k], last) << "the bar at its end before the last page";
+    }
+  }
+  EXPECT_TRUE(halfway) << "no look halfway through the pages";
+  EXPECT_EQ(seen.Bar.back(), 400);
+}
+
 // The last sync of a long save waits beside the progress window, which keeps
 // answering: the save brings a waiting scope of its own, so a scope around it
 // is never asked, while a save without a window of its own is.
@@ -1125,7 +1389,12 @@ TEST_F(StorageFormats, ALongSavesLastSyncWaitsBesideItsAnsweringWindow) {
   QApplication::processEvents();
   prog->OutputProgressRows = 100;
   int outerPolls = 0;
-  const TSyncWaitScope outer([&] { ++outerPolls; }, std::chrono::milliseconds(0));
+  const TSyncWaitScope outer(
+      [&] {
+        ++outerPolls;
+        return true;
+      },
+      std::chrono::milliseconds(0));
   for (const char *strId : {"csv", "xlsx"}) {
     SCOPED_TRACE(strId);
     Select(*prog, strId);

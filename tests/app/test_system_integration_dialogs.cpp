@@ -382,8 +382,10 @@ TEST_F(SystemIntegrationDialogs, TakingOverAnotherProgramAsksFirst) {
   ASSERT_EQ(fake.Questions.size(), 1u);
   EXPECT_EQ(fake.Questions[0].Caption, "Warning");
   EXPECT_EQ(fake.Questions[0].Text,
-            "TXT-files are currently associated with the following program:\r\n\r\n/opt/other app/run\r\n\r\n"
-            "Do you want to delete this association in order to associate TXT-files with this program instead?");
+            "TXT-files are currently associated with the following program:\r\n\r\n" +
+                testutil::InMessage("/opt/other app/run") +
+                "\r\n\r\nDo you want to delete this association in order to associate TXT-files with this "
+                "program instead?");
   EXPECT_EQ(testutil::ReadBytes(MimeAppsList()), before);
   EXPECT_TRUE(fake.Messages.empty());
   EXPECT_TRUE(row.AssociateButton->isVisibleTo(&dialog));

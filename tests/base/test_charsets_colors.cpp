@@ -1,6 +1,7 @@
 #include "base/OBLCharSets.h"
 #include "base/OBLColors.h"
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 
 #include <gtest/gtest.h>
 
@@ -135,5 +136,30 @@ TEST(Colors, FitLinesToBoxBreaksPathsAndDropsMiddleLines) {
   EXPECT_EQ(path.substr(path.size() - fitted.back().size()), fitted.back());
   std::string joined;
   for (const auto &line : FitLinesToBox({path}, 800, 1000, m)) joined += line;
+  EXPECT_EQ(joined, path);
+}
+
+// A path isolated for painting and broken over lines keeps an isolate of its
+// own on each line, so no line runs on in the path's direction.
+TEST(Colors, FitLinesToBoxKeepsIsolatedPathsWholeOnEachLine) {
+  // The marks take no room, as on the screen.
+  class ShownMeasurer : public TTextMeasurer {
+  public:
+    int32_t TextWidth(std::string_view text) const override { return static_cast<int32_t>(UTF8ShownLength(text)) * 10; }
+  } m;
+  const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9";
+  std::string path;
+  for (int i = 0; i < 40; ++i) path += "/level" + std::to_string(i);
+  const TStrArray fitted = FitLinesToBox({"Not searched:", UTF8ShownInMessage(path), "End."}, 300, 1000, m);
+  ASSERT_GT(fitted.size(), 4u);
+  EXPECT_EQ(fitted.front(), "Not searched:");
+  EXPECT_EQ(fitted.back(), "End.");
+  std::string joined;
+  for (size_t i = 1; i + 1 < fitted.size(); ++i) {
+    const std::string &line = fitted[i];
+    EXPECT_LE(m.TextWidth(line), 300) << line;
+    ASSERT_TRUE(line.starts_with(fsi) && line.ends_with(pdi)) << line;
+    joined += line.substr(fsi.size(), line.size() - fsi.size() - pdi.size());
+  }
   EXPECT_EQ(joined, path);
 }

@@ -200,8 +200,9 @@ uid_t Uid(TUser user) {
 int SaveAs(TUser saver, const testutil::TNobodyFolder &folder, const std::string &fileName,
            const std::vector<std::string> &expected) {
   const auto save = [&] {
-    std::string error;
-    if (ReplaceFileContent(fileName, FillWith("new"), &error)) return 0;
+    TFileWriteFailure failure;
+    if (ReplaceFileContent(fileName, FillWith("new"), &failure)) return 0;
+    const std::string error = failure.Text();
     for (const std::string &text : expected)
       if (error.find(text) == std::string::npos) {
         std::fprintf(stderr, "refused: %s\n", error.c_str());
@@ -333,6 +334,7 @@ TEST(FileReplace, AWaitingScopePollsOnTheSavingThreadUntilTheSyncEnds) {
             EXPECT_TRUE(WriteTextFile("inner", inner, 65001, false, false));
           }
           --depth;
+          return true;
         },
         std::chrono::milliseconds(0));
     ASSERT_TRUE(WriteTextFile(big, file, 65001, false, false));
@@ -351,4 +353,40 @@ TEST(FileReplace, AWaitingScopePollsOnTheSavingThreadUntilTheSyncEnds) {
   ASSERT_TRUE(WriteTextFile("plain", file, 65001, false, false));
   EXPECT_EQ(polls, after);
   EXPECT_EQ(ReadBytes(file), "plain");
+}
+
+// A poll that gives up the wait (Cancel pressed while a slow disk syncs)
+// comes before the rename: the old file stays byte for byte, nothing of the
+// new one is left and the failure is a cancel, with nothing to say. The poll
+// is asked before the first wait, so a quick disk does not slip past it.
+TEST(FileReplace, AnAbandonedSyncKeepsTheOldFileAndLeavesNothing) {
+  const std::string dir = testutil::TestFolder("replace_sync_abandon");
+  const std::string file = dir + "list.txt";
+  const std::string old("old\0content\r\n", 13);
+  WriteBytes(file, old);
+  int polls = 0;
+  {
+    const TSyncWaitScope wait(
+        [&] {
+          ++polls;
+          return false;
+        },
+        std::chrono::milliseconds(0));
+    TFileWriteFailure failure;
+    EXPECT_FALSE(WriteTextFile(std::string(1 << 20, 'n'), file, 65001, false, false, &failure));
+    EXPECT_EQ(failure.Kind, TFileWriteFailure::TKind::Canceled);
+    EXPECT_EQ(failure.Path, file);
+    EXPECT_EQ(failure.Text(), "");
+    TFileReplacer replacer(file);
+    ASSERT_TRUE(replacer.Open());
+    ASSERT_TRUE(replacer.Write("new", 3));
+    EXPECT_FALSE(replacer.Commit(nullptr));
+    EXPECT_EQ(replacer.FailedStep(), TFileReplacer::TStep::Canceled);
+  }
+  EXPECT_EQ(polls, 2);
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"list.txt"});
+  // The next save, without the scope, goes through.
+  ASSERT_TRUE(WriteTextFile("new", file, 65001, false, false));
+  EXPECT_EQ(ReadBytes(file), "new");
 }

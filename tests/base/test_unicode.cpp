@@ -133,6 +133,61 @@ TEST(Unicode, TextShownInLineKeepsItsRowAndItsOrder) {
   }
 }
 
+// A path in a notice or question reads as the list shows it: one line, no
+// reversal, in its own direction whatever the message's language.
+TEST(Unicode, PathsInMessagesAreShownInLineAndIsolated) {
+  const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9", fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string in, shown;
+  } rows[] = {
+      {"/data/f1.txt", "/data/f1.txt"},
+      {"/d/abc\xE2\x80\xAEtxt.exe", "/d/abc" + fffd + "txt.exe"},                 // RLO
+      {"/d/\xE2\x80\xAAx\xE2\x80\xACy", "/d/" + fffd + "x" + fffd + "y"},          // LRE ... PDF
+      {"/d/line\nbreak", "/d/line break"},                                          // LF
+      {"/d/cr\rname", "/d/cr name"},                                                // CR
+      {"/d/ls\xE2\x80\xA8sep", "/d/ls sep"},                                       // U+2028
+      {"/d/c1\xC2\x85\xC2\x9Bx", "/d/c1  x"},                                    // C1
+      {"/d/bad\xFF.txt", "/d/bad" + fffd + ".txt"},                                 // invalid UTF-8
+      {"/d/\xE2\x81\xA9pop", "/d/" + fffd + "pop"},                                 // its own PDI
+      {"/مجلد/ملف.txt", "/مجلد/ملف.txt"},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.in);
+    const std::string message = UTF8ShownInMessage(r.in);
+    EXPECT_EQ(message, fsi + r.shown + pdi);
+    EXPECT_TRUE(IsValidUTF8(message));
+    // The marks are the only ones: the name's own were replaced.
+    TStrArray lines{message};
+    UTF8IsolatesClosedPerLine(lines);
+    EXPECT_EQ(lines, TStrArray{message});
+  }
+}
+
+TEST(Unicode, IsolatesStayWholeOnEveryLine) {
+  const std::string fsi = "\xE2\x81\xA8", rli = "\xE2\x81\xA7", pdi = "\xE2\x81\xA9";
+  const struct {
+    const char *what;
+    TStrArray lines, expected;
+  } rows[] = {
+      {"no marks", {"a", "", "b c"}, {"a", "", "b c"}},
+      {"whole on one line", {"x " + fsi + "/a/b" + pdi + " y", "z"}, {"x " + fsi + "/a/b" + pdi + " y", "z"}},
+      {"a path on two lines",
+       {"first:", fsi + "/very/long/", "path.txt" + pdi, "after"},
+       {"first:", fsi + "/very/long/" + pdi, fsi + "path.txt" + pdi, "after"}},
+      {"on three lines", {fsi + "/a/", "b/", "c" + pdi}, {fsi + "/a/" + pdi, fsi + "b/" + pdi, fsi + "c" + pdi}},
+      {"nested, each kept",
+       {fsi + "a" + rli + "b", "c" + pdi + "d" + pdi},
+       {fsi + "a" + rli + "b" + pdi + pdi, fsi + rli + "c" + pdi + "d" + pdi}},
+      {"a stray pop closes nothing", {"x" + pdi, "y"}, {"x" + pdi, "y"}},
+      {"open at the end stays open no further than its lines", {fsi + "a", "b"}, {fsi + "a" + pdi, fsi + "b" + pdi}},
+  };
+  for (const auto &r : rows) {
+    TStrArray lines = r.lines;
+    UTF8IsolatesClosedPerLine(lines);
+    EXPECT_EQ(lines, r.expected) << r.what;
+  }
+}
+
 TEST(Unicode, InvalidBytesBecomeOneReplacementEach) {
   EXPECT_EQ(UTF8OrReplaced("bad\xFF\xFEname"), "bad\xEF\xBF\xBD\xEF\xBF\xBDname");
   EXPECT_EQ(UTF8OrReplaced("fine ä"), "fine ä");

@@ -367,7 +367,7 @@ TEST(LayoutEngine, SurfaceBeyondTheLimitIsRefusedWithAReason) {
     obj->SetHeight(c.height);
     EXPECT_FALSE(obj->SurfaceOk()) << c.width << "x" << c.height;
     EXPECT_LE(int64_t{obj->Width()} * obj->Height(), TImageAndPrintObj::kMaxSurfacePixels);
-    EXPECT_NE(obj->LastError().find("more than a bitmap can hold"), std::string::npos);
+    EXPECT_NE(obj->LastError().find("more than a picture can hold"), std::string::npos);
     EXPECT_FALSE(obj->SaveToPNG(dir + "big.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "big.png"));
     obj->AddTextLine("still no crash", taLeftJustify, true);

@@ -1,5 +1,5 @@
 // The progress window: rows, throttled redraws against a fake clock,
-// Cancel and a window-manager close.
+// Cancel, Escape and a window-manager close, and the register of running work.
 #include "controls/OBLProgressDialogs.h"
 #include "qt_test_util.h"
 
@@ -7,9 +7,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 using namespace ombrix;
 
@@ -167,18 +171,67 @@ TEST(ProgressDialog, LongPathsAreElidedInTheMiddle) {
   EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width() - 15);
 }
 
-TEST(ProgressDialog, CancelAndAWindowCloseSetCanceledAndLeaveTheWindowOpen) {
-  for (bool viaClose : {false, true}) {
+// Cancel, a window-manager close and Escape (as in any dialog, also with the
+// focus on the Cancel button) all cancel; a shifted Escape does not.
+TEST(ProgressDialog, CancelACloseAndEscapeSetCanceledAndLeaveTheWindowOpen) {
+  const std::pair<const char *, std::function<void(QWidget &)>> ways[] = {
+      {"Cancel", [](QWidget &w) {
+         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("buttonCancel")), Qt::LeftButton);
+       }},
+      {"close", [](QWidget &w) { w.close(); }},
+      {"Escape", [](QWidget &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"Escape on Cancel", [](QWidget &w) {
+         QTest::keyClick(w.findChild<QPushButton *>(QStringLiteral("buttonCancel")), Qt::Key_Escape);
+       }},
+      {"Shift+Escape", [](QWidget &w) { QTest::keyClick(&w, Qt::Key_Escape, Qt::ShiftModifier); }},
+  };
+  for (const auto &[name, way] : ways) {
     TFileSearchProgressObj dialog;
     dialog.Show();
     QWidget *window = dialog.Window();
-    if (viaClose)
-      window->close();
-    else
-      QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("buttonCancel")), Qt::LeftButton);
-    EXPECT_TRUE(dialog.Canceled()) << viaClose;
-    EXPECT_TRUE(window->isVisible()) << viaClose;
+    way(*window);
+    EXPECT_EQ(dialog.Canceled(), std::string(name) != "Shift+Escape") << name;
+    EXPECT_TRUE(window->isVisible()) << name;
   }
+}
+
+// Shown windows stand for running work, newest last: Escape in the main
+// window cancels the newest, a close all of them, and the end of the last
+// one is told once.
+TEST(ProgressDialog, RunningWorkKnowsTheShownWindowsAndTellsTheEndOfTheLast) {
+  TRunningWork &work = TRunningWork::Instance();
+  ASSERT_FALSE(work.Any());
+  EXPECT_FALSE(work.CancelNewest());
+  int ended = 0;
+  const QMetaObject::Connection connection = QObject::connect(&work, &TRunningWork::AllEnded, [&] { ++ended; });
+  {
+    TBaseProgressDialogObj notShown(nullptr, 0);
+    EXPECT_FALSE(work.Any());
+  }
+  EXPECT_EQ(ended, 0);
+  auto walk = std::make_unique<TFileSearchProgressObj>();
+  walk->Show();
+  auto save = std::make_unique<TBaseProgressDialogObj>(nullptr, 10);
+  save->Show();
+  save->Show(); // shown again: still one piece of work
+  EXPECT_TRUE(work.Any());
+  EXPECT_TRUE(work.CancelNewest());
+  EXPECT_TRUE(save->Canceled());
+  EXPECT_FALSE(walk->Canceled());
+  save.reset();
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(work.Any());
+  auto other = std::make_unique<TBaseProgressDialogObj>(nullptr, 10);
+  other->Show();
+  work.CancelAll();
+  EXPECT_TRUE(walk->Canceled());
+  EXPECT_TRUE(other->Canceled());
+  walk.reset();
+  EXPECT_EQ(ended, 0);
+  other.reset();
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(work.Any());
+  QObject::disconnect(connection);
 }
 
 TEST(ProgressDialogScreenshot, SearchAfterAFewFiles) {

@@ -515,21 +515,25 @@ TEST(FileListDialogs, ExportReplacesWithoutAQuestion) {
   EXPECT_TRUE(provider.calls.empty());
 }
 
-// A list that lacks entries says so, with how many it left out.
+// A list that lacks entries says so, with how many it left out: only the
+// names with CR LF, which the format cannot hold.
 TEST(FileListDialogs, ExportSaysHowManyNamesItLeftOut) {
   const std::string root = Folder("flow_export_crlf");
-  for (const char *name : {"/a.txt", "/cr\r\nlf.txt", "/lf\n.txt"}) testutil::Touch(root + name);
+  const char *names[] = {"/a.txt", "/cr\r\nlf.txt", "/lf\n.txt", "/x\r\ny.txt", "/cr\r.txt"};
+  for (const char *name : names) testutil::Touch(root + name);
   testutil::CoreHost host;
-  for (const char *name : {"/a.txt", "/cr\r\nlf.txt", "/lf\n.txt"}) host.core->AddFile(root + name, true);
+  for (const char *name : names) host.core->AddFile(root + name, true);
   TRecordingProvider provider;
   TScopedDialogProvider scoped(provider);
   TFakeFactory factory;
   factory.saveName = root + "/out.filelist";
   TFileListDialogs dialogs(*host.core, &factory);
   EXPECT_TRUE(dialogs.ShowExportListDialog());
-  EXPECT_EQ(provider.calls, TStrArray{"ok:Note:Entries whose name contains a line break cannot be stored in a file "
-                                      "list and were left out: 2"});
-  EXPECT_EQ(testutil::ReadBytes(root + "/out.filelist"), root + "/a.txt\r\n");
+  EXPECT_EQ(provider.calls, TStrArray{"ok:Note:Entries whose name contains a line break of the form CR LF (carriage "
+                                      "return followed by line feed) cannot be stored in a file list, whose lines "
+                                      "end with that pair, and were left out: 2"});
+  EXPECT_EQ(testutil::ReadBytes(root + "/out.filelist"),
+            root + "/a.txt\r\n" + root + "/lf\n.txt\r\n" + root + "/cr\r.txt\r\n");
 }
 
 TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
@@ -548,8 +552,13 @@ TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
     TFileListDialogs dialogs(*host.core, &factory);
     if (dialogs.ShowExportListDialog()) return 1;
     if (provider.calls.size() != 1) return 2;
-    if (provider.calls[0].rfind("ok:Error:" + factory.saveName, 0) != 0) return 3;
+    // The path as the list shows it, in its own direction.
+    if (provider.calls[0].rfind("ok:Error:\xE2\x81\xA8" + factory.saveName + "\xE2\x81\xA9", 0) != 0) return 3;
     if (provider.calls[0].find("Permission denied") == std::string::npos) return 4;
+    // The reason in the words of the text table, as every save gives it.
+    if (provider.calls[0].find("Cannot create the new file for " + factory.saveName +
+                               ": its folder does not allow new files") == std::string::npos)
+      return 5;
     return 0;
   });
   EXPECT_EQ(code, 0);
@@ -566,7 +575,7 @@ TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
   TFileListDialogs dialogs(*host.core, &factory);
   EXPECT_FALSE(dialogs.ShowExportListDialog());
   ASSERT_EQ(provider.calls.size(), 1u);
-  EXPECT_EQ(provider.calls[0].rfind("ok:Error:" + folder + "/taken", 0), 0u);
+  EXPECT_EQ(provider.calls[0].rfind("ok:Error:\xE2\x81\xA8" + folder + "/taken\xE2\x81\xA9", 0), 0u);
   EXPECT_TRUE(fs::is_directory(folder + "/taken"));
 }
 

@@ -659,6 +659,8 @@ TEST(FileListAdding, FilesOfAFolderThatCannotBeEnteredHaveUnknownDetails) {
   const TNobodyFolder scratch("unknown");
   const std::string dir = scratch.Path() + "/";
   Touch(dir + "open.txt", "123456");
+  // A real 0 beside the unknown sizes: a key of 0 for unknown would tie with it.
+  Touch(dir + "empty.txt", "");
   Touch(dir + "locked/a.txt", "abcdef");
   Touch(dir + "locked/b.txt", "abcdef");
   Touch(dir + "locked/sub/c.txt", "c");
@@ -673,7 +675,7 @@ TEST(FileListAdding, FilesOfAFolderThatCannotBeEnteredHaveUnknownDetails) {
     host.core->AddFolder(scratch.Path());
   }
   TFileListCore &core = *host.core;
-  ASSERT_EQ(core.ItemCount(), 3);
+  ASSERT_EQ(core.ItemCount(), 4);
   const TFileListViewColumnType columns[] = {flvColSize,         flvColDate,        flvColDateModified,
                                              flvColDateAccessed, flvColDateCreated, flvColAttributeReadOnly};
   TFileListViewColumnTypeIndexRecArr visible{{flvColName, 0}, {flvColAttributeHidden, 0}};
@@ -706,14 +708,30 @@ TEST(FileListAdding, FilesOfAFolderThatCannotBeEnteredHaveUnknownDetails) {
   }
   EXPECT_EQ(cell(open, 2).rfind("6 ", 0), 0u) << cell(open, 2);
   EXPECT_EQ(cell(open, 3).find("1899"), std::string::npos);
+  EXPECT_EQ(cell(rowOf("empty.txt"), 2).rfind("0 ", 0), 0u) << cell(rowOf("empty.txt"), 2);
 
-  // Unknown values sort together: first going up, last going down.
-  for (TFileListViewColumnType type : {flvColSize, flvColDate}) {
-    ASSERT_TRUE(core.Sort(type, 0, true));
-    EXPECT_EQ(core.Item(2).FileName(), "open.txt") << type;
-    ASSERT_TRUE(core.Sort(type, 0, false));
-    EXPECT_EQ(core.Item(0).FileName(), "open.txt") << type;
-  }
+  // Unknown values sort together below every real value, 0 bytes included:
+  // first going up, last going down.
+  auto known = [&](int32_t row) {
+    const std::string_view name = core.Item(row).FileName();
+    return name == "open.txt" || name == "empty.txt";
+  };
+  // From either order by name ("empty.txt" before or after "a.txt" and
+  // "b.txt"), so that no tie of equal keys can keep a wrong order by chance.
+  for (const bool byNameUp : {true, false})
+    for (TFileListViewColumnType type : {flvColSize, flvColDate})
+      for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(type);
+        SCOPED_TRACE(byNameUp);
+        SCOPED_TRACE(ascending);
+        ASSERT_TRUE(core.Sort(flvColName, 0, byNameUp));
+        ASSERT_TRUE(core.Sort(type, 0, ascending));
+        for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(known(row), ascending ? row >= 2 : row < 2) << row;
+        if (type == flvColSize) {
+          EXPECT_EQ(core.Item(ascending ? 2 : 1).FileName(), "empty.txt");
+          EXPECT_EQ(core.Item(ascending ? 3 : 0).FileName(), "open.txt");
+        }
+      }
 
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].NotSearched, 1);
@@ -728,7 +746,7 @@ TEST(FileListAdding, FilesOfAFolderThatCannotBeEnteredHaveUnknownDetails) {
     const TFileAccessAsNobody nobody;
     core.RemoveNonexistent();
   }
-  EXPECT_EQ(core.ItemCount(), 3);
+  EXPECT_EQ(core.ItemCount(), 4);
   std::string why;
   EXPECT_TRUE(core.IsConsistent(&why)) << why;
 }

@@ -44,16 +44,16 @@ TEST(FileListReaderThreads, HandOversOnlyAfterOddFilesOnceTheIntervalPassed) {
   struct Row {
     uint64_t stepMs;
     int files;
-    std::vector<int32_t> positions; // FileCurrent at each hand-over
+    std::vector<int32_t> positions; // FileCurrent at the start and at each hand-over
   };
   const Row rows[] = {
-      {1600, 6, {2, 4, 6}},     // even files never hand over, though 1600 ms passed
-      {700, 8, {4, 8}},         // 1400 ms after two files is not enough
-      {700, 10, {4, 8, 10}},    // the rest at the end
-      {751, 2, {2}},            // 1502 ms after the 2nd file
-      {750, 2, {2}},            // exactly 1500: only the end hands over
-      {0, 1, {1}},              // one file: one hand-over at the end
-      {0, 5, {5}},
+      {1600, 6, {0, 2, 4, 6}},  // even files never hand over, though 1600 ms passed
+      {700, 8, {0, 4, 8}},      // 1400 ms after two files is not enough
+      {700, 10, {0, 4, 8, 10}}, // the rest at the end
+      {751, 2, {0, 2}},         // 1502 ms after the 2nd file
+      {750, 2, {0, 2}},         // exactly 1500: only the end hands over
+      {0, 1, {0, 1}},           // one file: one hand-over at the end
+      {0, 5, {0, 5}},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.stepMs);
@@ -66,7 +66,7 @@ TEST(FileListReaderThreads, HandOversOnlyAfterOddFilesOnceTheIntervalPassed) {
     EXPECT_EQ(h.StatusPositions("Audio Files"), row.positions);
     for (const auto &rec : h.core->AudioInfos()) EXPECT_TRUE(rec.IsRead);
     ExpectAudioSlotsMatchEntries(*h.core);
-    EXPECT_EQ(h.threads->ReadingOutStatus(flrcAudio), std::make_pair(row.files - 1, row.files));
+    EXPECT_EQ(h.threads->ReadingOutStatus(flrcAudio), std::make_pair(row.files, row.files));
   }
 }
 
@@ -77,8 +77,8 @@ TEST(FileListReaderThreads, ChecksumsHandOverAfterAnyFileOnceTheIntervalPassed) 
   h.core->SetReadOutCheckSums(true);
   AddAll(*h.core, MakeFiles(TestFolder("sumodd"), "f", 3, "bin"));
   ASSERT_TRUE(h.RunToEnd());
-  // After the 1st, 2nd and 3rd file, and once more at the end.
-  EXPECT_EQ(h.StatusPositions("Check Sums"), (std::vector<int32_t>{1, 2, 3, 3}));
+  // At the start, after the 1st, 2nd and 3rd file, and once more at the end.
+  EXPECT_EQ(h.StatusPositions("Check Sums"), (std::vector<int32_t>{0, 1, 2, 3, 3}));
   for (const auto &e : h.core->Items())
     EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][0], "5003:" + e.FullPath());
 }
@@ -98,12 +98,17 @@ TEST(FileListReaderThreads, StatusSumsRunningReadersInCategoryOrder) {
   TStrArray files = MakeFiles(dir, "a", 2, "mp3");
   for (const auto &p : MakeFiles(dir, "i", 1, "png")) files.push_back(p);
   AddAll(*h.core, files);
-  ASSERT_TRUE(h.queue.RunUntil([&] { return !h.statuses.empty(); }));
-  // Audio and image have not handed over in their first run: 1 and 0.
+  // Each start tells its reader's work, with nothing of it in the list yet.
+  ASSERT_EQ(h.statuses.size(), 3u);
+  const TFileListViewReadingOutStatusInfoArray started{{"Audio Files", 0, 2}, {"Images", 0, 1}, {"Text Files", 0, 3}};
+  EXPECT_EQ(h.statuses[2], started);
+  EXPECT_EQ(h.statusSums[2], std::make_pair(0, 6));
+  ASSERT_TRUE(h.queue.RunUntil([&] { return h.statuses.size() > 3; }));
+  // Audio and image have handed nothing over: none of theirs is counted.
   const TFileListViewReadingOutStatusInfoArray expected{
-      {"Audio Files", 1, 0}, {"Images", 1, 0}, {"Text Files", 2, 3}};
-  EXPECT_EQ(h.statuses[0], expected);
-  EXPECT_EQ(h.statusSums[0], std::make_pair(4, 3));
+      {"Audio Files", 0, 2}, {"Images", 0, 1}, {"Text Files", 2, 3}};
+  EXPECT_EQ(h.statuses[3], expected);
+  EXPECT_EQ(h.statusSums[3], std::make_pair(2, 6));
   for (TFileListReaderCategory c : {flrcAudio, flrcImage, flrcText}) h.gates[c].Allow(INT_MAX);
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.doneCount, doneBefore + 1);
@@ -157,6 +162,42 @@ TEST(FileListReaderThreads, HeldHandOversReachTheListInOrderAtTheRelease) {
   EXPECT_EQ(h.statuses.size(), statuses + 1);
   EXPECT_TRUE(h.core->IsReadingOutDone());
   EXPECT_EQ(h.doneCount, doneBefore + 1);
+}
+
+// The status tells what the list shows. A reader whose results are held (an
+// output runs) is at 0 of its files however far its thread has read; a run
+// started again (files added while it ran) starts at 0 of its own files,
+// not at the end of the run before, which once read "3808/3808 - 100 %"
+// over a column still empty.
+TEST(FileListReaderThreads, StatusCountsWhatReachedTheListNotWhatWasRead) {
+  ReaderHost h;
+  const std::string dir = TestFolder("statusheld");
+  h.core->SetReadOutAudioInfo(true);
+  h.core->HoldReaderResults(true);
+  AddAll(*h.core, MakeFiles(dir, "a", 3, "mp3"));
+  ASSERT_FALSE(h.statuses.empty());
+  const TFileListViewReadingOutStatusInfoArray none{{"Audio Files", 0, 3}};
+  EXPECT_EQ(h.statuses.back(), none);
+  // The thread has read all three and ended; nothing of it is in the list.
+  ASSERT_TRUE(h.queue.RunUntil([&] { return h.threads->HeldHandOvers() == 2; }));
+  EXPECT_EQ(h.gates[flrcAudio].Paths().size(), 3u);
+  EXPECT_EQ(h.statuses.back(), none);
+  EXPECT_EQ(h.statusSums.back(), std::make_pair(0, 3));
+  EXPECT_EQ(h.threads->ReadingOutStatus(flrcAudio), std::make_pair(0, 3));
+  // Two more files while it still counts as running: a second run follows.
+  AddAll(*h.core, MakeFiles(dir, "b", 2, "mp3"));
+  EXPECT_TRUE(h.threads->ReadingOutRerun(flrcAudio));
+  const size_t before = h.statuses.size();
+  h.core->HoldReaderResults(false);
+  ASSERT_EQ(h.statuses.size(), before + 2);
+  const TFileListViewReadingOutStatusInfoArray all{{"Audio Files", 3, 3}};
+  EXPECT_EQ(h.statuses[before], all);
+  const TFileListViewReadingOutStatusInfoArray second{{"Audio Files", 0, 2}};
+  EXPECT_EQ(h.statuses[before + 1], second);
+  ASSERT_TRUE(h.RunToEnd());
+  const TFileListViewReadingOutStatusInfoArray secondDone{{"Audio Files", 2, 2}};
+  EXPECT_EQ(h.statuses.back(), secondDone);
+  for (const auto &rec : h.core->AudioInfos()) EXPECT_TRUE(rec.IsRead);
 }
 
 // Results held across an emptying of the list never reach the new entries.

@@ -173,6 +173,83 @@ TEST(FileListOperations, PropertiesPathTrimsOnlyMissingPaths) {
   EXPECT_EQ(PathForProperties("/"), "/");
 }
 
+// Open on 76 selected rows started 76 programs at once, and on a whole list
+// of a million it would have started a million. Above ten entries (or ten
+// containing folders) the user is asked, with how many; only Yes opens them,
+// all of them as before. Ten or fewer open without a question.
+TEST(FileListOperations, OpeningMoreThanTenAtOnceAsksFirst) {
+  const std::string dir = TestFolder("openmany");
+  CoreHost host;
+  // Twelve files, each in a folder of its own, then twelve in one folder.
+  for (int i = 0; i < 12; ++i) {
+    const std::string path = dir + "d" + std::to_string(i) + "/f.txt";
+    Touch(path, "x");
+    host.core->AddFile(path, false);
+  }
+  for (int i = 0; i < 12; ++i) {
+    const std::string path = dir + "one/f" + std::to_string(i) + ".txt";
+    Touch(path, "x");
+    host.core->AddFile(path, false);
+  }
+  ASSERT_EQ(host.core->ItemCount(), 24);
+  auto rows = [](int32_t first, int32_t count) {
+    TIntArray out;
+    for (int32_t i = first; i < first + count; ++i) out.push_back(i);
+    return out;
+  };
+  const struct {
+    const char *what;
+    bool folders;
+    TIntArray selected;
+    int answer; // -1: no handler, 0: No, 1: Yes
+    std::vector<int32_t> asked;
+    size_t opened;
+  } cases[] = {
+      {"ten files: no question", false, rows(0, 10), 0, {}, 10},
+      {"eleven files, No: none", false, rows(0, 11), 0, {11}, 0},
+      {"eleven files, Yes: all", false, rows(0, 11), 1, {11}, 11},
+      {"the whole list, Yes: all", false, rows(0, 24), 1, {24}, 24},
+      {"eleven files without a way to ask: none", false, rows(0, 11), -1, {}, 0},
+      {"ten containing folders: no question", true, rows(0, 10), 0, {}, 10},
+      {"eleven containing folders, No: none", true, rows(0, 11), 0, {11}, 0},
+      {"eleven containing folders, Yes: all", true, rows(0, 11), 1, {11}, 11},
+      {"twelve files of one folder open it once, unasked", true, rows(12, 12), 0, {}, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int32_t> asked;
+    host.core->OnConfirmOpenMany = nullptr;
+    if (c.answer >= 0)
+      host.core->OnConfirmOpenMany = [&](TFileListCore &, int32_t count) {
+        asked.push_back(count);
+        return c.answer == 1;
+      };
+    host.desktop.opened.clear();
+    if (c.folders)
+      host.core->OpenSelectedFolders(c.selected);
+    else
+      host.core->OpenSelectedFiles(c.selected);
+    EXPECT_EQ(asked, c.asked);
+    ASSERT_EQ(host.desktop.opened.size(), c.opened);
+    // In list order, as before.
+    for (size_t k = 0; k < c.opened; ++k) {
+      const int32_t row = c.selected[k];
+      EXPECT_EQ(host.desktop.opened[k], c.folders ? host.core->GetContainingFolder(row) : host.Paths()[size_t(row)]);
+    }
+  }
+  // Only the entries that exist are counted: eleven selected, one gone.
+  std::filesystem::remove(dir + "d3/f.txt");
+  std::vector<int32_t> asked;
+  host.core->OnConfirmOpenMany = [&](TFileListCore &, int32_t count) {
+    asked.push_back(count);
+    return true;
+  };
+  host.desktop.opened.clear();
+  host.core->OpenSelectedFiles(rows(0, 11));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(host.desktop.opened.size(), 10u);
+}
+
 TEST(FileListPathLists, ExportAndImportRoundTrip) {
   const std::string dir = TestFolder("lists");
   const TStrArray names{"a.txt", " blank edges ", "bad\xff.txt", "tab\there.txt", "ü.txt"};
@@ -228,13 +305,22 @@ TEST(FileListPathLists, ExportAndImportRoundTrip) {
 // A name holding CR LF once split into two lines, the second read against
 // the program's current folder: a crafted "x\r\nother.txt" added other.txt,
 // which was never in the list. Such names stay out of the export, which says
-// how many; a line that is no full path names nothing.
-TEST(FileListPathLists, LineBreakNamesStayOutAndRelativeLinesNameNothing) {
+// how many; a line that is no full path names nothing. A lone CR or LF is no
+// line end in a path list (its lines end with CR LF and are split there
+// only): those names go out and read back whole.
+TEST(FileListPathLists, OnlyCrLfNamesStayOutAndRelativeLinesNameNothing) {
   const std::string dir = TestFolder("crlf");
-  const TStrArray names{"a.txt", "cr\r\nlf.txt", "x\r\nother.txt", "lf\nonly.txt", "cr\ronly.txt", "z.txt"};
-  for (const std::string &n : names) Touch(dir + n, "x");
+  const struct {
+    const char *name;
+    bool kept;
+  } rows[] = {
+      {"a.txt", true},          {"cr\r\nlf.txt", false}, {"x\r\nother.txt", false}, {"lf\nonly.txt", true},
+      {"cr\ronly.txt", true},   {"end cr\r", true},      {"end lf\n", true},         {"\nlead lf.txt", true},
+      {"\rlead cr.txt", true},  {"lf\n\rcr.txt", true},  {"two\r\r\nbreaks", false}, {"z.txt", true},
+  };
+  for (const auto &row : rows) Touch(dir + row.name, "x");
   // What the second half of each split line would name, beside the program.
-  for (const char *n : {"lf.txt", "other.txt", "only.txt"}) Touch(dir + n, "x");
+  for (const char *n : {"lf.txt", "other.txt", "only.txt", "breaks"}) Touch(dir + n, "x");
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   struct TBack {
@@ -243,15 +329,22 @@ TEST(FileListPathLists, LineBreakNamesStayOutAndRelativeLinesNameNothing) {
   } back{before};
 
   CoreHost host;
-  for (const std::string &n : names) host.core->AddFile(dir + n, false);
-  ASSERT_EQ(host.Paths().size(), names.size());
+  for (const auto &row : rows) host.core->AddFile(dir + row.name, false);
+  ASSERT_EQ(host.Paths().size(), std::size(rows));
   int64_t leftOut = -1;
   ASSERT_TRUE(host.core->ExportFileList(dir + "out.filelist", &leftOut));
-  EXPECT_EQ(leftOut, 4);
-  EXPECT_EQ(ReadBytes(dir + "out.filelist"), dir + "a.txt\r\n" + dir + "z.txt\r\n");
+  EXPECT_EQ(leftOut, 3);
+  std::string expected;
+  TStrArray kept;
+  for (const auto &row : rows)
+    if (row.kept) {
+      kept.push_back(dir + row.name);
+      expected += kept.back() + "\r\n";
+    }
+  EXPECT_EQ(ReadBytes(dir + "out.filelist"), expected);
   CoreHost read;
   EXPECT_TRUE(read.core->ImportFileList(dir + "out.filelist", true));
-  EXPECT_EQ(read.Paths(), (TStrArray{dir + "a.txt", dir + "z.txt"}));
+  EXPECT_EQ(read.Paths(), kept);
 
   // A list written by hand: relative lines, with and without edge blanks.
   Touch(dir + "hand.filelist", "lf.txt\r\n  other.txt\t\r\n./only.txt\r\n" + dir + "a.txt\r\n");

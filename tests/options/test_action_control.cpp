@@ -167,7 +167,10 @@ TEST(ActionListControl, AFailedWriteKeepsTheEditsAndTheList) {
   h.Pick("beta.al");
   ASSERT_EQ(h.Dialogs.Messages.size(), 1u);
   EXPECT_EQ(h.Dialogs.Messages[0].Caption, TextTable[7]);
-  EXPECT_EQ(h.Dialogs.Messages[0].Text.rfind(TextTable[160] + "\r\n\r\n" + h.Folder + "alpha.al\r\n\r\n", 0), 0u);
+  // The path as the list shows it, in its own direction.
+  EXPECT_EQ(h.Dialogs.Messages[0].Text.rfind(
+                TextTable[160] + "\r\n\r\n" + testutil::InMessage(h.Folder + "alpha.al") + "\r\n\r\n", 0),
+            0u);
   EXPECT_TRUE(h.W().ListChanged);
   EXPECT_EQ(h.W().PendingText, pending);
   EXPECT_EQ(h.W().CurrentListID, "alpha.al");
@@ -318,7 +321,8 @@ TEST(ActionListControl, DeleteAsksAndReports) {
   h.Pick("alpha.al");
   h.Dialogs.Answers = {mrYes};
   h.Panel.ActionListButtonClick(h.Ids[0], 3);
-  EXPECT_EQ(h.Dialogs.Questions.back().Text, "Do you really want to delete the Action List \"alpha\"?");
+  EXPECT_EQ(h.Dialogs.Questions.back().Text,
+            "Do you really want to delete the Action List \"" + testutil::InMessage("alpha") + "\"?");
   EXPECT_TRUE(h.FilesInFolder().empty());
   EXPECT_EQ(h.Combo().IndexOfStrId("alpha.al"), -1);
   EXPECT_EQ(h.Dialogs.Messages.back().Text, TextTable[172]);
@@ -328,7 +332,8 @@ TEST(ActionListControl, DeleteAsksAndReports) {
   h.Panel.ActionListButtonClick(h.Ids[0], 3);
   EXPECT_EQ(h.Dialogs.Messages.back().Caption, TextTable[7]);
   EXPECT_EQ(h.Dialogs.Messages.back().Text,
-            TextTable[165] + "\r\n\r\n" + h.Folder + "alpha.al\r\n\r\n" + TextTable[150]);
+            TextTable[165] + "\r\n\r\n" + testutil::InMessage(h.Folder + "alpha.al") + "\r\n\r\n" +
+                TextTable[150]);
 }
 
 TEST(ActionListControl, EditShowsTheOpenEditorAgain) {

@@ -333,13 +333,19 @@ TEST(FileListExportGroups, GroupedRowsMadeOneAtATimeEqualTheTable) {
 TEST(FileListExportGroups, TotalsAgainstTheRecords) {
   std::mt19937 rng(11);
   TFakeFileList list;
-  int64_t size = 0, lines = 0, chars = 0, words = 0;
+  int64_t size = 0, unknown = 0, lines = 0, chars = 0, words = 0;
   double duration = 0;
   for (int i = 0; i < 300; ++i) {
     const int kind = int(rng() % 5);
     const char *ext[] = {".txt", ".mp3", ".mp4", ".jpg", ".bin"};
     list.Add("/t/f" + std::to_string(i) + ext[kind], int64_t(rng() % 100000));
-    size += list.Last().Size;
+    // Every seventh size could not be read: out of the sum, counted apart.
+    if (i % 7 == 3) {
+      list.Last().StatusUnknown = true;
+      ++unknown;
+    } else {
+      size += list.Last().Size;
+    }
     if (kind == 0) {
       TFileListViewTextInfo t;
       t.Lines = int32_t(rng() % 50);
@@ -372,11 +378,12 @@ TEST(FileListExportGroups, TotalsAgainstTheRecords) {
   list.groupColumns = {flvColExt};
   TFileListViewExportGroupArray groups;
   GetExportGroups(list, groups, false);
-  int64_t gCount = 0, gSize = 0, gLines = 0, gChars = 0, gWords = 0;
+  int64_t gCount = 0, gSize = 0, gUnknown = 0, gLines = 0, gChars = 0, gWords = 0;
   double gDuration = 0;
   for (const auto &g : groups) {
     gCount += g.FileCount;
     gSize += g.TotalSize;
+    gUnknown += g.UnknownSizeCount;
     gLines += g.TotalLines;
     gChars += g.TotalCharacters;
     gWords += g.TotalWords;
@@ -387,6 +394,8 @@ TEST(FileListExportGroups, TotalsAgainstTheRecords) {
   }
   EXPECT_EQ(gCount, 300);
   EXPECT_EQ(gSize, size);
+  EXPECT_EQ(gUnknown, unknown);
+  EXPECT_GT(unknown, 0);
   EXPECT_EQ(gLines, lines);
   EXPECT_EQ(gChars, chars);
   EXPECT_EQ(gWords, words);
@@ -402,6 +411,11 @@ TEST(FileListExportGroups, SummaryTexts) {
     t.Chars = 1200;
     t.Words = 200;
     l.AddText(t);
+  };
+  // Listed without its status: the size field holds no real value.
+  auto unknownSize = [](TFakeFileList &l) {
+    l.Add("/s/locked.bin", 4096);
+    l.Last().StatusUnknown = true;
   };
   auto song = [](TFakeFileList &l) {
     l.Add("/s/b.mp3", 1000);
@@ -438,6 +452,17 @@ TEST(FileListExportGroups, SummaryTexts) {
        },
        false, ""},
       {"empty list", [](auto &) {}, true, "0 Files - 0 Byte"},
+      // A size that could not be read is no 0: the summary says how many
+      // sizes are unknown instead of giving their sum as 0 bytes.
+      {"no size known", [&](auto &l) { unknownSize(l); unknownSize(l); }, true, "2 Files - 2 of unknown size"},
+      {"one size known, two unknown",
+       [&](auto &l) { unknownSize(l); textFile(l); unknownSize(l); }, true,
+       "3 Files - 1{d}500 KB + 2 of unknown size - 1 Line - 1200 Characters"},
+      {"a known 0 beside an unknown size",
+       [&](auto &l) { l.Add("/s/empty.txt", 0); unknownSize(l); }, true, "2 Files - 0 Byte + 1 of unknown size"},
+      {"the size part alone",
+       [&](auto &l) { unknownSize(l); l.format.SummaryFileCount = l.format.SummaryDuration = false; }, true,
+       "1 of unknown size"},
   };
   for (const auto &[decimal, thousands] : {std::pair{".", ","}, std::pair{",", "."}}) {
     TScopedSeparators separators(decimal, thousands);

@@ -144,6 +144,36 @@ TEST(ExportText, GroupedTXTLayout) {
   EXPECT_EQ(Text(list, etsTXT), "Name   Size\r\n\r\nPNG\r\nb.png     5\r\n\r\nTXT\r\na.txt    12");
 }
 
+// Sizes that could not be read were summed as "0 Byte": the text outputs,
+// plain and grouped, say how many are unknown instead, in the summary of
+// each group and of the whole list.
+TEST(ExportText, SummariesOfUnknownSizesSayHowMany) {
+  TFakeFileList list;
+  list.SetColumns({flvColName, flvColSize});
+  list.format.SummaryFileCount = list.format.SummaryTotalSize = true;
+  list.Add("/d/a.txt", 0);
+  list.Last().StatusUnknown = true;
+  list.Add("/d/b.png", 0);
+  list.Last().StatusUnknown = true;
+  list.Add("/d/c.txt", 0);
+  list.Last().StatusUnknown = true;
+  for (const bool grouped : {false, true}) {
+    if (grouped) GroupByExt(list);
+    // CSV and DIF carry no summary; the spreadsheets take the summary row.
+    for (int32_t syntax : {etsTXT, etsHTML}) {
+      SCOPED_TRACE(syntax);
+      SCOPED_TRACE(grouped);
+      const std::string text = Text(list, syntax);
+      EXPECT_NE(text.find("3 Files - 3 of unknown size"), std::string::npos) << text;
+      EXPECT_EQ(text.find("Byte"), std::string::npos) << text;
+      if (grouped) {
+        EXPECT_NE(text.find("2 Files - 2 of unknown size"), std::string::npos) << text;
+        EXPECT_NE(text.find("1 File - 1 of unknown size"), std::string::npos) << text;
+      }
+    }
+  }
+}
+
 TEST(ExportText, GroupedTXTIsTrimmedAtBothEnds) {
   TFakeFileList list;
   MakeSmallList(list);

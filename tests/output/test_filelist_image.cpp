@@ -672,9 +672,9 @@ TEST(ListPrint, GroupedCaptionRowsInsideOrOnTop) {
   EXPECT_NE(text.find(GetExportGroupSummary(list, groups[0])), std::string::npos) << text;
 }
 
-// A name longer than the page (250 bytes) leaves no column out: with a few
-// columns the name is cut with an ellipsis and all fit on the page; with
-// more columns than a page holds, they go on in bands on further pages; the
+// A name longer than the page (250 bytes) leaves no column out: the name
+// column has the first band to itself, the name cut with an ellipsis at the
+// page's width, and the other columns go on in bands on further pages; the
 // text style goes on in further lines. Every caption is printed.
 TEST(ListPrint, EveryColumnIsPrintedWhenANameIsLongerThanThePage) {
   REQUIRE_FONTS();
@@ -689,7 +689,7 @@ TEST(ListPrint, EveryColumnIsPrintedWhenANameIsLongerThanThePage) {
     int pages;  // 1 one page, -1 more than one, 0 any number
     bool asText = false;
   } cases[] = {
-      {"few", {flvColName, flvColSize, flvColType, flvColPath}, 1},
+      {"few", {flvColName, flvColSize, flvColType, flvColPath}, -1},
       {"text", {flvColName, flvColSize, flvColType, flvColPath}, 0, true},
       {"many",
        {flvColName, flvColSize, flvColType, flvColPath, flvColExt, flvColDateModified, flvColDateCreated,
@@ -984,6 +984,52 @@ TEST(ListPrint, BandsHoldWholeColumnsAndBeginWithTheFirstColumn) {
         EXPECT_TRUE(begins(lines[r + 1], table[r][0])) << "page " << page << ": " << lines[r + 1];
     }
   }
+}
+
+// One path wider than the page among paths of 57 characters that fit it with
+// room: the Path column takes a band of its own beside the Name column, so
+// every other path is printed whole and only the long one is cut, with its
+// ellipsis. The other columns keep their band, which begins with Name.
+TEST(ListPrint, APathWiderThanThePageLeavesEveryOtherPathWhole) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("pdftotext");
+  const std::string dir = testutil::TestFolder("print_wide_path_");
+  TFakeFileList list;
+  FillList(list, 0);
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 60; ++i) {
+    char path[80];
+    std::snprintf(path, sizeof path, "/home/user/projects/2024/holiday/pics/beach/photo_%03d.jpg", i);
+    paths.push_back(path);
+  }
+  ASSERT_EQ(paths[0].size(), 57u);
+  const std::string longPath = "/home/user/projects/2024/holiday/pics/" + std::string(125, 'x') + "/photo_999.jpg";
+  ASSERT_EQ(longPath.size(), 177u);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    list.Add(paths[i], 1000 + int64_t(i));
+    if (i == 29) list.Add(longPath, 5);
+  }
+  const std::string pdf = dir + "list.pdf";
+  std::string error;
+  ASSERT_TRUE(Print(list, PdfPrinter(pdf), "File List", &error)) << error;
+  const int pages = PdfPages(pdf);
+  ASSERT_GT(pages, 1);
+  std::string all;
+  for (int page = 1; page <= pages; ++page) all += PdfText(pdf, page) + "\f";
+  for (const std::string &path : paths) EXPECT_NE(all.find(path), std::string::npos) << path << "\n" << all;
+  EXPECT_EQ(all.find(longPath), std::string::npos);
+  EXPECT_NE(all.find(std::string(10, 'x') + "\xE2\x80\xA6"), std::string::npos) << "the long path is cut with \"…\"";
+  // Name, size and type are whole in the first band.
+  for (const char *cell : {"photo_999.jpg", "photo_060.jpg", "1023 Byte", "Image"})
+    EXPECT_NE(all.find(cell), std::string::npos) << cell;
+  if (testutil::HaveTool("pdftoppm"))
+    for (int page = 1; page <= pages; ++page) {
+      const std::string png = dir + "page" + std::to_string(page);
+      testutil::RunCommand("pdftoppm -png -r 60 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                           " -singlefile '" + pdf + "' '" + png + "'");
+      SaveForLooking(QImage(QString::fromStdString(png + ".png")), "list_print_wide_path" + std::to_string(page));
+    }
 }
 
 // A PDF print whose disk fills up fails with the system's reason and leaves

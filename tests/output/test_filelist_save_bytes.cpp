@@ -9,10 +9,12 @@
 #include "test_util.h"
 
 #include "base/OBLCodePages.h"
+#include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
 #include "output/OBLFileListExportSource.h"
+#include "texts/SprFailureTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +149,10 @@ bool SaveWhole(const TFileListExportSource &list, const std::string &fileName, s
                const TOutputProgress &) {
   std::string text;
   GetList(list, text);
-  return WriteTextFile(text, fileName, CodePage, BOM, false, error);
+  TFileWriteFailure failure;
+  if (WriteTextFile(text, fileName, CodePage, BOM, false, &failure)) return true;
+  SetFailureText(error, failure);
+  return false;
 }
 
 template <bool (*Save)(const TFileListExportSource &, const std::string &, int32_t, bool, std::string *,

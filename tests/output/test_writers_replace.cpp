@@ -4,10 +4,13 @@
 #include "fake_file_list.h"
 #include "test_util.h"
 
+#include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
 #include "output/OBLFileListImage.h"
+#include "texts/SprFailureTexts.h"
+#include "texts/SprResGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 using namespace ombrix;
@@ -32,7 +38,10 @@ bool SaveAsText(const TFileListExportSource &list, const std::string &fileName, 
                 const TOutputProgress &) {
   std::string text;
   GetList(list, text);
-  return WriteTextFile(text, fileName, kUTF8, false, false, error);
+  TFileWriteFailure failure;
+  if (WriteTextFile(text, fileName, kUTF8, false, false, &failure)) return true;
+  SetFailureText(error, failure);
+  return false;
 }
 
 struct TWriterCase {
@@ -123,4 +132,101 @@ TEST(WriterReplace, AReadOnlyFileIsRefusedWithAReasonAndLeftUnchanged) {
       EXPECT_EQ(testutil::ReadBytes(file), "keep me") << c.name;
     }
   }
+}
+
+namespace {
+
+constexpr int32_t EN = 0, DE = 1, AR = 13;
+
+// The failure reasons of one language, word for word: <F> the file or
+// folder, <E> the system's reason, <W> and <H> a picture's size.
+struct TReasonTexts {
+  int32_t Language;
+  const char *ReadOnly, *FolderClosed, *CannotWrite, *TooLarge, *TooHigh;
+};
+
+const TReasonTexts kReasonTexts[] = {
+    {EN, "The file is read-only: <F>",
+     "Cannot create the new file for <F>: its folder does not allow new files (<E>).", "Cannot write <F>: <E>",
+     "The picture would be <W> x <H> pixels, more than a picture can hold.",
+     "The picture would be at least <H> pixels high, more than a picture can hold."},
+    {DE, "Die Datei ist schreibgeschützt: <F>",
+     "Die neue Datei für <F> kann nicht erstellt werden: Ihr Ordner erlaubt keine neuen Dateien (<E>).",
+     "<F> kann nicht geschrieben werden: <E>", "Das Bild wäre <W> x <H> Pixel groß, mehr als ein Bild fassen kann.",
+     "Das Bild wäre mindestens <H> Pixel hoch, mehr als ein Bild fassen kann."},
+    {AR, "الملف للقراءة فقط: <F>", "تعذّر إنشاء الملف الجديد لـ <F>: مجلده لا يسمح بملفات جديدة (<E>).",
+     "تعذّرت كتابة <F>: <E>", "ستكون الصورة <W> x <H> بكسل، وهذا أكبر مما يمكن أن تتسع له الصورة.",
+     "سيكون ارتفاع الصورة <H> بكسل على الأقل، وهذا أكبر مما يمكن أن تتسع له الصورة."},
+};
+
+std::string Filled(std::string text, const std::string &mark, const std::string &value) {
+  const size_t at = text.find(mark);
+  return at == std::string::npos ? text : text.replace(at, mark.size(), value);
+}
+
+// A pattern of the text whose <W> and <H> stand for any number.
+std::regex SizePattern(const std::string &text) {
+  std::string pattern;
+  for (const char c : text)
+    if (std::strchr(".^$|()[]{}*+?\\", c))
+      pattern += std::string("\\") + c;
+    else
+      pattern += c;
+  return std::regex(Filled(Filled(pattern, "<W>", "[0-9]+"), "<H>", "[0-9]+"));
+}
+
+} // namespace
+
+// Why a save failed is said in the user's language; only the system's own
+// reason stays as the system words it.
+TEST(WriterReplace, TheReasonsOfAFailedSaveAreInTheUsersLanguage) {
+  TFakeFileList list;
+  FillList(list);
+  const testutil::TNobodyFolder scratch("replace_reasons");
+  const std::string dir = scratch.Path() + "/";
+  const std::string readOnly = dir + "locked.csv";
+  testutil::WriteBytes(readOnly, "keep me");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const std::string closed = dir + "closed/";
+  ASSERT_EQ(::mkdir(closed.c_str(), 0555), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(closed.c_str(), testutil::kNobodyUid, testutil::kNobodyGid), 0);
+  }
+  const std::string big = dir + "big.csv";
+  // A list whose rows alone are taller than a JPEG may be, and a picture
+  // allowed fewer pixels than it has.
+  TFakeFileList tall;
+  for (int i = 0; i < 6000; ++i) tall.Add("/home/user/file" + std::to_string(i) + ".txt", i);
+  tall.SetColumns({flvColName});
+  TListPictureLimits small;
+  small.MaxPixels = 1000;
+  for (const TReasonTexts &texts : kReasonTexts) {
+    SCOPED_TRACE(texts.Language);
+    LoadLanguage(texts.Language);
+    std::string error;
+    EXPECT_FALSE(SaveAsCSV(list, readOnly, kUTF8, false, &error, {}));
+    EXPECT_EQ(error, Filled(texts.ReadOnly, "<F>", readOnly));
+    EXPECT_EQ(testutil::ReadBytes(readOnly), "keep me");
+    {
+      const testutil::TFileAccessAsNobody nobody;
+      ASSERT_TRUE(nobody.Active());
+      error.clear();
+      EXPECT_FALSE(SaveAsXLSX(list, closed + "list.xlsx", &error, {}));
+    }
+    EXPECT_EQ(error, Filled(Filled(texts.FolderClosed, "<F>", closed + "list.xlsx"), "<E>", std::strerror(EACCES)));
+    {
+      const testutil::TFileSizeLimit limit(16);
+      error.clear();
+      EXPECT_FALSE(SaveAsCSV(list, big, kUTF8, false, &error, {}));
+    }
+    EXPECT_EQ(error, Filled(Filled(texts.CannotWrite, "<F>", big), "<E>", std::strerror(EFBIG)));
+    EXPECT_FALSE(std::filesystem::exists(big));
+    error.clear();
+    EXPECT_FALSE(SaveAsJPG(tall, dir + "tall.jpg", &error, {}));
+    EXPECT_TRUE(std::regex_match(error, SizePattern(texts.TooHigh))) << error;
+    error.clear();
+    EXPECT_EQ(CreateListImage(list, limImage, small, &error), nullptr);
+    EXPECT_TRUE(std::regex_match(error, SizePattern(texts.TooLarge))) << error;
+  }
+  LoadLanguage(EN);
 }

@@ -268,7 +268,7 @@ TEST(EnglishTexts, FixedAndDerivedTexts) {
 
 TEST(EnglishTexts, ExactlyTheTextlessIdsAreEmpty) {
   LoadEnglish();
-  ASSERT_EQ(TextTable.Length(), 1082);
+  ASSERT_EQ(TextTable.Length(), 1110);
   for (int32_t id = 0; id < TextTable.Length(); ++id) {
     const bool textless = id == 0 || (id >= 816 && id <= 872);
     EXPECT_EQ(TextTable[id].empty(), textless) << "id " << id;

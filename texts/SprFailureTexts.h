@@ -1,0 +1,30 @@
+#pragma once
+// The user's words for why an output failed. The base library tells what
+// failed (TFileWriteFailure); these put it in the words of the language
+// loaded. Only the system's own reason for an error number stays as the
+// system words it. Main thread only, as the text table.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace ombrix {
+
+struct TFileWriteFailure; // base/OBLFileReplace.h
+
+// The text of id with each placeholder ("<F>") replaced by its value, in one
+// pass: a value that holds a placeholder's form (a file named "<E>") stays.
+std::string TextWith(int32_t id, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+
+// The system's words for an error number.
+std::string SystemErrorText(int error);
+
+// Why a file could not be written; empty for no failure and for a cancelled
+// one, which needs no message.
+std::string FileWriteFailureText(const TFileWriteFailure &failure);
+// Puts that text into error where the base library told a failure; without
+// one (a writer that stopped or failed for a reason of its own) error stays.
+void SetFailureText(std::string *error, const TFileWriteFailure &failure);
+
+} // namespace ombrix
