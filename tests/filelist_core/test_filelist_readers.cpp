@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
 using namespace ombrix;
 using namespace testutil;
@@ -448,6 +449,43 @@ TEST(FileListReaderThreads, StatusHandlerMayAddAndRemove) {
   for (const auto &e : h.core->Items())
     EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
   ExpectAudioSlotsMatchEntries(*h.core);
+}
+
+// Memory that runs out on the main thread's side of the readers, in the
+// status a run's start or a hand-over reports: the call ends, the run goes
+// on to its end and reading is done; nothing reaches the caller that started
+// the readers or the event loop that runs the hand-overs.
+TEST(FileListReaderThreads, MemoryRunningOutInAStartOrAHandOverEndsThatCallOnly) {
+  const std::string dir = TestFolder("nomemory");
+  struct Row {
+    const char *name;
+    bool atStart; // else in the hand-overs
+  } const rows[] = {{"start", true}, {"hand-over", false}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    ReaderHost h;
+    h.core->SetReadOutAudioInfo(true);
+    int refused = 0;
+    h.core->OnReadingOutStatus = [&](TFileListCore &, int32_t current, int32_t, const auto &) {
+      // A start reports nothing read yet; a hand-over reports what came in.
+      if ((current == 0) == row.atStart) {
+        ++refused;
+        throw std::bad_alloc();
+      }
+    };
+    EXPECT_NO_THROW(AddAll(*h.core, MakeFiles(dir, row.name, 3, "mp3")));
+    bool ended = false;
+    EXPECT_NO_THROW(ended = h.RunToEnd());
+    EXPECT_TRUE(ended);
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(h.core->IsReadingOutDone());
+    EXPECT_GE(h.doneCount, 1);
+    // The refused call came after the results were in.
+    for (const auto &rec : h.core->AudioInfos()) EXPECT_TRUE(rec.IsRead);
+    std::string why;
+    EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
+    ExpectAudioSlotsMatchEntries(*h.core);
+  }
 }
 
 TEST(FileListReaderThreads, AudioSlotGuessesArtistAndTitleFromTheName) {
