@@ -2,6 +2,7 @@
 #include "app/ProgObj.h"
 #include "base/OBLDateTime.h"
 #include "filelist/FileListView.h"
+#include "filelist/core/FileListReserve.h"
 #include "platform/LocaleFormatSettings.h"
 #include "texts/SprResProgram.h"
 
@@ -38,6 +39,8 @@ void ReportFirstIdle(ombrix::Tprog &prog) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Before Qt starts its threads, or each of them would hold a heap of its own.
+  ombrix::ShareHeapWhereAddressSpaceIsLimited();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Ombrix");
   QApplication::setOrganizationName("Velmora Works");

@@ -69,7 +69,8 @@ TIntArray AutoSizeColumnWidths(const TIntArray &widths, int32_t clientWidth) {
 TFileListCore::TFileListCore(const TFileListServices &services, QObject *parent)
     : QObject(parent), services_(services) {
   // Before the list starts its threads: the room its addings hold back
-  // counts on it.
+  // counts on it. The program does it first thing, before Qt's threads; a
+  // second call changes nothing.
   ShareHeapWhereAddressSpaceIsLimited();
   // Steps 1 to 3 belong to the view (list-view settings, icon lists); the
   // plain defaults of step 4 are the member initialisers.

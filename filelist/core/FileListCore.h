@@ -518,8 +518,9 @@ public:
   bool ViewFilterSuspended = false;
 
   // --- Path lists (FileListPathLists.cpp) ------------------------------------
-  // One path per CR LF-ended line: a path holding CR or LF cannot be stored
-  // and is left out; leftOut (when given) receives how many were. False,
+  // One path per CR LF-ended line: a path holding that pair cannot be stored
+  // and is left out (a lone CR or LF reads back as part of its name);
+  // leftOut (when given) receives how many were. False,
   // with failure (when given) saying why, when the file cannot be written.
   bool ExportFileList(const std::string &fileName, int64_t *leftOut = nullptr,
                       TFileWriteFailure *failure = nullptr) const;
