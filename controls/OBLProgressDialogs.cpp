@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -316,11 +317,47 @@ void TRunningWork::CancelAll() {
   for (TBaseProgressDialogObj *window : shown_) window->ButtonCancelClick();
 }
 
-void TRunningWork::Shown(TBaseProgressDialogObj *window) { shown_.push_back(window); }
+void TRunningWork::Shown(TBaseProgressDialogObj *window) {
+  if (shown_.empty() && qApp) qApp->installEventFilter(this);
+  shown_.push_back(window);
+}
 
 void TRunningWork::Gone(TBaseProgressDialogObj *window) {
   std::erase(shown_, window);
-  if (shown_.empty()) emit AllEnded();
+  if (!shown_.empty()) return;
+  if (qApp) qApp->removeEventFilter(this);
+  LetDown();
+  emit AllEnded();
+}
+
+// A window is told before the window system maps it.
+bool TRunningWork::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType())
+    KeepAbove(static_cast<QWidget *>(watched));
+  return false;
+}
+
+void TRunningWork::KeepAbove(QWidget *window) {
+  if (!window->isWindow()) return;
+  // Popups, tooltips and the splash screen place themselves.
+  const Qt::WindowType type = window->windowType();
+  if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return;
+  const Qt::WindowFlags flags = window->windowFlags();
+  if (flags & (Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint)) return;
+  // The widget's flags change as the window system's do, so that the widget
+  // never sets the old ones again.
+  window->overrideWindowFlags(flags | Qt::WindowStaysOnTopHint);
+  if (QWindow *handle = window->windowHandle()) handle->setFlags(window->windowFlags());
+  keptAbove_.emplace_back(window);
+}
+
+void TRunningWork::LetDown() {
+  for (const QPointer<QWidget> &window : keptAbove_) {
+    if (!window) continue;
+    window->overrideWindowFlags(window->windowFlags() & ~Qt::WindowStaysOnTopHint);
+    if (QWindow *handle = window->windowHandle()) handle->setFlags(window->windowFlags());
+  }
+  keptAbove_.clear();
 }
 
 TFileSearchProgressObj::TFileSearchProgressObj(QObject *owner) : TBaseProgressDialogObj(owner, 0) {

@@ -10,6 +10,7 @@
 // changes do not reach it. Escape in the window is its Cancel. Main thread
 // only.
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,11 @@ class TBaseProgressDialogObj;
 // The progress windows shown and not yet freed, oldest first. Each stands
 // for work that runs on the main thread and lets events run meanwhile, so
 // that a window's commands (Escape, close) must wait for it or cancel it.
+//
+// A progress window stays on top, so while one is shown every window that
+// opens (a print or file dialog an output opens, any message) stays on top
+// too: it then shows above the progress window and takes input. Once the last
+// progress window has gone, those windows are ordinary again.
 class TRunningWork : public QObject {
   Q_OBJECT
 public:
@@ -44,11 +50,17 @@ signals:
   // The last shown window went away: no work lets events run any more.
   void AllEnded();
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   friend class TBaseProgressDialogObj;
   void Shown(TBaseProgressDialogObj *window);
   void Gone(TBaseProgressDialogObj *window);
+  void KeepAbove(QWidget *window);
+  void LetDown();
   std::vector<TBaseProgressDialogObj *> shown_;
+  std::vector<QPointer<QWidget>> keptAbove_;
 };
 
 class TBaseProgressDialogObj : public QObject {

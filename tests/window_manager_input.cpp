@@ -78,12 +78,45 @@ void ClickAt(QPoint global, int button) {
   XFlush(d);
 }
 
+namespace {
+
+// A window property of the root window read as 32-bit values.
+std::vector<unsigned long> RootProperty(const char *name, Atom type) {
+  std::vector<unsigned long> values;
+  Display *d = Connection();
+  if (d == nullptr) return values;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  const int status = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, 4096, False, type,
+                                        &actual, &format, &count, &after, &data);
+  if (status == Success && actual == type && format == 32 && data != nullptr) {
+    // Xlib hands 32-bit values out as longs.
+    const auto *longs = reinterpret_cast<const unsigned long *>(data);
+    values.assign(longs, longs + count);
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
+} // namespace
+
+std::vector<unsigned long> StackingOrder() { return RootProperty("_NET_CLIENT_LIST_STACKING", XA_WINDOW); }
+
+unsigned long ActiveWindow() {
+  const std::vector<unsigned long> active = RootProperty("_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : active[0];
+}
+
 #else
 
 std::string WindowManagerUnavailable() { return "built without the X test extension (libxtst-dev)"; }
 bool WaitForWindowManager(int) { return false; }
 void PressEscape() {}
 void ClickAt(QPoint, int) {}
+std::vector<unsigned long> StackingOrder() { return {}; }
+unsigned long ActiveWindow() { return 0; }
 
 #endif
 

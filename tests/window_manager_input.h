@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include <string>
+#include <vector>
 
 namespace testutil {
 
@@ -19,6 +20,11 @@ bool WaitForWindowManager(int milliseconds);
 void PressEscape();
 // A click of the left (1) or right (3) mouse button at a screen point.
 void ClickAt(QPoint global, int button = 1);
+// The windows the window manager manages, bottom to top, by their ids
+// (WId); empty when it does not say.
+std::vector<unsigned long> StackingOrder();
+// The window the window manager has made active; 0 when none.
+unsigned long ActiveWindow();
 
 } // namespace testutil
 

@@ -3,11 +3,14 @@
 #include "controls/OBLProgressDialogs.h"
 #include "qt_test_util.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -232,6 +235,88 @@ TEST(ProgressDialog, RunningWorkKnowsTheShownWindowsAndTellsTheEndOfTheLast) {
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(work.Any());
   QObject::disconnect(connection);
+}
+
+// A window shown while a progress window stays on top stays on top too, so
+// that it shows above it and takes input; the window system is told before
+// the window is mapped. Popups and tooltips place themselves. Once the last
+// progress window has gone, the windows raised so are ordinary again.
+TEST(ProgressDialog, WindowsShownDuringWorkStayAboveItUntilItEnds) {
+  auto above = [](QWidget &w) {
+    const bool widget = w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    const bool system = w.windowHandle() && w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(widget, system) << "the widget and the window system disagree";
+    return widget && system;
+  };
+  QDialog before;
+  before.show();
+  EXPECT_FALSE(above(before));
+  before.hide();
+
+  QWidget main;
+  main.show();
+  auto walk = std::make_unique<TFileSearchProgressObj>();
+  walk->Show();
+  struct TCase {
+    const char *Name;
+    QWidget *Window;
+    bool Above;
+  };
+  QDialog dialog(&main);
+  QWidget plain;
+  QWidget tool(&main, Qt::Tool);
+  QWidget ownHint(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+  QMenu popup;
+  popup.addAction(QStringLiteral("item"));
+  QWidget tip(nullptr, Qt::ToolTip);
+  QWidget child(&main);
+  const TCase cases[] = {
+      {"dialog of the main window", &dialog, true},
+      {"window", &plain, true},
+      {"tool window", &tool, true},
+      {"window that stays on top itself", &ownHint, true},
+      {"popup", &popup, false},
+      {"tooltip", &tip, false},
+      {"child widget", &child, false},
+      {"dialog shown before, again", &before, true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(c.Window->window()));
+    if (c.Window->isWindow()) {
+      EXPECT_EQ(above(*c.Window), c.Above);
+    } else {
+      EXPECT_FALSE(c.Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+  }
+  EXPECT_FALSE(above(main)) << "a window shown before the work is raised";
+  popup.hide();
+  auto freed = std::make_unique<QDialog>();
+  freed->show();
+  EXPECT_TRUE(above(*freed));
+  freed.reset();
+  // An output during the walk: its end leaves the walk's windows above.
+  auto save = std::make_unique<TBaseProgressDialogObj>(nullptr, 10);
+  save->Show();
+  EXPECT_TRUE(above(*save->Window()));
+  save.reset();
+  EXPECT_TRUE(above(dialog));
+
+  walk.reset();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Window->isWindow()) {
+      EXPECT_EQ(above(*c.Window), c.Window == &ownHint);
+    }
+  }
+  // Shown again, and new, without work: ordinary.
+  dialog.hide();
+  dialog.show();
+  EXPECT_FALSE(above(dialog));
+  QDialog after;
+  after.show();
+  EXPECT_FALSE(above(after));
 }
 
 TEST(ProgressDialogScreenshot, SearchAfterAFewFiles) {
