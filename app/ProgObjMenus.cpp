@@ -3,13 +3,13 @@
 #include "app/OBLInfoDialogObj.h"
 #include "app/ProgObj.h"
 #include "base/OBLBasicStrings.h"
+#include "platform/DesktopServices.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -398,7 +398,7 @@ void TOBTProgObj::OpenLink(const std::string &address, const std::string &kindLe
   if (LinkOpener)
     LinkOpener(url);
   else
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    OpenUrlWithDesktop(QUrl(QString::fromStdString(url)));
 }
 
 void TOBTProgObj::AddLinkLabel(QLabel *label) {

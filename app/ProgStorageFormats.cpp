@@ -22,12 +22,12 @@
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
 #include "output/OBLFileListImage.h"
+#include "platform/DesktopServices.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -389,7 +389,8 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
     if (OpenOutputFile)
       OpenOutputFile(file);
     else
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+      // Started without copying this process, which can hold a large list.
+      OpenUrlWithDesktop(QUrl::fromEncoded(FileUrlFromPath(file), QUrl::StrictMode));
   }
   return true;
 }

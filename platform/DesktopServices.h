@@ -30,6 +30,20 @@ QByteArray FileUrlFromPath(std::string_view path);
 // URL per line) and text/plain (the paths as they are, one per line).
 std::unique_ptr<QMimeData> FilesToMimeData(const TStrArray &paths, int32_t dropEffect);
 
+// Starts a program with the given arguments (the first names the program,
+// looked up in PATH) in a session of its own and does not wait for it. The
+// start shares this process's memory until the program runs (posix_spawn):
+// a fork would first copy the page tables of a process that holds a large
+// list, and stall the window meanwhile. True once the program runs; pid gets
+// its process id. At most 15 arguments.
+bool StartDetached(const TStrArray &arguments, int64_t *pid = nullptr);
+
+// Opens a URL with the desktop's default program, as QDesktopServices does on
+// X11 and Wayland (xdg-open), but started by StartDetached. In a sandbox
+// (Flatpak, Snap), which opens through a portal, or where xdg-open cannot be
+// started, QDesktopServices opens it.
+bool OpenUrlWithDesktop(const QUrl &url);
+
 class TDesktopServices {
 public:
   TDesktopServices();
@@ -41,7 +55,7 @@ public:
   // fails, the fallback hook (the program's own properties dialog) gets the path.
   void ShowFileProperties(const std::string &path);
 
-  // Opening a URL; QDesktopServices::openUrl by default.
+  // Opening a URL; OpenUrlWithDesktop by default.
   std::function<bool(const QUrl &url)> OpenUrl;
   // The D-Bus call with the URL; true when the file manager answered.
   std::function<bool(const QString &url)> CallShowItemProperties;

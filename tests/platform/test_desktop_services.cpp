@@ -1,21 +1,75 @@
-// Desktop services: URLs of hostile names, the three clipboard formats, and
-// open/properties through recording hooks (no process is started).
+// Desktop services: URLs of hostile names, the three clipboard formats,
+// open/properties through recording hooks, and the detached start of the
+// desktop's opener (a stand-in xdg-open in PATH; nothing real is opened).
 #include "platform/DesktopServices.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 using namespace ombrix;
 
 namespace {
 
 const TStrArray kHostile{"/tmp/-rf x", "/tmp/new\nline", "/tmp/quo'te\"s", "/tmp/bad\xff.txt", "/tmp/ü %.txt"};
+
+bool WaitFor(const std::function<bool()> &done, int milliseconds = 5000) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!done() && !deadline.hasExpired()) QTest::qWait(10);
+  return done();
+}
+
+bool Exists(const std::string &path) { return std::filesystem::exists(path); }
+
+// The arguments a stand-in wrote, one per NUL.
+TStrArray WrittenArguments(const std::string &file) {
+  TStrArray arguments;
+  std::istringstream in(testutil::ReadBytes(file));
+  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  return arguments;
+}
+
+// A shell script that writes its arguments, one per NUL, to out (the write
+// ends with a rename, so the file is whole once it is there).
+void WriteRecorder(const std::string &path, const std::string &out) {
+  testutil::WriteFile(path, "#!/bin/sh\nprintf '%s\\0' \"$@\" > " + testutil::ShellQuote(out + ".part") + " && mv " +
+                                testutil::ShellQuote(out + ".part") + " " + testutil::ShellQuote(out) + "\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+// PATH for one test, put back afterwards.
+class TScopedPath {
+public:
+  explicit TScopedPath(const std::string &path) : old_(qgetenv("PATH")) { qputenv("PATH", path.c_str()); }
+  ~TScopedPath() { qputenv("PATH", old_); }
+
+private:
+  QByteArray old_;
+};
+
+// Hears what QDesktopServices opens, so that its fallback starts nothing.
+class TUrlRecorder : public QObject {
+  Q_OBJECT
+public:
+  std::vector<QByteArray> Opened;
+public slots:
+  void Open(const QUrl &url) { Opened.push_back(url.toEncoded()); }
+};
 
 } // namespace
 
@@ -96,3 +150,83 @@ TEST(DesktopServices, LiveSessionBusWithoutFileManagerFallsBack) {
   services.ShowFileProperties("/tmp/-rf x");
   EXPECT_EQ(shown, "/tmp/-rf x");
 }
+
+// The opener runs with every argument as given, in a session of its own,
+// and leaves no zombie behind once it has ended.
+TEST(DesktopServices, StartDetachedPassesArgumentsAndReapsTheProgram) {
+  const std::string folder = testutil::TestFolder("start_detached_");
+  const std::string out = folder + "arguments";
+  const std::string script = folder + "record";
+  WriteRecorder(script, out);
+  TStrArray arguments{script};
+  arguments.insert(arguments.end(), kHostile.begin(), kHostile.end());
+  arguments.push_back("");
+  int64_t pid = 0;
+  ASSERT_TRUE(StartDetached(arguments, &pid));
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitFor([&] { return Exists(out); }));
+  TStrArray expected = kHostile;
+  expected.push_back("");
+  EXPECT_EQ(WrittenArguments(out), expected);
+  // Reaped: no entry of the ended program is left in /proc.
+  const std::string proc = "/proc/" + std::to_string(pid);
+  EXPECT_TRUE(WaitFor([&] { return !Exists(proc); })) << "the program was left as a zombie";
+
+  // A session of its own: the program leads it.
+  const std::string stat = folder + "stat";
+  ASSERT_TRUE(StartDetached({"sh", "-c", "cat /proc/$$/stat > \"$1.part\" && mv \"$1.part\" \"$1\"", "sh", stat}, &pid));
+  ASSERT_TRUE(WaitFor([&] { return Exists(stat); }));
+  const std::string line = testutil::ReadBytes(stat);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string state, parent, group, session;
+  fields >> state >> parent >> group >> session;
+  EXPECT_EQ(session, std::to_string(pid));
+  EXPECT_NE(std::atoll(session.c_str()), static_cast<long long>(::getsid(0)));
+
+  // What cannot start says so.
+  EXPECT_FALSE(StartDetached({folder + "missing"}));
+  EXPECT_FALSE(StartDetached({"ombrix-no-such-program"}));
+  EXPECT_FALSE(StartDetached({}));
+  EXPECT_FALSE(StartDetached({""}));
+  EXPECT_FALSE(StartDetached(TStrArray(16, script)));
+}
+
+// Opening goes to xdg-open from PATH with the encoded URL, as Qt's own
+// opening does; in a sandbox, or without xdg-open, QDesktopServices opens.
+TEST(DesktopServices, OpenUrlStartsXdgOpenOrLeavesItToQt) {
+  const std::string folder = testutil::TestFolder("open_url_");
+  const std::string out = folder + "opened";
+  std::filesystem::create_directories(folder + "bin");
+  std::filesystem::create_directories(folder + "empty");
+  WriteRecorder(folder + "bin/xdg-open", out);
+  TUrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+  TDesktopServices services;
+  {
+    const TScopedPath path(folder + "bin:/usr/bin:/bin");
+    EXPECT_TRUE(services.OpenFileWithDefaultApp("/tmp/-rf x"));
+    ASSERT_TRUE(WaitFor([&] { return Exists(out); }));
+    EXPECT_EQ(WrittenArguments(out), (TStrArray{"file:///tmp/-rf%20x"}));
+    std::filesystem::remove(out);
+    EXPECT_TRUE(services.OpenFileWithDefaultApp("/tmp/bad\xff.txt"));
+    ASSERT_TRUE(WaitFor([&] { return Exists(out); }));
+    EXPECT_EQ(WrittenArguments(out), (TStrArray{"file:///tmp/bad%FF.txt"}));
+    std::filesystem::remove(out);
+    EXPECT_TRUE(recorder.Opened.empty());
+
+    qputenv("SNAP", folder.c_str());
+    EXPECT_TRUE(services.OpenFileWithDefaultApp("/tmp/-rf x"));
+    qunsetenv("SNAP");
+  }
+  {
+    const TScopedPath path(folder + "empty");
+    EXPECT_TRUE(services.OpenFileWithDefaultApp("/tmp/quo'te\"s"));
+  }
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(recorder.Opened, (std::vector<QByteArray>{"file:///tmp/-rf%20x", "file:///tmp/quo%27te%22s"}));
+  // Time for a wrong start of the stand-in to show.
+  QTest::qWait(200);
+  EXPECT_FALSE(Exists(out));
+}
+
+#include "test_desktop_services.moc"
