@@ -3,12 +3,14 @@
 #include "base/OBLFileURL.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <pthread.h>
@@ -17,7 +19,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 
 extern char **environ;
 
@@ -36,42 +40,24 @@ bool DBusShowItemProperties(const QString &url) {
   return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-// Waits for a started program so that it leaves no zombie; the program may
-// run as long as the one it opens.
-void *ReapChild(void *pid) {
-  while (::waitpid(static_cast<pid_t>(reinterpret_cast<intptr_t>(pid)), nullptr, 0) < 0 && errno == EINTR) {
-  }
-  return nullptr;
-}
+constexpr size_t kMaxArguments = 15;
 
-void ReapLater(pid_t pid) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return;
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  pthread_t thread;
-  // Without a thread the zombie stays until the program ends.
-  (void)pthread_create(&thread, &attr, ReapChild, reinterpret_cast<void *>(static_cast<intptr_t>(pid)));
-  pthread_attr_destroy(&attr);
-}
+// A program to start, handed to the thread that starts it.
+struct TDetachedStart {
+  TStrArray Arguments;
+  std::function<void()> Failed;
+};
 
-// Qt opens through the desktop portal there.
-bool InSandbox() { return QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP"); }
-
-} // namespace
-
-bool StartDetached(const TStrArray &arguments, int64_t *pid) {
-  constexpr size_t kMaxArguments = 15;
-  if (arguments.empty() || arguments.size() > kMaxArguments || arguments[0].empty()) return false;
-  // The arguments as exec takes them, in no memory of our own.
+// Starts the program as posix_spawn does: the child shares this process's
+// memory until it runs the program, and only the calling thread waits for
+// that. It gets a session of its own, no blocked signals, and SIGPIPE as
+// programs expect it.
+bool Spawn(const TStrArray &arguments, pid_t &child) {
   char *argv[kMaxArguments + 1];
   for (size_t i = 0; i < arguments.size(); ++i) argv[i] = const_cast<char *>(arguments[i].c_str());
   argv[arguments.size()] = nullptr;
-
   posix_spawnattr_t attr;
   if (posix_spawnattr_init(&attr) != 0) return false;
-  // The program gets a session of its own, no blocked signals, and SIGPIPE
-  // as programs expect it.
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
@@ -79,18 +65,55 @@ bool StartDetached(const TStrArray &arguments, int64_t *pid) {
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t child = 0;
   const int failed = posix_spawnp(&child, argv[0], nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
-  if (failed != 0) return false;
-  ReapLater(child);
-  if (pid) *pid = child;
-  return true;
+  return failed == 0;
+}
+
+// The starting thread: it also waits for the program, which may run as long
+// as the one it opens, so that it leaves no zombie.
+void *RunDetachedStart(void *data) {
+  const std::unique_ptr<TDetachedStart> start(static_cast<TDetachedStart *>(data));
+  pid_t child = 0;
+  if (Spawn(start->Arguments, child)) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  } else if (start->Failed) {
+    if (QCoreApplication *app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, std::move(start->Failed), Qt::QueuedConnection);
+  }
+  return nullptr;
+}
+
+// Qt opens through the desktop portal there.
+bool InSandbox() { return QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP"); }
+
+} // namespace
+
+bool StartDetached(const TStrArray &arguments, std::function<void()> failed) {
+  if (arguments.empty() || arguments.size() > kMaxArguments || arguments[0].empty()) return false;
+  std::unique_ptr<TDetachedStart> start;
+  try {
+    start.reset(new TDetachedStart{arguments, std::move(failed)});
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  const bool started = pthread_create(&thread, &attr, RunDetachedStart, start.get()) == 0;
+  pthread_attr_destroy(&attr);
+  if (started) start.release();
+  return started;
 }
 
 bool OpenUrlWithDesktop(const QUrl &url) {
   if (!url.isValid()) return false;
-  if (!InSandbox() && StartDetached({"xdg-open", url.toEncoded().toStdString()})) return true;
+  if (!InSandbox() && !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() &&
+      StartDetached({"xdg-open", url.toEncoded().toStdString()}, [url] { QDesktopServices::openUrl(url); }))
+    return true;
   return QDesktopServices::openUrl(url);
 }
 

@@ -31,17 +31,19 @@ QByteArray FileUrlFromPath(std::string_view path);
 std::unique_ptr<QMimeData> FilesToMimeData(const TStrArray &paths, int32_t dropEffect);
 
 // Starts a program with the given arguments (the first names the program,
-// looked up in PATH) in a session of its own and does not wait for it. The
-// start shares this process's memory until the program runs (posix_spawn):
-// a fork would first copy the page tables of a process that holds a large
-// list, and stall the window meanwhile. True once the program runs; pid gets
-// its process id. At most 15 arguments.
-bool StartDetached(const TStrArray &arguments, int64_t *pid = nullptr);
+// looked up in PATH) in a session of its own, from a thread of its own that
+// then waits for it to end, and returns at once: a fork would first copy the
+// page tables of a process that holds a large list, and the start itself
+// (posix_spawn, which shares the memory until the program runs) waits for
+// the program to be loaded. Where the program cannot start, failed runs on
+// the main thread. False when no start could be made (nothing runs then).
+// At most 15 arguments.
+bool StartDetached(const TStrArray &arguments, std::function<void()> failed = {});
 
 // Opens a URL with the desktop's default program, as QDesktopServices does on
 // X11 and Wayland (xdg-open), but started by StartDetached. In a sandbox
-// (Flatpak, Snap), which opens through a portal, or where xdg-open cannot be
-// started, QDesktopServices opens it.
+// (Flatpak, Snap), which opens through a portal, or where xdg-open is missing
+// or cannot start, QDesktopServices opens it.
 bool OpenUrlWithDesktop(const QUrl &url);
 
 class TDesktopServices {

@@ -36,19 +36,26 @@ bool WaitFor(const std::function<bool()> &done, int milliseconds = 5000) {
 
 bool Exists(const std::string &path) { return std::filesystem::exists(path); }
 
-// The arguments a stand-in wrote, one per NUL.
-TStrArray WrittenArguments(const std::string &file) {
-  TStrArray arguments;
+// What a stand-in wrote: its process id, then its arguments, one per NUL.
+TStrArray Written(const std::string &file) {
+  TStrArray fields;
   std::istringstream in(testutil::ReadBytes(file));
-  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
-  return arguments;
+  for (std::string field; std::getline(in, field, '\0');) fields.push_back(field);
+  return fields;
 }
 
-// A shell script that writes its arguments, one per NUL, to out (the write
-// ends with a rename, so the file is whole once it is there).
+TStrArray WrittenArguments(const std::string &file) {
+  TStrArray fields = Written(file);
+  if (!fields.empty()) fields.erase(fields.begin());
+  return fields;
+}
+
+// A shell script that writes its process id and its arguments, one per NUL,
+// to out (the write ends with a rename, so the file is whole once it is
+// there).
 void WriteRecorder(const std::string &path, const std::string &out) {
-  testutil::WriteFile(path, "#!/bin/sh\nprintf '%s\\0' \"$@\" > " + testutil::ShellQuote(out + ".part") + " && mv " +
-                                testutil::ShellQuote(out + ".part") + " " + testutil::ShellQuote(out) + "\n");
+  testutil::WriteFile(path, "#!/bin/sh\nprintf '%s\\0' \"$$\" \"$@\" > " + testutil::ShellQuote(out + ".part") +
+                                " && mv " + testutil::ShellQuote(out + ".part") + " " + testutil::ShellQuote(out) + "\n");
   ::chmod(path.c_str(), 0755);
 }
 
@@ -152,7 +159,8 @@ TEST(DesktopServices, LiveSessionBusWithoutFileManagerFallsBack) {
 }
 
 // The opener runs with every argument as given, in a session of its own,
-// and leaves no zombie behind once it has ended.
+// and leaves no zombie behind once it has ended; what cannot start says so
+// on the main thread.
 TEST(DesktopServices, StartDetachedPassesArgumentsAndReapsTheProgram) {
   const std::string folder = testutil::TestFolder("start_detached_");
   const std::string out = folder + "arguments";
@@ -161,34 +169,37 @@ TEST(DesktopServices, StartDetachedPassesArgumentsAndReapsTheProgram) {
   TStrArray arguments{script};
   arguments.insert(arguments.end(), kHostile.begin(), kHostile.end());
   arguments.push_back("");
-  int64_t pid = 0;
-  ASSERT_TRUE(StartDetached(arguments, &pid));
-  ASSERT_GT(pid, 0);
+  int failed = 0;
+  ASSERT_TRUE(StartDetached(arguments, [&] { ++failed; }));
   ASSERT_TRUE(WaitFor([&] { return Exists(out); }));
   TStrArray expected = kHostile;
   expected.push_back("");
   EXPECT_EQ(WrittenArguments(out), expected);
   // Reaped: no entry of the ended program is left in /proc.
-  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string proc = "/proc/" + Written(out).at(0);
   EXPECT_TRUE(WaitFor([&] { return !Exists(proc); })) << "the program was left as a zombie";
 
   // A session of its own: the program leads it.
   const std::string stat = folder + "stat";
-  ASSERT_TRUE(StartDetached({"sh", "-c", "cat /proc/$$/stat > \"$1.part\" && mv \"$1.part\" \"$1\"", "sh", stat}, &pid));
+  ASSERT_TRUE(StartDetached({"sh", "-c", "cat /proc/$$/stat > \"$1.part\" && mv \"$1.part\" \"$1\"", "sh", stat}));
   ASSERT_TRUE(WaitFor([&] { return Exists(stat); }));
-  const std::string line = testutil::ReadBytes(stat);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string state, parent, group, session;
-  fields >> state >> parent >> group >> session;
-  EXPECT_EQ(session, std::to_string(pid));
+  std::istringstream fields(testutil::ReadBytes(stat));
+  std::string pid, name, state, parent, group, session;
+  fields >> pid >> name >> state >> parent >> group >> session;
+  EXPECT_EQ(session, pid);
   EXPECT_NE(std::atoll(session.c_str()), static_cast<long long>(::getsid(0)));
+  EXPECT_EQ(failed, 0);
 
-  // What cannot start says so.
-  EXPECT_FALSE(StartDetached({folder + "missing"}));
-  EXPECT_FALSE(StartDetached({"ombrix-no-such-program"}));
-  EXPECT_FALSE(StartDetached({}));
-  EXPECT_FALSE(StartDetached({""}));
-  EXPECT_FALSE(StartDetached(TStrArray(16, script)));
+  // A program that cannot start is told on the main thread; a start that
+  // cannot be made says so at once.
+  EXPECT_TRUE(StartDetached({folder + "missing"}, [&] { ++failed; }));
+  EXPECT_TRUE(StartDetached({"ombrix-no-such-program"}, [&] { ++failed; }));
+  EXPECT_TRUE(WaitFor([&] { return failed == 2; }));
+  EXPECT_FALSE(StartDetached({}, [&] { ++failed; }));
+  EXPECT_FALSE(StartDetached({""}, [&] { ++failed; }));
+  EXPECT_FALSE(StartDetached(TStrArray(16, script), [&] { ++failed; }));
+  QTest::qWait(100);
+  EXPECT_EQ(failed, 2);
 }
 
 // Opening goes to xdg-open from PATH with the encoded URL, as Qt's own
@@ -222,8 +233,18 @@ TEST(DesktopServices, OpenUrlStartsXdgOpenOrLeavesItToQt) {
     const TScopedPath path(folder + "empty");
     EXPECT_TRUE(services.OpenFileWithDefaultApp("/tmp/quo'te\"s"));
   }
+  // An xdg-open that cannot start: Qt opens, a moment later.
+  std::filesystem::create_directories(folder + "broken");
+  testutil::WriteFile(folder + "broken/xdg-open", "#!/nonexistent/interpreter\n");
+  ::chmod((folder + "broken/xdg-open").c_str(), 0755);
+  {
+    const TScopedPath path(folder + "broken");
+    EXPECT_TRUE(services.OpenFileWithDefaultApp("/tmp/new\nline"));
+    EXPECT_TRUE(WaitFor([&] { return recorder.Opened.size() == 3; }));
+  }
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-  EXPECT_EQ(recorder.Opened, (std::vector<QByteArray>{"file:///tmp/-rf%20x", "file:///tmp/quo%27te%22s"}));
+  EXPECT_EQ(recorder.Opened,
+            (std::vector<QByteArray>{"file:///tmp/-rf%20x", "file:///tmp/quo%27te%22s", "file:///tmp/new%0Aline"}));
   // Time for a wrong start of the stand-in to show.
   QTest::qWait(200);
   EXPECT_FALSE(Exists(out));
