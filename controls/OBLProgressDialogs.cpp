@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace ombrix {
@@ -330,7 +331,7 @@ void TRunningWork::Gone(TBaseProgressDialogObj *window) {
   emit AllEnded();
 }
 
-// A window is told before the window system maps it.
+// A widget hears of its showing before the window system maps it.
 bool TRunningWork::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType())
     KeepAbove(static_cast<QWidget *>(watched));
@@ -344,11 +345,17 @@ void TRunningWork::KeepAbove(QWidget *window) {
   if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return;
   const Qt::WindowFlags flags = window->windowFlags();
   if (flags & (Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint)) return;
+  // Kept in mind first: a window that could not be let down again stays
+  // ordinary.
+  try {
+    keptAbove_.emplace_back(window);
+  } catch (const std::bad_alloc &) {
+    return;
+  }
   // The widget's flags change as the window system's do, so that the widget
   // never sets the old ones again.
   window->overrideWindowFlags(flags | Qt::WindowStaysOnTopHint);
   if (QWindow *handle = window->windowHandle()) handle->setFlags(window->windowFlags());
-  keptAbove_.emplace_back(window);
 }
 
 void TRunningWork::LetDown() {
