@@ -159,7 +159,7 @@ public:
   void CreatePreviewImg(bool printLayout);
   void CreatePreviewSpreadSheet();
   // Seams for the print command and the opening of a written file; empty
-  // means the real printer, QPrintDialog and QDesktopServices.
+  // means the real printer, QPrintDialog and the desktop's opener.
   std::function<std::unique_ptr<QPrinter>()> CreatePrinter;
   std::function<bool(QPrinter &printer, const QString &title)> ExecPrintDialog;
   std::function<void(const std::string &fileName)> OpenOutputFile;

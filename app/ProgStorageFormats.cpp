@@ -389,7 +389,8 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
     if (OpenOutputFile)
       OpenOutputFile(file);
     else
-      // Started without copying this process, which can hold a large list.
+      // Started off the main thread without copying this process, which can
+      // hold a large list.
       OpenUrlWithDesktop(QUrl::fromEncoded(FileUrlFromPath(file), QUrl::StrictMode));
   }
   return true;
