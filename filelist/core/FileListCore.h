@@ -396,6 +396,9 @@ public:
   // it was, and OnCommandMemoryRanOut hears the command's name. False when
   // memory ran out.
   bool RunCommand(const std::string &command, const std::function<void()> &work);
+  // Tells OnCommandMemoryRanOut that memory ran out for command; a message
+  // that cannot be shown either is written to standard error.
+  void CommandMemoryRanOut(const std::string &command);
 
   // --- Adding (FileListAdding.cpp) -------------------------------------------
   // The room an adding holds back (FileListReserve.h) for a list of entries
@@ -436,6 +439,7 @@ public:
   void ShowItemProperties(int32_t index);
   void ShowSelectedProperties(const TIntArray &selected);
   std::string GetContainingFolder(int32_t index) const;
+  // False while a reader runs or a start that memory refused waits to be tried again.
   bool IsReadingOutDone() const;
 
   // --- View support (FileListViewSupport.cpp) --------------------------------
