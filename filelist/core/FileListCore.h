@@ -404,7 +404,8 @@ public:
   // The room an adding holds back (FileListReserve.h) for a list of entries
   // whose paths take pathBytes: what the commands on the whole list need
   // beyond the list itself (a sort's keys and order, the groups, an output's
-  // rows and text, a copy's text), and a floor for the window, its dialogs
+  // rows and text, a copy's text), what those of a small list need besides,
+  // and, as far as the list takes it, the room of the window, its dialogs
   // and painting with Qt's pool threads and the readers that start when the
   // adding ends.
   static size_t ReserveBytesFor(size_t entries, size_t pathBytes);
