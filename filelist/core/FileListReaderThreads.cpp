@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <new>
@@ -292,7 +293,11 @@ void TFileListReaderThreads::StartRefused(TFileListReaderCategory category) {
   TState &s = state_[category];
   s.Waiting = true;
   s.Rerun = false;
-  retryTimer_.start();
+  try {
+    retryTimer_.start();
+  } catch (const std::bad_alloc &) {
+    // Without the timer, the next start or a run's end tries again.
+  }
   if (refusalTold_) return;
   refusalTold_ = true;
   std::string command;
@@ -313,6 +318,12 @@ void TFileListReaderThreads::NoneWaits() {
 }
 
 void TFileListReaderThreads::RetryWaitingStarts() {
+  // An output reads the list: its slots are made after it.
+  if (holding_) {
+    if (std::any_of(std::begin(state_), std::end(state_), [](const TState &s) { return s.Waiting; }))
+      retryTimer_.start();
+    return;
+  }
   for (int32_t c = 0; c < kFileListReaderCategoryCount && !coreGone_; ++c)
     if (state_[c].Waiting) StartReader(static_cast<TFileListReaderCategory>(c), true);
 }

@@ -550,9 +550,17 @@ TEST(FileListReaderThreads, AStartThatMemoryRefusesIsNotDoneAndIsTriedAgain) {
     EXPECT_FALSE(h.core->IsReadingOutDone());
     EXPECT_EQ(h.doneCount, doneBefore);
     EXPECT_EQ(messages.size(), 1u);
-    // Room again: the next retry reads every entry.
+    // Room again, but an output reads the list (hand-overs held): no start
+    // makes slots before its end.
     h.core->OnAddingDone = {};
     refuse = false;
+    h.threads->HoldHandOvers(true);
+    const int32_t runs = h.threads->RunCount(row.category);
+    waited.restart();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(h.threads->RunCount(row.category), runs);
+    h.threads->HoldHandOvers(false);
+    // Then the next retry reads every entry.
     waited.restart();
     while (h.queue.Size() == 0 && waited.elapsed() < 20'000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
