@@ -178,9 +178,11 @@ void SearchUnderAddressLimit(const std::string &tree, int64_t limitKiB, bool run
 
 // The room each command on the whole list needs beyond the list: in a child
 // whose address space is limited to what it holds plus a room, halved in
-// on until the command runs through within 4 MiB. Printed per entry and
-// against the room an adding holds back for the list. Not timed.
-void CommandRoomAtTheList(const std::string &tree, const std::string &work) {
+// on until the command runs through within step bytes. Printed per entry and
+// against the room an adding holds back for the list (for a small list all
+// of it, for a large one what it holds beyond its least room). Not timed.
+void CommandRoomAtTheList(const std::string &tree, const std::string &work, size_t step = size_t{4} << 20,
+                          bool small = false) {
   TWalkedList walked;
   TFileListCore &core = walked.core;
   core.SearchFolder(tree, true, true);
@@ -234,11 +236,11 @@ void CommandRoomAtTheList(const std::string &tree, const std::string &work) {
       {"export path list", [&] { return core.ExportFileList(file); }},
   };
   std::printf("  room beyond a list of %d entries that each command needs; an adding holds back %.0f MiB "
-              "(%.0f MiB of them the floor)\n",
+              "(%.0f MiB of them held back for any list)\n",
               core.ItemCount(), double(heldBack) / double(1 << 20), double(floor) / double(1 << 20));
   for (const auto &[name, command] : commands) {
     size_t low = 0, high = 2 * heldBack;
-    while (high - low > (size_t{4} << 20)) {
+    while (high - low > step) {
       const size_t room = low + (high - low) / 2;
       double seconds = 0;
       const bool ranThrough = benchchild::RunInChild(
@@ -252,9 +254,10 @@ void CommandRoomAtTheList(const std::string &tree, const std::string &work) {
           seconds);
       (ranThrough ? high : low) = room;
     }
-    std::printf("  %-28s needs %5.0f MiB (%4.0f bytes per entry)%s\n", name, double(high) / double(1 << 20),
+    std::printf("  %-28s needs %7.2f MiB (%4.0f bytes per entry)%s\n", name, double(high) / double(1 << 20),
                 double(high) / double(std::max(core.ItemCount(), 1)),
-                high > heldBack - floor ? ", MORE than held back beyond the floor" : "");
+                small ? (high > heldBack ? ", MORE than held back" : "")
+                      : (high > heldBack - floor ? ", MORE than held back beyond the floor" : ""));
     std::fflush(stdout);
   }
 }
@@ -331,5 +334,21 @@ void BM_FileListLongestAddingStep(benchmark::State &state) {
   if (entries < kFiles) state.SkipWithError("files missing from the list");
 }
 BENCHMARK(BM_FileListLongestAddingStep)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+// The room each command on a folder of 40 files needs, to a quarter MiB: the
+// part of the room held back that does not grow with the list. Not timed.
+void BM_FileListSmallListCommandRoom(benchmark::State &state) {
+  const std::string scratch = (std::filesystem::temp_directory_path() /
+                               ("ombrix_bench_small_" + std::to_string(::getpid())))
+                                  .string();
+  const std::string tree = scratch + "/tree";
+  std::filesystem::create_directories(tree);
+  for (int i = 0; i < 40; ++i)
+    if (FILE *f = std::fopen((tree + "/a file with a longer name " + std::to_string(i) + ".txt").c_str(), "w"))
+      std::fclose(f);
+  for (auto _ : state) CommandRoomAtTheList(tree, scratch, size_t{256} << 10, true);
+  std::filesystem::remove_all(scratch);
+}
+BENCHMARK(BM_FileListSmallListCommandRoom)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -53,11 +53,13 @@ size_t TFileListCore::ReserveBytesFor(size_t entries, size_t pathBytes) {
   // A sort by path takes about half of that. The adding benchmark prints
   // what each command needed at a million entries.
   constexpr size_t kPerEntry = 208, kPerPathByte = 3;
-  static const size_t floor = [] {
-    // Qt's painting runs parts of a large picture on its pool's threads and
-    // waits for them: each needs its stack, of the pool's size or else the
-    // default one. The window, its dialogs and the readers' threads need the
-    // rest.
+  // What the commands on a list of a few entries take besides: a print or a
+  // picture of a few rows, a save with its dialog, the readers' threads.
+  constexpr size_t kSmallList = size_t{24} << 20;
+  static const size_t window = [] {
+    // Qt's painting runs parts of its work on its pool's threads and waits
+    // for them: each needs its stack, of the pool's size or else the default
+    // one. The window, its dialogs and the readers' threads need the rest.
     const QThreadPool *pool = QThreadPool::globalInstance();
     size_t stack = pool && pool->stackSize() > 0 ? pool->stackSize() : size_t{8} << 20;
     pthread_attr_t attr;
@@ -69,7 +71,13 @@ size_t TFileListCore::ReserveBytesFor(size_t entries, size_t pathBytes) {
     const int threads = pool ? pool->maxThreadCount() : QThread::idealThreadCount();
     return (size_t{96} << 20) + static_cast<size_t>(std::clamp(threads, 1, 256)) * (stack + (size_t{64} << 10));
   }();
-  return floor + entries * kPerEntry + pathBytes * kPerPathByte;
+  // The window's room, which the program took and gave back while it started,
+  // is held back as the list grows: an adding cannot take more of it than
+  // the list takes itself, its arrays grown by doubling. So a small list is
+  // listed whole where it and its commands fit, and a large one leaves the
+  // window all of it.
+  const size_t listBytes = 2 * (entries * sizeof(TFileListViewItem) + pathBytes);
+  return kSmallList + std::min(window - kSmallList, listBytes) + entries * kPerEntry + pathBytes * kPerPathByte;
 }
 
 // --- Entry fill ------------------------------------------------------------------

@@ -236,13 +236,17 @@ bool TFileListCore::RunCommand(const std::string &command, const std::function<v
   } catch (const std::bad_alloc &) {
     // The command's own memory is free again here, for the message.
   }
+  CommandMemoryRanOut(command);
+  return false;
+}
+
+void TFileListCore::CommandMemoryRanOut(const std::string &command) {
   try {
     if (OnCommandMemoryRanOut) OnCommandMemoryRanOut(*this, command);
   } catch (const std::bad_alloc &) {
     // Not even the message could be shown: the list and the program go on.
     std::fputs("ombrix: memory ran out\n", stderr);
   }
-  return false;
 }
 
 } // namespace ombrix

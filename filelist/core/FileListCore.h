@@ -396,12 +396,16 @@ public:
   // it was, and OnCommandMemoryRanOut hears the command's name. False when
   // memory ran out.
   bool RunCommand(const std::string &command, const std::function<void()> &work);
+  // Tells OnCommandMemoryRanOut that memory ran out for command; a message
+  // that cannot be shown either is written to standard error.
+  void CommandMemoryRanOut(const std::string &command);
 
   // --- Adding (FileListAdding.cpp) -------------------------------------------
   // The room an adding holds back (FileListReserve.h) for a list of entries
   // whose paths take pathBytes: what the commands on the whole list need
   // beyond the list itself (a sort's keys and order, the groups, an output's
-  // rows and text, a copy's text), and a floor for the window, its dialogs
+  // rows and text, a copy's text), what those of a small list need besides,
+  // and, as far as the list takes it, the room of the window, its dialogs
   // and painting with Qt's pool threads and the readers that start when the
   // adding ends.
   static size_t ReserveBytesFor(size_t entries, size_t pathBytes);
@@ -436,6 +440,7 @@ public:
   void ShowItemProperties(int32_t index);
   void ShowSelectedProperties(const TIntArray &selected);
   std::string GetContainingFolder(int32_t index) const;
+  // False while a reader runs or a start that memory refused waits to be tried again.
   bool IsReadingOutDone() const;
 
   // --- View support (FileListViewSupport.cpp) --------------------------------

@@ -57,6 +57,8 @@ class TFileListReaderScheduler {
 public:
   virtual ~TFileListReaderScheduler() = default;
   virtual void StartReader(TFileListReaderCategory category, bool fromStart) = 0;
+  // True while the category's reading is not done: its reader runs, or a
+  // start that memory refused waits to be tried again.
   virtual bool IsReaderRunning(TFileListReaderCategory category) const = 0;
   // Entries were removed and some remain: running readers restart.
   virtual void EntriesRemoved() = 0;

@@ -129,6 +129,7 @@ bool ApplyFileListLanguage(TFileListCore &core) {
   if (!t[txEntriesWhoseNameContainsALine].empty()) s.PathListLeftOut = t[txEntriesWhoseNameContainsALine];
   if (!t[txTheSearchIsStillRunningAnd].empty()) s.StillAdding = t[txTheSearchIsStillRunningAnd];
   if (!t[txSaveUnfinishedList].empty()) s.SaveUnfinishedList = t[txSaveUnfinishedList];
+  s.ReadingOut = t[txReadingOutX];
   if (!t[txYouAreAboutToOpenN].empty()) s.OpenManyQuestion = t[txYouAreAboutToOpenN];
   s.RemoveAll = t[txRemoveAllFiles];
   s.RemoveSelected = t[txRemoveSelectedFiles];

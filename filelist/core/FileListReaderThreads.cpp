@@ -1,6 +1,7 @@
 // Reader threads: starts, thread bodies, hand-overs and the end of a run.
 #include "filelist/core/FileListReaderThreads.h"
 
+#include "base/OBLBasicStrings.h"
 #include "checksums/OBLChecksums.h"
 #include "checksums/OBLMultiChecksum.h"
 #include "filelist/core/FileListColumnRegistry.h"
@@ -9,6 +10,7 @@
 #include <QMetaObject>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <new>
@@ -93,6 +95,7 @@ public:
   TThread &operator=(const TThread &) = delete;
 
   bool Start(size_t stackBytes) {
+    if (TReaderThreadStartCheck check = ReaderThreadStartCheck(); check && !check()) return false;
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     pthread_attr_setstacksize(&attr, stackBytes);
@@ -138,6 +141,9 @@ TFileListReaderThreads::TFileListReaderThreads(TFileListCore &core, TFileListRea
     hooks_.Checksums = [](const std::string &path, const std::vector<int32_t> &ids, const std::atomic<bool> &stop) {
       return GetFileChecksums(path, ids, 16, &stop);
     };
+  retryTimer_.setSingleShot(true);
+  retryTimer_.setInterval(hooks_.RetryStartMs);
+  connect(&retryTimer_, &QTimer::timeout, this, [this] { RetryWaitingStarts(); });
   PrepareReaderLibraries();
 }
 
@@ -157,6 +163,7 @@ TFileListReaderThreads *TFileListReaderThreads::Attach(TFileListCore &core, TFil
 void TFileListReaderThreads::StopAndJoinAll() {
   // Called by the core's destructor: from here on nothing touches the core.
   coreGone_ = true;
+  retryTimer_.stop();
   alive_.reset();
   for (TState &s : state_)
     if (s.Run) s.Run->Stop = true;
@@ -226,12 +233,12 @@ std::string TFileListReaderThreads::StatusName(TFileListReaderCategory category)
 // --- Scheduler interface -----------------------------------------------------------
 
 bool TFileListReaderThreads::IsReaderRunning(TFileListReaderCategory category) const {
-  return state_[category].Running;
+  return state_[category].Running || state_[category].Waiting;
 }
 
 bool TFileListReaderThreads::IsReadingOutDone() const {
   for (const TState &s : state_)
-    if (s.Running) return false;
+    if (s.Running || s.Waiting) return false;
   return true;
 }
 
@@ -250,27 +257,75 @@ void TFileListReaderThreads::ListEmptied() {
     ++s.Generation;
     s.Rerun = false;
     s.Restart = false;
+    s.Waiting = false;
     if (s.Run) s.Run->Stop = true;
   }
+  NoneWaits();
 }
 
 void TFileListReaderThreads::StartReader(TFileListReaderCategory category, bool fromStart) {
   if (coreGone_ || category < 0 || category >= kFileListReaderCategoryCount) return;
+  // A refused start may have made slots that a start after the last read
+  // entry would not collect (checksums collect only entries without one).
+  if (state_[category].Waiting) fromStart = true;
   try {
     if (category == flrcCheckSums)
       StartCheckSumReader(fromStart);
     else
       StartInfoReader(category, fromStart);
   } catch (const std::bad_alloc &) {
-    // No room for the work list: as when no thread can be had, the entries
-    // stay unread until the next start (every slot made is in its entry).
-    CheckReadingOutDone();
+    // No room for the work list: as when no thread can be had (every slot
+    // made is in its entry).
+    StartRefused(category);
   }
 }
 
 void TFileListReaderThreads::NothingToRead(TFileListReaderCategory category) {
   state_[category].Rerun = false;
+  state_[category].Waiting = false;
+  NoneWaits();
   CheckReadingOutDone();
+}
+
+void TFileListReaderThreads::StartRefused(TFileListReaderCategory category) {
+  // Not done: an output asks before it writes these values empty, and the
+  // start is tried again when a run ends, at the next start and after a while.
+  TState &s = state_[category];
+  s.Waiting = true;
+  s.Rerun = false;
+  try {
+    retryTimer_.start();
+  } catch (const std::bad_alloc &) {
+    // Without the timer, the next start or a run's end tries again.
+  }
+  if (refusalTold_) return;
+  refusalTold_ = true;
+  std::string command;
+  try {
+    command = StrReplaceAll(core_.Texts().ReadingOut, "<X>", StatusName(category));
+  } catch (const std::bad_alloc &) {
+    command.clear();
+  }
+  core_.CommandMemoryRanOut(command);
+}
+
+void TFileListReaderThreads::NoneWaits() {
+  for (const TState &s : state_)
+    if (s.Waiting) return;
+  // The next refusal is told again.
+  refusalTold_ = false;
+  retryTimer_.stop();
+}
+
+void TFileListReaderThreads::RetryWaitingStarts() {
+  // An output reads the list: its slots are made after it.
+  if (holding_) {
+    if (std::any_of(std::begin(state_), std::end(state_), [](const TState &s) { return s.Waiting; }))
+      retryTimer_.start();
+    return;
+  }
+  for (int32_t c = 0; c < kFileListReaderCategoryCount && !coreGone_; ++c)
+    if (state_[c].Waiting) StartReader(static_cast<TFileListReaderCategory>(c), true);
 }
 
 // --- Starts --------------------------------------------------------------------------
@@ -445,6 +500,8 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
     else
       InfoBody(run);
   });
+  // Its place first: once the thread runs, nothing here may fail.
+  threads_.reserve(threads_.size() + 1);
   s.Run = run;
   s.Running = true;
   ++s.Runs;
@@ -453,14 +510,20 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
   s.Delivered = 0;
   s.WorkCount = run->WorkCount;
   if (!thread->Start(kReaderStackBytes)) {
-    // No thread to be had: the entries stay unread until the next start.
+    // No room for the thread's stack.
     s.Run.reset();
     s.Running = false;
-    CheckReadingOutDone();
+    StartRefused(run->Category);
     return;
   }
   threads_.emplace_back(run->Id, std::move(thread));
-  DoReadingOutStatus();
+  s.Waiting = false;
+  NoneWaits();
+  try {
+    DoReadingOutStatus();
+  } catch (const std::bad_alloc &) {
+    // Only the status is lost; the run goes on.
+  }
 }
 
 // --- Thread bodies (reader threads) --------------------------------------------------
@@ -672,6 +735,8 @@ void TFileListReaderThreads::RunEnded(const std::shared_ptr<TRun> &run) {
   } else {
     CheckReadingOutDone();
   }
+  // The ended thread's stack is free again.
+  RetryWaitingStarts();
 }
 
 void TFileListReaderThreads::Invalidate() {

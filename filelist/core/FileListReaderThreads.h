@@ -22,6 +22,7 @@
 #include "filelist/core/FileListTypes.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <atomic>
@@ -85,7 +86,17 @@ struct TFileListReaderHooks {
   TFileListChecksumFunc Checksums;
   // Default: a queued call to the scheduler object (its thread's event loop).
   TFileListPostTarget *Post = nullptr;
+  // How long a start that memory refused waits before it is tried again.
+  int32_t RetryStartMs = 5000;
 };
+
+// Tests refuse a reader thread's start here, as a system does that has no
+// room left for the thread's stack: return false to refuse.
+using TReaderThreadStartCheck = bool (*)();
+inline TReaderThreadStartCheck &ReaderThreadStartCheck() {
+  static TReaderThreadStartCheck check = nullptr;
+  return check;
+}
 
 // The checksum service's algorithm id of each checksum slot (see
 // TFileListViewCheckSumInfo).
@@ -162,12 +173,21 @@ private:
     int32_t WorkCount = 0;
     uint64_t Generation = 0;
     int32_t Runs = 0;
+    // A start found entries to read but memory refused its thread or its
+    // work list: the reading is not done and is tried again from the start.
+    bool Waiting = false;
     std::shared_ptr<TRun> Run;
   };
 
   void StartInfoReader(TFileListReaderCategory category, bool fromStart);
   void StartCheckSumReader(bool fromStart);
   void NothingToRead(TFileListReaderCategory category);
+  // A start that memory refused: the reading waits, and the user hears it once.
+  void StartRefused(TFileListReaderCategory category);
+  // Tries again every start that memory refused.
+  void RetryWaitingStarts();
+  // Forgets the refusal told and stops the retries once no start waits.
+  void NoneWaits();
   void Launch(const std::shared_ptr<TRun> &run);
   void Post(std::function<void()> call);
   // The main-thread end of every hand-over: now, or after the hold.
@@ -196,6 +216,10 @@ private:
   bool coreGone_ = false;
   bool holding_ = false;
   std::deque<std::function<void()>> held_;
+  // Runs RetryWaitingStarts while a start waits.
+  QTimer retryTimer_;
+  // The user was told that memory refused a start; cleared when none waits.
+  bool refusalTold_ = false;
 };
 
 } // namespace ombrix

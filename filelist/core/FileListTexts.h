@@ -57,6 +57,8 @@ struct TFileListViewStrRes {
   std::string StillAdding =
       "The search is still running and more entries are being added. Entries in the list so far: <N>";
   std::string SaveUnfinishedList = "Do you want to save the unfinished list?";
+  // The command a reader's start is, where memory refuses it.
+  std::string ReadingOut = "Reading out <X>";
   // <N>: entries an export left out because a path list cannot hold them.
   std::string PathListLeftOut =
       "Entries whose name contains a line break of the form CR LF (carriage return followed by line feed) cannot be "

@@ -14,8 +14,10 @@
 #include "controls/VirtualListBox.h"
 #include "filelist/FileListView.h"
 #include "filelist/core/FileListColumnRegistry.h"
+#include "filelist/core/FileListReaderThreads.h"
 #include "options/SettingsContainerSpr.h"
 #include "platform/LocaleFormatSettings.h"
+#include "controls/modal_answer.h"
 #include "main_window_test.h"
 #include "qt_test_util.h"
 #include "test_util.h"
@@ -26,12 +28,15 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QTest>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -624,4 +629,68 @@ TEST_F(MainWindowColumns, ColumnOptionsScreenshot) {
   testutil::SaveScreenshot(*prog->sps_right, "main_window_columns_order");
   EXPECT_TRUE(opened(kTabTableStructure) && opened(kTabOrderColumns));
   EXPECT_TRUE(whole(prog->SC->Tab(kTabOrderColumns)->HeaderBar));
+}
+
+// Reading that cannot start for memory (no room for the reader thread's
+// stack): the user hears which reading could not be done, the reading is not
+// done, a save asks the unfinished-list question naming the missing details,
+// and once there is room the next adding reads every entry.
+TEST_F(MainWindowColumns, ReadingThatCannotStartIsToldAndASaveAsksScreenshot) {
+  auto prog = Start();
+  prog->show();
+  TFileListCore &core = Core(*prog);
+  core.AddFileList({Written(files_ + "a.txt", "abc"), Written(files_ + "b.txt", "de")}, true);
+  auto label = [](QWidget *dialog) {
+    QString text;
+    for (QLabel *l : dialog->findChildren<QLabel *>())
+      if (l->text().size() > text.size()) text = l->text();
+    return text.simplified().toStdString();
+  };
+  struct Refusal {
+    Refusal() { ReaderThreadStartCheck() = [] { return false; }; }
+    ~Refusal() { ReaderThreadStartCheck() = nullptr; }
+  };
+  {
+    Refusal refusal;
+    std::string told;
+    testutil::AnswerNextModal([&](QWidget *dialog) {
+      (void)QTest::qWaitForWindowExposed(dialog, 2000);
+      told = label(dialog);
+      testutil::SaveScreenshot(*dialog, "reading_could_not_start");
+      testutil::ClickButton(dialog, QStringLiteral("OK"));
+    });
+    // The user shows the SHA-256 column.
+    SetTabActive(*prog, 72, true);
+    ASSERT_TRUE(core.ReadOutCheckSums());
+    EXPECT_EQ(told, "Memory ran out, so this could not be done: Reading out Check Sums The list is kept as it was.");
+    EXPECT_FALSE(core.IsReadingOutDone());
+
+    std::string asked;
+    testutil::AnswerNextModal([&](QWidget *dialog) {
+      (void)QTest::qWaitForWindowExposed(dialog, 2000);
+      asked = label(dialog);
+      testutil::SaveScreenshot(*dialog, "reading_could_not_start_save_question");
+      testutil::ClickButton(dialog, QStringLiteral("Cancel"));
+    });
+    prog->bt_saveClick();
+    EXPECT_EQ(asked, "There has not yet been read out all necessary information from the files. Therefore, a full "
+                     "export is not possible at the moment. Missing Information: - Check Sums Do you want to save "
+                     "the unfinished list?");
+    EXPECT_FALSE(core.IsReadingOutDone());
+  }
+  // Room again: the next adding reads the entries the refused start left, too.
+  core.AddFileList({Written(files_ + "c.txt", "")}, true);
+  for (int i = 0; i < 400 && !core.IsReadingOutDone(); ++i) QTest::qWait(25);
+  ASSERT_TRUE(core.IsReadingOutDone());
+  const std::map<std::string, std::string> sums = {
+      {"a.txt", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+      {"b.txt", "959A45D44E6FCF58361ED004681556FE50129F2109E817DEC098C00C9E5D2578"},
+      {"c.txt", "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
+  };
+  ASSERT_EQ(core.ItemCount(), 3);
+  for (const TFileListViewItem &e : core.Items()) {
+    ASSERT_GE(e.CheckSumInfoIndex, 0) << e.FullPath();
+    const std::string &sum = core.CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5];
+    EXPECT_EQ(sum, sums.at(std::string(e.FileName()))) << e.FullPath();
+  }
 }

@@ -161,7 +161,7 @@ struct ReaderHost {
   std::vector<std::pair<std::string, std::vector<int32_t>>> checksumCalls;
   std::function<std::vector<std::string>(const std::string &, const std::vector<int32_t> &)> checksumOverride;
 
-  explicit ReaderHost(bool fakeReaders = true, bool fakeQueue = true) {
+  explicit ReaderHost(bool fakeReaders = true, bool fakeQueue = true, int32_t retryStartMs = 5000) {
     TFileListServices services;
     services.Notifier = &notifier;
     services.Clock = &clock;
@@ -186,6 +186,7 @@ struct ReaderHost {
       };
     }
     if (fakeQueue) hooks.Post = &queue;
+    hooks.RetryStartMs = retryStartMs;
     threads = TFileListReaderThreads::Attach(*core, hooks);
     core->OnReadingOutDone = [this](TFileListCore &) { ++doneCount; };
     core->OnReadingOutStatus = [this](TFileListCore &, int32_t current, int32_t count,

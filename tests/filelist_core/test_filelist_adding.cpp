@@ -823,7 +823,12 @@ TEST(FileListAdding, AddingHoldsBackRoomForTheListAndGivesItUpAtItsEnd) {
   const std::string dir = TestFolder("reserve");
   for (int i = 0; i < 300; ++i) Touch(dir + "d/" + std::string(static_cast<size_t>(i % 40), 'n') + std::to_string(i));
   const size_t floor = TFileListCore::ReserveBytesFor(0, 0);
-  EXPECT_GE(floor, size_t{64} << 20);
+  // A small list holds back little beyond what its commands need; a large
+  // one also the room of the window, its dialogs and its painting threads.
+  EXPECT_LE(floor, size_t{32} << 20);
+  EXPECT_LT(TFileListCore::ReserveBytesFor(40, 4000), floor + (size_t{1} << 20));
+  EXPECT_GE(TFileListCore::ReserveBytesFor(1000000, 60000000),
+            (size_t{96} << 20) + size_t{1000000} * sizeof(TFileListViewItem) + size_t{60000000});
   const size_t one = TFileListCore::ReserveBytesFor(1000, 50000) - floor;
   EXPECT_GT(one, 1000u * sizeof(TFileListViewItem));
   EXPECT_EQ(TFileListCore::ReserveBytesFor(2000, 100000) - floor, 2 * one);
@@ -862,7 +867,7 @@ TEST(FileListAdding, RoomThatCannotBeHeldBackStopsTheAdding) {
   ASSERT_EQ(host.core->ItemCount(), 50);
   // The arrays of this list are far smaller than the room an adding holds back.
   ArrayRoomCheck() = [](size_t bytes) {
-    if (bytes >= (size_t{32} << 20)) throw std::bad_alloc();
+    if (bytes >= (size_t{16} << 20)) throw std::bad_alloc();
   };
   host.core->SearchFolder(dir + "b", true, true);
   ArrayRoomCheck() = nullptr;

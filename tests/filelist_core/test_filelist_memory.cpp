@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using namespace ombrix;
 using namespace testutil;
@@ -149,11 +151,13 @@ TEST(FileListMemory, ACommandRefusedItsRoomLeavesTheListAsItWas) {
 namespace {
 
 // The host's lines by their first word: the rest of each, in order.
+// megabytes beyond the least room an adding holds back, or with beyondStart
+// beyond the host's address space at its start.
 std::multimap<std::string, std::string> RunHost(const std::string &tree, const std::string &work, int megabytes,
-                                                int &status) {
+                                                int &status, bool beyondStart = false) {
   std::multimap<std::string, std::string> lines;
   const std::string command = std::string("'") + OMBRIX_MEMORY_LIMIT_HOST + "' '" + tree + "' '" + work + "' " +
-                              std::to_string(megabytes);
+                              std::to_string(megabytes) + (beyondStart ? " start" : "");
   FILE *out = ::popen(command.c_str(), "r");
   if (!out) return lines;
   char buffer[4096];
@@ -243,5 +247,51 @@ TEST(FileListMemory, UnderAnAddressSpaceLimitAddingStopsWithRoomForTheCommands) 
   std::set<std::string> left;
   for (const auto &item : std::filesystem::directory_iterator(dir)) left.insert(item.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"saved.csv", "tree"}));
+}
+
+// A small folder under a limit just above the host's start-up: the room its
+// commands need is small, so every entry is listed without a notice, and a
+// sort, a grouped save and a copy all run (with the free room taken away
+// each runs in what the heap holds or ends with its message).
+TEST(FileListMemory, UnderALimitJustAboveTheStartASmallFolderIsListedWhole) {
+  for (const int files : {10, 40}) {
+    SCOPED_TRACE(files);
+    const std::string dir = TestFolder("small" + std::to_string(files));
+    const std::string tree = dir + "tree";
+    std::filesystem::create_directories(tree);
+    for (int i = 0; i < files; ++i) Touch(tree + "/a file with a longer name " + std::to_string(i) + ".txt");
+    int status = -1;
+    const auto lines = RunHost(tree, dir.substr(0, dir.size() - 1), 40, status, true);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(lines.count("added"), 1u);
+    const auto added = Fields("added " + lines.find("added")->second);
+    EXPECT_EQ(added.at("added"), std::to_string(files));
+    EXPECT_EQ(added.at("told"), "-1");
+    EXPECT_GE(std::stoll(added.at("room")), std::stoll(added.at("reserve")));
+    auto list = lines.equal_range("list");
+    ASSERT_EQ(std::distance(list.first, list.second), 7);
+    for (auto it = list.first; it != list.second; ++it) {
+      const auto state = Fields("list " + it->second);
+      EXPECT_EQ(state.at("files"), std::to_string(files));
+      EXPECT_EQ(state.at("consistent"), "1");
+    }
+    std::vector<std::string> outcomes;
+    auto commands = lines.equal_range("command");
+    for (auto it = commands.first; it != commands.second; ++it) {
+      std::istringstream in(it->second);
+      std::string name, outcome, toldWord, toldNames;
+      in >> name >> outcome >> toldWord >> toldNames;
+      if (outcomes.size() < 3 && outcome == "memory") {
+        EXPECT_EQ(toldNames, name);
+        outcome = "done";
+      }
+      outcomes.push_back(name + " " + outcome);
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"sort done", "save done", "copy done", "sort done", "save done",
+                                                  "copy done"}));
+    ASSERT_EQ(lines.count("saved"), 1u);
+    EXPECT_GE(std::stoi(lines.find("saved")->second), files);
+  }
 }
 #endif

@@ -2,6 +2,9 @@
 // are handed over, reruns and restarts, emptying, destruction, failing readers.
 #include "reader_test_util.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -482,6 +485,98 @@ TEST(FileListReaderThreads, MemoryRunningOutInAStartOrAHandOverEndsThatCallOnly)
     EXPECT_GE(h.doneCount, 1);
     // The refused call came after the results were in.
     for (const auto &rec : h.core->AudioInfos()) EXPECT_TRUE(rec.IsRead);
+    std::string why;
+    EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
+    ExpectAudioSlotsMatchEntries(*h.core);
+  }
+}
+
+// A reader start that memory refuses (no room for the thread's stack, or
+// for the work list and its slots): reading is not done, so an output asks
+// before it writes the values empty; the user hears it once; a later adding
+// and the retry after a while try again, and once there is room every entry
+// is read, those of the refused start too.
+TEST(FileListReaderThreads, AStartThatMemoryRefusesIsNotDoneAndIsTriedAgain) {
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext, *message;
+    bool workList; // else the thread
+  } const rows[] = {
+      {"audio thread", flrcAudio, "mp3", "Reading out Audio Files", false},
+      {"checksum thread", flrcCheckSums, "bin", "Reading out Check Sums", false},
+      {"audio work list", flrcAudio, "mp3", "Reading out Audio Files", true},
+  };
+  static bool refuse = false;
+  struct Seam {
+    Seam() {
+      ReaderThreadStartCheck() = [] { return !refuse; };
+    }
+    ~Seam() {
+      ReaderThreadStartCheck() = nullptr;
+      ArrayRoomCheck() = nullptr;
+      refuse = false;
+    }
+  } seam;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = TestFolder("refused");
+    ReaderHost h(true, true, 20);
+    if (row.category == flrcCheckSums) {
+      h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256});
+      h.core->SetReadOutCheckSums(true);
+    } else {
+      h.core->SetReadOutAudioInfo(true);
+    }
+    const int doneBefore = h.doneCount;
+    std::vector<std::string> messages;
+    h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { messages.push_back(command); };
+    // The adding itself has room; its readers' start has none.
+    h.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) {
+      refuse = true;
+      if (row.workList) ArrayRoomCheck() = [](size_t) { throw std::bad_alloc(); };
+    };
+    AddAll(*h.core, MakeFiles(dir, "a", 3, row.ext));
+    ArrayRoomCheck() = nullptr;
+    EXPECT_FALSE(h.core->IsReadingOutDone());
+    EXPECT_TRUE(h.threads->IsReaderRunning(row.category));
+    EXPECT_EQ(h.doneCount, doneBefore);
+    EXPECT_EQ(messages, std::vector<std::string>{row.message});
+    // Refused again, by a later adding and by the retries: told only once.
+    AddAll(*h.core, MakeFiles(dir, "b", 1, row.ext));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(h.core->IsReadingOutDone());
+    EXPECT_EQ(h.doneCount, doneBefore);
+    EXPECT_EQ(messages.size(), 1u);
+    // Room again, but an output reads the list (hand-overs held): no start
+    // makes slots before its end.
+    h.core->OnAddingDone = {};
+    refuse = false;
+    h.threads->HoldHandOvers(true);
+    const int32_t runs = h.threads->RunCount(row.category);
+    waited.restart();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(h.threads->RunCount(row.category), runs);
+    h.threads->HoldHandOvers(false);
+    // Then the next retry reads every entry.
+    waited.restart();
+    while (h.queue.Size() == 0 && waited.elapsed() < 20'000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(h.RunToEnd());
+    EXPECT_EQ(h.doneCount, doneBefore + 1);
+    EXPECT_EQ(messages.size(), 1u);
+    ASSERT_EQ(h.core->ItemCount(), 4);
+    for (const auto &e : h.core->Items()) {
+      if (row.category == flrcCheckSums) {
+        ASSERT_GE(e.CheckSumInfoIndex, 0);
+        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
+      } else {
+        ASSERT_GE(e.AudioInfoIndex, 0);
+        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead);
+      }
+    }
     std::string why;
     EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
     ExpectAudioSlotsMatchEntries(*h.core);

@@ -10,7 +10,8 @@
 //   command <name> done|failed|memory told <names the messages named, comma-separated>
 //   list <entries> order <hash of the paths in order> consistent <0|1> files <entries naming a file of the tree>
 //   saved <lines of the saved file>
-// Usage: memory_limit_host <tree> <work folder> <MiB beyond the least room an adding holds back>
+// Usage: memory_limit_host <tree> <work folder> <MiB beyond the least room an adding holds back> [start]
+// With "start" the MiB are beyond the address space at its start instead.
 #include "base/OBLCodePages.h"
 #include "filelist/core/FileListCore.h"
 #include "output/OBLFileListExportSource.h"
@@ -65,10 +66,10 @@ void PrintList(const TFileListCore &core, const std::string &tree) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "start")) return 2;
   QCoreApplication app(argc, argv);
   const std::string tree = argv[1], work = argv[2];
-  const size_t limit = AddressSpaceBytes() + TFileListCore::ReserveBytesFor(0, 0) +
+  const size_t limit = AddressSpaceBytes() + (argc == 5 ? 0 : TFileListCore::ReserveBytesFor(0, 0)) +
                        (static_cast<size_t>(std::atoll(argv[3])) << 20);
   const rlimit as{limit, limit};
   if (::setrlimit(RLIMIT_AS, &as) != 0) return 3;
