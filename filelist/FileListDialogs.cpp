@@ -264,8 +264,9 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
 
 bool TFileListDialogs::ConfirmOpenMany(int32_t count) {
   const TFileListViewStrRes &texts = list_.Texts();
-  return AskYesNo(texts.Open, StrReplaceAll(texts.OpenManyQuestion, "<N>", std::to_string(count)), texts.Yes,
-                  texts.No, false);
+  // Return, like Escape, opens nothing: a slip of the key starts no programs.
+  return AskYesNoSafely(texts.Open, StrReplaceAll(texts.OpenManyQuestion, "<N>", std::to_string(count)), texts.Yes,
+                        texts.No);
 }
 
 void TFileListDialogs::AskRefilter() {

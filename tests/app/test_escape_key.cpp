@@ -8,6 +8,7 @@
 #include "controls/OBLDialogs.h"
 #include "controls/OBLProgressDialogs.h"
 #include "controls/SprComboBoxSpr.h"
+#include "controls/modal_answer.h"
 #include "filelist/FileListView.h"
 #include "main_window_test.h"
 #include "options/SettingsContainerSpr.h"
@@ -21,10 +22,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDeadlineTimer>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -222,4 +226,54 @@ TEST_F(EscapeKey, EscapeDuringASaveOrASearchCancelsItAndKeepsTheListUnderWindowM
   testutil::PressEscape();
   EXPECT_TRUE(WaitFor([this] { return !prog_->isVisible(); })) << "Escape with nothing running did not quit";
   EXPECT_EQ(exits_, 1);
+}
+
+// Return on the question whether to open more than ten entries at once
+// started them all: Yes was its default. Under the window manager, with the
+// real keys, Return and Escape in the platform's box both open nothing.
+TEST_F(EscapeKey, OpenManyQuestionOpensNothingOnReturnOrEscapeUnderWindowManager) {
+  OMBRIX_REQUIRE_WINDOW_MANAGER();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string files = testutil::TestFolder("open_many_files_");
+  prog_->QPOpenFiles(MakeTextFiles(files, "entry", 11, 1), {});
+  QApplication::processEvents();
+  ASSERT_EQ(prog_->lv_files->Core().ItemCount(), 11);
+  std::vector<std::string> opened;
+  prog_->lv_files->DesktopServices().Desktop.OpenUrl = [&](const QUrl &url) {
+    opened.push_back(url.toLocalFile().toStdString());
+    return true;
+  };
+  prog_->lv_files->setFocus();
+  prog_->lv_files->selectAll();
+  for (const bool returnKey : {true, false}) {
+    SCOPED_TRACE(returnKey ? "Return" : "Escape");
+    bool asked = false, leftOpen = false;
+    QString defaultButton;
+    testutil::AnswerNextModal([&](QWidget *modal) {
+      asked = qobject_cast<QMessageBox *>(modal) != nullptr;
+      if (!QTest::qWaitForWindowActive(modal, 3000)) ADD_FAILURE() << "the question is not active";
+      if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->defaultButton())
+        defaultButton = box->defaultButton()->text();
+      // The window manager hands the keyboard over a moment later.
+      QTest::qWait(200);
+      if (returnKey)
+        testutil::PressReturn();
+      else
+        testutil::PressEscape();
+      // A box that the key left open goes, so that the test goes on.
+      QTimer::singleShot(3000, modal, [modal, &leftOpen] {
+        leftOpen = true;
+        modal->close();
+      });
+    });
+    prog_->lv_files->OpenSelectedFiles();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(leftOpen) << "the key did not answer";
+    EXPECT_EQ(defaultButton, "No");
+    QTest::qWait(200);
+    EXPECT_TRUE(opened.empty()) << opened.size() << " entries opened";
+    EXPECT_EQ(exits_, 0);
+    EXPECT_TRUE(prog_->isVisible());
+  }
 }
