@@ -298,6 +298,7 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
   std::unique_ptr<TBaseProgressDialogObj> window;
   if (rows > OutputProgressRows) {
     window = std::make_unique<TBaseProgressDialogObj>(nullptr, rows);
+    window->WorkWindow = this;
     window->StrCaption = caption;
     window->StrCancel = TextTable[txCancel];
     window->ShowLabelStatus = true;
