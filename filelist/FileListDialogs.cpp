@@ -209,7 +209,9 @@ bool TFileListDialogs::ShowExportListDialog() {
   }
   // Tell the user: a failed export must not pass for a saved list.
   std::string text = UTF8ShownInMessage(fileName);
-  if (const std::string why = FileWriteFailureText(failure); !why.empty()) text += "\n\n" + UTF8ShownInMessage(why);
+  // The reason names the file isolated on its own; the sentence as a whole.
+  if (const std::string why = FileWriteFailureText(failure); !why.empty())
+    text += "\n\n" + UTF8IsolatedForPainting(why);
   ShowOKDialog(texts.Error, text, texts.Ok);
   return false;
 }
