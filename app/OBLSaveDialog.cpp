@@ -129,7 +129,7 @@ std::string ShowSaveFileDialog(const std::string &defaultName, const std::string
   if (TFileWriteFailure why; !CanReplaceFile(chosen, &why)) {
     ShowOKDialog(TextTable[txError],
                  TextTable[txFileCouldNotBeCreated] + kTwoLineBreaks + UTF8ShownInMessage(chosen) + kTwoLineBreaks +
-                     UTF8ShownInMessage(FileWriteFailureText(why)),
+                     UTF8IsolatedForPainting(FileWriteFailureText(why)),
                  TextTable[txOK]);
     return kNoFile;
   }

@@ -298,6 +298,7 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
   std::unique_ptr<TBaseProgressDialogObj> window;
   if (rows > OutputProgressRows) {
     window = std::make_unique<TBaseProgressDialogObj>(nullptr, rows);
+    window->WorkWindow = this;
     window->StrCaption = caption;
     window->StrCancel = TextTable[txCancel];
     window->ShowLabelStatus = true;
@@ -356,9 +357,9 @@ bool Tprog::RunOutput(const std::string &caption, const std::string &target, con
       return !canceled && !changed;
     });
   }
-  // A writer's reason may name the file (or a link it follows): shown as
-  // the list shows names.
-  if (!error.empty()) error = UTF8ShownInMessage(error);
+  // A writer's reason names a file (or a link it follows) as a message shows
+  // it, isolated on its own; the sentence is isolated as a whole.
+  if (!error.empty()) error = UTF8IsolatedForPainting(error);
   if (changed) error = TextTable[txTheListChangedWhileItWas];
   return ok && !canceled && !changed;
 }

@@ -181,6 +181,7 @@ namespace {
 
 constexpr uint32_t kFirstStrongIsolate = 0x2068;
 constexpr uint32_t kPopDirectionalIsolate = 0x2069;
+constexpr uint32_t kLeftToRightIsolate = 0x2066;
 
 bool IsBidiControl(int32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
 
@@ -236,6 +237,15 @@ std::string UTF8IsolatedForPainting(std::string_view shown) {
   std::string out;
   out.reserve(shown.size() + 6);
   UTF8Append(out, kFirstStrongIsolate);
+  out += shown;
+  UTF8Append(out, kPopDirectionalIsolate);
+  return out;
+}
+
+std::string UTF8IsolatedLeftToRight(std::string_view shown) {
+  std::string out;
+  out.reserve(shown.size() + 6);
+  UTF8Append(out, kLeftToRightIsolate);
   out += shown;
   UTF8Append(out, kPopDirectionalIsolate);
   return out;

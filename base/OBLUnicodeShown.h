@@ -26,6 +26,11 @@ bool UTF8ShownInLineAsIs(std::string_view text);
 // directional isolate): painted in its own direction whatever surrounds it.
 // Only for a string that is painted, never for one that is written or copied.
 std::string UTF8IsolatedForPainting(std::string_view shown);
+// A shown text between U+2066 (left-to-right isolate) and U+2069: painted
+// left to right whatever surrounds it, for numbers that stand in an order
+// of their own (a size "W x H" in a right-to-left sentence). Only for a
+// string that is painted.
+std::string UTF8IsolatedLeftToRight(std::string_view shown);
 // A path or name inside a message (a notice, a question): shown in line and
 // isolated for painting, so that it keeps to its line, cannot reverse the
 // text around it and reads in its own direction also in a right-to-left

@@ -16,11 +16,13 @@
 
 namespace ombrix {
 
-// While a popup is open or a progress window is shown (TRunningWork), no
-// shortcut takes Escape; the key press then goes where the focus is: to the
-// popup, to the progress window (its Cancel), to a dialog (its Cancel), or to
-// the main window, whose own key handling cancels the running work. Installs
-// one application-wide filter; later calls do nothing.
+// While a popup is open no shortcut takes Escape, and while a progress
+// window is shown (TRunningWork) no shortcut of the window whose work it is;
+// the key press then goes where the focus is: to the popup, to the progress
+// window (its Cancel), to a dialog (its Cancel), or to the main window, whose
+// own key handling cancels the running work. Another window's Escape command
+// (a non-modal editor's Close) runs as ever. Installs one application-wide
+// filter; later calls do nothing.
 void LetOpenPopupsTakeEscapeFirst();
 
 } // namespace ombrix

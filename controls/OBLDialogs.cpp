@@ -186,6 +186,38 @@ protected:
   void closeEvent(QCloseEvent *event) override { QDialog::closeEvent(event); }
 };
 
+// Asks in that box; Return answers with the default button: Yes, or No where
+// noByDefault.
+int32_t AskInStdBox(const std::string &caption, const std::string &text, const std::string &yesCaption,
+                    const std::string &noCaption, const std::string &cancelCaption, bool noByDefault) {
+  TStdQuestionBox box(MainWindow());
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  box.setIcon(QMessageBox::Question);
+  box.setWindowTitle(ToQ(caption));
+  box.setTextFormat(Qt::PlainText);
+  TStrArray lines;
+  ExplodeLines(lines, text);
+  // Within the width up to which the box keeps its text unwrapped.
+  lines = FitToScreen(lines, box.fontMetrics(), std::min(DialogArea().width() / 2, kStdBoxSoftWidth) - kStdBoxRoom,
+                      2 * kMargin + kButtonHeight + kStdBoxRoom);
+  QStringList shown;
+  for (const auto &line : lines) shown << ToQ(line);
+  box.setText(shown.join(QLatin1Char('\n')));
+  QPushButton *yes = box.addButton(ToQ(yesCaption), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(ToQ(noCaption), QMessageBox::NoRole);
+  QPushButton *cancel = nullptr;
+  if (!IsNotGiven(cancelCaption)) {
+    cancel = box.addButton(ToQ(cancelCaption), QMessageBox::RejectRole);
+    box.cancelButton = cancel;
+  }
+  box.setDefaultButton(noByDefault ? no : yes);
+  box.exec();
+  const QAbstractButton *clicked = box.clickedButton();
+  if (clicked && clicked == yes) return mrYes;
+  if (clicked && clicked == no) return mrNo;
+  return mrCancel;
+}
+
 TQtDialogProvider qtProvider;
 TDialogProvider *currentProvider = &qtProvider;
 
@@ -269,32 +301,12 @@ int32_t TQtDialogProvider::QuestionDialogEx(const std::string &caption, const st
 int32_t TQtDialogProvider::QuestionDialogStd(const std::string &caption, const std::string &text,
                                              const std::string &yesCaption, const std::string &noCaption,
                                              const std::string &cancelCaption) {
-  TStdQuestionBox box(MainWindow());
-  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-  box.setIcon(QMessageBox::Question);
-  box.setWindowTitle(ToQ(caption));
-  box.setTextFormat(Qt::PlainText);
-  TStrArray lines;
-  ExplodeLines(lines, text);
-  // Within the width up to which the box keeps its text unwrapped.
-  lines = FitToScreen(lines, box.fontMetrics(), std::min(DialogArea().width() / 2, kStdBoxSoftWidth) - kStdBoxRoom,
-                      2 * kMargin + kButtonHeight + kStdBoxRoom);
-  QStringList shown;
-  for (const auto &line : lines) shown << ToQ(line);
-  box.setText(shown.join(QLatin1Char('\n')));
-  QPushButton *yes = box.addButton(ToQ(yesCaption), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(ToQ(noCaption), QMessageBox::NoRole);
-  QPushButton *cancel = nullptr;
-  if (!IsNotGiven(cancelCaption)) {
-    cancel = box.addButton(ToQ(cancelCaption), QMessageBox::RejectRole);
-    box.cancelButton = cancel;
-  }
-  box.setDefaultButton(yes);
-  box.exec();
-  const QAbstractButton *clicked = box.clickedButton();
-  if (clicked && clicked == yes) return mrYes;
-  if (clicked && clicked == no) return mrNo;
-  return mrCancel;
+  return AskInStdBox(caption, text, yesCaption, noCaption, cancelCaption, false);
+}
+
+int32_t TQtDialogProvider::SafeQuestionDialog(const std::string &caption, const std::string &text,
+                                              const std::string &yesCaption, const std::string &noCaption) {
+  return AskInStdBox(caption, text, yesCaption, noCaption, kNotGiven, true);
 }
 
 std::string TQtDialogProvider::InputDialog(const std::string &caption, const std::string &text,
@@ -516,6 +528,11 @@ bool AskYesNo(const std::string &caption, const std::string &text, const std::st
                              ? QuestionDialogEx(caption, text, yesCaption, noCaption, kNotGiven, kNotGiven, true)
                              : QuestionDialogStd(caption, text, yesCaption, noCaption, kNotGiven);
   return result == mrYes;
+}
+
+bool AskYesNoSafely(const std::string &caption, const std::string &text, const std::string &yesCaption,
+                    const std::string &noCaption) {
+  return currentProvider->SafeQuestionDialog(caption, text, yesCaption, noCaption) == mrYes;
 }
 
 int32_t QuestionDialog(const std::string &caption, const std::string &text, const std::string &yesCaption,

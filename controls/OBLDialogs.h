@@ -57,6 +57,14 @@ public:
   virtual int32_t QuestionDialogStd(const std::string &caption, const std::string &text,
                                     const std::string &yesCaption, const std::string &noCaption,
                                     const std::string &cancelCaption) = 0;
+  // A question that guards against harm (opening many entries at once): the
+  // platform's box with No as its default button, so that Return answers No
+  // as Escape does. 6 Yes, 7 No, 2 for every other close. A provider that
+  // answers without a person may leave it to QuestionDialogStd.
+  virtual int32_t SafeQuestionDialog(const std::string &caption, const std::string &text,
+                                     const std::string &yesCaption, const std::string &noCaption) {
+    return QuestionDialogStd(caption, text, yesCaption, noCaption, kNotGiven);
+  }
   // The value entered or chosen, or kNotGiven.
   virtual std::string InputDialog(const std::string &caption, const std::string &text,
                                   const std::string &okCaption, const std::string &cancelCaption,
@@ -74,6 +82,8 @@ public:
                            const std::string &checkBoxCaption, bool showIcons) override;
   int32_t QuestionDialogStd(const std::string &caption, const std::string &text, const std::string &yesCaption,
                             const std::string &noCaption, const std::string &cancelCaption) override;
+  int32_t SafeQuestionDialog(const std::string &caption, const std::string &text, const std::string &yesCaption,
+                             const std::string &noCaption) override;
   std::string InputDialog(const std::string &caption, const std::string &text, const std::string &okCaption,
                           const std::string &cancelCaption, const std::string &defaultValue,
                           const TStrArray &items, int32_t kind, bool password,
@@ -124,6 +134,9 @@ int32_t QuestionDialogStd(const std::string &caption, const std::string &text, c
 // True exactly when Yes was chosen.
 bool AskYesNo(const std::string &caption, const std::string &text, const std::string &yesCaption,
               const std::string &noCaption, bool ownDialog);
+// True exactly when Yes was chosen; No is the default (SafeQuestionDialog).
+bool AskYesNoSafely(const std::string &caption, const std::string &text, const std::string &yesCaption,
+                    const std::string &noCaption);
 int32_t QuestionDialog(const std::string &caption, const std::string &text, const std::string &yesCaption,
                        const std::string &noCaption, const std::string &cancelCaption, bool ownDialog);
 

@@ -51,9 +51,12 @@ void AdviseHugePages(void *buffer, size_t bytes) {
   if (end > begin) ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// A text of the table that names a picture's size.
+// A text of the table that names a picture's size; a translation that
+// parts the two numbers gets them one by one.
 std::string PictureSizeText(int32_t id, int64_t width, int64_t height) {
-  return TextWith(id, {{"<W>", std::to_string(width)}, {"<H>", std::to_string(height)}});
+  return TextWith(id, {{"<W> x <H>", SizeInReason(width, height)},
+                       {"<W>", std::to_string(width)},
+                       {"<H>", std::to_string(height)}});
 }
 
 int32_t ClampToInt32(int64_t value) {

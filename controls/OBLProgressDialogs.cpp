@@ -314,6 +314,12 @@ bool TRunningWork::CancelNewest() {
   return true;
 }
 
+bool TRunningWork::HoldsEscapeOf(const QWidget *window) const {
+  for (const TBaseProgressDialogObj *work : shown_)
+    if (!work->WorkWindow || work->WorkWindow->window() == window) return true;
+  return false;
+}
+
 void TRunningWork::CancelAll() {
   for (TBaseProgressDialogObj *window : shown_) window->ButtonCancelClick();
 }

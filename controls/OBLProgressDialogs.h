@@ -11,6 +11,7 @@
 // only.
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QWidget;
 
 namespace ombrix {
 
@@ -41,6 +41,9 @@ class TRunningWork : public QObject {
 public:
   static TRunningWork &Instance();
   bool Any() const { return !shown_.empty(); }
+  // True while work runs that window's Escape must wait for: work of that
+  // window (WorkWindow), or work that names no window.
+  bool HoldsEscapeOf(const QWidget *window) const;
   // Cancel of the newest window: the work whose events run now (an output
   // started during a walk runs inside it). False when none is shown.
   bool CancelNewest();
@@ -93,6 +96,12 @@ public:
   void SetCurrentFileNumber(int32_t number);
   // Set by Cancel or a window-manager close; never reset.
   bool Canceled() const { return canceled_; }
+
+  // A widget of the window whose work this is (the list that walks, the main
+  // window that saves): while the work runs, that window's own Escape
+  // command waits and its Escape cancels the work; other windows keep
+  // theirs. Without one, every window's Escape command waits.
+  QPointer<QWidget> WorkWindow;
 
   // Rows present (all off after construction).
   bool ShowLabelStatus = false;

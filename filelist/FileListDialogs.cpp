@@ -209,7 +209,9 @@ bool TFileListDialogs::ShowExportListDialog() {
   }
   // Tell the user: a failed export must not pass for a saved list.
   std::string text = UTF8ShownInMessage(fileName);
-  if (const std::string why = FileWriteFailureText(failure); !why.empty()) text += "\n\n" + UTF8ShownInMessage(why);
+  // The reason names the file isolated on its own; the sentence as a whole.
+  if (const std::string why = FileWriteFailureText(failure); !why.empty())
+    text += "\n\n" + UTF8IsolatedForPainting(why);
   ShowOKDialog(texts.Error, text, texts.Ok);
   return false;
 }
@@ -264,8 +266,9 @@ void TFileListDialogs::ShowFilterOptionsDialog() {
 
 bool TFileListDialogs::ConfirmOpenMany(int32_t count) {
   const TFileListViewStrRes &texts = list_.Texts();
-  return AskYesNo(texts.Open, StrReplaceAll(texts.OpenManyQuestion, "<N>", std::to_string(count)), texts.Yes,
-                  texts.No, false);
+  // Return, like Escape, opens nothing: a slip of the key starts no programs.
+  return AskYesNoSafely(texts.Open, StrReplaceAll(texts.OpenManyQuestion, "<N>", std::to_string(count)), texts.Yes,
+                        texts.No);
 }
 
 void TFileListDialogs::AskRefilter() {

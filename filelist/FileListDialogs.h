@@ -74,7 +74,8 @@ public:
   void ShowFilterOptionsDialog();
   // Asks whether to remove the entries that fail the filters, when any does.
   void AskRefilter();
-  // Asks whether count entries may be opened at once; true only for Yes.
+  // Asks whether count entries may be opened at once; true only for Yes,
+  // which is not the default.
   bool ConfirmOpenMany(int32_t count);
 
 private:

@@ -13,6 +13,8 @@ TFileListProgressAdapter::~TFileListProgressAdapter() = default;
 
 void TFileListProgressAdapter::Open(const TFileListProgressTexts &texts) {
   window_ = std::make_unique<TFileSearchProgressObj>(nullptr);
+  // The walk is the work of the list's window.
+  window_->WorkWindow = owner_;
   window_->StrCaption = texts.Caption;
   window_->StrStatus = texts.Status;
   window_->StrCurrentFile = texts.CurrentFile;

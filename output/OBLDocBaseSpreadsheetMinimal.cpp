@@ -213,8 +213,10 @@ bool TSheetRowsFile::Open() {
     file_.reset(::fdopen(fd, "w+b"));
     if (!file_) ::close(fd);
   }
-  if (!file_)
-    error_ = TextWith(txCannotCreateATemporaryFileIn, {{"<F>", folder}, {"<E>", SystemErrorText(errno)}});
+  if (!file_) {
+    const std::string why = SystemErrorText(errno);
+    error_ = TextWith(txCannotCreateATemporaryFileIn, {{"<F>", PathInReason(folder)}, {"<E>", why}});
+  }
   return file_ != nullptr;
 }
 

@@ -21,6 +21,7 @@ public:
     std::string Caption, Text;
     std::string Buttons; // a question's "yes/no", a notice's OK caption
     bool Own;            // asked in the program's own question window, not the platform's
+    int32_t Default = ombrix::mrYes; // what Return answers
   };
   std::vector<TShown> Messages, Questions;
   // What every question is answered with.
@@ -41,6 +42,11 @@ public:
   int32_t QuestionDialogStd(const std::string &caption, const std::string &text, const std::string &yes,
                             const std::string &no, const std::string &) override {
     Questions.push_back({caption, text, yes + "/" + no, false});
+    return Answer;
+  }
+  int32_t SafeQuestionDialog(const std::string &caption, const std::string &text, const std::string &yes,
+                             const std::string &no) override {
+    Questions.push_back({caption, text, yes + "/" + no, false, ombrix::mrNo});
     return Answer;
   }
   std::string InputDialog(const std::string &caption, const std::string &, const std::string &,

@@ -60,14 +60,22 @@ bool WaitForWindowManager(int milliseconds) {
   return false;
 }
 
-void PressEscape() {
+namespace {
+
+void PressKey(KeySym key) {
   Display *d = Connection();
   if (d == nullptr) return;
-  const KeyCode code = XKeysymToKeycode(d, XK_Escape);
+  const KeyCode code = XKeysymToKeycode(d, key);
   XTestFakeKeyEvent(d, code, True, CurrentTime);
   XTestFakeKeyEvent(d, code, False, CurrentTime);
   XFlush(d);
 }
+
+} // namespace
+
+void PressEscape() { PressKey(XK_Escape); }
+
+void PressReturn() { PressKey(XK_Return); }
 
 void ClickAt(QPoint global, int button) {
   Display *d = Connection();
@@ -114,6 +122,7 @@ unsigned long ActiveWindow() {
 std::string WindowManagerUnavailable() { return "built without the X test extension (libxtst-dev)"; }
 bool WaitForWindowManager(int) { return false; }
 void PressEscape() {}
+void PressReturn() {}
 void ClickAt(QPoint, int) {}
 std::vector<unsigned long> StackingOrder() { return {}; }
 unsigned long ActiveWindow() { return 0; }

@@ -18,6 +18,8 @@ std::string WindowManagerUnavailable();
 bool WaitForWindowManager(int milliseconds);
 // Escape pressed and released.
 void PressEscape();
+// Return pressed and released.
+void PressReturn();
 // A click of the left (1) or right (3) mouse button at a screen point.
 void ClickAt(QPoint global, int button = 1);
 // The windows the window manager manages, bottom to top, by their ids

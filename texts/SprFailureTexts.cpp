@@ -1,6 +1,7 @@
 #include "texts/SprFailureTexts.h"
 
 #include "base/OBLFileReplace.h"
+#include "base/OBLUnicodeShown.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
 
@@ -26,12 +27,19 @@ std::string TextWith(int32_t id, std::initializer_list<std::pair<std::string_vie
   return out;
 }
 
+std::string PathInReason(std::string_view path) { return UTF8ShownInMessage(path); }
+
+std::string SizeInReason(int64_t width, int64_t height) {
+  return UTF8IsolatedLeftToRight(std::to_string(width) + " x " + std::to_string(height));
+}
+
 std::string SystemErrorText(int error) { return std::strerror(error); }
 
 std::string FileWriteFailureText(const TFileWriteFailure &failure) {
   using TKind = TFileWriteFailure::TKind;
   const std::string reason = failure.Error != 0 ? SystemErrorText(failure.Error) : std::string();
-  const auto with = [&](int32_t id) { return TextWith(id, {{"<F>", failure.Path}, {"<E>", reason}}); };
+  const std::string path = PathInReason(failure.Path);
+  const auto with = [&](int32_t id) { return TextWith(id, {{"<F>", path}, {"<E>", reason}}); };
   switch (failure.Kind) {
   case TKind::None:
   case TKind::Canceled: return {};

@@ -17,11 +17,19 @@ struct TFileWriteFailure; // base/OBLFileReplace.h
 // pass: a value that holds a placeholder's form (a file named "<E>") stays.
 std::string TextWith(int32_t id, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
+// A path as a reason names it: shown as the list shows names and isolated in
+// its own direction (UTF8ShownInMessage), so that it reads from its root on
+// also in a right-to-left sentence. Reasons are only ever shown in messages.
+std::string PathInReason(std::string_view path);
+// A picture's size "W x H" as a reason names it: left to right in any
+// sentence, so that its two numbers keep their order.
+std::string SizeInReason(int64_t width, int64_t height);
+
 // The system's words for an error number.
 std::string SystemErrorText(int error);
 
 // Why a file could not be written; empty for no failure and for a cancelled
-// one, which needs no message.
+// one, which needs no message. The path in it is a PathInReason.
 std::string FileWriteFailureText(const TFileWriteFailure &failure);
 // Puts that text into error where the base library told a failure; without
 // one (a writer that stopped or failed for a reason of its own) error stays.

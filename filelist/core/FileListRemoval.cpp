@@ -149,21 +149,16 @@ bool TFileListCore::MayOpenAtOnce(size_t count) {
 
 void TFileListCore::OpenSelectedFiles(const TIntArray &selected) {
   if (!services_.Desktop) return;
-  auto exists = [this](int32_t i) {
+  // The question counts the chosen entries and comes at once; only after Yes
+  // is each looked up on disk (a whole list of a million takes seconds), and
+  // one gone meanwhile is left out. Never more than the user agreed to.
+  const TIntArray chosen = NormalisedSelection(selected, ItemCount());
+  if (chosen.empty() || !MayOpenAtOnce(chosen.size())) return;
+  for (int32_t i : chosen) {
+    if (i >= ItemCount()) break;
     const TFileListViewItem &e = Item(i);
-    return e.IsFolder ? FolderExists(e.FullPath()) : PathExists(e.FullPath());
-  };
-  // Counted first, so that the question says how many will open; no copy of
-  // the paths is kept for a selection of the whole list.
-  size_t count = 0;
-  for (int32_t i : NormalisedSelection(selected, ItemCount())) count += exists(i) ? 1 : 0;
-  if (count == 0 || !MayOpenAtOnce(count)) return;
-  // Never more than the user agreed to, whatever the question let happen.
-  for (int32_t i : NormalisedSelection(selected, ItemCount())) {
-    if (count == 0) break;
-    if (!exists(i)) continue;
-    services_.Desktop->OpenFileWithDefaultApp(Item(i).FullPath());
-    --count;
+    if (e.IsFolder ? FolderExists(e.FullPath()) : PathExists(e.FullPath()))
+      services_.Desktop->OpenFileWithDefaultApp(e.FullPath());
   }
 }
 
@@ -180,9 +175,12 @@ void TFileListCore::OpenSelectedFolders(const TIntArray &selected) {
   if (!services_.Desktop) return;
   std::set<std::string> seen;
   TStrArray folders;
+  // Nothing is looked up on disk. Entries of one folder mostly stand
+  // together: the folder just seen needs no search.
   for (int32_t i : NormalisedSelection(selected, ItemCount())) {
     std::string folder = GetContainingFolder(i);
-    if (!folder.empty() && seen.insert(folder).second) folders.push_back(std::move(folder));
+    if (folder.empty() || (!folders.empty() && folder == folders.back())) continue;
+    if (seen.insert(folder).second) folders.push_back(std::move(folder));
   }
   if (folders.empty() || !MayOpenAtOnce(folders.size())) return;
   for (const std::string &folder : folders) services_.Desktop->OpenFileWithDefaultApp(folder);

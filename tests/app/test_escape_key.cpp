@@ -5,11 +5,14 @@
 #include "app/OBLSaveDialog.h"
 #include "app/Prog.h"
 #include "app/ProgObj.h"
+#include "controls/AdvancedEdit.h"
 #include "controls/OBLDialogs.h"
 #include "controls/OBLProgressDialogs.h"
 #include "controls/SprComboBoxSpr.h"
+#include "controls/modal_answer.h"
 #include "filelist/FileListView.h"
 #include "main_window_test.h"
+#include "options/SettingsContainerActionListEditor.h"
 #include "options/SettingsContainerSpr.h"
 #include "qt_test_util.h"
 #include "recording_dialogs.h"
@@ -21,10 +24,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -222,4 +230,138 @@ TEST_F(EscapeKey, EscapeDuringASaveOrASearchCancelsItAndKeepsTheListUnderWindowM
   testutil::PressEscape();
   EXPECT_TRUE(WaitFor([this] { return !prog_->isVisible(); })) << "Escape with nothing running did not quit";
   EXPECT_EQ(exits_, 1);
+}
+
+// Running work held back the Escape of every window: a non-modal window on
+// top (the action-list editor) no longer closed on Escape during a walk or a
+// save. Only the main window, whose work runs, waits: Escape in the editor
+// closes it and the work goes on; Escape in the main window then cancels the
+// work, and Exit does not run.
+TEST_F(EscapeKey, EscapeClosesAnEditorOnTopWhileTheMainWindowsWorkRunsUnderWindowManager) {
+  OMBRIX_REQUIRE_WINDOW_MANAGER();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string files = testutil::TestFolder("escape_editor_files_");
+  const ombrix::TStrArray listed = MakeTextFiles(files, "listed", 300, 1);
+  MakeTextFiles(files + "tree/", "walked", 200, 1);
+  prog_->QPOpenFiles(listed, {});
+  QApplication::processEvents();
+  ombrix::TFileListCore &core = prog_->lv_files->Core();
+  testutil::TRecordingDialogs dialogs;
+  dialogs.Answer = ombrix::mrYes; // save while the readers still read
+  const ombrix::TScopedDialogProvider scoped(dialogs);
+  const std::string saved = files + "list.txt";
+  ombrix::SetSaveFileDialogProvider([&](const ombrix::TSaveFileDialogRequest &) { return saved; });
+  prog_->OpenOutputFile = [](const std::string &) { ADD_FAILURE() << "a file was opened"; };
+  prog_->OutputProgressRows = 100;
+
+  for (const bool search : {true, false}) {
+    SCOPED_TRACE(search ? "search" : "save");
+    testutil::WriteFile(saved, "the old list");
+    bool editorClosed = false, canceledByEditor = true, canceled = false;
+    auto escapes = [&](ombrix::TBaseProgressDialogObj &window) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
+      // The editor as an options page opens it: its own window, on top.
+      QPointer<ombrix::TSettingsContainerActionListEditorSpr> editor =
+          new ombrix::TSettingsContainerActionListEditorSpr(nullptr);
+      editor->Setup(0, 0, nullptr, "actionlists", "al", 1, std::string(), 0, 1, 0);
+      editor->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.data()));
+      QLineEdit *name = editor->NameEdit();
+      testutil::ClickAt(name->mapToGlobal(name->rect().center()));
+      ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == editor.data(); })) << "editor not active";
+      testutil::PressEscape();
+      editorClosed = WaitFor([&] { return editor.isNull() || !editor->isVisible(); });
+      // Time for a wrong cancel to come.
+      QTest::qWait(300);
+      canceledByEditor = window.Canceled();
+      if (editor) delete editor.data();
+      // Then the main window's Escape: the work's Cancel.
+      QWidget *hint = prog_->la_files_desc;
+      testutil::ClickAt(hint->mapToGlobal(QPoint(10, hint->height() / 2)));
+      ASSERT_TRUE(WaitFor([this] { return QApplication::activeWindow() == prog_.get(); })) << "main window not active";
+      testutil::PressEscape();
+      WaitFor([&] { return window.Canceled() || exits_ > 0 || !prog_->isVisible(); });
+      QTest::qWait(300);
+      canceled = window.Canceled();
+    };
+    prog_->OnOutputProgressShown = [&](ombrix::TBaseProgressDialogObj &window) {
+      if (!search) escapes(window);
+    };
+    prog_->lv_files->ProgressWindow().OnOpened = [&](ombrix::TFileSearchProgressObj &window) {
+      if (search) escapes(window);
+    };
+    const int32_t before = core.ItemCount();
+    if (search)
+      prog_->QPOpenFiles({}, {files + "tree/"});
+    else
+      prog_->bt_saveClick();
+    QTest::qWait(100);
+    EXPECT_TRUE(editorClosed) << "Escape did not close the editor";
+    EXPECT_FALSE(canceledByEditor) << "Escape in the editor cancelled the main window's work";
+    EXPECT_TRUE(canceled) << "Escape in the main window did not cancel its work";
+    EXPECT_EQ(exits_, 0);
+    EXPECT_TRUE(prog_->isVisible());
+    EXPECT_FALSE(ombrix::TRunningWork::Instance().Any());
+    if (search) {
+      EXPECT_GE(core.ItemCount(), before);
+      EXPECT_LT(core.ItemCount(), before + 10);
+    } else {
+      EXPECT_EQ(testutil::ReadBytes(saved), "the old list");
+    }
+    if (exits_ != 0 || !prog_->isVisible()) break;
+  }
+  prog_->OnOutputProgressShown = {};
+  prog_->lv_files->ProgressWindow().OnOpened = {};
+  ombrix::SetSaveFileDialogProvider({});
+}
+
+// Return on the question whether to open more than ten entries at once
+// started them all: Yes was its default. Under the window manager, with the
+// real keys, Return and Escape in the platform's box both open nothing.
+TEST_F(EscapeKey, OpenManyQuestionOpensNothingOnReturnOrEscapeUnderWindowManager) {
+  OMBRIX_REQUIRE_WINDOW_MANAGER();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string files = testutil::TestFolder("open_many_files_");
+  prog_->QPOpenFiles(MakeTextFiles(files, "entry", 11, 1), {});
+  QApplication::processEvents();
+  ASSERT_EQ(prog_->lv_files->Core().ItemCount(), 11);
+  std::vector<std::string> opened;
+  prog_->lv_files->DesktopServices().Desktop.OpenUrl = [&](const QUrl &url) {
+    opened.push_back(url.toLocalFile().toStdString());
+    return true;
+  };
+  prog_->lv_files->setFocus();
+  prog_->lv_files->selectAll();
+  for (const bool returnKey : {true, false}) {
+    SCOPED_TRACE(returnKey ? "Return" : "Escape");
+    bool asked = false, leftOpen = false;
+    QString defaultButton;
+    testutil::AnswerNextModal([&](QWidget *modal) {
+      asked = qobject_cast<QMessageBox *>(modal) != nullptr;
+      if (!QTest::qWaitForWindowActive(modal, 3000)) ADD_FAILURE() << "the question is not active";
+      if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->defaultButton())
+        defaultButton = box->defaultButton()->text();
+      // The window manager hands the keyboard over a moment later.
+      QTest::qWait(200);
+      if (returnKey)
+        testutil::PressReturn();
+      else
+        testutil::PressEscape();
+      // A box that the key left open goes, so that the test goes on.
+      QTimer::singleShot(3000, modal, [modal, &leftOpen] {
+        leftOpen = true;
+        modal->close();
+      });
+    });
+    prog_->lv_files->OpenSelectedFiles();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(leftOpen) << "the key did not answer";
+    EXPECT_EQ(defaultButton, "No");
+    QTest::qWait(200);
+    EXPECT_TRUE(opened.empty()) << opened.size() << " entries opened";
+    EXPECT_EQ(exits_, 0);
+    EXPECT_TRUE(prog_->isVisible());
+  }
 }

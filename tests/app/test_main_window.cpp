@@ -6,6 +6,7 @@
 #include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
@@ -20,11 +21,13 @@
 #include "options/SettingsContainerSpr.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
+#include "output/OBLFileListImage.h"
 #include "main_window_test.h"
 #include "controls/modal_answer.h"
 #include "qt_test_util.h"
 #include "recording_dialogs.h"
 #include "test_util.h"
+#include "texts/SprFailureTexts.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
 #include "texts/SprTextIds.h"
@@ -48,9 +51,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <optional>
 
 using namespace ombrix;
@@ -758,6 +764,71 @@ TEST_F(MainWindow, FailedSaveReasonInTheUsersLanguageScreenshot) {
     EXPECT_TRUE(bare(text).startsWith(bare(QString::fromStdString(TextTable[txFileCouldNotBeCreated]))))
         << text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(target));
+  }
+  SetSaveFileDialogProvider({});
+  prog->QP->ChangeLanguage(0);
+}
+
+// In Arabic the reason of a save over a read-only file showed
+// "home/user/out/ro.csv/" for "/home/user/out/ro.csv", and a picture's size
+// "4441 340404 x": the reason was isolated as a whole sentence, the path and
+// the size inside it were not. In the message as the program shows it, in
+// English and mirrored in Arabic, the path in the reason reads as the
+// message's own path line does and the size's numbers stay in order.
+TEST_F(MainWindow, ReasonsShowTheirPathAndSizeInOrderScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(3), {});
+  prog->ApplyStorageFormat(1);
+  const std::string target = files_ + "out/ro.csv";
+  WriteFile(target, "keep me");
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  SetSaveFileDialogProvider([&target](const TSaveFileDialogRequest &) { return target; });
+  const QString lri = QString::fromUtf8("\xE2\x81\xA6"), pdi = QString::fromUtf8("\xE2\x81\xA9");
+  for (const auto &[language, suffix] : {std::pair{0, "en"}, std::pair{13, "ar"}}) {
+    SCOPED_TRACE(language);
+    prog->QP->ChangeLanguage(language);
+    QString text;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    testutil::AnswerNextModal([&](QWidget *dialog) {
+      (void)QTest::qWaitForWindowExposed(dialog, 2000);
+      for (QLabel *label : dialog->findChildren<QLabel *>()) text += label->text();
+      direction = dialog->layoutDirection();
+      testutil::SaveScreenshot(*dialog, std::string("main_window_reason_read_only_") + suffix);
+      testutil::ClickButton(dialog, QString::fromStdString(TextTable[txOK]));
+    });
+    prog->bt_saveClick();
+    // A line too long for the box goes on in the next, each piece with its
+    // own isolates: joined again here.
+    text.remove(QRegularExpression(pdi + QStringLiteral("+\n") + QString::fromUtf8("\xE2\x81\xA8") + "+"));
+    EXPECT_EQ(direction, language == 13 ? Qt::RightToLeft : Qt::LeftToRight);
+    // The message's path line, then the same path isolated inside the reason.
+    const QString path = QString::fromStdString(testutil::InMessage(target));
+    EXPECT_EQ(text.count(path), 2) << text.toStdString();
+    const std::string reason = TextWith(txTheFileIsReadOnlyF, {{"<F>", testutil::InMessage(target)}});
+    EXPECT_TRUE(text.contains(QString::fromStdString(reason))) << text.toStdString();
+    EXPECT_EQ(testutil::ReadBytes(target), "keep me");
+
+    // A picture beyond its limits, in the message a failed save shows.
+    TListPictureLimits small;
+    small.MaxPixels = 1000;
+    std::string tooLarge;
+    ASSERT_EQ(CreateListImage(TFileListCoreExportSource(prog->lv_files->Core()), limImage, small, &tooLarge), nullptr);
+    const QRegularExpressionMatch size =
+        QRegularExpression(lri + QStringLiteral("([0-9]+) x ([0-9]+)") + pdi).match(QString::fromStdString(tooLarge));
+    ASSERT_TRUE(size.hasMatch()) << tooLarge;
+    text.clear();
+    testutil::AnswerNextModal([&](QWidget *dialog) {
+      (void)QTest::qWaitForWindowExposed(dialog, 2000);
+      for (QLabel *label : dialog->findChildren<QLabel *>()) text += label->text();
+      testutil::SaveScreenshot(*dialog, std::string("main_window_reason_picture_size_") + suffix);
+      testutil::ClickButton(dialog, QString::fromStdString(TextTable[txOK]));
+    });
+    ShowOKDialog(TextTable[txError],
+                 TextTable[txFileCouldNotBeCreated] + "\r\n\r\n" + UTF8ShownInMessage(files_ + "list.png") +
+                     "\r\n\r\n" + UTF8IsolatedForPainting(tooLarge),
+                 TextTable[txOK]);
+    EXPECT_TRUE(text.contains(size.captured(0))) << text.toStdString();
   }
   SetSaveFileDialogProvider({});
   prog->QP->ChangeLanguage(0);

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
@@ -741,6 +742,8 @@ TEST_F(MainWindowCommands, OpenOnMoreThanTenSelectedRowsAsksFirst) {
                                                 " entries at once. Each of them starts a program or window of its "
                                                 "own. Do you want to open them all?");
       EXPECT_EQ(dialogs_.Questions[0].Buttons, "Yes/No");
+      // Return opens nothing.
+      EXPECT_EQ(dialogs_.Questions[0].Default, mrNo);
     }
     ASSERT_EQ(opened_.size(), c.opened);
     for (size_t i = 0; i < c.opened; ++i) EXPECT_EQ(opened_[i], paths[i]);
@@ -773,6 +776,40 @@ TEST_F(MainWindowCommands, OpenManyQuestionScreenshot) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(text.contains("open 12 entries")) << text.toStdString();
   EXPECT_TRUE(opened_.empty());
+}
+
+// Return on the question started the programs: Yes was its default. In the
+// platform's box the program shows, No is the default: Return and Escape
+// both open nothing, a click on Yes opens them all.
+TEST_F(MainWindowCommands, OpenManyQuestionOpensNothingOnReturnOrEscape) {
+  Start();
+  Fill(11);
+  scoped_.reset(); // the Qt message boxes
+  prog_->lv_files->setFocus();
+  QTest::keyClick(prog_->lv_files, Qt::Key_A, Qt::ControlModifier);
+  const struct {
+    const char *what;
+    std::function<void(QWidget *)> answer;
+    size_t opened;
+  } cases[] = {
+      {"Return", [](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
+      {"Enter", [](QWidget *box) { QTest::keyClick(box, Qt::Key_Enter); }, 0},
+      {"Escape", [](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); }, 0},
+      {"Yes", [](QWidget *box) { testutil::ClickButton(box, "Yes"); }, 11},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QString defaultButton;
+    testutil::AnswerNextModal([&](QWidget *modal) {
+      if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->defaultButton())
+        defaultButton = box->defaultButton()->text();
+      c.answer(modal);
+    });
+    opened_.clear();
+    ClickPopUpEntry(MenuKey(), 1);
+    EXPECT_EQ(defaultButton, "No");
+    EXPECT_EQ(opened_.size(), c.opened);
+  }
 }
 
 TEST_F(MainWindowCommands, RowPopUpMenuOverTheListScreenshot) {

@@ -454,9 +454,11 @@ TEST_F(StorageFormats, ReadOnlyTargetIsSaidAtOnceWithoutTheOverwriteQuestion) {
     EXPECT_TRUE(dialogs_.Questions.empty()) << dialogs_.Questions[0].Text;
     ASSERT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
-    // The path and the reason that names it, each as the list shows names.
-    EXPECT_EQ(dialogs_.Messages[0].Text, TextTable[148] + "\r\n\r\n" + testutil::InMessage(answer_) + "\r\n\r\n" +
-                                             testutil::InMessage("The file is read-only: " + answer_));
+    // The path and the reason that names it, each as the list shows names;
+    // the path inside the reason isolated on its own.
+    EXPECT_EQ(dialogs_.Messages[0].Text,
+              TextTable[148] + "\r\n\r\n" + testutil::InMessage(answer_) + "\r\n\r\n" +
+                  testutil::InMessage("The file is read-only: " + testutil::InMessage(answer_)));
     EXPECT_EQ(ReadBytes(answer_), "old content");
     EXPECT_EQ(prog->InitialDirSave, "/before/");
   }
@@ -989,7 +991,8 @@ TEST_F(StorageFormats, OutputMessagesFollowTheLanguage) {
   prog->show();
   QApplication::processEvents();
   const std::string readOnly = out_ + "locked.csv", limited = out_ + "limited.csv";
-  // Paths and reasons are shown as the list shows names.
+  // Paths and reasons are shown as the list shows names, a path inside a
+  // reason isolated on its own.
   const auto M = [](const std::string &shown) { return testutil::InMessage(shown); };
   WriteFile(readOnly, "old content");
   std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
@@ -1000,18 +1003,20 @@ TEST_F(StorageFormats, OutputMessagesFollowTheLanguage) {
   } cases[] = {
       {0, "The list is too big for the clipboard (more than 1 MB of text). Please save it as a file instead.",
        "The list changed while it was being written.",
-       "File could not be created.\r\n\r\n" + M(readOnly) + "\r\n\r\n" + M("The file is read-only: " + readOnly),
-       "File could not be created.\r\n\r\n" + M(limited) + "\r\n\r\n" + M("Cannot write " + limited + ": File too large")},
+       "File could not be created.\r\n\r\n" + M(readOnly) + "\r\n\r\n" +
+           M("The file is read-only: " + M(readOnly)),
+       "File could not be created.\r\n\r\n" + M(limited) + "\r\n\r\n" +
+           M("Cannot write " + M(limited) + ": File too large")},
       {1, "Die Liste ist zu groß für die Zwischenablage (mehr als 1 MB Text). Bitte speichern Sie sie als Datei.",
        "Die Liste wurde während des Schreibens geändert.",
        "Die Datei konnte nicht erstellt werden.\r\n\r\n" + M(readOnly) + "\r\n\r\n" +
-           M("Die Datei ist schreibgeschützt: " + readOnly),
+           M("Die Datei ist schreibgeschützt: " + M(readOnly)),
        "Die Datei konnte nicht erstellt werden.\r\n\r\n" + M(limited) + "\r\n\r\n" +
-           M(limited + " kann nicht geschrieben werden: File too large")},
+           M(M(limited) + " kann nicht geschrieben werden: File too large")},
       {13, "القائمة كبيرة جدًا بالنسبة للحافظة (أكثر من 1 ميغابايت من النص). يرجى حفظها كملف بدلاً من ذلك.",
        "تغيّرت القائمة أثناء كتابتها.",
-       "تعذر إنشاء الملف.\r\n\r\n" + M(readOnly) + "\r\n\r\n" + M("الملف للقراءة فقط: " + readOnly),
-       "تعذر إنشاء الملف.\r\n\r\n" + M(limited) + "\r\n\r\n" + M("تعذّرت كتابة " + limited + ": File too large")},
+       "تعذر إنشاء الملف.\r\n\r\n" + M(readOnly) + "\r\n\r\n" + M("الملف للقراءة فقط: " + M(readOnly)),
+       "تعذر إنشاء الملف.\r\n\r\n" + M(limited) + "\r\n\r\n" + M("تعذّرت كتابة " + M(limited) + ": File too large")},
   };
   Select(*prog, "csv");
   for (const auto &c : cases) {

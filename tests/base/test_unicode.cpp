@@ -130,6 +130,9 @@ TEST(Unicode, TextShownInLineKeepsItsRowAndItsOrder) {
     const std::string painted = UTF8IsolatedForPainting(shown);
     EXPECT_EQ(painted, "\xE2\x81\xA8" + shown + "\xE2\x81\xA9");
     EXPECT_EQ(UTF8ShownLength(painted), r.shownLength);
+    const std::string leftToRight = UTF8IsolatedLeftToRight(shown);
+    EXPECT_EQ(leftToRight, "\xE2\x81\xA6" + shown + "\xE2\x81\xA9");
+    EXPECT_EQ(UTF8ShownLength(leftToRight), r.shownLength);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -131,6 +132,16 @@ TEST(Dialogs, HelpersPickTheDialogAndMapItsResult) {
       EXPECT_EQ(call.fourth, kNotGiven); // no check box
       EXPECT_TRUE(call.flag);            // with glyphs
     }
+  }
+
+  // A provider that knows no safe question asks its platform question.
+  for (const int32_t answer : {mrYes, mrNo, mrCancel}) {
+    fake.calls.clear();
+    fake.questionResult = answer;
+    EXPECT_EQ(AskYesNoSafely("C", "T", "Y", "N"), answer == mrYes);
+    ASSERT_EQ(fake.calls.size(), 1u);
+    EXPECT_EQ(fake.calls[0].function, "std");
+    EXPECT_EQ(fake.calls[0].third, kNotGiven);
   }
 
   fake.calls.clear();
@@ -263,6 +274,45 @@ TEST(QuestionDialogStd, ButtonsGiveSixSevenTwoAndAnyOtherCloseNeither) {
     });
     EXPECT_EQ(QuestionDialogStd("Q", "Text", "Yes", "No", c.cancel ? c.cancel : kNotGiven), c.expected)
         << c.action;
+  }
+}
+
+// A question that guards against harm has No as its default: Return, Enter
+// and Escape answer no, as a close does; only a click on Yes is yes. The
+// ordinary question keeps Yes as its default.
+TEST(AskYesNoSafely, ReturnAndEscapeAnswerNo) {
+  struct Case {
+    const char *what;
+    bool safe;
+    std::function<void(QWidget *)> answer;
+    bool expected;
+  } cases[] = {
+      {"Return", true, [](QWidget *d) { QTest::keyClick(d, Qt::Key_Return); }, false},
+      {"Enter", true, [](QWidget *d) { QTest::keyClick(d, Qt::Key_Enter); }, false},
+      {"Escape", true, [](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
+      {"close", true, [](QWidget *d) { d->close(); }, false},
+      {"No", true, [](QWidget *d) { ClickButton(d, QStringLiteral("No")); }, false},
+      {"Yes", true, [](QWidget *d) { ClickButton(d, QStringLiteral("Yes")); }, true},
+      {"Return on the ordinary question", false, [](QWidget *d) { QTest::keyClick(d, Qt::Key_Return); }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QString defaultButton, focused;
+    AnswerNextModal([&](QWidget *dialog) {
+      EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 2000));
+      if (auto *box = qobject_cast<QMessageBox *>(dialog); box && box->defaultButton())
+        defaultButton = box->defaultButton()->text();
+      if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget())) focused = button->text();
+      c.answer(dialog);
+    });
+    const bool yes =
+        c.safe ? AskYesNoSafely("Q", "Open 11 entries?", "Yes", "No") : AskYesNo("Q", "T", "Yes", "No", false);
+    EXPECT_EQ(yes, c.expected);
+    EXPECT_EQ(defaultButton, c.safe ? "No" : "Yes");
+    if (c.safe) {
+      EXPECT_EQ(focused, "No");
+    }
   }
 }
 

@@ -1,10 +1,13 @@
 // The progress window: rows, throttled redraws against a fake clock,
 // Cancel, Escape and a window-manager close, and the register of running work.
+#include "controls/EscapeOrder.h"
 #include "controls/OBLProgressDialogs.h"
 #include "qt_test_util.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -317,6 +320,57 @@ TEST(ProgressDialog, WindowsShownDuringWorkStayAboveItUntilItEnds) {
   QDialog after;
   after.show();
   EXPECT_FALSE(above(after));
+// Running work held back the Escape shortcut of every window, so a
+// non-modal window on top no longer closed on Escape during a walk. Only the
+// window whose work runs waits (its Escape then cancels the work); work that
+// names no window holds back every window's, as the safe side.
+TEST(ProgressDialog, RunningWorkHoldsBackOnlyTheEscapeOfItsOwnWindow) {
+  LetOpenPopupsTakeEscapeFirst();
+  struct TWindow {
+    QWidget widget;
+    QLineEdit *edit = new QLineEdit(&widget);
+    QAction *close = new QAction(&widget);
+    int escapes = 0;
+    TWindow() {
+      close->setShortcut(QKeySequence(Qt::Key_Escape));
+      widget.addAction(close);
+      QObject::connect(close, &QAction::triggered, [this] { ++escapes; });
+      widget.show();
+    }
+    // Escape with the focus in the window's edit, as a user types it.
+    int Escape() {
+      widget.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&widget, 2000));
+      edit->setFocus();
+      const int before = escapes;
+      QTest::keyClick(edit, Qt::Key_Escape);
+      return escapes - before;
+    }
+  };
+  TWindow main, editor;
+  ASSERT_EQ(main.Escape(), 1);
+  ASSERT_EQ(editor.Escape(), 1);
+  const struct {
+    const char *what;
+    QWidget *workWindow;
+    int mainEscapes, editorEscapes;
+  } cases[] = {
+      {"work of the main window", &main.widget, 0, 1},
+      {"work of a widget inside the main window", main.edit, 0, 1},
+      {"work of the editor", &editor.widget, 1, 0},
+      {"work of no window", nullptr, 0, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TBaseProgressDialogObj work(nullptr, 10);
+    work.WorkWindow = c.workWindow;
+    work.Show();
+    EXPECT_EQ(main.Escape(), c.mainEscapes);
+    EXPECT_EQ(editor.Escape(), c.editorEscapes);
+  }
+  // The work has ended: both windows' Escape runs again.
+  EXPECT_EQ(main.Escape(), 1);
+  EXPECT_EQ(editor.Escape(), 1);
 }
 
 TEST(ProgressDialogScreenshot, SearchAfterAFewFiles) {

@@ -555,9 +555,10 @@ TEST(FileListDialogs, FailedExportSaysSoAndKeepsTheOldFile) {
     // The path as the list shows it, in its own direction.
     if (provider.calls[0].rfind("ok:Error:\xE2\x81\xA8" + factory.saveName + "\xE2\x81\xA9", 0) != 0) return 3;
     if (provider.calls[0].find("Permission denied") == std::string::npos) return 4;
-    // The reason in the words of the text table, as every save gives it.
-    if (provider.calls[0].find("Cannot create the new file for " + factory.saveName +
-                               ": its folder does not allow new files") == std::string::npos)
+    // The reason in the words of the text table, as every save gives it,
+    // the path in it isolated on its own.
+    if (provider.calls[0].find("Cannot create the new file for \xE2\x81\xA8" + factory.saveName +
+                               "\xE2\x81\xA9: its folder does not allow new files") == std::string::npos)
       return 5;
     return 0;
   });

@@ -237,17 +237,48 @@ TEST(FileListOperations, OpeningMoreThanTenAtOnceAsksFirst) {
       EXPECT_EQ(host.desktop.opened[k], c.folders ? host.core->GetContainingFolder(row) : host.Paths()[size_t(row)]);
     }
   }
-  // Only the entries that exist are counted: eleven selected, one gone.
-  std::filesystem::remove(dir + "d3/f.txt");
+}
+
+// On a whole list of a million the question came seconds after the click:
+// every selected entry was looked up on disk first, to count those that
+// exist. The question counts the selection and comes before any lookup; an
+// entry gone before the click or while the question is up is left out after
+// Yes.
+TEST(FileListOperations, TheOpenQuestionComesBeforeAnyEntryIsLookedUp) {
+  const std::string dir = TestFolder("openfirst");
+  CoreHost host;
+  for (int i = 0; i < 12; ++i) {
+    const std::string path = dir + "f" + std::to_string(i) + ".txt";
+    Touch(path, "x");
+    host.core->AddFile(path, false);
+  }
+  ASSERT_EQ(host.core->ItemCount(), 12);
+  const TIntArray eleven{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  // Gone before the click: no lookup tells the question so.
+  std::filesystem::remove(dir + "f3.txt");
   std::vector<int32_t> asked;
+  size_t openedWhenAsked = 99;
   host.core->OnConfirmOpenMany = [&](TFileListCore &, int32_t count) {
     asked.push_back(count);
+    openedWhenAsked = host.desktop.opened.size();
+    // Gone while the question is up.
+    std::filesystem::remove(dir + "f5.txt");
     return true;
   };
+  host.core->OpenSelectedFiles(eleven);
+  EXPECT_EQ(asked, std::vector<int32_t>{11});
+  EXPECT_EQ(openedWhenAsked, 0u);
+  TStrArray expected;
+  for (int32_t i : eleven)
+    if (i != 3 && i != 5) expected.push_back(host.Paths()[size_t(i)]);
+  EXPECT_EQ(host.desktop.opened, expected);
+  // Every one gone: still asked about the eleven, and nothing opens.
+  for (int i = 0; i < 12; ++i) std::filesystem::remove(dir + "f" + std::to_string(i) + ".txt");
+  asked.clear();
   host.desktop.opened.clear();
-  host.core->OpenSelectedFiles(rows(0, 11));
-  EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(host.desktop.opened.size(), 10u);
+  host.core->OpenSelectedFiles(eleven);
+  EXPECT_EQ(asked, std::vector<int32_t>{11});
+  EXPECT_TRUE(host.desktop.opened.empty());
 }
 
 TEST(FileListPathLists, ExportAndImportRoundTrip) {

@@ -2,6 +2,7 @@
 // extended attributes stay, and a read-only file is refused with a reason and
 // left as it was.
 #include "fake_file_list.h"
+#include "recording_dialogs.h"
 #include "test_util.h"
 
 #include "base/OBLFileReplace.h"
@@ -13,6 +14,8 @@
 #include "texts/SprResGlobal.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ubidi.h>
+#include <unicode/unistr.h>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -164,7 +167,10 @@ std::string Filled(std::string text, const std::string &mark, const std::string 
   return at == std::string::npos ? text : text.replace(at, mark.size(), value);
 }
 
-// A pattern of the text whose <W> and <H> stand for any number.
+const std::string kLeftToRightIsolate = "\xE2\x81\xA6", kPopIsolate = "\xE2\x81\xA9";
+
+// A pattern of the text whose <W> and <H> stand for any number; "<W> x <H>"
+// stands between the marks that paint it left to right.
 std::regex SizePattern(const std::string &text) {
   std::string pattern;
   for (const char c : text)
@@ -172,7 +178,27 @@ std::regex SizePattern(const std::string &text) {
       pattern += std::string("\\") + c;
     else
       pattern += c;
-  return std::regex(Filled(Filled(pattern, "<W>", "[0-9]+"), "<H>", "[0-9]+"));
+  pattern = Filled(pattern, "<W> x <H>", kLeftToRightIsolate + "([0-9]+) x ([0-9]+)" + kPopIsolate);
+  return std::regex(Filled(pattern, "<H>", "([0-9]+)"));
+}
+
+// The text as a paragraph of the given direction paints it, read from the
+// left of the screen to the right, without the direction marks (the
+// reordering of the Unicode bidirectional algorithm, as ICU does it).
+std::string Painted(const std::string &text, bool rightToLeft) {
+  const icu::UnicodeString logical = icu::UnicodeString::fromUTF8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  UBiDi *bidi = ubidi_open();
+  ubidi_setPara(bidi, logical.getBuffer(), logical.length(), rightToLeft ? 1 : 0, nullptr, &status);
+  icu::UnicodeString shown;
+  UChar *buffer = shown.getBuffer(logical.length() + 1);
+  const int32_t length =
+      ubidi_writeReordered(bidi, buffer, logical.length() + 1, UBIDI_REMOVE_BIDI_CONTROLS, &status);
+  shown.releaseBuffer(U_SUCCESS(status) ? length : 0);
+  ubidi_close(bidi);
+  std::string out;
+  shown.toUTF8String(out);
+  return U_SUCCESS(status) ? out : "(reordering failed)";
 }
 
 } // namespace
@@ -205,7 +231,7 @@ TEST(WriterReplace, TheReasonsOfAFailedSaveAreInTheUsersLanguage) {
     LoadLanguage(texts.Language);
     std::string error;
     EXPECT_FALSE(SaveAsCSV(list, readOnly, kUTF8, false, &error, {}));
-    EXPECT_EQ(error, Filled(texts.ReadOnly, "<F>", readOnly));
+    EXPECT_EQ(error, Filled(texts.ReadOnly, "<F>", testutil::InMessage(readOnly)));
     EXPECT_EQ(testutil::ReadBytes(readOnly), "keep me");
     {
       const testutil::TFileAccessAsNobody nobody;
@@ -213,13 +239,14 @@ TEST(WriterReplace, TheReasonsOfAFailedSaveAreInTheUsersLanguage) {
       error.clear();
       EXPECT_FALSE(SaveAsXLSX(list, closed + "list.xlsx", &error, {}));
     }
-    EXPECT_EQ(error, Filled(Filled(texts.FolderClosed, "<F>", closed + "list.xlsx"), "<E>", std::strerror(EACCES)));
+    EXPECT_EQ(error, Filled(Filled(texts.FolderClosed, "<F>", testutil::InMessage(closed + "list.xlsx")), "<E>",
+                            std::strerror(EACCES)));
     {
       const testutil::TFileSizeLimit limit(16);
       error.clear();
       EXPECT_FALSE(SaveAsCSV(list, big, kUTF8, false, &error, {}));
     }
-    EXPECT_EQ(error, Filled(Filled(texts.CannotWrite, "<F>", big), "<E>", std::strerror(EFBIG)));
+    EXPECT_EQ(error, Filled(Filled(texts.CannotWrite, "<F>", testutil::InMessage(big)), "<E>", std::strerror(EFBIG)));
     EXPECT_FALSE(std::filesystem::exists(big));
     error.clear();
     EXPECT_FALSE(SaveAsJPG(tall, dir + "tall.jpg", &error, {}));
@@ -227,6 +254,48 @@ TEST(WriterReplace, TheReasonsOfAFailedSaveAreInTheUsersLanguage) {
     error.clear();
     EXPECT_EQ(CreateListImage(list, limImage, small, &error), nullptr);
     EXPECT_TRUE(std::regex_match(error, SizePattern(texts.TooLarge))) << error;
+  }
+  LoadLanguage(EN);
+}
+
+// In Arabic the reason of a save over a read-only file showed
+// "home/user/out/ro.csv/" for "/home/user/out/ro.csv", and a picture's size
+// "4441 340404 x" where German reads "4434 x 340404": the sentence was
+// isolated as a whole, not the path or the size inside it. As painted in the
+// sentence's own direction, the path reads from its root on and the two
+// numbers stay in order, in every language; a name that would turn text
+// round is shown as the list shows it.
+TEST(WriterReplace, ReasonsPaintThePathAndTheSizeInTheirOwnOrder) {
+  TFakeFileList list;
+  FillList(list);
+  const std::string dir = testutil::TestFolder("replace_painted");
+  const std::string readOnly = dir + "out/ro.csv";
+  const std::string reversing = dir + "out/abc\xE2\x80\xAEvsc.exe";
+  std::filesystem::create_directories(dir + "out");
+  for (const std::string &file : {readOnly, reversing}) {
+    testutil::WriteBytes(file, "keep me");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  }
+  TListPictureLimits small;
+  small.MaxPixels = 1000;
+  for (const TReasonTexts &texts : kReasonTexts) {
+    SCOPED_TRACE(texts.Language);
+    LoadLanguage(texts.Language);
+    const bool rightToLeft = texts.Language == AR;
+    std::string error;
+    EXPECT_FALSE(SaveAsCSV(list, readOnly, kUTF8, false, &error, {}));
+    EXPECT_NE(Painted(error, rightToLeft).find(readOnly), std::string::npos) << Painted(error, rightToLeft);
+    // The reversal shows as U+FFFD and turns nothing round.
+    error.clear();
+    EXPECT_FALSE(SaveAsCSV(list, reversing, kUTF8, false, &error, {}));
+    EXPECT_NE(Painted(error, rightToLeft).find(dir + "out/abc\xEF\xBF\xBDvsc.exe"), std::string::npos)
+        << Painted(error, rightToLeft);
+    error.clear();
+    EXPECT_EQ(CreateListImage(list, limImage, small, &error), nullptr);
+    std::smatch size;
+    ASSERT_TRUE(std::regex_match(error, size, SizePattern(texts.TooLarge))) << error;
+    const std::string inOrder = size[1].str() + " x " + size[2].str();
+    EXPECT_NE(Painted(error, rightToLeft).find(inOrder), std::string::npos) << Painted(error, rightToLeft);
   }
   LoadLanguage(EN);
 }
