@@ -355,7 +355,7 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   return keys;
 }
 
-bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
+bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order, TIntArray *newRows) {
   // In place, cycle by cycle: each entry moves once, through one temporary
   // per cycle, and no second array of entries is allocated. The cycles are
   // walked first over the small index array (each cycle's positions, then
@@ -411,9 +411,11 @@ bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
   // The same paths at new positions: the duplicate index follows without
   // hashing them again, and the filtered rows are the same entries.
   duplicates_.Reorder(newPosition);
-  for (int32_t &row : filteredRows_)
+  TIntArray &rows = newRows ? *newRows : filteredRows_;
+  for (int32_t &row : rows)
     if (row >= 0 && static_cast<size_t>(row) < n) row = newPosition[static_cast<size_t>(row)];
-  std::sort(filteredRows_.begin(), filteredRows_.end());
+  std::sort(rows.begin(), rows.end());
+  if (newRows) filteredRows_.swap(*newRows);
   return true;
 }
 
@@ -429,7 +431,14 @@ bool TFileListCore::Sort(TFileListViewColumnType type, int32_t subIndex, bool as
     if (keys.Count() != n || static_cast<size_t>(ItemCount()) != n) return false;
     order = SortOrder(keys, ascending, SortStable);
   }
-  MoveEntriesToOrder(order);
+  // With the filter on its rows are built again, not carried along: an entry
+  // added or removed since it went on shows or goes now. The rules are tested
+  // before the move (an entry matches wherever it stands), so memory that
+  // runs out leaves the list as it was.
+  TIntArray rows;
+  const bool newRows = filterOn_ && !ViewFilterSuspended;
+  if (newRows) rows = BuildFilteredRows();
+  MoveEntriesToOrder(order, newRows ? &rows : nullptr);
   if (services_.Notifier) services_.Notifier->RowsReordered();
   if (filterOn_) RefreshItemCount();
   if (OnSortingDone) OnSortingDone(*this);
