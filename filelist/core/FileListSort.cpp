@@ -293,12 +293,23 @@ std::vector<int32_t> SortOrder(const TFileListSortKeys &keys, bool ascending, bo
 TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int32_t subIndex) {
   TFileListSortKeys keys;
   keys.Kind = SortKeyKindOf(type);
-  const int32_t n = ItemCount();
   const TFileListColumnValueRec *row = ColumnValueRec(type);
-  // Keys from the path text: its bytes lie wherever the heap put them, so the
-  // next entries' texts are fetched ahead.
-  const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
-  constexpr int32_t kAhead = 8;
+  if (!row) return keys;
+  const int32_t n = ItemCount();
+  const size_t count = static_cast<size_t>(n);
+  // The keys' room is taken before they are built.
+  if (row->Show == flvsDynamic) {
+    // The content is known only as it is fetched: room for names of a usual length.
+    CheckArrayRoom((count + 1) * sizeof(size_t) + count * 24);
+    keys.TextStart.reserve(count + 1);
+    keys.TextBytes.reserve(count * 24);
+    for (int32_t i = 0; i < n; ++i) {
+      // The handler may have shortened the list.
+      if (i >= ItemCount()) break;
+      keys.AddLowerCaseText(FetchDynamicContent(i, subIndex));
+    }
+    return keys;
+  }
   // Entry fields alone need no record look-up.
   const bool needsRecords = ColumnTypeNeeds(type) != flnNone || type >= flvColCustomStr;
   const TFileListRecordArrays arrays = RecordArrays();
@@ -307,51 +318,57 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
     const TFileListViewItem &e = Item(i);
     return row->Value(e, needsRecords ? arrays.RecordsOf(e) : TFileListCellRecords{}, context);
   };
-  // The keys' room at once, as near as it is known: the text keys take the
-  // texts' bytes (lower-casing rarely changes a length), so the buffer is
-  // not grown by doubling, which held three times the keys for a moment.
-  const size_t count = static_cast<size_t>(n);
-  const bool dynamic = row && row->Show == flvsDynamic;
-  size_t textBytes = dynamic ? count * 24 : 64;
-  if (keys.Kind == flskText && row && !dynamic) {
-    for (int32_t i = 0; i < n; ++i) textBytes += valueOf(i).Text.size();
-    textBytes += textBytes / 64;
-  }
-  CheckArrayRoom(keys.Kind == flskText ? (count + 1) * sizeof(size_t) + textBytes : count * sizeof(int64_t));
-  if (keys.Kind == flskInteger) keys.Int.reserve(count);
-  if (keys.Kind == flskReal) keys.Real.reserve(count);
-  if (keys.Kind == flskText) {
-    keys.TextStart.reserve(count + 1);
-    keys.TextBytes.reserve(textBytes);
-  }
-  if (!row) return keys;
-
-  if (row->Show == flvsDynamic) {
-    for (int32_t i = 0; i < n; ++i) {
-      // The handler may have shortened the list.
-      if (i >= ItemCount()) break;
-      keys.AddLowerCaseText(FetchDynamicContent(i, subIndex));
-    }
-    return keys;
-  }
+  // Keys from the path text: its bytes lie wherever the heap put them, so the
+  // next entries' texts are fetched ahead.
+  const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
+  constexpr int32_t kAhead = 8;
   // One loop per key kind: the kind is not decided again per entry.
   auto each = [&](auto add) {
-    for (int32_t i = 0; i < n; ++i) {
-      if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
-      add(valueOf(i));
-    }
+    for (int32_t i = 0; i < n; ++i) add(valueOf(i));
   };
   switch (keys.Kind) {
-  case flskInteger: each([&](const TFileListRawValue &v) { keys.Int.push_back(v.Int); }); break;
-  case flskReal: each([&](const TFileListRawValue &v) { keys.Real.push_back(v.Real); }); break;
-  case flskText:
-    if (row->LowerCaseKey)
-      each([&](const TFileListRawValue &v) { keys.AddLowerCaseText(v.Text); });
-    else
-      each([&](const TFileListRawValue &v) { keys.AddText(v.Text); });
-    break;
-  default: break;
+  case flskInteger:
+    CheckArrayRoom(count * sizeof(int64_t));
+    keys.Int.reserve(count);
+    each([&](const TFileListRawValue &v) { keys.Int.push_back(v.Int); });
+    return keys;
+  case flskReal:
+    CheckArrayRoom(count * sizeof(double));
+    keys.Real.reserve(count);
+    each([&](const TFileListRawValue &v) { keys.Real.push_back(v.Real); });
+    return keys;
+  case flskText: break;
+  default: return keys;
   }
+  // Text keys in one pass: room for keys of a usual length first, so that a
+  // sort by name reads each entry once. Where the keys are longer (paths),
+  // what the rest takes is measured once the room runs out, and the buffer
+  // grows once to that size: it is not grown by doubling, which held three
+  // times the keys for a moment.
+  CheckArrayRoom((count + 1) * sizeof(size_t) + count * 24 + 64);
+  keys.TextStart.reserve(count + 1);
+  keys.TextBytes.reserve(count * 24 + 64);
+  auto fit = [&](int32_t i, size_t bytes) {
+    if (keys.TextBytes.size() + bytes <= keys.TextBytes.capacity()) return;
+    size_t rest = 0;
+    for (int32_t j = i; j < n; ++j) rest += valueOf(j).Text.size();
+    // Lower-casing rarely changes a length.
+    const size_t need = keys.TextBytes.size() + rest + rest / 64 + 64;
+    CheckArrayRoom(need);
+    keys.TextBytes.reserve(need);
+  };
+  auto copy = [&](auto add) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
+      const std::string_view text = valueOf(i).Text;
+      fit(i, text.size());
+      add(text);
+    }
+  };
+  if (row->LowerCaseKey)
+    copy([&](std::string_view t) { keys.AddLowerCaseText(t); });
+  else
+    copy([&](std::string_view t) { keys.AddText(t); });
   return keys;
 }
 
