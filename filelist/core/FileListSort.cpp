@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace ombrix {
 
@@ -348,27 +349,49 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
   CheckArrayRoom((count + 1) * sizeof(size_t) + count * 24 + 64);
   keys.TextStart.reserve(count + 1);
   keys.TextBytes.reserve(count * 24 + 64);
+  // What is surely left of the room, counted down in the loop: a key takes
+  // at most half as much again lower-cased. Only when it runs short are the
+  // buffer's own figures read.
+  size_t left = 0;
   auto fit = [&](int32_t i, size_t bytes) {
-    if (keys.TextBytes.size() + bytes <= keys.TextBytes.capacity()) return;
+    left = keys.TextBytes.capacity() - keys.TextBytes.size();
+    if (bytes <= left) return;
     size_t rest = 0;
     for (int32_t j = i; j < n; ++j) rest += valueOf(j).Text.size();
     // Lower-casing rarely changes a length.
-    const size_t need = keys.TextBytes.size() + rest + rest / 64 + 64;
+    const size_t need = keys.TextBytes.size() + std::max(rest + rest / 64 + 64, bytes);
     CheckArrayRoom(need);
     keys.TextBytes.reserve(need);
+    left = keys.TextBytes.capacity() - keys.TextBytes.size();
   };
-  auto copy = [&](auto add) {
+  // The loop once for each way of reading the values, with no choice left
+  // inside it.
+  auto copy = [&](auto add, auto ahead, auto records) {
     for (int32_t i = 0; i < n; ++i) {
-      if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
-      const std::string_view text = valueOf(i).Text;
-      fit(i, text.size());
+      if constexpr (decltype(ahead)::value)
+        if (i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
+      const TFileListViewItem &e = Item(i);
+      const std::string_view text =
+          row->Value(e, decltype(records)::value ? arrays.RecordsOf(e) : TFileListCellRecords{}, context).Text;
+      const size_t most = text.size() + text.size() / 2;
+      if (most > left) [[unlikely]]
+        fit(i, most);
+      left -= most;
       add(text);
     }
   };
+  auto copyEach = [&](auto add) {
+    if (needsRecords)
+      copy(add, std::false_type{}, std::true_type{});
+    else if (fromPath)
+      copy(add, std::true_type{}, std::false_type{});
+    else
+      copy(add, std::false_type{}, std::false_type{});
+  };
   if (row->LowerCaseKey)
-    copy([&](std::string_view t) { keys.AddLowerCaseText(t); });
+    copyEach([&](std::string_view t) { keys.AddLowerCaseText(t); });
   else
-    copy([&](std::string_view t) { keys.AddText(t); });
+    copyEach([&](std::string_view t) { keys.AddText(t); });
   return keys;
 }
 
