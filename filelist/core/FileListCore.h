@@ -507,8 +507,10 @@ public:
   TFileListSortKeys BuildSortKeys(TFileListViewColumnType type, int32_t subIndex);
   // Moves the entries into order: order[k] is the current position of the
   // entry that goes to position k. False, with nothing moved, when order is
-  // not a permutation of all positions.
-  bool MoveEntriesToOrder(const std::vector<int32_t> &order);
+  // not a permutation of all positions. The filtered rows follow their
+  // entries; given newRows (rows of the list before the move), those follow
+  // them and become the filtered rows.
+  bool MoveEntriesToOrder(const std::vector<int32_t> &order, TIntArray *newRows = nullptr);
 
   // --- View filter (FileListViewFilter.cpp) -------------------------------------
   bool FilterOn() const { return filterOn_; }
@@ -549,6 +551,9 @@ private:
   // FillEntry, or -1 with the list as before when memory ran out.
   int32_t AddEntry(const std::string &path, const TFileSearchRec &found, bool isFolder);
   void MemoryRanOut();
+  // The entries the view filter's rules show, in list order; built aside, so
+  // memory that runs out (std::bad_alloc) changes nothing.
+  TIntArray BuildFilteredRows() const;
   // Grows the room held back for the list with one more entry of this path;
   // throws std::bad_alloc when it cannot be had.
   void HoldReserveFor(const std::string &path);

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace ombrix {
 
@@ -293,12 +294,23 @@ std::vector<int32_t> SortOrder(const TFileListSortKeys &keys, bool ascending, bo
 TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int32_t subIndex) {
   TFileListSortKeys keys;
   keys.Kind = SortKeyKindOf(type);
-  const int32_t n = ItemCount();
   const TFileListColumnValueRec *row = ColumnValueRec(type);
-  // Keys from the path text: its bytes lie wherever the heap put them, so the
-  // next entries' texts are fetched ahead.
-  const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
-  constexpr int32_t kAhead = 8;
+  if (!row) return keys;
+  const int32_t n = ItemCount();
+  const size_t count = static_cast<size_t>(n);
+  // The keys' room is taken before they are built.
+  if (row->Show == flvsDynamic) {
+    // The content is known only as it is fetched: room for names of a usual length.
+    CheckArrayRoom((count + 1) * sizeof(size_t) + count * 24);
+    keys.TextStart.reserve(count + 1);
+    keys.TextBytes.reserve(count * 24);
+    for (int32_t i = 0; i < n; ++i) {
+      // The handler may have shortened the list.
+      if (i >= ItemCount()) break;
+      keys.AddLowerCaseText(FetchDynamicContent(i, subIndex));
+    }
+    return keys;
+  }
   // Entry fields alone need no record look-up.
   const bool needsRecords = ColumnTypeNeeds(type) != flnNone || type >= flvColCustomStr;
   const TFileListRecordArrays arrays = RecordArrays();
@@ -307,55 +319,83 @@ TFileListSortKeys TFileListCore::BuildSortKeys(TFileListViewColumnType type, int
     const TFileListViewItem &e = Item(i);
     return row->Value(e, needsRecords ? arrays.RecordsOf(e) : TFileListCellRecords{}, context);
   };
-  // The keys' room at once, as near as it is known: the text keys take the
-  // texts' bytes (lower-casing rarely changes a length), so the buffer is
-  // not grown by doubling, which held three times the keys for a moment.
-  const size_t count = static_cast<size_t>(n);
-  const bool dynamic = row && row->Show == flvsDynamic;
-  size_t textBytes = dynamic ? count * 24 : 64;
-  if (keys.Kind == flskText && row && !dynamic) {
-    for (int32_t i = 0; i < n; ++i) textBytes += valueOf(i).Text.size();
-    textBytes += textBytes / 64;
-  }
-  CheckArrayRoom(keys.Kind == flskText ? (count + 1) * sizeof(size_t) + textBytes : count * sizeof(int64_t));
-  if (keys.Kind == flskInteger) keys.Int.reserve(count);
-  if (keys.Kind == flskReal) keys.Real.reserve(count);
-  if (keys.Kind == flskText) {
-    keys.TextStart.reserve(count + 1);
-    keys.TextBytes.reserve(textBytes);
-  }
-  if (!row) return keys;
-
-  if (row->Show == flvsDynamic) {
-    for (int32_t i = 0; i < n; ++i) {
-      // The handler may have shortened the list.
-      if (i >= ItemCount()) break;
-      keys.AddLowerCaseText(FetchDynamicContent(i, subIndex));
-    }
-    return keys;
-  }
+  // Keys from the path text: its bytes lie wherever the heap put them, so the
+  // next entries' texts are fetched ahead.
+  const bool fromPath = type == flvColName || type == flvColPath || type == flvColFolder;
+  constexpr int32_t kAhead = 8;
   // One loop per key kind: the kind is not decided again per entry.
   auto each = [&](auto add) {
-    for (int32_t i = 0; i < n; ++i) {
-      if (fromPath && i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
-      add(valueOf(i));
-    }
+    for (int32_t i = 0; i < n; ++i) add(valueOf(i));
   };
   switch (keys.Kind) {
-  case flskInteger: each([&](const TFileListRawValue &v) { keys.Int.push_back(v.Int); }); break;
-  case flskReal: each([&](const TFileListRawValue &v) { keys.Real.push_back(v.Real); }); break;
-  case flskText:
-    if (row->LowerCaseKey)
-      each([&](const TFileListRawValue &v) { keys.AddLowerCaseText(v.Text); });
-    else
-      each([&](const TFileListRawValue &v) { keys.AddText(v.Text); });
-    break;
-  default: break;
+  case flskInteger:
+    CheckArrayRoom(count * sizeof(int64_t));
+    keys.Int.reserve(count);
+    each([&](const TFileListRawValue &v) { keys.Int.push_back(v.Int); });
+    return keys;
+  case flskReal:
+    CheckArrayRoom(count * sizeof(double));
+    keys.Real.reserve(count);
+    each([&](const TFileListRawValue &v) { keys.Real.push_back(v.Real); });
+    return keys;
+  case flskText: break;
+  default: return keys;
   }
+  // Text keys in one pass: room for keys of a usual length first, so that a
+  // sort by name reads each entry once. Where the keys are longer (paths),
+  // what the rest takes is measured once the room runs out, and the buffer
+  // grows once to that size: it is not grown by doubling, which held three
+  // times the keys for a moment.
+  CheckArrayRoom((count + 1) * sizeof(size_t) + count * 24 + 64);
+  keys.TextStart.reserve(count + 1);
+  keys.TextBytes.reserve(count * 24 + 64);
+  // What is surely left of the room, counted down in the loop: a key takes
+  // at most half as much again lower-cased. Only when it runs short are the
+  // buffer's own figures read.
+  size_t left = 0;
+  auto fit = [&](int32_t i, size_t bytes) {
+    left = keys.TextBytes.capacity() - keys.TextBytes.size();
+    if (bytes <= left) return;
+    size_t rest = 0;
+    for (int32_t j = i; j < n; ++j) rest += valueOf(j).Text.size();
+    // Lower-casing rarely changes a length.
+    const size_t need = keys.TextBytes.size() + std::max(rest + rest / 64 + 64, bytes);
+    CheckArrayRoom(need);
+    keys.TextBytes.reserve(need);
+    left = keys.TextBytes.capacity() - keys.TextBytes.size();
+  };
+  // The loop once for each way of reading the values, with no choice left
+  // inside it.
+  auto copy = [&](auto add, auto ahead, auto records) {
+    for (int32_t i = 0; i < n; ++i) {
+      if constexpr (decltype(ahead)::value)
+        if (i + kAhead < n) __builtin_prefetch(Item(i + kAhead).FullPath().data());
+      const TFileListViewItem &e = Item(i);
+      const std::string_view text =
+          row->Value(e, decltype(records)::value ? arrays.RecordsOf(e) : TFileListCellRecords{}, context).Text;
+      const size_t most = text.size() + text.size() / 2;
+      if (most > left) [[unlikely]]
+        fit(i, most);
+      left -= most;
+      add(text);
+    }
+  };
+  auto copyEach = [&](auto add) {
+    if (needsRecords)
+      copy(add, std::false_type{}, std::true_type{});
+    else if (fromPath)
+      copy(add, std::true_type{}, std::false_type{});
+    else
+      copy(add, std::false_type{}, std::false_type{});
+  };
+  if (row->LowerCaseKey)
+    copyEach([&](std::string_view t) { keys.AddLowerCaseText(t); });
+  else
+    copyEach([&](std::string_view t) { keys.AddText(t); });
   return keys;
 }
 
-bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
+bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order, TIntArray *newRows) {
   // In place, cycle by cycle: each entry moves once, through one temporary
   // per cycle, and no second array of entries is allocated. The cycles are
   // walked first over the small index array (each cycle's positions, then
@@ -411,9 +451,11 @@ bool TFileListCore::MoveEntriesToOrder(const std::vector<int32_t> &order) {
   // The same paths at new positions: the duplicate index follows without
   // hashing them again, and the filtered rows are the same entries.
   duplicates_.Reorder(newPosition);
-  for (int32_t &row : filteredRows_)
+  TIntArray &rows = newRows ? *newRows : filteredRows_;
+  for (int32_t &row : rows)
     if (row >= 0 && static_cast<size_t>(row) < n) row = newPosition[static_cast<size_t>(row)];
-  std::sort(filteredRows_.begin(), filteredRows_.end());
+  std::sort(rows.begin(), rows.end());
+  if (newRows) filteredRows_.swap(*newRows);
   return true;
 }
 
@@ -429,7 +471,14 @@ bool TFileListCore::Sort(TFileListViewColumnType type, int32_t subIndex, bool as
     if (keys.Count() != n || static_cast<size_t>(ItemCount()) != n) return false;
     order = SortOrder(keys, ascending, SortStable);
   }
-  MoveEntriesToOrder(order);
+  // With the filter on its rows are built again, not carried along: an entry
+  // added or removed since it went on shows or goes now. The rules are tested
+  // before the move (an entry matches wherever it stands), so memory that
+  // runs out leaves the list as it was.
+  TIntArray rows;
+  const bool newRows = filterOn_ && !ViewFilterSuspended;
+  if (newRows) rows = BuildFilteredRows();
+  MoveEntriesToOrder(order, newRows ? &rows : nullptr);
   if (services_.Notifier) services_.Notifier->RowsReordered();
   if (filterOn_) RefreshItemCount();
   if (OnSortingDone) OnSortingDone(*this);

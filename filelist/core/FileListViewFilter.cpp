@@ -32,9 +32,7 @@ bool ViewFilterRuleMatches(const TFileListViewFilterRec &rule, const std::string
   }
 }
 
-void TFileListCore::ApplyViewFilter() {
-  if (ViewFilterSuspended) return;
-  // Built aside: memory that runs out (std::bad_alloc) leaves the rows shown.
+TIntArray TFileListCore::BuildFilteredRows() const {
   CheckArrayRoom(static_cast<size_t>(ItemCount()) * sizeof(int32_t));
   TIntArray rows;
   rows.reserve(static_cast<size_t>(ItemCount()));
@@ -56,6 +54,13 @@ void TFileListCore::ApplyViewFilter() {
       }
     }
   }
+  return rows;
+}
+
+void TFileListCore::ApplyViewFilter() {
+  if (ViewFilterSuspended) return;
+  // Built aside: memory that runs out leaves the rows shown.
+  TIntArray rows = BuildFilteredRows();
   filteredRows_.swap(rows);
   if (filterOn_) RefreshItemCount();
 }

@@ -85,6 +85,8 @@ TEST(FileListMemory, ACommandRefusedItsRoomLeavesTheListAsItWas) {
   } const cases[] = {
       {"Sort by: Name", [](TFileListCore &c) { return c.Sort(flvColName, 0, false); }},
       {"Sort by: Size", [](TFileListCore &c) { return c.Sort(flvColSize, 0, false); }},
+      // Paths longer than the keys' first room: their buffer grows once.
+      {"Sort by: Path", [](TFileListCore &c) { return c.Sort(flvColPath, 0, false); }},
       {"Sort by: Name (filtered)", [](TFileListCore &c) { return c.Sort(flvColName, 0, false); }, true},
       {"Rearrange List",
        [](TFileListCore &c) {

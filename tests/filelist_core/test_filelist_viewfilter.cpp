@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ombrix;
 using namespace testutil;
 
@@ -101,6 +103,42 @@ TEST(FileListViewFilter, SortRebuildsTheFilteredRows) {
   EXPECT_EQ(host.Shown(), (TStrArray{"c.mp3", "b.mp3"}));
   EXPECT_EQ(host.sortingDone, 1);
   EXPECT_TRUE(core.IsConsistent());
+}
+
+// The rows a sort leaves are the rules' answer for the sorted list, not the
+// old rows carried along: what was added or removed since the filter went on
+// shows or goes. Only a suspended filter keeps showing the entries it showed.
+TEST(FileListViewFilter, SortBuildsTheRowsAgainFromTheRules) {
+  struct {
+    const char *what;
+    std::function<void(Filtered &)> change; // after the filter went on
+    bool suspended;
+    TIntArray rows;
+    TStrArray shown;
+  } const cases[] = {
+      {"an entry added", [](Filtered &h) { h.AddNamed({"other/0.txt"}); }, false, {0, 2, 4},
+       {"0.txt", "b.mp3", "d.txt"}},
+      {"an entry removed", [](Filtered &h) { ASSERT_TRUE(h.core->RemoveSelected({1}, false)); }, false, {2},
+       {"d.txt"}},
+      {"an entry added, suspended", [](Filtered &h) { h.AddNamed({"other/0.txt"}); }, true, {2, 4},
+       {"b.mp3", "d.txt"}},
+  };
+  for (const auto &c : cases) {
+    Filtered host;
+    TFileListCore &core = *host.core;
+    core.ViewFilterRules() = {Rule(flvColPath, "/other/", 1, false)};
+    core.SetFilterOn(true);
+    ASSERT_EQ(core.FilteredRows(), (TIntArray{1, 3})) << c.what;
+    core.ViewFilterSuspended = c.suspended;
+    c.change(host);
+    ASSERT_TRUE(core.SortAscending(flvColName, 0)) << c.what;
+    EXPECT_EQ(core.FilteredRows(), c.rows) << c.what;
+    EXPECT_EQ(host.Shown(), c.shown) << c.what;
+    EXPECT_EQ(host.notifier.counts.back(), static_cast<int32_t>(c.rows.size())) << c.what;
+    EXPECT_EQ(host.sortingDone, 1) << c.what;
+    std::string why;
+    EXPECT_TRUE(core.IsConsistent(&why)) << c.what << ": " << why;
+  }
 }
 
 TEST(FileListViewFilter, RemovalKeepsTheFilteredRowsUntilTheyAreRebuilt) {
