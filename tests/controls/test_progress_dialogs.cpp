@@ -320,6 +320,8 @@ TEST(ProgressDialog, WindowsShownDuringWorkStayAboveItUntilItEnds) {
   QDialog after;
   after.show();
   EXPECT_FALSE(above(after));
+}
+
 // Running work held back the Escape shortcut of every window, so a
 // non-modal window on top no longer closed on Escape during a walk. Only the
 // window whose work runs waits (its Escape then cancels the work); work that
