@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPalette>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,6 +34,10 @@ namespace {
 // Rows or lines drawn between two questions to KeepGoing: a few
 // milliseconds of drawing at most.
 constexpr size_t kRowsPerAsk = 16;
+
+// The widths kept per font: a few hundred KiB at most.
+constexpr size_t kWidthCacheEntries = 4096;
+constexpr size_t kWidthCacheBytes = size_t{256} << 10;
 
 constexpr int kBitmapDotsPerMeter = 3780;      // 96 dpi
 constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
@@ -176,12 +182,39 @@ void TImageAndPrintObj::StartPrinter(std::unique_ptr<QPrinter> printer, const st
 }
 
 TImageAndPrintObj::~TImageAndPrintObj() {
-  if (finished_) return;
-  try {
-    Finish();
-  } catch (...) {
-    // A destructor must not throw; Finish() has its own result for callers that ask.
+  // On the way out of a failure nothing is finished: memory may be short.
+  if (!finished_ && std::uncaught_exceptions() == 0) {
+    try {
+      Finish();
+    } catch (...) {
+      // A destructor must not throw; Finish() has its own result for callers that ask.
+    }
   }
+  // A Finish() that failed half-way leaves the painter active: its own
+  // destructor would end the job again, and may throw where it cannot.
+  Abandon();
+}
+
+void TImageAndPrintObj::Discard() {
+  finished_ = true;
+  finishedOk_ = false;
+  stopped_ = true;
+  if (mode_ == ipoModePrinter && painter_.isActive()) {
+    printer_->abort();
+    painter_.end();
+  }
+}
+
+void TImageAndPrintObj::Abandon() {
+  finished_ = true;
+  if (!painter_.isActive()) return;
+  finishedOk_ = false;
+  stopped_ = true;
+  // An engine that is no longer active is not ended: the painter only lets
+  // go of it. The PDF engine would otherwise write the document's end.
+  if (mode_ == ipoModePrinter)
+    if (QPaintEngine *engine = painter_.paintEngine()) engine->setActive(false);
+  painter_.end();
 }
 
 bool TImageAndPrintObj::Finish() {
@@ -629,10 +662,19 @@ TImageAndPrintObj::FontMetricsCache &TImageAndPrintObj::Metrics() {
 
 int32_t TImageAndPrintObj::TextWidth(std::string_view text) {
   FontMetricsCache &m = Metrics();
-  auto it = m.widths.find(std::string(text));
+  std::string key(text);
+  auto it = m.widths.find(key);
   if (it != m.widths.end()) return it->second;
   const int32_t w = m.fm->horizontalAdvance(ToQ(text));
-  m.widths.emplace(std::string(text), w);
+  // A table's repeated values (sizes, dates, extensions) and a page's texts
+  // fit many times over; a long list's names would not, and are measured
+  // again after the cache starts anew.
+  if (m.widths.size() >= kWidthCacheEntries || m.widthBytes + key.size() > kWidthCacheBytes) {
+    m.widths.clear();
+    m.widthBytes = 0;
+  }
+  m.widthBytes += key.size();
+  m.widths.emplace(std::move(key), w);
   return w;
 }
 
@@ -761,12 +803,18 @@ void TImageAndPrintObj::DrawHorizontalLine() {
 // ---- tables ------------------------------------------------------------------
 
 void TImageAndPrintObj::AddTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
-  DrawTable(cells, columns, headerRow);
+  DrawTable(cells.size(), [&cells](size_t r) -> const TStrArray & { return cells[r]; }, columns, headerRow);
 }
 
-void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
-  if (cells.empty() || stopped_) return;
-  const size_t colCount = cells[0].size();
+void TImageAndPrintObj::AddTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
+                                 bool headerRow) {
+  DrawTable(rowCount, rowAt, columns, headerRow);
+}
+
+void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
+                                  bool headerRow) {
+  if (rowCount == 0 || stopped_) return;
+  const size_t colCount = rowAt(0).size();
   if (colCount == 0) return;
   static const std::string kEmpty;
   auto cellAt = [&](const TStrArray &row, size_t c) -> const std::string & {
@@ -799,9 +847,10 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     font_ = formerFont;
     ApplyFont();
   }
-  for (size_t r = 0; r < cells.size(); ++r) {
+  for (size_t r = 0; r < rowCount; ++r) {
     if (!Going(r)) return;
-    for (size_t c = 0; c < colCount; ++c) measured(c, TextWidth(cellAt(cells[r], c)));
+    const TStrArray &row = rowAt(r);
+    for (size_t c = 0; c < colCount; ++c) measured(c, TextWidth(cellAt(row, c)));
   }
 
   std::vector<TTableBand> bands;
@@ -819,7 +868,7 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     int64_t needW = int64_t{marginRight_.pixels} + x_ + static_cast<int64_t>(colCount - 1) * colSpacing_.pixels;
     for (int64_t w : widths) needW += w;
     if (width_ < needW) SetWidth(ClampToInt32(needW));
-    const int32_t lines = ClampToInt32(static_cast<int64_t>(cells.size()) + (headerRow ? 1 : 0));
+    const int32_t lines = ClampToInt32(static_cast<int64_t>(rowCount) + (headerRow ? 1 : 0));
     const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(lines, 0);
     if (height_ < needH) SetHeight(ClampToInt32(needH));
   }
@@ -869,9 +918,9 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
       font_ = formerFont;
       ApplyFont();
     }
-    for (size_t r = 0; r < cells.size(); ++r) {
+    for (size_t r = 0; r < rowCount; ++r) {
       if (!Going(r)) return;
-      const TStrArray &row = cells[r];
+      const TStrArray &row = rowAt(r);
       if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
       for (const TPlaced &at : placed) {
         const std::string &text = cellAt(row, at.column);
