@@ -106,6 +106,8 @@ public:
     stopped_ = !progress_(std::min(done_, total_), total_);
     return !stopped_;
   }
+  // A step that is not taken: its rows leave the total.
+  void WithoutStep(int64_t rows) { total_ = std::max<int64_t>(0, total_ - rows); }
   // One more question, where input can run; false once stopped.
   bool Ask() {
     if (stopped_) return false;
@@ -194,15 +196,15 @@ void CutAfterLines(std::string &text, int32_t maxLines) {
   text.resize(pos);
 }
 
-// The table's rows, made when asked for. Making them is a step of its own
-// for progress, counted at once.
-bool MakeTableRows(const TFileListExportSource &list, int32_t maxRows, TListDrawing &d, TPicturePace &pace) {
+// The table's rows, made when asked for: making them is no step of its own
+// for progress.
+void MakeTableRows(const TFileListExportSource &list, int32_t maxRows, TListDrawing &d, TPicturePace &pace) {
   size_t rows = 0, columns = 0;
   if (!GetExportTableRows(list, false, false, false, rows, columns, d.Fill))
     GetExportGroupedTableRows(list, true, false, rows, columns, d.Fill);
   if (maxRows > 0) rows = std::min(rows, static_cast<size_t>(maxRows));
   d.Rows = rows;
-  return pace.Rows(static_cast<int64_t>(rows));
+  pace.WithoutStep(list.ItemCount());
 }
 
 // False when progress stopped it.
@@ -224,7 +226,7 @@ bool PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, i
   d.CaptionRow = info.ShowColumnHeaders && !(grouped && info.GroupColumnHeaders);
   d.Heading = info.ShowHeading && !info.Heading.empty();
   d.HeadingText = Painted(info.Heading);
-  if (!MakeTableRows(list, maxRows, d, pace)) return false;
+  MakeTableRows(list, maxRows, d, pace);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
   d.Columns.reserve(formats.size());
