@@ -772,24 +772,27 @@ void TImageAndPrintObj::AddTextLine(std::string_view text, int32_t alignment, bo
   DrawTextLine(text, x_, width_ - marginRight_.pixels, alignment, newLine);
 }
 
-void TImageAndPrintObj::AddTextLines(const TStrArray &lines, int32_t alignment, bool newLine) {
-  const int32_t startY = y_;
-  if (AutoSize && mode_ != ipoModePrinter) {
-    const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(ClampToInt32(static_cast<int64_t>(lines.size())), 0);
-    if (needH > height_) SetHeight(ClampToInt32(needH));
-  }
-  for (size_t i = 0; i < lines.size() && Going(i); ++i) AddTextLine(lines[i], alignment, true);
-  if (!newLine) y_ = startY;
-}
-
 void TImageAndPrintObj::AddText(std::string_view text, int32_t alignment, bool newLine) {
   if (text.find("\r\n") == std::string_view::npos) {
     AddTextLine(text, alignment, newLine);
     return;
   }
-  TStrArray lines;
-  Explode(lines, "\r\n", text);
-  AddTextLines(lines, alignment, newLine);
+  // Line by line out of the text itself: a long list's text is not copied
+  // into lines.
+  const int32_t startY = y_;
+  if (AutoSize && mode_ != ipoModePrinter) {
+    const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(CountTextLines(text), 0);
+    if (needH > height_) SetHeight(ClampToInt32(needH));
+  }
+  size_t start = 0;
+  for (size_t i = 0; Going(i); ++i) {
+    const size_t end = text.find("\r\n", start);
+    AddTextLine(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start), alignment,
+                true);
+    if (end == std::string_view::npos) break;
+    start = end + 2;
+  }
+  if (!newLine) y_ = startY;
 }
 
 void TImageAndPrintObj::DrawHorizontalLine() {

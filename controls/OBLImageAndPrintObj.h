@@ -271,7 +271,6 @@ private:
   void UpdateFontStyle();
   FontMetricsCache &Metrics();
   void DrawTextLine(std::string_view text, int32_t left, int32_t right, int32_t alignment, bool newLine);
-  void AddTextLines(const TStrArray &lines, int32_t alignment, bool newLine);
   void CheckPageBreak(int32_t lineHeight);
   // Every kRowsPerAsk-th row asks KeepGoing; false once stopped.
   bool Going(size_t row);

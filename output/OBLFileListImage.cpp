@@ -83,9 +83,9 @@ void SetError(std::string *error, const std::string &text) {
   if (error) *error = text;
 }
 
-// One run of progress over the steps of a picture: making its cells,
-// measuring them, drawing them (and writing the file), each about a row at a
-// time. Without a progress function nothing is asked and nothing stops.
+// One run of progress over the steps of a picture: making its cells (a
+// table's are made as they are measured and drawn), measuring them, drawing
+// them (and writing the file), each about a row at a time. Without a progress function nothing is asked and nothing stops.
 // Every few hundred rows it sees that the drawing's room is still free
 // (CheckFreeRoom throws std::bad_alloc when it is not).
 class TPicturePace {
