@@ -17,6 +17,7 @@
 #include "controls/OBLDialogs.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
+#include "filelist/core/FileListReserve.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportSource.h"
 #include "output/OBLFileListExportSpreadsheet.h"
@@ -410,6 +411,9 @@ void Tprog::SaveListAs(const TStorageFormatRec &format) {
 }
 
 void Tprog::PrintList() {
+  // The print dialog is Qt's drawing too: it opens only with the room a
+  // print starts with, else the command ends with the memory message.
+  CheckFreeRoom(kDrawingRoomBytes);
   std::unique_ptr<QPrinter> printer =
       CreatePrinter ? CreatePrinter() : std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (!printer) return;

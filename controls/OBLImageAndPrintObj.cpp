@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPalette>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,6 +34,10 @@ namespace {
 // Rows or lines drawn between two questions to KeepGoing: a few
 // milliseconds of drawing at most.
 constexpr size_t kRowsPerAsk = 16;
+
+// The widths kept per font: a few hundred KiB at most.
+constexpr size_t kWidthCacheEntries = 4096;
+constexpr size_t kWidthCacheBytes = size_t{256} << 10;
 
 constexpr int kBitmapDotsPerMeter = 3780;      // 96 dpi
 constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
@@ -179,12 +185,39 @@ void TImageAndPrintObj::StartPrinter(std::unique_ptr<QPrinter> printer, const st
 }
 
 TImageAndPrintObj::~TImageAndPrintObj() {
-  if (finished_) return;
-  try {
-    Finish();
-  } catch (...) {
-    // A destructor must not throw; Finish() has its own result for callers that ask.
+  // On the way out of a failure nothing is finished: memory may be short.
+  if (!finished_ && std::uncaught_exceptions() == 0) {
+    try {
+      Finish();
+    } catch (...) {
+      // A destructor must not throw; Finish() has its own result for callers that ask.
+    }
   }
+  // A Finish() that failed half-way leaves the painter active: its own
+  // destructor would end the job again, and may throw where it cannot.
+  Abandon();
+}
+
+void TImageAndPrintObj::Discard() {
+  finished_ = true;
+  finishedOk_ = false;
+  stopped_ = true;
+  if (mode_ == ipoModePrinter && painter_.isActive()) {
+    printer_->abort();
+    painter_.end();
+  }
+}
+
+void TImageAndPrintObj::Abandon() {
+  finished_ = true;
+  if (!painter_.isActive()) return;
+  finishedOk_ = false;
+  stopped_ = true;
+  // An engine that is no longer active is not ended: the painter only lets
+  // go of it. The PDF engine would otherwise write the document's end.
+  if (mode_ == ipoModePrinter)
+    if (QPaintEngine *engine = painter_.paintEngine()) engine->setActive(false);
+  painter_.end();
 }
 
 bool TImageAndPrintObj::Finish() {
@@ -632,10 +665,19 @@ TImageAndPrintObj::FontMetricsCache &TImageAndPrintObj::Metrics() {
 
 int32_t TImageAndPrintObj::TextWidth(std::string_view text) {
   FontMetricsCache &m = Metrics();
-  auto it = m.widths.find(std::string(text));
+  std::string key(text);
+  auto it = m.widths.find(key);
   if (it != m.widths.end()) return it->second;
   const int32_t w = m.fm->horizontalAdvance(ToQ(text));
-  m.widths.emplace(std::string(text), w);
+  // A table's repeated values (sizes, dates, extensions) and a page's texts
+  // fit many times over; a long list's names would not, and are measured
+  // again after the cache starts anew.
+  if (m.widths.size() >= kWidthCacheEntries || m.widthBytes + key.size() > kWidthCacheBytes) {
+    m.widths.clear();
+    m.widthBytes = 0;
+  }
+  m.widthBytes += key.size();
+  m.widths.emplace(std::move(key), w);
   return w;
 }
 
@@ -733,24 +775,27 @@ void TImageAndPrintObj::AddTextLine(std::string_view text, int32_t alignment, bo
   DrawTextLine(text, x_, width_ - marginRight_.pixels, alignment, newLine);
 }
 
-void TImageAndPrintObj::AddTextLines(const TStrArray &lines, int32_t alignment, bool newLine) {
-  const int32_t startY = y_;
-  if (AutoSize && mode_ != ipoModePrinter) {
-    const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(ClampToInt32(static_cast<int64_t>(lines.size())), 0);
-    if (needH > height_) SetHeight(ClampToInt32(needH));
-  }
-  for (size_t i = 0; i < lines.size() && Going(i); ++i) AddTextLine(lines[i], alignment, true);
-  if (!newLine) y_ = startY;
-}
-
 void TImageAndPrintObj::AddText(std::string_view text, int32_t alignment, bool newLine) {
   if (text.find("\r\n") == std::string_view::npos) {
     AddTextLine(text, alignment, newLine);
     return;
   }
-  TStrArray lines;
-  Explode(lines, "\r\n", text);
-  AddTextLines(lines, alignment, newLine);
+  // Line by line out of the text itself: a long list's text is not copied
+  // into lines.
+  const int32_t startY = y_;
+  if (AutoSize && mode_ != ipoModePrinter) {
+    const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(CountTextLines(text), 0);
+    if (needH > height_) SetHeight(ClampToInt32(needH));
+  }
+  size_t start = 0;
+  for (size_t i = 0; Going(i); ++i) {
+    const size_t end = text.find("\r\n", start);
+    AddTextLine(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start), alignment,
+                true);
+    if (end == std::string_view::npos) break;
+    start = end + 2;
+  }
+  if (!newLine) y_ = startY;
 }
 
 void TImageAndPrintObj::DrawHorizontalLine() {
@@ -764,12 +809,18 @@ void TImageAndPrintObj::DrawHorizontalLine() {
 // ---- tables ------------------------------------------------------------------
 
 void TImageAndPrintObj::AddTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
-  DrawTable(cells, columns, headerRow);
+  DrawTable(cells.size(), [&cells](size_t r) -> const TStrArray & { return cells[r]; }, columns, headerRow);
 }
 
-void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
-  if (cells.empty() || stopped_) return;
-  const size_t colCount = cells[0].size();
+void TImageAndPrintObj::AddTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
+                                 bool headerRow) {
+  DrawTable(rowCount, rowAt, columns, headerRow);
+}
+
+void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
+                                  bool headerRow) {
+  if (rowCount == 0 || stopped_) return;
+  const size_t colCount = rowAt(0).size();
   if (colCount == 0) return;
   static const std::string kEmpty;
   auto cellAt = [&](const TStrArray &row, size_t c) -> const std::string & {
@@ -802,9 +853,10 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     font_ = formerFont;
     ApplyFont();
   }
-  for (size_t r = 0; r < cells.size(); ++r) {
+  for (size_t r = 0; r < rowCount; ++r) {
     if (!Going(r)) return;
-    for (size_t c = 0; c < colCount; ++c) measured(c, TextWidth(cellAt(cells[r], c)));
+    const TStrArray &row = rowAt(r);
+    for (size_t c = 0; c < colCount; ++c) measured(c, TextWidth(cellAt(row, c)));
   }
 
   std::vector<TTableBand> bands;
@@ -822,7 +874,7 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
     int64_t needW = int64_t{marginRight_.pixels} + x_ + static_cast<int64_t>(colCount - 1) * colSpacing_.pixels;
     for (int64_t w : widths) needW += w;
     if (width_ < needW) SetWidth(ClampToInt32(needW));
-    const int32_t lines = ClampToInt32(static_cast<int64_t>(cells.size()) + (headerRow ? 1 : 0));
+    const int32_t lines = ClampToInt32(static_cast<int64_t>(rowCount) + (headerRow ? 1 : 0));
     const int64_t needH = int64_t{y_} + marginBottom_.pixels + GetTextBlockHeight(lines, 0);
     if (height_ < needH) SetHeight(ClampToInt32(needH));
   }
@@ -872,9 +924,9 @@ void TImageAndPrintObj::DrawTable(const TStrArray2D &cells, const TIPOColumnInfo
       font_ = formerFont;
       ApplyFont();
     }
-    for (size_t r = 0; r < cells.size(); ++r) {
+    for (size_t r = 0; r < rowCount; ++r) {
       if (!Going(r)) return;
-      const TStrArray &row = cells[r];
+      const TStrArray &row = rowAt(r);
       if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
       for (const TPlaced &at : placed) {
         const std::string &text = cellAt(row, at.column);

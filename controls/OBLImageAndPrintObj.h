@@ -89,6 +89,16 @@ public:
   // Draws the header and footer of the current page where not drawn yet and ends
   // the print job. Returns false when the print job failed. Later calls do nothing.
   bool Finish();
+  // After a failure: ends a print job as a stopped one (its output is to be
+  // thrown away). Ending it writes the document's end, which takes memory
+  // and may throw std::bad_alloc; Abandon() is then what is left.
+  void Discard();
+  // Ends the drawing without finishing anything and needs no memory: a print
+  // job's document gets no end, its engine keeps its output open (a few
+  // bytes of it stay allocated for good), and the output is incomplete. The
+  // destructor does this instead of Finish() while an exception passes.
+  // Later calls of either, and of Finish(), do nothing.
+  void Abandon();
 
   TIPOOutputMode Mode() const { return mode_; }
   bool Printing() const;
@@ -186,6 +196,11 @@ public:
   // One entry of columns per cell of the first row; rows shorter than the first
   // leave their missing cells empty.
   void AddTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow);
+  // The same for rows made when asked for: rowAt(r) gives row r, valid until
+  // the next call. Rows are asked for more than once (measured, then drawn
+  // once per band), so a long table is never held whole.
+  using TTableRowSource = std::function<const TStrArray &(size_t row)>;
+  void AddTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns, bool headerRow);
   void DrawHorizontalLine();
   void NewLine();
   void NewPage();
@@ -238,12 +253,15 @@ private:
     double value = 0;
     int32_t pixels = 0;
   };
-  // Metrics and text widths of one font, kept while the object lives.
+  // Metrics and text widths of one font, kept while the object lives; the
+  // widths only up to a bound (TextWidth), so that a long list's distinct
+  // names are not all kept.
   struct FontMetricsCache {
     std::unique_ptr<QFontMetrics> fm;
     int32_t lineHeight = 0;
     int32_t ascent = 0;
     std::unordered_map<std::string, int32_t> widths;
+    size_t widthBytes = 0;
   };
 
   explicit TImageAndPrintObj(TIPOOutputMode mode);
@@ -253,11 +271,10 @@ private:
   void UpdateFontStyle();
   FontMetricsCache &Metrics();
   void DrawTextLine(std::string_view text, int32_t left, int32_t right, int32_t alignment, bool newLine);
-  void AddTextLines(const TStrArray &lines, int32_t alignment, bool newLine);
   void CheckPageBreak(int32_t lineHeight);
   // Every kRowsPerAsk-th row asks KeepGoing; false once stopped.
   bool Going(size_t row);
-  void DrawTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow);
+  void DrawTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns, bool headerRow);
   bool EnsureCapacity(int32_t width, int32_t height);
   void FillRect(int32_t left, int32_t top, int32_t width, int32_t height, TColor color);
   using TRowSink = std::function<bool(const uchar *rows, qsizetype stride, int32_t count)>;

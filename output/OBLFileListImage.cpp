@@ -5,6 +5,7 @@
 #include "base/OBLUnicodeShown.h"
 
 #include "controls/OBLFontLookup.h"
+#include "filelist/core/FileListReserve.h"
 #include "output/OBLFileListExport.h"
 #include "output/OBLFileListExportGroups.h"
 #include "output/OBLFileListExportText.h"
@@ -26,12 +27,23 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace ombrix {
 
 namespace {
+
+// A cell or caption as it is painted: one entry, one drawn line, in the
+// order its characters really have, and each cell in its own direction in
+// either direction of the picture.
+std::string Painted(std::string_view text) {
+  if (text.empty()) return {};
+  return UTF8IsolatedForPainting(UTF8ShownInLineAsIs(text) ? text : UTF8ShownInLine(text));
+}
 
 // What the list draws, prepared before anything is drawn, so that the
 // picture can be measured first.
@@ -39,24 +51,43 @@ struct TListDrawing {
   bool AsText = false;
   // Text style: the TXT text, cut after MaxRows lines for a preview.
   std::string Text;
-  // Table layout.
+  // Table layout. Its rows are made when they are measured or drawn, each
+  // time again: a long list's cells are never held whole.
   bool Heading = false;
   std::string HeadingText;
-  TStrArray2D Table;
+  size_t Rows = 0;
+  TExportRowFiller Fill;
   TIPOColumnInfoRecArr Columns;
   bool CaptionRow = false;
   bool Summary = false;
   bool EmptyLineBeforeSummary = false;
   std::string SummaryText;
+
+  // Row r's cells as they are painted, valid until the next call.
+  const TStrArray &RowAt(size_t r) {
+    row_.clear();
+    Fill(r, row_, links_);
+    for (std::string &cell : row_) cell = Painted(cell);
+    return row_;
+  }
+  TImageAndPrintObj::TTableRowSource RowSource() {
+    return [this](size_t r) -> const TStrArray & { return RowAt(r); };
+  }
+
+private:
+  TStrArray row_;
+  TBooleanArray links_;
 };
 
 void SetError(std::string *error, const std::string &text) {
   if (error) *error = text;
 }
 
-// One run of progress over the steps of a picture: making its cells,
-// measuring them, drawing them (and writing the file), each about a row at a
-// time. Without a progress function nothing is asked and nothing stops.
+// One run of progress over the steps of a picture: making its cells (a
+// table's are made as they are measured and drawn), measuring them, drawing
+// them (and writing the file), each about a row at a time. Without a progress function nothing is asked and nothing stops.
+// Every few hundred rows it sees that the drawing's room is still free
+// (CheckFreeRoom throws std::bad_alloc when it is not).
 class TPicturePace {
 public:
   TPicturePace(const TOutputProgress &progress, int64_t rows) : progress_(progress), total_(3 * rows) {}
@@ -66,11 +97,17 @@ public:
   bool Rows(int64_t rows) {
     if (stopped_) return false;
     done_ += rows;
+    if (done_ - roomSeen_ >= kRowsPerRoomCheck) {
+      roomSeen_ = done_;
+      CheckFreeRoom(kDrawingRoomBytes);
+    }
     if (!progress_ || done_ - asked_ < kRowsPerAsk) return true;
     asked_ = done_;
     stopped_ = !progress_(std::min(done_, total_), total_);
     return !stopped_;
   }
+  // A step that is not taken: its rows leave the total.
+  void WithoutStep(int64_t rows) { total_ = std::max<int64_t>(0, total_ - rows); }
   // One more question, where input can run; false once stopped.
   bool Ask() {
     if (stopped_) return false;
@@ -84,19 +121,21 @@ public:
     if (passes <= 1) return;
     done_ *= passes;
     asked_ *= passes;
+    roomSeen_ *= passes;
     total_ *= passes;
   }
-  // The engine asks once per kRowsPerAsk rows of its own.
+  // The engine asks once per kRowsPerAsk rows of its own, also without a
+  // progress function: the room is seen to as it draws.
   void Follow(TImageAndPrintObj &engine) {
-    if (!progress_) return;
     engine.KeepGoing = [this] { return Rows(kRowsPerAsk); };
     engine.OnTableBands = [this](size_t bands) { DrawPasses(static_cast<int64_t>(bands)); };
   }
 
 private:
   static constexpr int64_t kRowsPerAsk = 16;
+  static constexpr int64_t kRowsPerRoomCheck = 256;
   const TOutputProgress progress_;
-  int64_t total_, done_ = 0, asked_ = 0;
+  int64_t total_, done_ = 0, asked_ = 0, roomSeen_ = 0;
   bool stopped_ = false;
 };
 
@@ -157,29 +196,15 @@ void CutAfterLines(std::string &text, int32_t maxLines) {
   text.resize(pos);
 }
 
-std::string Painted(std::string_view text) {
-  if (text.empty()) return {};
-  return UTF8IsolatedForPainting(UTF8ShownInLineAsIs(text) ? text : UTF8ShownInLine(text));
-}
-
-// The cells of the table as they are painted, row by row so that progress
-// hears of them. One entry, one drawn line, in the order its characters
-// really have, and each cell in its own direction in either direction of the
-// picture.
-bool MakeTableInRows(const TFileListExportSource &list, int32_t maxRows, TStrArray2D &table, TPicturePace &pace) {
+// The table's rows, made when asked for: making them is no step of its own
+// for progress.
+void MakeTableRows(const TFileListExportSource &list, int32_t maxRows, TListDrawing &d, TPicturePace &pace) {
   size_t rows = 0, columns = 0;
-  TExportRowFiller fill;
-  if (!GetExportTableRows(list, false, false, false, rows, columns, fill))
-    GetExportGroupedTableRows(list, true, false, rows, columns, fill);
+  if (!GetExportTableRows(list, false, false, false, rows, columns, d.Fill))
+    GetExportGroupedTableRows(list, true, false, rows, columns, d.Fill);
   if (maxRows > 0) rows = std::min(rows, static_cast<size_t>(maxRows));
-  table.assign(rows, {});
-  TBooleanArray links;
-  for (size_t r = 0; r < rows; ++r) {
-    if (!pace.Rows(1)) return false;
-    fill(r, table[r], links);
-    for (std::string &cell : table[r]) cell = Painted(cell);
-  }
-  return true;
+  d.Rows = rows;
+  pace.WithoutStep(list.ItemCount());
 }
 
 // False when progress stopped it.
@@ -201,7 +226,7 @@ bool PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, i
   d.CaptionRow = info.ShowColumnHeaders && !(grouped && info.GroupColumnHeaders);
   d.Heading = info.ShowHeading && !info.Heading.empty();
   d.HeadingText = Painted(info.Heading);
-  if (!MakeTableInRows(list, maxRows, d.Table, pace)) return false;
+  MakeTableRows(list, maxRows, d, pace);
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
   d.Columns.reserve(formats.size());
@@ -245,9 +270,11 @@ public:
     }
   }
 
-  void Table(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool captionRow) {
-    if (cells.empty() || cells[0].empty()) return;  // the engine draws nothing then
-    const size_t cols = cells[0].size();
+  void Table(size_t rowCount, const TImageAndPrintObj::TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
+             bool captionRow) {
+    if (rowCount == 0) return;
+    const size_t cols = rowAt(0).size();
+    if (cols == 0) return;  // the engine draws nothing then
     std::vector<int64_t> widths(cols, 0);
     int64_t captionHeight = 0;
     if (captionRow) {
@@ -258,19 +285,20 @@ public:
       captionHeight = e_.TextHeight();
       SetStyle(bold, italic, under, strike);
     }
-    for (const TStrArray &row : cells) {
+    for (size_t r = 0; r < rowCount; ++r) {
       if (!pace_.Rows(1)) return;
+      const TStrArray &row = rowAt(r);
       for (size_t c = 0; c < cols && c < row.size(); ++c) widths[c] = std::max<int64_t>(widths[c], e_.TextWidth(row[c]));
     }
     int64_t right = x_;
     for (size_t c = 0; c < cols; ++c) right += widths[c] + (c + 1 < cols ? e_.ColSpacingPixels() : 0);
-    const int64_t lines = static_cast<int64_t>(cells.size()) + (captionRow ? 1 : 0);
+    const int64_t lines = static_cast<int64_t>(rowCount) + (captionRow ? 1 : 0);
     const int64_t h = e_.TextHeight();
     Grow(right + mr_, y_ + mb_ + lines * h + (lines - 1) * sp_);
     if (captionRow) Advance(captionHeight);
     // All rows at once: the first may follow the first-line rule, the rest add the spacing.
     Advance(h);
-    y_ += (static_cast<int64_t>(cells.size()) - 1) * (h + sp_);
+    y_ += (static_cast<int64_t>(rowCount) - 1) * (h + sp_);
   }
 
   void SetStyle(bool bold, bool italic, bool underline, bool strikeOut) {
@@ -302,7 +330,7 @@ private:
   bool first_ = true;
 };
 
-void MeasureDrawing(TImageAndPrintObj &engine, const TListDrawing &d, int64_t &width, int64_t &height,
+void MeasureDrawing(TImageAndPrintObj &engine, TListDrawing &d, int64_t &width, int64_t &height,
                     TPicturePace &pace) {
   TPictureMeasure m(engine, pace);
   if (d.AsText) {
@@ -315,7 +343,7 @@ void MeasureDrawing(TImageAndPrintObj &engine, const TListDrawing &d, int64_t &w
       m.TextLine("");
       m.SetStyle(false, italic, engine.FontUnderline(), engine.FontStrikeOut());
     }
-    m.Table(d.Table, d.Columns, d.CaptionRow);
+    m.Table(d.Rows, d.RowSource(), d.Columns, d.CaptionRow);
     if (d.Summary) {
       if (d.EmptyLineBeforeSummary) m.TextLine("");
       m.SetStyle(engine.FontBold(), true, engine.FontUnderline(), engine.FontStrikeOut());
@@ -366,7 +394,7 @@ std::string WrappedToPage(TImageAndPrintObj &engine, const std::string &text) {
   return out;
 }
 
-void Draw(TImageAndPrintObj &engine, const TListDrawing &d) {
+void Draw(TImageAndPrintObj &engine, TListDrawing &d) {
   engine.ResetPosition();
   if (d.AsText) {
     // An empty list has an empty text: nothing to draw, not even an empty line.
@@ -381,7 +409,7 @@ void Draw(TImageAndPrintObj &engine, const TListDrawing &d) {
     engine.AddTextLine("", taLeftJustify, true);
     engine.SetFontBold(false);
   }
-  engine.AddTable(d.Table, d.Columns, d.CaptionRow);
+  engine.AddTable(d.Rows, d.RowSource(), d.Columns, d.CaptionRow);
   if (d.Summary) {
     if (d.EmptyLineBeforeSummary) engine.AddTextLine("", taLeftJustify, true);
     engine.SetFontItalic(true);
@@ -408,6 +436,8 @@ int64_t LeastPictureHeight(TImageAndPrintObj &engine, int64_t rows) {
 bool Prepare(const TFileListExportSource &list, TImageAndPrintObj &engine, bool withPrintSettings,
              const TListPictureLimits &limits, std::string *error, TPicturePace &pace, TListDrawing &d,
              int64_t &width, int64_t &height) {
+  // Measuring lays text out through Qt already.
+  CheckFreeRoom(kDrawingRoomBytes);
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   HandOverSettings(info, engine, withPrintSettings);
   if (AsTextStyle(info, withPrintSettings)) engine.SetFontName(ListMonospaceFontName(info));
@@ -445,6 +475,7 @@ bool Render(const TFileListExportSource &list, TImageAndPrintObj &engine, bool w
     engine.SetWidth(static_cast<int32_t>(width));
     engine.SetHeight(static_cast<int32_t>(height));
   }
+  CheckFreeRoom(kDrawingRoomBytes);
   Draw(engine, d);
   if (engine.Stopped()) return false;
   if (!engine.SurfaceOk()) {
@@ -494,6 +525,7 @@ bool SavePicture(const TFileListExportSource &list, const std::string &fileName,
   TListDrawing d;
   int64_t width = 0, height = 0;
   if (!Prepare(list, *engine, false, limits, error, pace, d, width, height)) return false;
+  CheckFreeRoom(kDrawingRoomBytes);
   const bool ok = engine->SaveDrawn(fileName, format, static_cast<int32_t>(width), static_cast<int32_t>(height),
                                     [&] { Draw(*engine, d); }, stripBytes);
   if (!ok && !engine->Stopped())
@@ -510,6 +542,8 @@ bool SavePicture(const TFileListExportSource &list, const std::string &fileName,
 class TPrintPipe {
 public:
   explicit TPrintPipe(TFileReplacer &file) : file_(file) {
+    // Taken first, here: memory that runs out must not end the thread's body.
+    buffer_.resize(size_t{1} << 18);
     int ends[2];
     if (::access("/proc/self/fd", X_OK) != 0 || ::pipe2(ends, O_CLOEXEC) != 0) {
       error_ = errno;
@@ -517,6 +551,11 @@ public:
     }
     read_ = ends[0];
     write_ = ends[1];
+    struct stat st {};
+    if (::fstat(read_, &st) == 0) {
+      device_ = st.st_dev;
+      inode_ = st.st_ino;
+    }
     // Fewer hand-overs; a system that allows less keeps its default.
     [[maybe_unused]] const int sized = ::fcntl(write_, F_SETPIPE_SZ, 1 << 20);
     try {
@@ -544,6 +583,31 @@ public:
     if (write_ >= 0) ::close(write_);
     write_ = -1;
   }
+  // For a print that failed: an engine that was abandoned unended keeps
+  // its own end of the pipe open, which is closed here (found among
+  // the open files without taking memory), so that the pipe ends.
+  void Abandon() {
+    CloseOurEnd();
+    const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    alignas(8) char buffer[4096];
+    for (;;) {
+      const long n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
+        at += entry->d_reclen;
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st {};
+        if (end == entry->d_name || *end != '\0' || fd == dir || fd == read_) continue;
+        if (::fstat(static_cast<int>(fd), &st) == 0 && S_ISFIFO(st.st_mode) && st.st_dev == device_ &&
+            st.st_ino == inode_)
+          ::close(static_cast<int>(fd));
+      }
+    }
+    ::close(dir);
+  }
   // Waits until everything printed is written; false when a write failed.
   bool Finish() {
     CloseOurEnd();
@@ -557,9 +621,8 @@ private:
   // Reads to the end even after a failed write, so that the printer never
   // waits on a full pipe.
   void Drain() {
-    std::vector<char> buffer(size_t{1} << 18);
     for (;;) {
-      const ssize_t n = ::read(read_, buffer.data(), buffer.size());
+      const ssize_t n = ::read(read_, buffer_.data(), buffer_.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         // Not seen on a pipe of our own; said rather than lost.
@@ -567,24 +630,34 @@ private:
         failed_ = true;
       }
       if (n <= 0) return;
-      if (!failed_ && !file_.Write(buffer.data(), static_cast<size_t>(n))) failed_ = true;
+      if (!failed_ && !file_.Write(buffer_.data(), static_cast<size_t>(n))) failed_ = true;
     }
   }
 
   TFileReplacer &file_;
   int read_ = -1, write_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   int error_ = 0, readError_ = 0;
   std::string name_;
+  std::vector<char> buffer_;
   std::atomic<bool> failed_{false};
   std::thread thread_;
 };
 
+// The room a print holds back while it draws, for ending its job when
+// memory runs out: Qt's PDF engine writes the document's end even then.
+constexpr size_t kPrintEndRoomBytes = size_t{8} << 20;
+
 // Prints on the printer the caller set up (toFile: into a file that replaces
 // the old one); afterStart runs once the print job has opened its output or
-// failed to.
+// failed to. Memory that runs out ends the job as a stopped one, in the room
+// held back for it, and goes on to the caller (RunCommand); not even that
+// room abandons the job unended.
 bool PrintOn(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer, const std::string &title,
              std::string *error, const TOutputProgress &progress, bool toFile,
              const std::function<void()> &afterStart = {}) {
+  CheckFreeRoom(kDrawingRoomBytes);
   auto engine = TImageAndPrintObj::CreatePrinter(std::move(printer), title);
   if (afterStart) afterStart();
   if (!engine->Printing()) {
@@ -593,12 +666,26 @@ bool PrintOn(const TFileListExportSource &list, std::unique_ptr<QPrinter> printe
     return false;
   }
   TPicturePace pace(progress, list.ItemCount());
-  bool drawn = false;
-  {
-    const TFollowedEngine followed(*engine, pace);
-    drawn = Render(list, *engine, true, {}, error, pace);
+  bool drawn = false, ended = false;
+  TMemoryReserve endRoom;
+  try {
+    endRoom.Hold(kPrintEndRoomBytes);
+    {
+      const TFollowedEngine followed(*engine, pace);
+      drawn = Render(list, *engine, true, {}, error, pace);
+    }
+    // The document's end is written with room to spare.
+    if (drawn) CheckFreeRoom(kDrawingRoomBytes);
+    ended = engine->Finish();
+  } catch (const std::bad_alloc &) {
+    endRoom.Release();
+    try {
+      engine->Discard();
+    } catch (const std::bad_alloc &) {
+      engine->Abandon();
+    }
+    throw;
   }
-  const bool ended = engine->Finish();
   if (!ended) SetError(error, engine->LastError());
   if (!drawn || !ended) return false;
   // Freeing a long print's pages takes a step of its own. A stop there still
@@ -628,6 +715,7 @@ bool MeasureListPicture(const TFileListExportSource &list, TImageAndPrintObj &en
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   HandOverSettings(info, engine, withPrintSettings);
   if (!engine.AutoSize || engine.Mode() == ipoModePrinter) return false;
+  CheckFreeRoom(kDrawingRoomBytes);
   if (AsTextStyle(info, withPrintSettings)) engine.SetFontName(ListMonospaceFontName(info));
   TListDrawing d;
   TPicturePace pace({}, list.ItemCount());
@@ -641,7 +729,9 @@ bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer,
   if (!printer || printer->outputFormat() != QPrinter::PdfFormat || printer->outputFileName().isEmpty())
     return PrintOn(list, std::move(printer), title, error, progress, false);
   // A PDF file is written as every save writes: a stopped or failed print
-  // keeps the old file.
+  // keeps the old file. Not even the file and its pipe are set up without
+  // the room a print starts with.
+  CheckFreeRoom(kDrawingRoomBytes);
   const std::string target = printer->outputFileName().toStdString();
   TFileWriteFailure failure;
   const bool written = ReplaceFileContent(
@@ -656,8 +746,14 @@ bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer,
         // A failed write stops a print that hears of its progress.
         TOutputProgress watched;
         if (progress) watched = [&](int64_t done, int64_t total) { return !pipe.Failed() && progress(done, total); };
-        const bool printed =
-            PrintOn(list, std::move(printer), title, error, watched, true, [&pipe] { pipe.CloseOurEnd(); });
+        bool printed = false;
+        try {
+          printed = PrintOn(list, std::move(printer), title, error, watched, true, [&pipe] { pipe.CloseOurEnd(); });
+        } catch (const std::bad_alloc &) {
+          // The old file stays: the replacing file goes with the pipe.
+          pipe.Abandon();
+          throw;
+        }
         if (!pipe.Finish() && pipe.ReadError() != 0)
           SetError(error, TextWith(txCannotReadATemporaryFileE, {{"<E>", SystemErrorText(pipe.ReadError())}}));
         return !pipe.Failed() && printed;

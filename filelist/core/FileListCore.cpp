@@ -4,6 +4,7 @@
 #include "base/OBLBasicPaths.h"
 #include "base/OBLUnicode.h"
 #include "filelist/core/FileListColumnRegistry.h"
+#include "filelist/core/FileListReserve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,10 +233,13 @@ bool TFileListCore::IsConsistent(std::string *why) const {
 bool TFileListCore::RunCommand(const std::string &command, const std::function<void()> &work) {
   try {
     work();
+    // A large output's pieces are free now: back to the system with them.
+    GiveBackFreedMemoryWhereAddressSpaceIsLimited();
     return true;
   } catch (const std::bad_alloc &) {
     // The command's own memory is free again here, for the message.
   }
+  GiveBackFreedMemoryWhereAddressSpaceIsLimited();
   CommandMemoryRanOut(command);
   return false;
 }

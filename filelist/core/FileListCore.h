@@ -394,7 +394,8 @@ public:
   // (std::bad_alloc) ends the command, not the program: every operation on
   // the list takes its room before it changes anything, so the list stays as
   // it was, and OnCommandMemoryRanOut hears the command's name. False when
-  // memory ran out.
+  // memory ran out. Where the address space is limited, the heap's free
+  // pages go back to the system after each command.
   bool RunCommand(const std::string &command, const std::function<void()> &work);
   // Tells OnCommandMemoryRanOut that memory ran out for command; a message
   // that cannot be shown either is written to standard error.

@@ -55,14 +55,38 @@ private:
   size_t bytes_ = 0;
 };
 
+// The room an output's drawing needs free before it starts and while it runs.
+// Qt's text layout and painting do not survive an allocation that fails (a
+// refused allocation there can end the program), so they never run at the
+// last MiB: an output fails with the memory message instead.
+inline constexpr size_t kDrawingRoomBytes = size_t{24} << 20;
+
+// Throws std::bad_alloc when bytes of room cannot be had now (or the tests'
+// ArrayRoomCheck refuses them); holds nothing afterwards.
+inline void CheckFreeRoom(size_t bytes) {
+  TMemoryReserve probe;
+  probe.Hold(bytes);
+}
+
+inline bool AddressSpaceIsLimited() {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+// Gives the heap's free pages back where the address space is limited: a
+// single heap keeps what a large command freed, and the next command, Qt's
+// window buffers and the threads' stacks would find the room taken.
+inline void GiveBackFreedMemoryWhereAddressSpaceIsLimited() {
+  if (AddressSpaceIsLimited()) ::malloc_trim(0);
+}
+
 // Where the address space is limited, every thread shares the one heap:
 // glibc gives each further thread that allocates a heap of its own and
 // reserves 64 MiB of address space for it, so a few threads (the walk's,
 // the readers', the painting's) would take the room an adding holds back.
 // Small blocks still come from each thread's own cache.
 inline void ShareHeapWhereAddressSpaceIsLimited() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) ::mallopt(M_ARENA_MAX, 1);
+  if (AddressSpaceIsLimited()) ::mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace ombrix

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -942,6 +943,48 @@ TEST_F(MainWindow, MemoryRanOutInACommandScreenshot) {
     EXPECT_EQ(after, before);
   }
   prog->QP->ChangeLanguage(0);
+}
+
+// A print to a PDF file without the room its drawing starts with: the
+// message names the command, the old file and the list stay, and Qt's
+// drawing never started.
+TEST_F(MainWindow, MemoryRanOutInAPrintScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(4), {});
+  QApplication::processEvents();
+  TFileListCore &core = prog->lv_files->Core();
+  TStrArray before;
+  for (const TFileListViewItem &e : core.Items()) before.push_back(e.FullPath());
+  const std::string pdf = files_ + "memory.pdf";
+  testutil::WriteBytes(pdf, "the old print");
+  prog->CreatePrinter = [pdf] {
+    auto printer = std::make_unique<QPrinter>();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    return printer;
+  };
+  prog->ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
+  QString text;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    (void)QTest::qWaitForWindowExposed(dialog, 2000);
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      if (!label->text().isEmpty()) text = label->text();
+    testutil::SaveScreenshot(*dialog, "memory_ran_out_print");
+    dialog->close();
+  });
+  QApplication::setActiveWindow(prog.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(prog.get()));
+  ArrayRoomCheck() = [](size_t) { throw std::bad_alloc(); };
+  QTest::keyClick(prog.get(), Qt::Key_P, Qt::ControlModifier);
+  ArrayRoomCheck() = nullptr;
+  EXPECT_EQ(text.toStdString(), StrReplaceAll(StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>",
+                                                            TextTable[txPrintList]),
+                                              "\r\n", "\n"));
+  EXPECT_EQ(testutil::ReadBytes(pdf), "the old print");
+  TStrArray after;
+  for (const TFileListViewItem &e : core.Items()) after.push_back(e.FullPath());
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable) {

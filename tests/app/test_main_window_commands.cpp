@@ -937,6 +937,7 @@ TEST_F(MainWindowCommands, ACommandThatRunsOutOfMemorySaysSoAndKeepsTheList) {
   Start();
   TFileListCore &core = prog_->lv_files->Core();
   const std::string saved = files_ + "memory.csv";
+  const std::string printed = files_ + "memory.pdf";
   QClipboard *clipboard = QGuiApplication::clipboard();
   struct TRow {
     std::string command;
@@ -960,6 +961,26 @@ TEST_F(MainWindowCommands, ACommandThatRunsOutOfMemorySaysSoAndKeepsTheList) {
       {"Copy List to Clipboard", [&] { clipboard->setText("before"); },
        [&] { QTest::mouseClick(prog_->bt_clipbrd, Qt::LeftButton); },
        [&] { EXPECT_EQ(clipboard->text(), "before"); }},
+      {"Print List",
+       [&] {
+         testutil::WriteBytes(printed, "the old print");
+         prog_->CreatePrinter = [printed] {
+           auto printer = std::make_unique<QPrinter>();
+           printer->setOutputFormat(QPrinter::PdfFormat);
+           printer->setOutputFileName(QString::fromStdString(printed));
+           return printer;
+         };
+         prog_->ExecPrintDialog = [](QPrinter &, const QString &) { return true; };
+       },
+       [&] { QTest::keyClick(prog_.get(), Qt::Key_P, Qt::ControlModifier); },
+       [&] {
+         EXPECT_EQ(testutil::ReadBytes(printed), "the old print");
+         // With room, the same command prints.
+         dialogs_.Messages.clear();
+         QTest::keyClick(prog_.get(), Qt::Key_P, Qt::ControlModifier);
+         EXPECT_EQ(testutil::ReadBytes(printed).substr(0, 5), "%PDF-");
+         EXPECT_TRUE(dialogs_.Messages.empty()) << dialogs_.LastText();
+       }},
       {"Preview", {},
        [&] { testutil::PickComboEntry(prog_->cb_storageformat, prog_->cb_storageformat->IndexOfStrId("xlsx")); },
        {}},

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -187,9 +188,12 @@ std::map<std::string, std::string> Fields(const std::string &line) {
 // memory while the room it held back is free: the notice counts the entries,
 // every entry names a file of the tree once, and the room left is at least
 // what such a list holds back. With that room taken away every command ends
-// with its message and leaves the list as it was; with it given back, a sort
-// by another column, a grouped save and a copy's text all run. The child
-// lives through all of it.
+// with its message and leaves the list and the old files as they were; with
+// a few MiB left a print to a PDF file and a JPEG save do too (Qt's drawing
+// does not start); with the room given back, a sort by another column, a
+// grouped save, a copy's text and the print all run (the JPEG of so long a
+// list is refused as too tall, not for memory). The child lives through all
+// of it.
 TEST(FileListMemory, UnderAnAddressSpaceLimitAddingStopsWithRoomForTheCommands) {
   const std::string dir = TestFolder("limit");
   const std::string tree = dir + "tree";
@@ -212,10 +216,16 @@ TEST(FileListMemory, UnderAnAddressSpaceLimitAddingStopsWithRoomForTheCommands) 
   EXPECT_EQ(added.at("told"), added.at("added"));
   EXPECT_GE(std::stoll(added.at("room")), std::stoll(added.at("reserve")));
 
+  // The phases: the room taken away but for 128 KiB, but for 4 MiB, given back.
+  auto phases = lines.equal_range("phase");
+  ASSERT_EQ(std::distance(phases.first, phases.second), 3);
+  EXPECT_LE(std::stoll(phases.first->second), 128);
+  EXPECT_LE(std::stoll(std::next(phases.first)->second), 4096);
+
   // The list after adding, and after every command: whole, and each failed
   // command left the order as it was.
   auto list = lines.equal_range("list");
-  ASSERT_EQ(std::distance(list.first, list.second), 7);
+  ASSERT_EQ(std::distance(list.first, list.second), 13);
   const auto first = Fields("list " + list.first->second);
   for (auto it = list.first; it != list.second; ++it) {
     const auto state = Fields("list " + it->second);
@@ -224,31 +234,46 @@ TEST(FileListMemory, UnderAnAddressSpaceLimitAddingStopsWithRoomForTheCommands) 
     EXPECT_EQ(state.at("consistent"), "1");
   }
   auto commands = lines.equal_range("command");
-  ASSERT_EQ(std::distance(commands.first, commands.second), 6);
+  auto kept = lines.equal_range("kept");
+  ASSERT_EQ(std::distance(commands.first, commands.second), 12);
+  ASSERT_EQ(std::distance(kept.first, kept.second), 12);
   auto state = std::next(list.first);
+  auto files = kept.first;
   int n = 0;
-  for (auto it = commands.first; it != commands.second; ++it, ++state, ++n) {
+  for (auto it = commands.first; it != commands.second; ++it, ++state, ++files, ++n) {
     SCOPED_TRACE(it->second);
     std::istringstream in(it->second);
     std::string name, outcome, toldWord, toldNames;
     in >> name >> outcome >> toldWord >> toldNames;
-    if (n < 3) {
-      // The free room taken away.
+    if (n < 7) {
+      // The free room taken away (the last two: but for a few MiB).
+      EXPECT_EQ(name, std::string(n < 5 ? std::array{"sort", "save", "copy", "print", "jpeg"}[n]
+                                        : std::array{"print", "jpeg"}[n - 5]));
       EXPECT_EQ(outcome, "memory");
       EXPECT_EQ(toldNames, name);
       EXPECT_EQ(Fields("list " + state->second).at("order"), first.at("order"));
+      // The old PDF and JPEG byte for byte.
+      EXPECT_EQ(files->second, "1 1");
+    } else if (name == "jpeg") {
+      EXPECT_EQ(outcome, "failed");
+      EXPECT_EQ(toldNames, "");
     } else {
       EXPECT_EQ(outcome, "done");
       EXPECT_EQ(toldNames, "");
     }
   }
+  EXPECT_EQ(std::prev(kept.second)->second, "0 1");
   ASSERT_EQ(lines.count("saved"), 1u);
   // Grouped by name: a caption, a row for each entry and a blank row between groups.
   EXPECT_GE(std::stoi(lines.find("saved")->second), entries);
-  // The save that ran out left no temporary file behind.
+  ASSERT_EQ(lines.count("printed"), 1u);
+  const auto printed = Fields("printed " + lines.find("printed")->second);
+  EXPECT_GT(std::stoll(printed.at("printed")), 100000);
+  EXPECT_EQ(printed.at("whole"), "1");
+  // The commands that ran out left no temporary file behind.
   std::set<std::string> left;
   for (const auto &item : std::filesystem::directory_iterator(dir)) left.insert(item.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"saved.csv", "tree"}));
+  EXPECT_EQ(left, (std::set<std::string>{"saved.csv", "printed.pdf", "list.jpg", "tree"}));
 }
 
 // A small folder under a limit just above the host's start-up: the room its

@@ -5,6 +5,7 @@
 #include "mount_namespace.h"
 #include "test_util.h"
 
+#include "filelist/core/FileListArray.h"
 #include "output/OBLFileListExport.h"
 #include "output/export_table_rows.h"
 #include "output/OBLFileListExportGroups.h"
@@ -824,6 +825,101 @@ TEST(ListImage, ProgressStopsEveryStepAndLeavesTheOldFile) {
         }
         std::filesystem::remove(file);
       }
+}
+
+namespace {
+
+// Refuses the room asked for at the refuse-th check from now on (counted
+// from 1), while it lives.
+struct TRefuseRoom {
+  static inline int asked = 0, refuse = 0;
+  static inline bool refused = false;
+  explicit TRefuseRoom(int k) {
+    asked = 0;
+    refuse = k;
+    refused = false;
+    ArrayRoomCheck() = [](size_t) {
+      if (++asked != refuse) return;
+      refused = true;
+      throw std::bad_alloc();
+    };
+  }
+  ~TRefuseRoom() { ArrayRoomCheck() = nullptr; }
+};
+
+size_t OpenFiles() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
+} // namespace
+
+// Memory that runs out anywhere in a print or a picture save (each room it
+// asks for refused in turn: at its start, while its rows are made, measured
+// and drawn, and before a print's end is written) ends the call with
+// std::bad_alloc for the command to report, in both layouts: the old file
+// stays byte for byte, nothing is left beside it or open, and the same
+// output then runs through.
+TEST(ListImage, MemoryRunningOutAnywhereKeepsTheOldFile) {
+  REQUIRE_FONTS();
+  const std::string dir = testutil::TestFolder("image_memory_");
+  const std::string temporary = dir + "tmp/";
+  std::filesystem::create_directories(temporary);
+  const testutil::TScopedTmpDir tmp(temporary);
+  using TWrite = std::function<bool(const TFileListExportSource &, const std::string &, std::string *)>;
+  struct Case {
+    const char *file;
+    TWrite write;
+  } cases[] = {
+      {"list.pdf",
+       [](const TFileListExportSource &list, const std::string &file, std::string *error) {
+         return Print(list, PdfPrinter(file), "File List", error);
+       }},
+      {"list.png", [](const TFileListExportSource &list, const std::string &file,
+                      std::string *error) { return SaveAsPNG(list, file, error); }},
+      {"list.jpg", [](const TFileListExportSource &list, const std::string &file,
+                      std::string *error) { return SaveAsJPG(list, file, error); }},
+  };
+  for (const bool asText : {false, true})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (asText ? " text style" : ""));
+      TFakeFileList list;
+      FillList(list, 300);
+      list.format.ImageAsText = list.format.PrintAsText = asText;
+      const std::string file = dir + c.file;
+      std::string error;
+      ASSERT_TRUE(c.write(list, file, &error)) << error;
+      int k = 1;
+      for (;; ++k) {
+        SCOPED_TRACE("room " + std::to_string(k) + " refused");
+        testutil::WriteBytes(file, "the old file");
+        const size_t open = OpenFiles();
+        bool written = false, ranOut = false;
+        {
+          const TRefuseRoom refusal(k);
+          try {
+            written = c.write(list, file, &error);
+          } catch (const std::bad_alloc &) {
+            ranOut = true;
+          }
+          if (!TRefuseRoom::refused) {
+            EXPECT_TRUE(written) << error;
+            EXPECT_FALSE(ranOut);
+            break;
+          }
+        }
+        EXPECT_TRUE(ranOut);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(testutil::ReadBytes(file), "the old file");
+        EXPECT_EQ(FilesIn(dir), (std::set<std::string>{c.file, "tmp"}));
+        EXPECT_EQ(FilesIn(temporary), std::set<std::string>{});
+        EXPECT_EQ(OpenFiles(), open);
+      }
+      // At the start, while the rows are made, measured and drawn.
+      EXPECT_GT(k, 5);
+      EXPECT_NE(testutil::ReadBytes(file), "the old file");
+      std::filesystem::remove(file);
+    }
 }
 
 // A picture copy stopped anywhere, while drawing too, leaves the clipboard
