@@ -645,10 +645,6 @@ private:
   std::thread thread_;
 };
 
-// The room a print holds back while it draws, for ending its job when
-// memory runs out: Qt's PDF engine writes the document's end even then.
-constexpr size_t kPrintEndRoomBytes = size_t{8} << 20;
-
 // Prints on the printer the caller set up (toFile: into a file that replaces
 // the old one); afterStart runs once the print job has opened its output or
 // failed to. Memory that runs out ends the job as a stopped one, in the room

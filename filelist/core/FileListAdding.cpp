@@ -54,8 +54,9 @@ size_t TFileListCore::ReserveBytesFor(size_t entries, size_t pathBytes) {
   // what each command needed at a million entries.
   constexpr size_t kPerEntry = 208, kPerPathByte = 3;
   // What the commands on a list of a few entries take besides: a print or a
-  // picture of a few rows, a save with its dialog, the readers' threads.
-  constexpr size_t kSmallList = size_t{24} << 20;
+  // picture of a few rows (the room its drawing starts with and the room it
+  // holds to end its job), a save with its dialog, the readers' threads.
+  constexpr size_t kSmallList = kDrawingRoomBytes + kPrintEndRoomBytes + (size_t{8} << 20);
   static const size_t window = [] {
     // Qt's painting runs parts of its work on its pool's threads and waits
     // for them: each needs its stack, of the pool's size or else the default

@@ -61,6 +61,10 @@ private:
 // last MiB: an output fails with the memory message instead.
 inline constexpr size_t kDrawingRoomBytes = size_t{24} << 20;
 
+// The room a print holds back while it draws, for ending its job when
+// memory runs out: Qt's PDF engine writes the document's end even then.
+inline constexpr size_t kPrintEndRoomBytes = size_t{8} << 20;
+
 // Throws std::bad_alloc when bytes of room cannot be had now (or the tests'
 // ArrayRoomCheck refuses them); holds nothing afterwards.
 inline void CheckFreeRoom(size_t bytes) {

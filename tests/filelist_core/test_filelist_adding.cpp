@@ -823,9 +823,12 @@ TEST(FileListAdding, AddingHoldsBackRoomForTheListAndGivesItUpAtItsEnd) {
   const std::string dir = TestFolder("reserve");
   for (int i = 0; i < 300; ++i) Touch(dir + "d/" + std::string(static_cast<size_t>(i % 40), 'n') + std::to_string(i));
   const size_t floor = TFileListCore::ReserveBytesFor(0, 0);
-  // A small list holds back little beyond what its commands need; a large
-  // one also the room of the window, its dialogs and its painting threads.
-  EXPECT_LE(floor, size_t{32} << 20);
+  // A small list holds back little beyond what its commands need (a print
+  // among them: the room its drawing starts with and the room it holds to
+  // end its job); a large one also the room of the window, its dialogs and
+  // its painting threads.
+  EXPECT_GE(floor, kDrawingRoomBytes + kPrintEndRoomBytes);
+  EXPECT_LE(floor, size_t{48} << 20);
   EXPECT_LT(TFileListCore::ReserveBytesFor(40, 4000), floor + (size_t{1} << 20));
   EXPECT_GE(TFileListCore::ReserveBytesFor(1000000, 60000000),
             (size_t{96} << 20) + size_t{1000000} * sizeof(TFileListViewItem) + size_t{60000000});

@@ -277,9 +277,10 @@ TEST(FileListMemory, UnderAnAddressSpaceLimitAddingStopsWithRoomForTheCommands) 
 }
 
 // A small folder under a limit just above the host's start-up: the room its
-// commands need is small, so every entry is listed without a notice, and a
-// sort, a grouped save and a copy all run (with the free room taken away
-// each runs in what the heap holds or ends with its message).
+// commands need is small, so every entry is listed without a notice. With the
+// free room taken away a sort, a save and a copy run in what the heap holds
+// or end with their message, and a print and a picture end with theirs (their
+// drawing does not start); with the room given back every command runs.
 TEST(FileListMemory, UnderALimitJustAboveTheStartASmallFolderIsListedWhole) {
   for (const int files : {10, 40}) {
     SCOPED_TRACE(files);
@@ -288,7 +289,7 @@ TEST(FileListMemory, UnderALimitJustAboveTheStartASmallFolderIsListedWhole) {
     std::filesystem::create_directories(tree);
     for (int i = 0; i < files; ++i) Touch(tree + "/a file with a longer name " + std::to_string(i) + ".txt");
     int status = -1;
-    const auto lines = RunHost(tree, dir.substr(0, dir.size() - 1), 40, status, true);
+    const auto lines = RunHost(tree, dir.substr(0, dir.size() - 1), 64, status, true);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     ASSERT_EQ(WEXITSTATUS(status), 0);
     ASSERT_EQ(lines.count("added"), 1u);
@@ -297,7 +298,7 @@ TEST(FileListMemory, UnderALimitJustAboveTheStartASmallFolderIsListedWhole) {
     EXPECT_EQ(added.at("told"), "-1");
     EXPECT_GE(std::stoll(added.at("room")), std::stoll(added.at("reserve")));
     auto list = lines.equal_range("list");
-    ASSERT_EQ(std::distance(list.first, list.second), 7);
+    ASSERT_EQ(std::distance(list.first, list.second), 13);
     for (auto it = list.first; it != list.second; ++it) {
       const auto state = Fields("list " + it->second);
       EXPECT_EQ(state.at("files"), std::to_string(files));
@@ -315,8 +316,11 @@ TEST(FileListMemory, UnderALimitJustAboveTheStartASmallFolderIsListedWhole) {
       }
       outcomes.push_back(name + " " + outcome);
     }
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"sort done", "save done", "copy done", "sort done", "save done",
-                                                  "copy done"}));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"sort done", "save done", "copy done", "print memory",
+                                                  "jpeg memory", "print memory", "jpeg memory", "sort done",
+                                                  "save done", "copy done", "print done", "jpeg done"}));
+    const auto printed = Fields("printed " + lines.find("printed")->second);
+    EXPECT_EQ(printed.at("whole"), "1");
     ASSERT_EQ(lines.count("saved"), 1u);
     EXPECT_GE(std::stoi(lines.find("saved")->second), files);
   }
