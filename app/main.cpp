@@ -39,7 +39,8 @@ void ReportFirstIdle(ombrix::Tprog &prog) {
 } // namespace
 
 int main(int argc, char **argv) {
-  // Before Qt starts its threads, or each of them would hold a heap of its own.
+  // Before Qt starts its threads, or each of them would hold a heap of its
+  // own and a stack of the full stack limit.
   ombrix::ShareHeapWhereAddressSpaceIsLimited();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Ombrix");

@@ -12,6 +12,7 @@
 #include "filelist/core/FileListArray.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
@@ -84,13 +85,29 @@ inline void GiveBackFreedMemoryWhereAddressSpaceIsLimited() {
   if (AddressSpaceIsLimited()) ::malloc_trim(0);
 }
 
+// The stack of a thread that names no size of its own where the address
+// space is limited.
+inline constexpr size_t kLimitedThreadStackBytes = size_t{2} << 20;
+
 // Where the address space is limited, every thread shares the one heap:
 // glibc gives each further thread that allocates a heap of its own and
 // reserves 64 MiB of address space for it, so a few threads (the walk's,
 // the readers', the painting's) would take the room an adding holds back.
-// Small blocks still come from each thread's own cache.
+// Small blocks still come from each thread's own cache. Threads that name
+// no stack size (Qt's painting pool, its event and bus threads) get a small
+// stack instead of the 8 MiB of the usual stack limit: the pool alone would
+// take one per core, and under a tight limit Qt cannot start them and waits
+// for them for ever.
 inline void ShareHeapWhereAddressSpaceIsLimited() {
-  if (AddressSpaceIsLimited()) ::mallopt(M_ARENA_MAX, 1);
+  if (!AddressSpaceIsLimited()) return;
+  ::mallopt(M_ARENA_MAX, 1);
+  pthread_attr_t attr;
+  if (::pthread_getattr_default_np(&attr) != 0) return;
+  size_t stack = 0;
+  if (::pthread_attr_getstacksize(&attr, &stack) == 0 && stack > kLimitedThreadStackBytes &&
+      ::pthread_attr_setstacksize(&attr, kLimitedThreadStackBytes) == 0)
+    ::pthread_setattr_default_np(&attr);
+  ::pthread_attr_destroy(&attr);
 }
 
 } // namespace ombrix

@@ -297,6 +297,11 @@ TEST(FileListMemory, UnderALimitJustAboveTheStartASmallFolderIsListedWhole) {
     EXPECT_EQ(added.at("added"), std::to_string(files));
     EXPECT_EQ(added.at("told"), "-1");
     EXPECT_GE(std::stoll(added.at("room")), std::stoll(added.at("reserve")));
+    // Threads that name no stack size (Qt's painting pool among them) get a
+    // small one: at the full stack limit each would take 8 MiB of the room.
+    ASSERT_EQ(lines.count("stack"), 1u);
+    EXPECT_GT(std::stoll(lines.find("stack")->second), 0);
+    EXPECT_LE(std::stoll(lines.find("stack")->second), 2048);
     auto list = lines.equal_range("list");
     ASSERT_EQ(std::distance(list.first, list.second), 13);
     for (auto it = list.first; it != list.second; ++it) {

@@ -10,6 +10,7 @@
 // (the room the adding held back must be enough for each; the JPEG of so
 // long a list is refused as too tall). One line per step:
 //   added <entries> told <entries the notice named> room <KiB free> reserve <KiB held back for such a list>
+//   stack <KiB of the stack a thread gets that names no size of its own>
 //   phase <KiB left free>
 //   command <name> done|failed|memory told <names the messages named, comma-separated>
 //   list <entries> order <hash of the paths in order> consistent <0|1> files <entries naming a file of the tree>
@@ -27,6 +28,8 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QString>
+
+#include <pthread.h>
 
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -112,6 +115,13 @@ int main(int argc, char **argv) {
   std::printf("added %d told %lld room %zu reserve %zu\n", core.ItemCount(), static_cast<long long>(told),
               (limit - AddressSpaceBytes()) >> 10,
               TFileListCore::ReserveBytesFor(static_cast<size_t>(core.ItemCount()), pathBytes) >> 10);
+  size_t stack = 0;
+  pthread_attr_t attr;
+  if (::pthread_getattr_default_np(&attr) == 0) {
+    ::pthread_attr_getstacksize(&attr, &stack);
+    ::pthread_attr_destroy(&attr);
+  }
+  std::printf("stack %zu\n", stack >> 10);
   PrintList(core, tree);
   std::fflush(stdout);
 
