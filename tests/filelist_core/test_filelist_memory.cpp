@@ -4,6 +4,7 @@
 // through the array check (the sanitizers' allocator cannot fail as the real
 // one does); for real in a child under an address-space limit.
 #include "filelist_cells_host.h"
+#include "refuse_room.h"
 
 #include <gtest/gtest.h>
 
@@ -43,24 +44,6 @@ TListState StateOf(const TFileListCore &core) {
   state.RemovedPaths = core.RemovedPaths().size();
   return state;
 }
-
-// Refuses the room asked for at the refuse-th check from now on (counted
-// from 1); 0 refuses nothing.
-struct TRefusal {
-  static inline int asked = 0, refuse = 0;
-  static inline bool refused = false;
-  explicit TRefusal(int k) {
-    asked = 0;
-    refuse = k;
-    refused = false;
-    ArrayRoomCheck() = [](size_t) {
-      if (++asked != refuse) return;
-      refused = true;
-      throw std::bad_alloc();
-    };
-  }
-  ~TRefusal() { ArrayRoomCheck() = nullptr; }
-};
 
 TFileListViewFilterRec PathContains(const std::string &text) {
   TFileListViewFilterRec rule;
@@ -124,9 +107,9 @@ TEST(FileListMemory, ACommandRefusedItsRoomLeavesTheListAsItWas) {
       bool ran = false;
       bool done = false;
       {
-        const TRefusal refusal(k);
+        const TRefuseRoom refusal(k);
         done = core.RunCommand(c.name, [&] { ran = c.work(core); });
-        if (!TRefusal::refused) {
+        if (!TRefuseRoom::refused) {
           EXPECT_TRUE(done);
           EXPECT_TRUE(ran);
           EXPECT_TRUE(told.empty());

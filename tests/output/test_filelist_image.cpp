@@ -4,6 +4,7 @@
 #include "fake_file_list.h"
 #include "mount_namespace.h"
 #include "test_util.h"
+#include "refuse_room.h"
 
 #include "filelist/core/FileListArray.h"
 #include "output/OBLFileListExport.h"
@@ -828,24 +829,6 @@ TEST(ListImage, ProgressStopsEveryStepAndLeavesTheOldFile) {
 }
 
 namespace {
-
-// Refuses the room asked for at the refuse-th check from now on (counted
-// from 1), while it lives.
-struct TRefuseRoom {
-  static inline int asked = 0, refuse = 0;
-  static inline bool refused = false;
-  explicit TRefuseRoom(int k) {
-    asked = 0;
-    refuse = k;
-    refused = false;
-    ArrayRoomCheck() = [](size_t) {
-      if (++asked != refuse) return;
-      refused = true;
-      throw std::bad_alloc();
-    };
-  }
-  ~TRefuseRoom() { ArrayRoomCheck() = nullptr; }
-};
 
 size_t OpenFiles() {
   return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
