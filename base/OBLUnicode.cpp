@@ -233,23 +233,22 @@ std::string UTF8ShownInLine(std::string_view text) {
   return out;
 }
 
-std::string UTF8IsolatedForPainting(std::string_view shown) {
+namespace {
+
+std::string UTF8Isolated(std::string_view shown, uint32_t opening) {
   std::string out;
   out.reserve(shown.size() + 6);
-  UTF8Append(out, kFirstStrongIsolate);
+  UTF8Append(out, opening);
   out += shown;
   UTF8Append(out, kPopDirectionalIsolate);
   return out;
 }
 
-std::string UTF8IsolatedLeftToRight(std::string_view shown) {
-  std::string out;
-  out.reserve(shown.size() + 6);
-  UTF8Append(out, kLeftToRightIsolate);
-  out += shown;
-  UTF8Append(out, kPopDirectionalIsolate);
-  return out;
-}
+} // namespace
+
+std::string UTF8IsolatedForPainting(std::string_view shown) { return UTF8Isolated(shown, kFirstStrongIsolate); }
+
+std::string UTF8IsolatedLeftToRight(std::string_view shown) { return UTF8Isolated(shown, kLeftToRightIsolate); }
 
 std::string UTF8ShownInMessage(std::string_view pathOrName) {
   return UTF8IsolatedForPainting(UTF8ShownInLine(pathOrName));
