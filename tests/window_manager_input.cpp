@@ -110,6 +110,20 @@ std::vector<unsigned long> RootProperty(const char *name, Atom type) {
 
 } // namespace
 
+void CloseThroughWindowManager(unsigned long window) {
+  Display *d = Connection();
+  if (d == nullptr) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2; // from the user, as through a pager or a task bar
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(d);
+}
+
 std::vector<unsigned long> StackingOrder() { return RootProperty("_NET_CLIENT_LIST_STACKING", XA_WINDOW); }
 
 unsigned long ActiveWindow() {
@@ -124,6 +138,7 @@ bool WaitForWindowManager(int) { return false; }
 void PressEscape() {}
 void PressReturn() {}
 void ClickAt(QPoint, int) {}
+void CloseThroughWindowManager(unsigned long) {}
 std::vector<unsigned long> StackingOrder() { return {}; }
 unsigned long ActiveWindow() { return 0; }
 

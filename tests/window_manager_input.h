@@ -22,6 +22,9 @@ void PressEscape();
 void PressReturn();
 // A click of the left (1) or right (3) mouse button at a screen point.
 void ClickAt(QPoint global, int button = 1);
+// Asks the window manager to close a window (WId), as its close button
+// does: it passes the request on to the window's program.
+void CloseThroughWindowManager(unsigned long window);
 // The windows the window manager manages, bottom to top, by their ids
 // (WId); empty when it does not say.
 std::vector<unsigned long> StackingOrder();
