@@ -713,6 +713,12 @@ void Tprog::closeEvent(QCloseEvent *event) {
     return;
   }
   QMainWindow::closeEvent(event);
+  // The program ends with this window. Left to Qt, a window that is not
+  // modal and still open (the settings or the info window) would keep it
+  // running without its list; asked to quit, Qt closes such windows too.
+  // Queued, so that the close ends first.
+  if (QCoreApplication *app = QCoreApplication::instance(); app && event->isAccepted())
+    QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 // --- Drops ---------------------------------------------------------------------------------------

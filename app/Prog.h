@@ -179,6 +179,7 @@ public:
 protected:
   // While work shows a progress window and lets events run, Escape cancels
   // that work, and a close cancels it and comes again once it has ended.
+  // A close that goes through ends the program.
   void keyPressEvent(QKeyEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
