@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 
 namespace testutil {
 
@@ -26,8 +27,25 @@ class PostQueue : public TFileListPostTarget {
 public:
   void Post(std::function<void()> call) override {
     std::lock_guard lock(m_);
+    if (pass_ > 0) {
+      --pass_;
+    } else if (refuse_ > 0) {
+      --refuse_;
+      ++refused_;
+      throw std::bad_alloc();
+    }
     calls_.push_back(std::move(call));
     cv_.notify_all();
+  }
+  // After pass more posts, the next refuse posts find no memory.
+  void RefuseAfter(int pass, int refuse) {
+    std::lock_guard lock(m_);
+    pass_ = pass;
+    refuse_ = refuse;
+  }
+  int Refused() {
+    std::lock_guard lock(m_);
+    return refused_;
   }
   // Runs queued calls (and those they cause) until pred holds; false when
   // nothing arrived for a long while (a hung reader, reported by the test).
@@ -66,6 +84,7 @@ private:
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> calls_;
+  int pass_ = 0, refuse_ = 0, refused_ = 0;
 };
 
 // Lets a category's reader read a given number of files; each read moves the
@@ -102,6 +121,9 @@ public:
   }
   FakeClock *clock = nullptr;
   uint64_t StepMs = 0;
+  // Called with the path after the gate, before the read; set it before the
+  // reader starts. It may throw as a reader does.
+  std::function<void(const std::string &)> Fault;
 
 private:
   std::mutex m_;
@@ -119,6 +141,7 @@ public:
   FakeReader(TFileListReaderCategory category, Gate &gate) : category_(category), gate_(gate) {}
   TFileListReadValue Read(const std::string &path, const std::atomic<bool> &stop) override {
     gate_.Enter(path, stop);
+    if (gate_.Fault) gate_.Fault(path);
     if (path.find("throw") != std::string::npos) throw std::runtime_error("broken file");
     TFileListReadValue v = ClearedReadValue(category_);
     if (auto *a = std::get_if<TFileListViewAudioInfo>(&v)) {
@@ -175,6 +198,7 @@ struct ReaderHost {
       hooks.Checksums = [this](const std::string &path, const std::vector<int32_t> &ids,
                                const std::atomic<bool> &stop) {
         gates[flrcCheckSums].Enter(path, stop);
+        if (gates[flrcCheckSums].Fault) gates[flrcCheckSums].Fault(path);
         {
           std::lock_guard lock(checksumMutex);
           checksumCalls.push_back({path, ids});
