@@ -615,7 +615,7 @@ void TFileListReaderThreads::PostRunEnd(const std::shared_ptr<TRun> &run) {
   // thread waits for room to post it; a scheduler that is gone (it stops and
   // joins its threads) needs no end.
   const std::weak_ptr<int> alive = run->Alive;
-  while (!alive.expired()) {
+  for (;;) {
     try {
       if (Post([this, alive, run] {
             if (alive.lock()) DeliverRunEnd(run);
@@ -624,6 +624,7 @@ void TFileListReaderThreads::PostRunEnd(const std::shared_ptr<TRun> &run) {
     } catch (const std::bad_alloc &) {
       // The call itself found no room.
     }
+    if (alive.expired()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
