@@ -6,6 +6,7 @@
 #include "checksums/OBLMultiChecksum.h"
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListCore.h"
+#include "filelist/core/FileListReserve.h"
 
 #include <QMetaObject>
 #include <pthread.h>
@@ -22,6 +23,10 @@ namespace {
 
 constexpr uint64_t kHandOverIntervalMs = 1500;
 constexpr uint32_t kReaderStackBytes = 4u * 1024 * 1024;
+// Runs that may find no room for one file while there is room to spare,
+// before the file ends read and empty as one that cannot be read.
+constexpr uint8_t kMemoryTries = 3;
+constexpr size_t kRoomThatIsNotShort = size_t{64} << 20;
 
 // Which entries a category considers and how its slot field reads.
 struct TCategoryTraits {
@@ -86,6 +91,27 @@ struct TFileListReaderThreads::TRun {
   // Memory kept files of this run from being read or their results from
   // reaching the list (set on either thread): they wait for room.
   std::atomic<bool> ShortOfMemory{false};
+  // Reader thread, read on the main thread after the join: the slots whose
+  // file found no room while there was room for others.
+  std::vector<int32_t> MemoryFailed;
+  // Fixed before the thread starts: slots on their last try, whose file
+  // ends read and empty when memory keeps it from being read once more.
+  std::vector<int32_t> LastTry;
+  bool IsLastTry(int32_t slot) const { return std::binary_search(LastTry.begin(), LastTry.end(), slot); }
+  // Reader thread: memory kept the file of slot from being read; false when
+  // that is its last try and it counts as a file that cannot be read.
+  bool MemoryKept(int32_t slot) {
+    if (IsLastTry(slot)) return false;
+    ShortOfMemory = true;
+    try {
+      // Room to spare right after: the file asked for more than there is.
+      CheckFreeRoom(kRoomThatIsNotShort);
+      MemoryFailed.push_back(slot);
+    } catch (const std::bad_alloc &) {
+      // Memory is short for everyone: the file is not to blame.
+    }
+    return true;
+  }
   // Main thread: the run's end came during a hold and waits for its end.
   bool EndHeld = false;
 
@@ -305,6 +331,7 @@ void TFileListReaderThreads::ListEmptied() {
     s.Restart = false;
     s.Waiting = false;
     s.ShortOfMemory = false;
+    s.MemoryFailures.clear();
     if (s.Run) s.Run->Stop = true;
   }
   NoneWaits();
@@ -546,6 +573,9 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
   run->Generation = s.Generation;
   run->Clock = core_.Services().Clock;
   run->Alive = alive_;
+  for (const auto &[slot, count] : s.MemoryFailures)
+    if (count >= kMemoryTries - 1) run->LastTry.push_back(slot);
+  std::sort(run->LastTry.begin(), run->LastTry.end());
   auto thread = std::make_unique<TThread>([this, run] {
     if (run->Category == flrcCheckSums)
       CheckSumBody(run);
@@ -651,8 +681,8 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
       } catch (const std::bad_alloc &) {
         // Memory, not the file, kept it from being read: no result, so the
         // slot stays unread and is read again once there is room.
-        run->ShortOfMemory = true;
-        continue;
+        if (run->MemoryKept(slot)) continue;
+        value = ClearedReadValue(run->Category);
       } catch (...) {
         // A failing reader leaves the file's values cleared; the slot still counts as read.
         value = ClearedReadValue(run->Category);
@@ -695,8 +725,8 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
         } catch (const std::bad_alloc &) {
           // Memory, not the file: its checksums stay missing and are
           // computed again once there is room.
-          run->ShortOfMemory = true;
-          continue;
+          if (run->MemoryKept(item.SlotIndex)) continue;
+          texts.clear();
         } catch (...) {
           texts.clear();
         }
@@ -825,6 +855,7 @@ void TFileListReaderThreads::RunEnded(const std::shared_ptr<TRun> &run) {
   if (s.Run != run) return;
   s.Run.reset();
   s.Running = false;
+  if (run->Generation == s.Generation) CountMemoryFailures(s, *run);
   if (run->ShortOfMemory && run->Generation == s.Generation && core_.ItemCount() > 0) {
     // What memory kept from being read is no value: those entries stay
     // unread and the reading waits for room as a refused start does (a new
@@ -848,6 +879,17 @@ void TFileListReaderThreads::RunEnded(const std::shared_ptr<TRun> &run) {
   }
   // The ended thread's stack is free again.
   RetryWaitingStarts();
+}
+
+void TFileListReaderThreads::CountMemoryFailures(TState &s, const TRun &run) {
+  try {
+    for (int32_t slot : run.MemoryFailed) {
+      uint8_t &count = s.MemoryFailures[slot];
+      if (count < kMemoryTries) ++count;
+    }
+  } catch (const std::bad_alloc &) {
+    // Not counted: those files get one more try than otherwise.
+  }
 }
 
 void TFileListReaderThreads::Invalidate() {

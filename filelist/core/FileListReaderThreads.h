@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -184,6 +185,10 @@ private:
     // The last run ended with files that memory kept from being read; until
     // a run ends without such files, a refusal is not told again.
     bool ShortOfMemory = false;
+    // How often memory kept a slot's file from being read while there was
+    // room to spare: a file that needs more room than is ever free (a
+    // hostile one under a limit) is not tried for ever.
+    std::unordered_map<int32_t, uint8_t> MemoryFailures;
     std::shared_ptr<TRun> Run;
   };
 
@@ -219,6 +224,8 @@ private:
   void MergeInto(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch);
   void Merge(const std::shared_ptr<TRun> &run, const std::vector<TCheckSumResult> &batch);
   void RunEnded(const std::shared_ptr<TRun> &run);
+  // Counts the files a run found no room for while there was room to spare.
+  static void CountMemoryFailures(TState &s, const TRun &run);
   void Invalidate();
   void JoinThread(uint64_t runId);
   // Thread bodies.

@@ -2,6 +2,7 @@
 // Fakes for the reader threads: a clock the readers advance, a queue of
 // hand-overs the test drains on its own thread, and readers that wait at a
 // gate until the test lets them read.
+#include "filelist/core/FileListArray.h"
 #include "filelist/core/FileListReaderThreads.h"
 #include "filelist_test_util.h"
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace testutil {
 
@@ -230,6 +232,27 @@ struct ReaderHost {
         if (r.Name == name) out.push_back(r.FileCurrent);
     return out;
   }
+};
+
+// While Short holds, the room checks made off the test's thread (a reader
+// thread looking for room to spare after a file found none) are refused:
+// memory is short for everyone, not only for that file.
+struct TNoRoomToSpare {
+  static inline std::atomic<bool> Short{false};
+  static inline std::thread::id Main;
+  TNoRoomToSpare() {
+    Short = true;
+    Main = std::this_thread::get_id();
+    ombrix::ArrayRoomCheck() = [](size_t) {
+      if (Short && std::this_thread::get_id() != Main) throw std::bad_alloc();
+    };
+  }
+  ~TNoRoomToSpare() {
+    ombrix::ArrayRoomCheck() = nullptr;
+    Short = false;
+  }
+  TNoRoomToSpare(const TNoRoomToSpare &) = delete;
+  TNoRoomToSpare &operator=(const TNoRoomToSpare &) = delete;
 };
 
 } // namespace testutil

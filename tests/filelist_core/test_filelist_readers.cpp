@@ -617,6 +617,7 @@ TEST(FileListReaderThreads, ValuesThatMemoryKeepsFromBeingReadAreReadOnceThereIs
     // Every read after the first finds no memory while refuse holds.
     std::atomic<bool> refuse{true};
     std::atomic<int> reads{0};
+    TNoRoomToSpare noRoom;
     ReaderHost h(true, true, 20);
     const std::string dir = TestFolder(std::string("short_") + row.name);
     h.gates[row.category].Fault = [&](const std::string &) {
@@ -674,6 +675,7 @@ TEST(FileListReaderThreads, ValuesThatMemoryKeepsFromBeingReadAreReadOnceThereIs
 
     // Room again: the next retry reads what is left, and every value is right.
     refuse = false;
+    TNoRoomToSpare::Short = false;
     ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
     EXPECT_EQ(h.doneCount, doneBefore + 1);
     EXPECT_EQ(messages.size(), 1u);
@@ -724,6 +726,7 @@ TEST(FileListReaderThreads, HandOversThatMemoryRefusesAreReadAgainAndTheEndStill
 TEST(FileListReaderThreads, ReadingIsNotDoneWhileOneCategoryWaitsForRoomAndAnotherEnds) {
   std::atomic<bool> refuse{true};
   std::atomic<int> reads{0};
+  TNoRoomToSpare noRoom;
   ReaderHost h(true, true, 20);
   h.gates[flrcAudio].Fault = [&](const std::string &) {
     if (reads++ > 0 && refuse) throw std::bad_alloc();
@@ -747,6 +750,7 @@ TEST(FileListReaderThreads, ReadingIsNotDoneWhileOneCategoryWaitsForRoomAndAnoth
   EXPECT_EQ(h.doneCount, doneBefore);
   // Room again: done once, with every value in.
   refuse = false;
+  TNoRoomToSpare::Short = false;
   ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
   EXPECT_EQ(h.doneCount, doneBefore + 1);
   EXPECT_EQ(messages, std::vector<std::string>{"Reading out Audio Files"});
@@ -755,6 +759,60 @@ TEST(FileListReaderThreads, ReadingIsNotDoneWhileOneCategoryWaitsForRoomAndAnoth
     EXPECT_TRUE(h.core->TextInfos()[static_cast<size_t>(e.TextInfoIndex)].IsRead) << e.FullPath();
   }
   ExpectAudioSlotsMatchEntries(*h.core);
+}
+
+// A file that finds no room however much is free (a hostile one that asks
+// for more than the limit allows) is not tried for ever: after a few runs it
+// ends read and empty, as a file that cannot be read, and the reading ends.
+TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadAndEmpty) {
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext;
+  } const rows[] = {
+      {"audio", flrcAudio, "mp3"},
+      {"checksums", flrcCheckSums, "bin"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    ReaderHost h(true, true, 20);
+    h.gates[row.category].Fault = [](const std::string &path) {
+      if (path.find("/greedy.") != std::string::npos) throw std::bad_alloc();
+    };
+    if (row.category == flrcCheckSums) {
+      h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256});
+      h.core->SetReadOutCheckSums(true);
+    } else {
+      h.core->SetReadOutAudioInfo(true);
+    }
+    std::vector<std::string> messages;
+    h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { messages.push_back(command); };
+    const int doneBefore = h.doneCount;
+    const std::string dir = TestFolder(std::string("roomtospare_") + row.name);
+    TStrArray files = MakeFiles(dir, "a", 2, row.ext);
+    files.insert(files.begin() + 1, dir + "greedy." + row.ext);
+    Touch(files[1], "x");
+    AddAll(*h.core, files);
+    ASSERT_EQ(h.core->ItemCount(), 3);
+
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+    EXPECT_EQ(h.doneCount, doneBefore + 1);
+    // Told once while it was tried again; three runs in all.
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(h.threads->RunCount(row.category), 3);
+    for (int i = 0; i < 3; ++i) {
+      const TFileListViewItem &e = h.core->Item(i);
+      const bool greedy = i == 1;
+      if (row.category == flrcCheckSums) {
+        const std::string sum = h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5];
+        EXPECT_EQ(sum, greedy ? "" : "7003:" + e.FullPath()) << e.FullPath();
+      } else {
+        const TFileListViewAudioInfo &rec = h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)];
+        EXPECT_TRUE(rec.IsRead) << e.FullPath();
+        EXPECT_EQ(rec.Title, greedy ? "" : e.FullPath());
+      }
+    }
+  }
 }
 
 TEST(FileListReaderThreads, AudioSlotGuessesArtistAndTitleFromTheName) {
