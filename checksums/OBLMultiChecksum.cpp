@@ -5,6 +5,7 @@
 
 #include <barrier>
 #include <memory>
+#include <new>
 #include <thread>
 
 namespace ombrix {
@@ -116,9 +117,16 @@ bool FeedParallel(TFileReadStream &file, THashes &hashes, const std::atomic<bool
 } // namespace
 
 std::vector<std::string> GetFileChecksums(const std::string &fileName, const std::vector<int32_t> &algorithmIds,
-                                          int32_t base, const std::atomic<bool> *stop) {
-  std::vector<std::string> texts(algorithmIds.size());
+                                          int32_t base, const std::atomic<bool> *stop, bool *memoryRanOut) {
+  if (memoryRanOut) *memoryRanOut = false;
+  std::vector<std::string> texts;
+  // Every text empty, without asking for memory.
+  auto empty = [&texts] {
+    for (std::string &text : texts) text.clear();
+    return std::move(texts);
+  };
   try {
+    texts.resize(algorithmIds.size());
     if (algorithmIds.empty()) return texts;
     auto makeHashes = [&] {
       THashes hashes;
@@ -136,8 +144,7 @@ std::vector<std::string> GetFileChecksums(const std::string &fileName, const std
     for (const auto &hash : hashes) real += hash ? 1 : 0;
     if (real < 2 || file.GetSize() < kParallelFromBytes || !FeedParallel(file, hashes, stop, outcome))
       outcome = FeedSequential(file, hashes, stop);
-    if (outcome == TFeed::Stopped) return std::vector<std::string>(algorithmIds.size());
-    if (outcome == TFeed::Failed) return texts;
+    if (outcome != TFeed::Done) return texts;
     for (size_t i = 0; i < hashes.size(); ++i) {
       if (!hashes[i]) {
         texts[i] = Rebase({}, base);
@@ -146,9 +153,12 @@ std::vector<std::string> GetFileChecksums(const std::string &fileName, const std
       IHashDigestRef digest = hashes[i]->TransformFinal();
       if (digest) texts[i] = Rebase(digest->ToString(false), base);
     }
+  } catch (const std::bad_alloc &) {
+    if (memoryRanOut) *memoryRanOut = true;
+    return empty();
   } catch (...) {
-    // Out of memory and the like: no checksums, and nothing leaves a reader thread.
-    return std::vector<std::string>(algorithmIds.size());
+    // Nothing leaves a reader thread.
+    return empty();
   }
   return texts;
 }

@@ -13,7 +13,11 @@ namespace ombrix {
 // end, or stop becomes true between two blocks, every text is empty. An id
 // that selects no algorithm gives what GetFileChecksum gives for it. Safe to
 // call from any thread; never throws.
+// Memory that runs out also gives empty texts (none at all when not even
+// those could be had); memoryRanOut, when given, then turns true, so that a
+// caller can tell a file it may read later from one it cannot read.
 std::vector<std::string> GetFileChecksums(const std::string &fileName, const std::vector<int32_t> &algorithmIds,
-                                          int32_t base = 16, const std::atomic<bool> *stop = nullptr);
+                                          int32_t base = 16, const std::atomic<bool> *stop = nullptr,
+                                          bool *memoryRanOut = nullptr);
 
 } // namespace ombrix

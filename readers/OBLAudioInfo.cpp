@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace ombrix {
 
@@ -108,9 +109,12 @@ std::string TAudioInfo::GetTrackNumber() const { return AudioTrackToStr(Track, t
 
 bool TAudioInfo::LoadFromFile(const std::string &fileName) {
   // The readers report bad input through their results; this guard only keeps
-  // an allocation failure or a file-system error from reaching a reader thread.
+  // a file-system error from reaching a reader thread. Memory that runs out
+  // is the caller's to tell from a file it cannot read.
   try {
     return LoadFromFileUnguarded(fileName);
+  } catch (const std::bad_alloc &) {
+    throw;
   } catch (const std::exception &) {
     CleanTextFields(true, RemoveLineBreaks, true);
     return false;

@@ -31,7 +31,8 @@ public:
   explicit TAudioInfo(const std::string &fileName = std::string());
 
   void Clear();
-  // True when a format reader recognised the file. Never throws.
+  // True when a format reader recognised the file. Bad input never throws;
+  // memory that runs out throws std::bad_alloc.
   bool LoadFromFile(const std::string &fileName);
   void CleanTextFields(bool replaceNul, bool replaceLineBreaks, bool replaceTabs);
 

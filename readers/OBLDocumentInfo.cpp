@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace ombrix {
 
@@ -133,8 +134,11 @@ bool TDocumentInfo::LoadFromFile(const std::string &fileName) {
     bool result = ReadByFormat(byExtension, fileName);
     if (!result) result = ReadByFormat(DetectDocumentFormat(fileName), fileName);
     return result;
+  } catch (const std::bad_alloc &) {
+    // The caller tells memory that ran out from a file it cannot read.
+    throw;
   } catch (...) {
-    // Out of memory on a hostile file must not end a reader thread.
+    // Nothing else that goes wrong in a hostile file ends a reader thread.
     std::string keep = fileName_;
     Clear();
     fileName_ = keep;

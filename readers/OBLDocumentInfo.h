@@ -29,7 +29,8 @@ public:
   // Everything but Tag back to empty.
   void Clear();
   // False for a missing file, an unknown format and a file its reader cannot
-  // use (for example a ".docx" that is no zip archive). Never throws.
+  // use (for example a ".docx" that is no zip archive). Bad input never
+  // throws; memory that runs out throws std::bad_alloc.
   bool LoadFromFile(const std::string &fileName);
 
   bool ReadRTF(const std::string &fileName);

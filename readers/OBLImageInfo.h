@@ -43,8 +43,9 @@ public:
 
   // Every field but Tag back to its empty value.
   void Clear();
-  // Clears (never Tag) and reads the file; never throws. The result is that of
-  // the last format reader that ran, false when none ran.
+  // Clears (never Tag) and reads the file; bad input never throws, memory that
+  // runs out throws std::bad_alloc. The result is that of the last format
+  // reader that ran, false when none ran.
   bool LoadFromFile(const std::string &AFileName);
 
   // Format readers: each fills the fields it reads and sets Format on success.

@@ -42,7 +42,8 @@ public:
   explicit TTextInfo(const std::string &fileName = {});
 
   // True when the file was read as text; false when it is missing, no regular
-  // file, unreadable or binary. Never throws; Tag keeps its value.
+  // file, unreadable or binary. Bad input never throws; memory that runs out
+  // throws std::bad_alloc. Tag keeps its value.
   bool LoadFromFile(const std::string &fileName);
   // Fills Chars, Words, LineBreak and Lines from UTF-8 text; always true.
   bool AnalyseText(std::string_view text);

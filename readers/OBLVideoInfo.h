@@ -38,7 +38,8 @@ public:
 
   void Clear();
   // Picks a reader by extension, falls back on the signature, then derives
-  // the aspect ratio and bit rate. Never throws.
+  // the aspect ratio and bit rate. Bad input never throws; memory that runs
+  // out throws std::bad_alloc.
   bool LoadFromFile(const std::string &fileName);
 
   bool ReadAVI(const std::string &path);

@@ -6,6 +6,7 @@
 #include "checksums/OBLMultiChecksum.h"
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListCore.h"
+#include "filelist/core/FileListReserve.h"
 
 #include <QMetaObject>
 #include <pthread.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <limits>
 #include <new>
+#include <thread>
 
 namespace ombrix {
 
@@ -21,6 +23,10 @@ namespace {
 
 constexpr uint64_t kHandOverIntervalMs = 1500;
 constexpr uint32_t kReaderStackBytes = 4u * 1024 * 1024;
+// Runs that may find no room for one file while there is room to spare,
+// before the file ends read and empty as one that cannot be read.
+constexpr uint8_t kMemoryTries = 3;
+constexpr size_t kRoomThatIsNotShort = size_t{64} << 20;
 
 // Which entries a category considers and how its slot field reads.
 struct TCategoryTraits {
@@ -82,6 +88,32 @@ struct TFileListReaderThreads::TRun {
   std::vector<TFileListCheckSumWorkItem> CheckSumItems;
   TFileListCheckSumAlgorithms Algorithms;
   int32_t WorkCount = 0;
+  // Memory kept files of this run from being read or their results from
+  // reaching the list (set on either thread): they wait for room.
+  std::atomic<bool> ShortOfMemory{false};
+  // Reader thread, read on the main thread after the join: the slots whose
+  // file found no room while there was room for others.
+  std::vector<int32_t> MemoryFailed;
+  // Fixed before the thread starts: slots on their last try, whose file
+  // ends read and empty when memory keeps it from being read once more.
+  std::vector<int32_t> LastTry;
+  bool IsLastTry(int32_t slot) const { return std::binary_search(LastTry.begin(), LastTry.end(), slot); }
+  // Reader thread: memory kept the file of slot from being read; false when
+  // that is its last try and it counts as a file that cannot be read.
+  bool MemoryKept(int32_t slot) {
+    if (IsLastTry(slot)) return false;
+    ShortOfMemory = true;
+    try {
+      // Room to spare right after: the file asked for more than there is.
+      CheckFreeRoom(kRoomThatIsNotShort);
+      MemoryFailed.push_back(slot);
+    } catch (const std::bad_alloc &) {
+      // Memory is short for everyone: the file is not to blame.
+    }
+    return true;
+  }
+  // Main thread: the run's end came during a hold and waits for its end.
+  bool EndHeld = false;
 
   uint64_t Tick() const { return Clock ? Clock->TickCountMs() : SteadyMs(); }
 };
@@ -139,7 +171,10 @@ TFileListReaderThreads::TFileListReaderThreads(TFileListCore &core, TFileListRea
   if (!hooks_.CreateReader) hooks_.CreateReader = CreateCategoryReader;
   if (!hooks_.Checksums)
     hooks_.Checksums = [](const std::string &path, const std::vector<int32_t> &ids, const std::atomic<bool> &stop) {
-      return GetFileChecksums(path, ids, 16, &stop);
+      bool memoryRanOut = false;
+      std::vector<std::string> texts = GetFileChecksums(path, ids, 16, &stop, &memoryRanOut);
+      if (memoryRanOut) throw std::bad_alloc();
+      return texts;
     };
   retryTimer_.setSingleShot(true);
   retryTimer_.setInterval(hooks_.RetryStartMs);
@@ -181,28 +216,65 @@ void TFileListReaderThreads::HoldHandOvers(bool hold) {
     held_.pop_front();
     HandOver(call);
   }
+  EndHeldRuns();
 }
 
-void TFileListReaderThreads::Deliver(std::function<void()> call) {
-  // Behind held ones, so that results and run ends keep their order.
+size_t TFileListReaderThreads::HeldHandOvers() const {
+  size_t ends = 0;
+  for (const TState &s : state_)
+    if (s.Run && s.Run->EndHeld) ++ends;
+  return held_.size() + ends;
+}
+
+template <typename TResult>
+void TFileListReaderThreads::DeliverResults(const std::shared_ptr<TRun> &run,
+                                            const std::shared_ptr<std::vector<TResult>> &batch) {
+  // Behind held ones, so that results keep their order.
   if (holding_ || !held_.empty()) {
     try {
-      held_.push_back(std::move(call));
+      held_.push_back([this, run, batch] { Merge(run, *batch); });
     } catch (const std::bad_alloc &) {
-      // Not kept: its results are lost, as in HandOver.
+      // Not kept: those entries are read again once there is room.
+      run->ShortOfMemory = true;
     }
     return;
   }
-  HandOver(call);
+  try {
+    Merge(run, *batch);
+  } catch (const std::bad_alloc &) {
+    // After the merge (which marks what it could not take): only the status is lost.
+  }
+}
+
+void TFileListReaderThreads::DeliverRunEnd(const std::shared_ptr<TRun> &run) {
+  // After every result of the run: a held end waits for the hold's end. A
+  // mark, not a queued call, so that no memory is needed for it.
+  if (holding_ || !held_.empty()) {
+    run->EndHeld = true;
+    return;
+  }
+  try {
+    RunEnded(run);
+  } catch (const std::bad_alloc &) {
+    // In the handlers it calls, after the run's state is settled.
+  }
+}
+
+void TFileListReaderThreads::EndHeldRuns() {
+  for (int32_t c = 0; c < kFileListReaderCategoryCount && !holding_ && held_.empty(); ++c) {
+    const std::shared_ptr<TRun> run = state_[c].Run;
+    if (!run || !run->EndHeld) continue;
+    run->EndHeld = false;
+    DeliverRunEnd(run);
+  }
 }
 
 void TFileListReaderThreads::HandOver(const std::function<void()> &call) {
   try {
     call();
   } catch (const std::bad_alloc &) {
-    // A hand-over runs from the event loop: memory that runs out in it loses
-    // the rest of its results (those entries stay unread until the next
-    // start), not the program.
+    // A hand-over runs from the event loop: memory that runs out in it ends
+    // that hand-over, not the program (a merge marks what it could not take).
   }
 }
 
@@ -258,6 +330,8 @@ void TFileListReaderThreads::ListEmptied() {
     s.Rerun = false;
     s.Restart = false;
     s.Waiting = false;
+    s.ShortOfMemory = false;
+    s.MemoryFailures.clear();
     if (s.Run) s.Run->Stop = true;
   }
   NoneWaits();
@@ -283,6 +357,7 @@ void TFileListReaderThreads::StartReader(TFileListReaderCategory category, bool 
 void TFileListReaderThreads::NothingToRead(TFileListReaderCategory category) {
   state_[category].Rerun = false;
   state_[category].Waiting = false;
+  state_[category].ShortOfMemory = false;
   NoneWaits();
   CheckReadingOutDone();
 }
@@ -310,11 +385,15 @@ void TFileListReaderThreads::StartRefused(TFileListReaderCategory category) {
 }
 
 void TFileListReaderThreads::NoneWaits() {
-  for (const TState &s : state_)
+  bool shortOfMemory = false;
+  for (const TState &s : state_) {
     if (s.Waiting) return;
-  // The next refusal is told again.
-  refusalTold_ = false;
+    shortOfMemory |= s.ShortOfMemory;
+  }
   retryTimer_.stop();
+  // The next refusal is told again once every run has had its room; a run
+  // that retries what memory kept from being read has not yet.
+  if (!shortOfMemory) refusalTold_ = false;
 }
 
 void TFileListReaderThreads::RetryWaitingStarts() {
@@ -494,6 +573,9 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
   run->Generation = s.Generation;
   run->Clock = core_.Services().Clock;
   run->Alive = alive_;
+  for (const auto &[slot, count] : s.MemoryFailures)
+    if (count >= kMemoryTries - 1) run->LastTry.push_back(slot);
+  std::sort(run->LastTry.begin(), run->LastTry.end());
   auto thread = std::make_unique<TThread>([this, run] {
     if (run->Category == flrcCheckSums)
       CheckSumBody(run);
@@ -528,31 +610,63 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
 
 // --- Thread bodies (reader threads) --------------------------------------------------
 
-void TFileListReaderThreads::Post(std::function<void()> call) {
+bool TFileListReaderThreads::Post(std::function<void()> call) {
   try {
     if (hooks_.Post)
       hooks_.Post->Post(std::move(call));
     else
       QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    return true;
   } catch (...) {
-    // Nothing may leave the thread; a lost hand-over only loses its results.
+    // Nothing may leave the thread.
+    return false;
+  }
+}
+
+template <typename TResult>
+void TFileListReaderThreads::PostResults(const std::shared_ptr<TRun> &run, std::vector<TResult> &results) {
+  bool posted = false;
+  try {
+    auto batch = std::make_shared<std::vector<TResult>>(std::move(results));
+    const std::weak_ptr<int> alive = run->Alive;
+    posted = Post([this, alive, run, batch] {
+      if (alive.lock()) DeliverResults(run, batch);
+    });
+  } catch (const std::bad_alloc &) {
+    posted = false;
+  }
+  results.clear();
+  // Lost results: their entries are read again once there is room.
+  if (!posted) run->ShortOfMemory = true;
+}
+
+void TFileListReaderThreads::PostRunEnd(const std::shared_ptr<TRun> &run) {
+  // Without its end the category would count as running for good, so the
+  // thread waits for room to post it; a scheduler that is gone (it stops and
+  // joins its threads) needs no end.
+  const std::weak_ptr<int> alive = run->Alive;
+  for (;;) {
+    try {
+      if (Post([this, alive, run] {
+            if (alive.lock()) DeliverRunEnd(run);
+          }))
+        return;
+    } catch (const std::bad_alloc &) {
+      // The call itself found no room.
+    }
+    if (alive.expired()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
 void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
-  const std::weak_ptr<int> alive = run->Alive;
-  auto handOver = [&](std::vector<TInfoResult> &results) {
-    auto batch = std::make_shared<std::vector<TInfoResult>>(std::move(results));
-    results.clear();
-    Post([this, alive, run, batch] {
-      if (alive.lock()) Deliver([this, run, batch] { MergeInfo(run, *batch); });
-    });
-  };
   std::vector<TInfoResult> results;
   try {
     std::unique_ptr<TFileListCategoryReader> reader;
     try {
       reader = hooks_.CreateReader(run->Category);
+    } catch (const std::bad_alloc &) {
+      throw;
     } catch (...) {
       reader.reset();
     }
@@ -564,36 +678,33 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
       TFileListReadValue value = ClearedReadValue(run->Category);
       try {
         if (reader) value = reader->Read(path, run->Stop);
+      } catch (const std::bad_alloc &) {
+        // Memory, not the file, kept it from being read: no result, so the
+        // slot stays unread and is read again once there is room.
+        if (run->MemoryKept(slot)) continue;
+        value = ClearedReadValue(run->Category);
       } catch (...) {
         // A failing reader leaves the file's values cleared; the slot still counts as read.
         value = ClearedReadValue(run->Category);
       }
       results.push_back({slot, std::move(value)});
       if (i % 2 == 1 && run->Tick() - t0 > kHandOverIntervalMs) {
-        handOver(results);
+        PostResults(run, results);
         t0 = run->Tick();
       }
     }
     reader.reset();
-    if (!results.empty()) handOver(results);
+    if (!results.empty()) PostResults(run, results);
   } catch (...) {
-    // Out of memory: end the run; what was handed over stays.
+    // Only memory ends the loop early (a reader's own failures stay with its
+    // file): the entries left unread wait for room.
+    run->ShortOfMemory = true;
   }
-  Post([this, alive, run] {
-    if (alive.lock()) Deliver([this, run] { RunEnded(run); });
-  });
+  PostRunEnd(run);
 }
 
 void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
-  const std::weak_ptr<int> alive = run->Alive;
   std::vector<TCheckSumResult> finished;
-  auto handOver = [&] {
-    auto batch = std::make_shared<std::vector<TCheckSumResult>>(std::move(finished));
-    finished.clear();
-    Post([this, alive, run, batch] {
-      if (alive.lock()) Deliver([this, run, batch] { MergeCheckSums(run, *batch); });
-    });
-  };
   try {
     uint64_t t0 = run->Tick();
     const int32_t last = ToInt32(run->CheckSumItems.size()) - 1;
@@ -611,6 +722,11 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
         std::vector<std::string> texts;
         try {
           texts = hooks_.Checksums(item.FileName, ids, run->Stop);
+        } catch (const std::bad_alloc &) {
+          // Memory, not the file: its checksums stay missing and are
+          // computed again once there is room.
+          if (run->MemoryKept(item.SlotIndex)) continue;
+          texts.clear();
         } catch (...) {
           texts.clear();
         }
@@ -624,17 +740,16 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
       }
       finished.push_back(std::move(result));
       if (run->Tick() - t0 > kHandOverIntervalMs) {
-        handOver();
+        PostResults(run, finished);
         t0 = run->Tick();
       }
     }
-    if (last >= 0) handOver();
+    if (last >= 0) PostResults(run, finished);
   } catch (...) {
-    // Out of memory: end the run; what was handed over stays.
+    // Only memory ends the loop early: the checksums left missing wait for room.
+    run->ShortOfMemory = true;
   }
-  Post([this, alive, run] {
-    if (alive.lock()) Deliver([this, run] { RunEnded(run); });
-  });
+  PostRunEnd(run);
 }
 
 // --- Hand-overs (main thread) ----------------------------------------------------------
@@ -669,8 +784,18 @@ void TFileListReaderThreads::FinishHandOver(const std::shared_ptr<TRun> &run, si
   DoReadingOutStatus();
 }
 
-void TFileListReaderThreads::MergeInfo(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch) {
+void TFileListReaderThreads::Merge(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch) {
   if (!AcceptHandOver(run)) return;
+  try {
+    MergeInto(run, batch);
+  } catch (const std::bad_alloc &) {
+    // The rest of the batch stays unread and waits for room.
+    run->ShortOfMemory = true;
+  }
+  FinishHandOver(run, batch.size());
+}
+
+void TFileListReaderThreads::MergeInto(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch) {
   for (const TInfoResult &r : batch) {
     if (r.SlotIndex < 0) continue;
     const size_t slot = static_cast<size_t>(r.SlotIndex);
@@ -702,18 +827,22 @@ void TFileListReaderThreads::MergeInfo(const std::shared_ptr<TRun> &run, const s
     case flrcCheckSums: break;
     }
   }
-  FinishHandOver(run, batch.size());
 }
 
-void TFileListReaderThreads::MergeCheckSums(const std::shared_ptr<TRun> &run,
-                                            const std::vector<TCheckSumResult> &batch) {
+void TFileListReaderThreads::Merge(const std::shared_ptr<TRun> &run, const std::vector<TCheckSumResult> &batch) {
   if (!AcceptHandOver(run)) return;
   auto &array = core_.CheckSumInfos();
-  for (const TCheckSumResult &r : batch) {
-    if (r.SlotIndex < 0 || static_cast<size_t>(r.SlotIndex) >= array.size()) continue;
-    TFileListViewCheckSumInfo &record = array[static_cast<size_t>(r.SlotIndex)];
-    for (const auto &[id, slot] : run->Algorithms)
-      record[static_cast<size_t>(slot)] = r.CheckSums[static_cast<size_t>(slot)];
+  try {
+    for (const TCheckSumResult &r : batch) {
+      if (r.SlotIndex < 0 || static_cast<size_t>(r.SlotIndex) >= array.size()) continue;
+      TFileListViewCheckSumInfo &record = array[static_cast<size_t>(r.SlotIndex)];
+      for (const auto &[id, slot] : run->Algorithms)
+        record[static_cast<size_t>(slot)] = r.CheckSums[static_cast<size_t>(slot)];
+    }
+  } catch (const std::bad_alloc &) {
+    // A text that could not be copied: it stays missing and waits for room
+    // (the record keeps whole texts, old or new).
+    run->ShortOfMemory = true;
   }
   FinishHandOver(run, batch.size());
 }
@@ -726,6 +855,19 @@ void TFileListReaderThreads::RunEnded(const std::shared_ptr<TRun> &run) {
   if (s.Run != run) return;
   s.Run.reset();
   s.Running = false;
+  if (run->Generation == s.Generation) CountMemoryFailures(s, *run);
+  if (run->ShortOfMemory && run->Generation == s.Generation && core_.ItemCount() > 0) {
+    // What memory kept from being read is no value: those entries stay
+    // unread and the reading waits for room as a refused start does (a new
+    // start, from the first entry, also takes what a rerun would). No other
+    // waiting start is tried now, since none of this run's room came back.
+    s.Restart = false;
+    s.ShortOfMemory = true;
+    StartRefused(run->Category);
+    return;
+  }
+  s.ShortOfMemory = false;
+  NoneWaits();
   if (s.Rerun || s.Restart) {
     // Cleared here, so entries that stay unread (a vanished file's checksum)
     // are read once more and then wait for the next start.
@@ -737,6 +879,17 @@ void TFileListReaderThreads::RunEnded(const std::shared_ptr<TRun> &run) {
   }
   // The ended thread's stack is free again.
   RetryWaitingStarts();
+}
+
+void TFileListReaderThreads::CountMemoryFailures(TState &s, const TRun &run) {
+  try {
+    for (int32_t slot : run.MemoryFailed) {
+      uint8_t &count = s.MemoryFailures[slot];
+      if (count < kMemoryTries) ++count;
+    }
+  } catch (const std::bad_alloc &) {
+    // Not counted: those files get one more try than otherwise.
+  }
 }
 
 void TFileListReaderThreads::Invalidate() {

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -59,6 +60,9 @@ class TFileListCategoryReader {
 public:
   virtual ~TFileListCategoryReader() = default;
   // stop turns true when the run should end; a long read may give up then.
+  // A file it cannot read gives the cleared values (or any exception);
+  // std::bad_alloc says that memory kept it from reading the file, which
+  // then stays unread until there is room.
   virtual TFileListReadValue Read(const std::string &path, const std::atomic<bool> &stop) = 0;
 };
 // The program's readers of the seven information categories (null for checksums).
@@ -69,6 +73,7 @@ std::unique_ptr<TFileListCategoryReader> CreateCategoryReader(TFileListReaderCat
 void PrepareReaderLibraries();
 
 // Checksums of one file: one text per id (ids as GetFileChecksum takes them).
+// std::bad_alloc says that memory kept it from reading the file.
 using TFileListChecksumFunc = std::function<std::vector<std::string>(
     const std::string &path, const std::vector<int32_t> &algorithmIds, const std::atomic<bool> &stop)>;
 
@@ -131,8 +136,8 @@ public:
   void ListEmptied() override;
   void StopAndJoinAll() override;
   void HoldHandOvers(bool hold) override;
-  // Hand-overs waiting for the end of a hold.
-  size_t HeldHandOvers() const { return held_.size(); }
+  // Hand-overs waiting for the end of a hold, the ends of runs included.
+  size_t HeldHandOvers() const;
 
   bool IsReadingOutDone() const;
   // Fires OnReadingOutDone of the core when no reader runs.
@@ -174,32 +179,53 @@ private:
     uint64_t Generation = 0;
     int32_t Runs = 0;
     // A start found entries to read but memory refused its thread or its
-    // work list: the reading is not done and is tried again from the start.
+    // work list, or memory kept a run from reading some of its files: the
+    // reading is not done and is tried again from the start.
     bool Waiting = false;
+    // The last run ended with files that memory kept from being read; until
+    // a run ends without such files, a refusal is not told again.
+    bool ShortOfMemory = false;
+    // How often memory kept a slot's file from being read while there was
+    // room to spare: a file that needs more room than is ever free (a
+    // hostile one under a limit) is not tried for ever.
+    std::unordered_map<int32_t, uint8_t> MemoryFailures;
     std::shared_ptr<TRun> Run;
   };
 
   void StartInfoReader(TFileListReaderCategory category, bool fromStart);
   void StartCheckSumReader(bool fromStart);
   void NothingToRead(TFileListReaderCategory category);
-  // A start that memory refused: the reading waits, and the user hears it once.
+  // A start that memory refused, or a run that memory cut short: the reading
+  // waits, and the user hears it once.
   void StartRefused(TFileListReaderCategory category);
   // Tries again every start that memory refused.
   void RetryWaitingStarts();
   // Forgets the refusal told and stops the retries once no start waits.
   void NoneWaits();
   void Launch(const std::shared_ptr<TRun> &run);
-  void Post(std::function<void()> call);
-  // The main-thread end of every hand-over: now, or after the hold.
-  void Deliver(std::function<void()> call);
+  // False when the call could not be posted (no memory for it).
+  bool Post(std::function<void()> call);
+  // Posts a run's results; what cannot be posted is read again later.
+  template <typename TResult> void PostResults(const std::shared_ptr<TRun> &run, std::vector<TResult> &results);
+  // Posts a run's end, again and again while memory refuses it.
+  void PostRunEnd(const std::shared_ptr<TRun> &run);
+  // The main-thread ends of the hand-overs: now, or after the hold.
+  template <typename TResult>
+  void DeliverResults(const std::shared_ptr<TRun> &run, const std::shared_ptr<std::vector<TResult>> &batch);
+  void DeliverRunEnd(const std::shared_ptr<TRun> &run);
+  // Ends the runs whose end waited for a hold to end.
+  void EndHeldRuns();
   // Runs one hand-over; memory that runs out in it ends that hand-over.
   static void HandOver(const std::function<void()> &call);
   // Main-thread ends of the hand-overs.
   bool AcceptHandOver(const std::shared_ptr<TRun> &run);
   void FinishHandOver(const std::shared_ptr<TRun> &run, size_t delivered);
-  void MergeInfo(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch);
-  void MergeCheckSums(const std::shared_ptr<TRun> &run, const std::vector<TCheckSumResult> &batch);
+  void Merge(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch);
+  void MergeInto(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch);
+  void Merge(const std::shared_ptr<TRun> &run, const std::vector<TCheckSumResult> &batch);
   void RunEnded(const std::shared_ptr<TRun> &run);
+  // Counts the files a run found no room for while there was room to spare.
+  static void CountMemoryFailures(TState &s, const TRun &run);
   void Invalidate();
   void JoinThread(uint64_t runId);
   // Thread bodies.

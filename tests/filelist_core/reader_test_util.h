@@ -2,6 +2,7 @@
 // Fakes for the reader threads: a clock the readers advance, a queue of
 // hand-overs the test drains on its own thread, and readers that wait at a
 // gate until the test lets them read.
+#include "filelist/core/FileListArray.h"
 #include "filelist/core/FileListReaderThreads.h"
 #include "filelist_test_util.h"
 
@@ -12,6 +13,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
+#include <thread>
 
 namespace testutil {
 
@@ -26,8 +29,25 @@ class PostQueue : public TFileListPostTarget {
 public:
   void Post(std::function<void()> call) override {
     std::lock_guard lock(m_);
+    if (pass_ > 0) {
+      --pass_;
+    } else if (refuse_ > 0) {
+      --refuse_;
+      ++refused_;
+      throw std::bad_alloc();
+    }
     calls_.push_back(std::move(call));
     cv_.notify_all();
+  }
+  // After pass more posts, the next refuse posts find no memory.
+  void RefuseAfter(int pass, int refuse) {
+    std::lock_guard lock(m_);
+    pass_ = pass;
+    refuse_ = refuse;
+  }
+  int Refused() {
+    std::lock_guard lock(m_);
+    return refused_;
   }
   // Runs queued calls (and those they cause) until pred holds; false when
   // nothing arrived for a long while (a hung reader, reported by the test).
@@ -66,6 +86,7 @@ private:
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> calls_;
+  int pass_ = 0, refuse_ = 0, refused_ = 0;
 };
 
 // Lets a category's reader read a given number of files; each read moves the
@@ -102,6 +123,9 @@ public:
   }
   FakeClock *clock = nullptr;
   uint64_t StepMs = 0;
+  // Called with the path after the gate, before the read; set it before the
+  // reader starts. It may throw as a reader does.
+  std::function<void(const std::string &)> Fault;
 
 private:
   std::mutex m_;
@@ -119,6 +143,7 @@ public:
   FakeReader(TFileListReaderCategory category, Gate &gate) : category_(category), gate_(gate) {}
   TFileListReadValue Read(const std::string &path, const std::atomic<bool> &stop) override {
     gate_.Enter(path, stop);
+    if (gate_.Fault) gate_.Fault(path);
     if (path.find("throw") != std::string::npos) throw std::runtime_error("broken file");
     TFileListReadValue v = ClearedReadValue(category_);
     if (auto *a = std::get_if<TFileListViewAudioInfo>(&v)) {
@@ -175,6 +200,7 @@ struct ReaderHost {
       hooks.Checksums = [this](const std::string &path, const std::vector<int32_t> &ids,
                                const std::atomic<bool> &stop) {
         gates[flrcCheckSums].Enter(path, stop);
+        if (gates[flrcCheckSums].Fault) gates[flrcCheckSums].Fault(path);
         {
           std::lock_guard lock(checksumMutex);
           checksumCalls.push_back({path, ids});
@@ -206,6 +232,27 @@ struct ReaderHost {
         if (r.Name == name) out.push_back(r.FileCurrent);
     return out;
   }
+};
+
+// While Short holds, the room checks made off the test's thread (a reader
+// thread looking for room to spare after a file found none) are refused:
+// memory is short for everyone, not only for that file.
+struct TNoRoomToSpare {
+  static inline std::atomic<bool> Short{false};
+  static inline std::thread::id Main;
+  TNoRoomToSpare() {
+    Short = true;
+    Main = std::this_thread::get_id();
+    ombrix::ArrayRoomCheck() = [](size_t) {
+      if (Short && std::this_thread::get_id() != Main) throw std::bad_alloc();
+    };
+  }
+  ~TNoRoomToSpare() {
+    ombrix::ArrayRoomCheck() = nullptr;
+    Short = false;
+  }
+  TNoRoomToSpare(const TNoRoomToSpare &) = delete;
+  TNoRoomToSpare &operator=(const TNoRoomToSpare &) = delete;
 };
 
 } // namespace testutil

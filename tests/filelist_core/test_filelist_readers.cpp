@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <new>
+#include <thread>
 
 using namespace ombrix;
 using namespace testutil;
@@ -580,6 +581,237 @@ TEST(FileListReaderThreads, AStartThatMemoryRefusesIsNotDoneAndIsTriedAgain) {
     std::string why;
     EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
     ExpectAudioSlotsMatchEntries(*h.core);
+  }
+}
+
+// Runs the retry timer and the hand-overs until pred holds; false when it
+// never does (a reading that hangs, reported by the test).
+bool RunEventsUntil(ReaderHost &h, const std::function<bool()> &pred) {
+  QElapsedTimer guard;
+  guard.start();
+  while (!pred()) {
+    if (guard.elapsed() > 20'000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    h.queue.DrainQueued();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A value that memory kept from being read (the reader or the checksums fail
+// with std::bad_alloc) is no value: the entry stays unread, the reading is
+// not done (so an output asks before it writes the value empty), the user
+// hears it once, and the reading is tried again until every value is right.
+// A file that fails for its own reason still ends read and empty.
+TEST(FileListReaderThreads, ValuesThatMemoryKeepsFromBeingReadAreReadOnceThereIsRoom) {
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext, *message;
+  } const rows[] = {
+      {"audio", flrcAudio, "mp3", "Reading out Audio Files"},
+      {"checksums", flrcCheckSums, "bin", "Reading out Check Sums"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    // Every read after the first finds no memory while refuse holds.
+    std::atomic<bool> refuse{true};
+    std::atomic<int> reads{0};
+    TNoRoomToSpare noRoom;
+    ReaderHost h(true, true, 20);
+    const std::string dir = TestFolder(std::string("short_") + row.name);
+    h.gates[row.category].Fault = [&](const std::string &) {
+      if (reads++ > 0 && refuse) throw std::bad_alloc();
+    };
+    // The checksums of the broken file cannot be had.
+    h.checksumOverride = [](const std::string &path, const std::vector<int32_t> &ids) {
+      std::vector<std::string> out(ids.size());
+      if (path.find("throw") == std::string::npos)
+        for (size_t i = 0; i < ids.size(); ++i) out[i] = std::to_string(ids[i]) + ":" + path;
+      return out;
+    };
+    if (row.category == flrcCheckSums) {
+      h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256});
+      h.core->SetReadOutCheckSums(true);
+    } else {
+      h.core->SetReadOutAudioInfo(true);
+    }
+    std::vector<std::string> messages;
+    h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { messages.push_back(command); };
+    const int doneBefore = h.doneCount;
+    TStrArray files = MakeFiles(dir, "a", 3, row.ext);
+    files.insert(files.begin() + 1, dir + "throw." + row.ext);
+    Touch(files[1], "x");
+    AddAll(*h.core, files);
+    ASSERT_EQ(h.core->ItemCount(), 4);
+
+    // The value of entry i as the list holds it ("" while unread).
+    auto value = [&](int i) -> std::string {
+      const TFileListViewItem &e = h.core->Item(i);
+      if (row.category == flrcCheckSums)
+        return e.CheckSumInfoIndex < 0 ? "" : h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5];
+      const TFileListViewAudioInfo &rec = h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)];
+      return rec.IsRead ? "read:" + rec.Title : "";
+    };
+    auto right = [&](int i) {
+      if (i == 1) return std::string(row.category == flrcCheckSums ? "" : "read:");
+      return (row.category == flrcCheckSums ? "7003:" : "read:") + files[static_cast<size_t>(i)];
+    };
+
+    ASSERT_TRUE(h.queue.RunUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages, std::vector<std::string>{row.message});
+    EXPECT_FALSE(h.core->IsReadingOutDone());
+    EXPECT_TRUE(h.threads->IsReaderRunning(row.category));
+    EXPECT_EQ(h.doneCount, doneBefore);
+    EXPECT_EQ(value(0), right(0));
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(value(i), "") << files[static_cast<size_t>(i)];
+
+    // Tried again while there is still no room: told only once, still not done.
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.threads->RunCount(row.category) >= 3; }));
+    EXPECT_FALSE(h.core->IsReadingOutDone());
+    EXPECT_EQ(h.doneCount, doneBefore);
+    EXPECT_EQ(messages.size(), 1u);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(value(i), "") << files[static_cast<size_t>(i)];
+
+    // Room again: the next retry reads what is left, and every value is right.
+    refuse = false;
+    TNoRoomToSpare::Short = false;
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+    EXPECT_EQ(h.doneCount, doneBefore + 1);
+    EXPECT_EQ(messages.size(), 1u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(value(i), right(i)) << files[static_cast<size_t>(i)];
+    std::string why;
+    EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
+  }
+}
+
+// Memory that refuses a run's hand-overs on their way to the main thread:
+// results that were lost are read again once there is room, and the run's
+// end arrives however often it is refused, so that the category never counts
+// as running for good.
+TEST(FileListReaderThreads, HandOversThatMemoryRefusesAreReadAgainAndTheEndStillComes) {
+  struct Row {
+    const char *name;
+    int pass, refuse;
+    bool told;
+  } const rows[] = {
+      {"the end", 1, 3, false},
+      {"the results and the end", 0, 4, true},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    ReaderHost h(true, true, 20);
+    h.core->SetReadOutAudioInfo(true);
+    std::vector<std::string> messages;
+    h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { messages.push_back(command); };
+    const int doneBefore = h.doneCount;
+    h.gates[flrcAudio].Allow(0);
+    AddAll(*h.core, MakeFiles(TestFolder("refusedposts"), "a", 2, "mp3"));
+    h.queue.RefuseAfter(row.pass, row.refuse);
+    h.gates[flrcAudio].Allow(INT_MAX);
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+    EXPECT_EQ(h.queue.Refused(), row.refuse);
+    EXPECT_EQ(h.doneCount, doneBefore + 1);
+    EXPECT_EQ(messages, row.told ? std::vector<std::string>{"Reading out Audio Files"} : std::vector<std::string>{});
+    for (const auto &e : h.core->Items()) {
+      const TFileListViewAudioInfo &rec = h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)];
+      EXPECT_TRUE(rec.IsRead) << e.FullPath();
+      EXPECT_EQ(rec.Title, e.FullPath());
+    }
+  }
+}
+
+// A run that memory cuts short leaves its category waiting for room: the end
+// of another category's run meanwhile does not report the reading done.
+TEST(FileListReaderThreads, ReadingIsNotDoneWhileOneCategoryWaitsForRoomAndAnotherEnds) {
+  std::atomic<bool> refuse{true};
+  std::atomic<int> reads{0};
+  TNoRoomToSpare noRoom;
+  ReaderHost h(true, true, 20);
+  h.gates[flrcAudio].Fault = [&](const std::string &) {
+    if (reads++ > 0 && refuse) throw std::bad_alloc();
+  };
+  h.core->SetReadOutAudioInfo(true);
+  h.core->SetReadOutTextInfo(true);
+  std::vector<std::string> messages;
+  h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { messages.push_back(command); };
+  const int doneBefore = h.doneCount;
+  h.gates[flrcText].Allow(0);
+  AddAll(*h.core, MakeFiles(TestFolder("twocategories"), "a", 3, "mp3"));
+  // The audio run ends short of memory while the text run still reads.
+  ASSERT_TRUE(h.queue.RunUntil([&] { return !messages.empty(); }));
+  EXPECT_TRUE(h.threads->IsReaderRunning(flrcText));
+  EXPECT_FALSE(h.core->IsReadingOutDone());
+  // Then the text run ends.
+  h.gates[flrcText].Allow(INT_MAX);
+  ASSERT_TRUE(h.queue.RunUntil([&] { return !h.threads->IsReaderRunning(flrcText); }));
+  EXPECT_TRUE(h.threads->IsReaderRunning(flrcAudio));
+  EXPECT_FALSE(h.core->IsReadingOutDone());
+  EXPECT_EQ(h.doneCount, doneBefore);
+  // Room again: done once, with every value in.
+  refuse = false;
+  TNoRoomToSpare::Short = false;
+  ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+  EXPECT_EQ(h.doneCount, doneBefore + 1);
+  EXPECT_EQ(messages, std::vector<std::string>{"Reading out Audio Files"});
+  for (const auto &e : h.core->Items()) {
+    EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
+    EXPECT_TRUE(h.core->TextInfos()[static_cast<size_t>(e.TextInfoIndex)].IsRead) << e.FullPath();
+  }
+  ExpectAudioSlotsMatchEntries(*h.core);
+}
+
+// A file that finds no room however much is free (a hostile one that asks
+// for more than the limit allows) is not tried for ever: after a few runs it
+// ends read and empty, as a file that cannot be read, and the reading ends.
+TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadAndEmpty) {
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext;
+  } const rows[] = {
+      {"audio", flrcAudio, "mp3"},
+      {"checksums", flrcCheckSums, "bin"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    ReaderHost h(true, true, 20);
+    h.gates[row.category].Fault = [](const std::string &path) {
+      if (path.find("/greedy.") != std::string::npos) throw std::bad_alloc();
+    };
+    if (row.category == flrcCheckSums) {
+      h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256});
+      h.core->SetReadOutCheckSums(true);
+    } else {
+      h.core->SetReadOutAudioInfo(true);
+    }
+    std::vector<std::string> messages;
+    h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { messages.push_back(command); };
+    const int doneBefore = h.doneCount;
+    const std::string dir = TestFolder(std::string("roomtospare_") + row.name);
+    TStrArray files = MakeFiles(dir, "a", 2, row.ext);
+    files.insert(files.begin() + 1, dir + "greedy." + row.ext);
+    Touch(files[1], "x");
+    AddAll(*h.core, files);
+    ASSERT_EQ(h.core->ItemCount(), 3);
+
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+    EXPECT_EQ(h.doneCount, doneBefore + 1);
+    // Told once while it was tried again; three runs in all.
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(h.threads->RunCount(row.category), 3);
+    for (int i = 0; i < 3; ++i) {
+      const TFileListViewItem &e = h.core->Item(i);
+      const bool greedy = i == 1;
+      if (row.category == flrcCheckSums) {
+        const std::string sum = h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5];
+        EXPECT_EQ(sum, greedy ? "" : "7003:" + e.FullPath()) << e.FullPath();
+      } else {
+        const TFileListViewAudioInfo &rec = h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)];
+        EXPECT_TRUE(rec.IsRead) << e.FullPath();
+        EXPECT_EQ(rec.Title, greedy ? "" : e.FullPath());
+      }
+    }
   }
 }
 
