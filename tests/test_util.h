@@ -185,6 +185,15 @@ inline std::string ReadBytes(const std::string &path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The threads of this process now.
+inline size_t ThreadCount() {
+  std::error_code ec;
+  size_t count = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec))
+    ++count;
+  return count;
+}
+
 // A word for the shell that keeps every character of text literal.
 inline std::string ShellQuote(const std::string &text) {
   std::string out = "'";
