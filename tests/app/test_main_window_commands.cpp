@@ -54,7 +54,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -767,8 +766,9 @@ TEST_F(MainWindowCommands, OpenOnMoreThanTenSelectedRowsAsksFirst) {
 // Open and Open Containing Folder on many rows, opened as the program opens
 // them: the desktop's opener (a stand-in xdg-open first in PATH that logs its
 // process id and its argument, then stays as an opener does while what it
-// opened runs) starts for the rows in list order: sorted by their process
-// ids, which the system hands out in order of start, the log is the list.
+// opened runs) starts for the rows in list order: in the order of their
+// process ids, which the system hands out in order of start, the log is the
+// list (the lines themselves come in any order: the openers run side by side).
 // While the openers run, the window holds no thread for each; once they have
 // ended, none is left as a zombie.
 TEST_F(MainWindowCommands, OpenManyStartsTheOpenerInListOrder) {
@@ -831,10 +831,7 @@ TEST_F(MainWindowCommands, OpenManyStartsTheOpenerInListOrder) {
     // The one starting thread; Qt may start a few of its own meanwhile (its
     // pool), never one per opener.
     EXPECT_LE(testutil::ThreadCount(), threadsBefore + 4);
-    std::sort(started.begin(), started.end());
-    TStrArray order;
-    for (const auto &s : started) order.push_back(s.second);
-    EXPECT_EQ(order, expected);
+    EXPECT_EQ(testutil::InOrderOfStart(started), expected);
 
     WriteFile(release, "");
     for (const auto &s : started) {

@@ -16,7 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -207,8 +206,9 @@ TEST(DesktopServices, StartDetachedPassesArgumentsAndReapsTheProgram) {
   EXPECT_EQ(errors.size(), 2u);
 }
 
-// Many programs asked for at once start in the order asked (their process
-// ids, which the system hands out in order of start, sort them so). While
+// Many programs asked for at once start in the order asked (by their
+// process ids, which the system hands out in order of start; what each
+// writes comes in any order, as the programs run side by side). While
 // they run, they hold no thread of ours; once they have ended, none is left
 // as a zombie, and the thread that started them is gone too.
 TEST(DesktopServices, StartDetachedStartsInOrderAndHoldsNothingPerProgram) {
@@ -237,10 +237,7 @@ TEST(DesktopServices, StartDetachedStartsInOrderAndHoldsNothingPerProgram) {
   };
   ASSERT_TRUE(WaitFor(read, 20000)) << started.size() << " of " << kPrograms << " started";
   EXPECT_LE(testutil::ThreadCount(), threadsBefore + 1);
-  std::sort(started.begin(), started.end());
-  TStrArray order;
-  for (const auto &s : started) order.push_back(s.second);
-  EXPECT_EQ(order, asked);
+  EXPECT_EQ(testutil::InOrderOfStart(started), asked);
 
   testutil::WriteFile(release, "");
   for (const auto &s : started)
