@@ -3,6 +3,7 @@
 #include "app/OBLInfoDialogObj.h"
 #include "app/ProgObj.h"
 #include "base/OBLBasicStrings.h"
+#include "controls/OBLDialogs.h"
 #include "platform/DesktopServices.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <new>
 
 namespace ombrix {
 
@@ -395,10 +398,20 @@ std::string TOBTProgObj::NormalizeLink(std::string address, const std::string &s
 
 void TOBTProgObj::OpenLink(const std::string &address, const std::string &kindLetter) {
   const std::string url = NormalizeLink(address, kindLetter.empty() ? std::string() : GetLinkRef(kindLetter));
-  if (LinkOpener)
+  if (LinkOpener) {
     LinkOpener(url);
-  else
+    return;
+  }
+  try {
     OpenUrlWithDesktop(QUrl(QString::fromStdString(url)));
+  } catch (const std::bad_alloc &) {
+    try {
+      ShowOKDialog(TextTable[txError], StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>", url),
+                   TextTable[txOK]);
+    } catch (const std::bad_alloc &) {
+      std::fputs("ombrix: memory ran out\n", stderr);
+    }
+  }
 }
 
 void TOBTProgObj::AddLinkLabel(QLabel *label) {

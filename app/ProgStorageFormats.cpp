@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -388,12 +389,17 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
   }
   InitialDirSave = FolderPart(file);
   if (cb_openfileaftercreation->isChecked() && IsRegularFile(file)) {
-    if (OpenOutputFile)
+    if (OpenOutputFile) {
       OpenOutputFile(file);
-    else
+    } else {
       // Started off the main thread without copying this process, which can
-      // hold a large list.
-      OpenUrlWithDesktop(QUrl::fromEncoded(FileUrlFromPath(file), QUrl::StrictMode));
+      // hold a large list. The file is saved even where memory refuses that.
+      try {
+        OpenUrlWithDesktop(QUrl::fromEncoded(FileUrlFromPath(file), QUrl::StrictMode));
+      } catch (const std::bad_alloc &) {
+        lv_files->Core().CommandMemoryRanOut(TextTable[txOpenFileAfterCreating]);
+      }
+    }
   }
   return true;
 }

@@ -3,8 +3,9 @@
 // the opening call takes, the rest of the save's end being the same with the
 // option on or off. Three ways: off (no opening), the earlier start (on X11
 // QDesktopServices::openUrl runs xdg-open through QProcess::startDetached,
-// which forks twice) and the program's start (OpenUrlWithDesktop: a thread
-// of its own runs posix_spawn, which shares the memory until xdg-open runs).
+// which forks twice) and the program's start (OpenUrlWithDesktop: the one
+// starting thread runs posix_spawn, which shares the memory until xdg-open
+// runs).
 // xdg-open is a stand-in in PATH that ends at once, so nothing is opened.
 #include "filelist/core/FileListCore.h"
 #include "platform/DesktopServices.h"

@@ -390,7 +390,8 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent *event) {
   const int32_t row = SelectedRow();
   const int32_t index = row < 0 ? -1 : core_->RowToEntryIndex(row);
   // A file or folder deleted meanwhile is skipped without a word.
-  if (!editing && core_->OpenFileOnDoubleClick && index >= 0) core_->OpenSelectedFiles({index});
+  if (!editing && core_->OpenFileOnDoubleClick && index >= 0)
+    core_->RunCommand(core_->Texts().Open, [this, index] { core_->OpenSelectedFiles({index}); });
   if (OnDblClickItem && index >= 0) {
     const TFileListViewItem &entry = core_->Item(index);
     OnDblClickItem(*this, model_->index(row, 0), index, entry.ID, entry.FullPath());

@@ -18,10 +18,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 extern char **environ;
 
@@ -42,22 +49,16 @@ bool DBusShowItemProperties(const QString &url) {
 
 constexpr size_t kMaxArguments = 15;
 
-// A program to start, handed to the thread that starts it.
-struct TDetachedStart {
-  TStrArray Arguments;
-  std::function<void()> Failed;
-};
-
 // Starts the program as posix_spawn does: the child shares this process's
 // memory until it runs the program, and only the calling thread waits for
 // that. It gets a session of its own, no blocked signals, and SIGPIPE as
-// programs expect it.
-bool Spawn(const TStrArray &arguments, pid_t &child) {
+// programs expect it. 0 or the errno of the failed start.
+int Spawn(const TStrArray &arguments, pid_t &child) {
   char *argv[kMaxArguments + 1];
   for (size_t i = 0; i < arguments.size(); ++i) argv[i] = const_cast<char *>(arguments[i].c_str());
   argv[arguments.size()] = nullptr;
   posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) return false;
+  if (const int error = posix_spawnattr_init(&attr); error != 0) return error;
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
@@ -65,56 +66,152 @@ bool Spawn(const TStrArray &arguments, pid_t &child) {
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const int failed = posix_spawnp(&child, argv[0], nullptr, &attr, argv, environ);
+  const int error = posix_spawnp(&child, argv[0], nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
-  return failed == 0;
+  return error;
 }
 
-// The starting thread: it also waits for the program, which may run as long
-// as the one it opens, so that it leaves no zombie.
-void *RunDetachedStart(void *data) {
-  const std::unique_ptr<TDetachedStart> start(static_cast<TDetachedStart *>(data));
-  pid_t child = 0;
-  if (Spawn(start->Arguments, child)) {
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  } else if (start->Failed) {
-    if (QCoreApplication *app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, std::move(start->Failed), Qt::QueuedConnection);
+// A program to start.
+struct TDetachedStart {
+  TStrArray Arguments;
+  std::function<void(int error)> Failed;
+};
+
+// The one thread that starts the programs, one after the other in the order
+// they were asked for (posix_spawn returns once the program runs), and then
+// reaps them. It runs while it has programs to start or to wait for and ends
+// after that; it never waits for a child it did not start (QProcess reaps
+// its own), so it looks at its children now and then instead of sleeping in
+// waitpid: a program may run as long as what it opened.
+class TStarter {
+public:
+  static TStarter &Instance() {
+    // Never destroyed: the thread may still use it while the program exits.
+    static TStarter *starter = new TStarter;
+    return *starter;
   }
-  return nullptr;
-}
+
+  // Throws std::bad_alloc where memory refuses the request or the thread.
+  void Add(TDetachedStart start) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(start));
+    if (running_) {
+      wake_.notify_one();
+      return;
+    }
+    pthread_attr_t attr;
+    int error = pthread_attr_init(&attr);
+    if (error == 0) {
+      pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+      pthread_attr_setstacksize(&attr, 256 * 1024);
+      pthread_t thread;
+      error = pthread_create(&thread, &attr, Run, this);
+      pthread_attr_destroy(&attr);
+    }
+    if (error != 0) {
+      queue_.pop_back();
+      throw std::bad_alloc();
+    }
+    running_ = true;
+  }
+
+private:
+  static void *Run(void *data) {
+    static_cast<TStarter *>(data)->Work();
+    return nullptr;
+  }
+
+  void Work() {
+    // Children that ended leave no zombie for longer than this.
+    constexpr auto kLongestLook = std::chrono::milliseconds(1000);
+    auto look = std::chrono::milliseconds(10);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      while (!queue_.empty()) {
+        TDetachedStart start = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        StartOne(start);
+        look = std::chrono::milliseconds(10);
+        lock.lock();
+      }
+      Reap();
+      if (children_.empty() && queue_.empty()) {
+        running_ = false;
+        return;
+      }
+      if (wake_.wait_for(lock, look) == std::cv_status::timeout) look = std::min(look * 2, kLongestLook);
+    }
+  }
+
+  // Called without the lock held.
+  void StartOne(TDetachedStart &start) {
+    pid_t child = 0;
+    const int error = Spawn(start.Arguments, child);
+    if (error == 0) {
+      try {
+        std::lock_guard lock(mutex_);
+        children_.push_back(child);
+      } catch (const std::bad_alloc &) {
+        // No room to note it: waiting here is all that is left.
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+      }
+      return;
+    }
+    if (!start.Failed) return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    try {
+      QMetaObject::invokeMethod(
+          app, [failed = std::move(start.Failed), error] { failed(error); }, Qt::QueuedConnection);
+    } catch (const std::bad_alloc &) {
+      std::fputs("ombrix: a program could not be started\n", stderr);
+    }
+  }
+
+  // With the lock held.
+  void Reap() {
+    std::erase_if(children_, [](pid_t child) {
+      pid_t done;
+      while ((done = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+      }
+      return done != 0;
+    });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<TDetachedStart> queue_;
+  std::vector<pid_t> children_;
+  bool running_ = false;
+};
+
+bool MemoryRefused(int error) { return error == ENOMEM || error == EAGAIN; }
 
 // Qt opens through the desktop portal there.
 bool InSandbox() { return QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP"); }
 
 } // namespace
 
-bool StartDetached(const TStrArray &arguments, std::function<void()> failed) {
+bool StartDetached(const TStrArray &arguments, std::function<void(int error)> failed) {
   if (arguments.empty() || arguments.size() > kMaxArguments || arguments[0].empty()) return false;
-  std::unique_ptr<TDetachedStart> start;
-  try {
-    start.reset(new TDetachedStart{arguments, std::move(failed)});
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attr, RunDetachedStart, start.get()) == 0;
-  pthread_attr_destroy(&attr);
-  if (started) start.release();
-  return started;
+  TStarter::Instance().Add(TDetachedStart{arguments, std::move(failed)});
+  return true;
 }
 
 bool OpenUrlWithDesktop(const QUrl &url) {
   if (!url.isValid()) return false;
-  if (!InSandbox() && !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() &&
-      StartDetached({"xdg-open", url.toEncoded().toStdString()}, [url] { QDesktopServices::openUrl(url); }))
-    return true;
-  return QDesktopServices::openUrl(url);
+  if (InSandbox() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+    return QDesktopServices::openUrl(url);
+  // Qt's opening forks this whole process, which memory would refuse as
+  // well, or which would take the last room: not tried when memory refused.
+  return StartDetached({"xdg-open", url.toEncoded().toStdString()}, [url](int error) {
+    if (!MemoryRefused(error))
+      QDesktopServices::openUrl(url);
+    else
+      std::fprintf(stderr, "ombrix: memory ran out, so %s was not opened\n", url.toEncoded().constData());
+  });
 }
 
 QByteArray FileUrlFromPath(std::string_view path) { return QByteArray::fromStdString(FileURLFromPath(path)); }

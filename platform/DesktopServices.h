@@ -31,25 +31,32 @@ QByteArray FileUrlFromPath(std::string_view path);
 std::unique_ptr<QMimeData> FilesToMimeData(const TStrArray &paths, int32_t dropEffect);
 
 // Starts a program with the given arguments (the first names the program,
-// looked up in PATH) in a session of its own, from a thread of its own that
-// then waits for it to end, and returns at once: a fork would first copy the
-// page tables of a process that holds a large list, and the start itself
-// (posix_spawn, which shares the memory until the program runs) waits for
-// the program to be loaded. Where the program cannot start, failed runs on
-// the main thread. False when no start could be made (nothing runs then).
-// At most 15 arguments.
-bool StartDetached(const TStrArray &arguments, std::function<void()> failed = {});
+// looked up in PATH) in a session of its own, and returns at once. One
+// thread of this process starts the programs one after the other, in the
+// order they were asked for, and reaps each when it ends; it holds nothing
+// per running program and ends when none is left to start or to wait for.
+// The start is posix_spawn's: a fork would first copy the page tables of a
+// process that holds a large list, and the start itself, which shares the
+// memory until the program runs, waits for the program to be loaded. Where
+// the program cannot start, failed runs on the main thread with the errno.
+// False for arguments that name no program or more than 15 arguments;
+// std::bad_alloc where memory (or the system's limit on threads) refuses the
+// start, and nothing runs then.
+bool StartDetached(const TStrArray &arguments, std::function<void(int error)> failed = {});
 
 // Opens a URL with the desktop's default program, as QDesktopServices does on
-// X11 and Wayland (xdg-open), but started by StartDetached. In a sandbox
-// (Flatpak, Snap), which opens through a portal, or where xdg-open is missing
-// or cannot start, QDesktopServices opens it.
+// X11 and Wayland (xdg-open), but started by StartDetached, whose
+// std::bad_alloc comes through. In a sandbox (Flatpak, Snap), which opens
+// through a portal, or where xdg-open is missing or cannot run,
+// QDesktopServices opens it; not where memory refused the start: Qt's
+// opening forks the whole process.
 bool OpenUrlWithDesktop(const QUrl &url);
 
 class TDesktopServices {
 public:
   TDesktopServices();
 
+  // std::bad_alloc where memory refuses the start (see StartDetached).
   bool OpenFileWithDefaultApp(const std::string &path);
   // Needs a QGuiApplication.
   void CopyFilesToClipboard(const TStrArray &paths, int32_t dropEffect);

@@ -2,6 +2,7 @@
 // Scratch files, file contents and outside tools for the tests of every folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -183,6 +186,37 @@ inline void WriteFile(const std::string &path, const std::string &bytes) {
 inline std::string ReadBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The threads of this process now.
+inline size_t ThreadCount() {
+  std::error_code ec;
+  size_t count = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec))
+    ++count;
+  return count;
+}
+
+// Programs by their process ids, put in the order they started: the system
+// hands out ids in increasing order, starting again from the bottom once it
+// reaches its highest (pid_max), so a run that spans that turn continues
+// after the widest gap between ids.
+template <class T> std::vector<T> InOrderOfStart(std::vector<std::pair<long long, T>> started) {
+  std::sort(started.begin(), started.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  long long pidMax = 4194304;
+  std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+  size_t first = 0;
+  long long widest = -1;
+  for (size_t i = 0; i < started.size(); ++i) {
+    const long long next = i + 1 < started.size() ? started[i + 1].first : started[0].first + pidMax;
+    if (next - started[i].first > widest) {
+      widest = next - started[i].first;
+      first = (i + 1) % started.size();
+    }
+  }
+  std::vector<T> order;
+  for (size_t i = 0; i < started.size(); ++i) order.push_back(started[(first + i) % started.size()].second);
+  return order;
 }
 
 // A word for the shell that keeps every character of text literal.

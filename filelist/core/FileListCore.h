@@ -435,6 +435,8 @@ public:
   bool RemoveNonexistent();
   bool RemoveByStatus(int32_t status, bool equal);
   void DeletionDone();
+  // Open in list order; an open that memory refuses ends the command with
+  // std::bad_alloc (the ones before it were started).
   void OpenSelectedFiles(const TIntArray &selected);
   void OpenSelectedFolders(const TIntArray &selected);
   void CopySelectedToClipboard(const TIntArray &selected);

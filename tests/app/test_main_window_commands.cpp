@@ -23,6 +23,7 @@
 #include "filelist/FileListDialogs.h"
 #include "filelist/FileListView.h"
 #include "filelist/core/FileListArray.h"
+#include "platform/DesktopServices.h"
 #include "main_window_test.h"
 #include "qt_test_util.h"
 #include "recording_dialogs.h"
@@ -50,12 +51,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
 using namespace ombrix;
 using testutil::WriteFile;
@@ -109,10 +113,11 @@ protected:
     prog_ = std::make_unique<Tprog>(parameters);
     prog_->lv_files->SetDialogFactory(&answers_);
     TDesktopServices &desktop = prog_->lv_files->DesktopServices().Desktop;
-    desktop.OpenUrl = [this](const QUrl &url) {
-      opened_.push_back(QDir::cleanPath(url.toLocalFile()).toStdString());
-      return true;
-    };
+    if (!desktopOpens_)
+      desktop.OpenUrl = [this](const QUrl &url) {
+        opened_.push_back(QDir::cleanPath(url.toLocalFile()).toStdString());
+        return true;
+      };
     desktop.CallShowItemProperties = [this](const QString &url) {
       properties_.push_back(QUrl(url).toLocalFile().toStdString());
       return true;
@@ -226,6 +231,8 @@ protected:
 
   std::string files_;
   int fills_ = 0;
+  // The list opens as the program does, through the desktop's opener.
+  bool desktopOpens_ = false;
   testutil::TRecordingDialogs dialogs_;
   std::unique_ptr<TScopedDialogProvider> scoped_;
   TAnsweringFactory answers_;
@@ -754,6 +761,86 @@ TEST_F(MainWindowCommands, OpenOnMoreThanTenSelectedRowsAsksFirst) {
   ClickPopUpEntry(MenuKey(), 2);
   EXPECT_TRUE(dialogs_.Questions.empty());
   EXPECT_EQ(opened_.size(), 1u);
+}
+
+// Open and Open Containing Folder on many rows, opened as the program opens
+// them: the desktop's opener (a stand-in xdg-open first in PATH that logs its
+// process id and its argument, then stays as an opener does while what it
+// opened runs) starts for the rows in list order: in the order of their
+// process ids, which the system hands out in order of start, the log is the
+// list (the lines themselves come in any order: the openers run side by side).
+// While the openers run, the window holds no thread for each; once they have
+// ended, none is left as a zombie.
+TEST_F(MainWindowCommands, OpenManyStartsTheOpenerInListOrder) {
+  const std::string bin = testutil::TestFolder("cmd_opener_");
+  const std::string log = bin + "log", release = bin + "release";
+  WriteFile(bin + "xdg-open", "#!/bin/sh\nprintf '%s %s\\n' \"$$\" \"$1\" >> " + testutil::ShellQuote(log) +
+                                  "\nwhile [ ! -e " + testutil::ShellQuote(release) + " ]; do sleep 0.02; done\n");
+  ::chmod((bin + "xdg-open").c_str(), 0755);
+  const struct TPathBack {
+    QByteArray path;
+    ~TPathBack() { qputenv("PATH", path); }
+  } pathBack{qgetenv("PATH")};
+  qputenv("PATH", QByteArray::fromStdString(bin) + ":" + pathBack.path);
+  desktopOpens_ = true;
+  Start();
+  // 24 files of one folder in one case; in the other one file in each of
+  // 12 folders, which Open Containing Folder opens.
+  TStrArray inFolders;
+  for (int i = 0; i < 12; ++i)
+    inFolders.push_back(MakeTextFiles(files_ + "d" + std::to_string(i) + "/", "g", 1, 1)[0]);
+  const struct {
+    const char *what;
+    int tag;
+    int rows;
+  } cases[] = {{"Open", 1, 24}, {"Open Containing Folder", 2, 12}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.tag == 1) {
+      Fill(c.rows);
+    } else {
+      prog_->lv_files->Core().ClearAll();
+      prog_->RefreshColumns(true, false);
+      prog_->QPOpenFiles(inFolders, {});
+    }
+    ASSERT_EQ(Count(), c.rows);
+    TStrArray expected;
+    for (const std::string &name : Names())
+      expected.push_back(FileUrlFromPath(c.tag == 1 ? name : name.substr(0, name.rfind('/') + 1)).toStdString());
+    prog_->lv_files->setFocus();
+    QTest::keyClick(prog_->lv_files, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(prog_->lv_files->selectionModel()->selectedRows().size(), c.rows);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog_->lv_files->Core().IsReadingOutDone(); }, 10000));
+    QTest::qWait(50);
+    const size_t threadsBefore = testutil::ThreadCount();
+    dialogs_.Questions.clear();
+    dialogs_.Answer = mrYes;
+    ClickPopUpEntry(MenuKey(), c.tag);
+    EXPECT_EQ(dialogs_.Questions.size(), 1u);
+
+    std::vector<std::pair<long long, std::string>> started;
+    const auto read = [&] {
+      started.clear();
+      std::istringstream lines(testutil::ReadBytes(log));
+      long long pid;
+      std::string url;
+      while (lines >> pid >> url) started.push_back({pid, url});
+      return started.size() == expected.size();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(read, 20000)) << started.size() << " of " << expected.size() << " started";
+    // The one starting thread; Qt may start a few of its own meanwhile (its
+    // pool), never one per opener.
+    EXPECT_LE(testutil::ThreadCount(), threadsBefore + 4);
+    EXPECT_EQ(testutil::InOrderOfStart(started), expected);
+
+    WriteFile(release, "");
+    for (const auto &s : started) {
+      const QString proc = QStringLiteral("/proc/%1").arg(s.first);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(proc); }, 10000)) << s.second << " left a zombie";
+    }
+    std::filesystem::remove(release);
+    std::filesystem::remove(log);
+  }
 }
 
 // The question as the program shows it; No opens nothing.

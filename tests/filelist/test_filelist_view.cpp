@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <new>
 
 using namespace ombrix;
 using namespace testutil;
@@ -256,6 +257,26 @@ TEST(FileListView, DoubleClickOpensTheFileAndFiresTheEvent) {
   DoubleClick(host, host.RowPoint(2));
   EXPECT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(fired, (std::vector<int32_t>{1, 2}));
+}
+
+// An open that memory refuses ends with the memory message, as the popup
+// menu's Open does; the list and the double-click event go on.
+TEST(FileListView, DoubleClickOpenThatMemoryRefusesIsTold) {
+  ViewHost host(3);
+  host.Show();
+  host.view->DesktopServices().Desktop.OpenUrl = [](const QUrl &) -> bool { throw std::bad_alloc(); };
+  std::vector<std::string> told;
+  host.view->Core().OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) {
+    told.push_back(command);
+  };
+  int fired = 0;
+  host.view->OnDblClickItem = [&](TFileListView &, const QModelIndex &, int32_t, int32_t, const std::string &) {
+    ++fired;
+  };
+  DoubleClick(host, host.RowPoint(1));
+  EXPECT_EQ(told, std::vector<std::string>{host.view->Core().Texts().Open});
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(host.view->Core().ItemCount(), 3);
 }
 
 TEST(FileListView, DoubleClickOnADeletedFileOnlyFiresTheEvent) {

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -170,7 +171,7 @@ TEST(DesktopServices, StartDetachedPassesArgumentsAndReapsTheProgram) {
   arguments.insert(arguments.end(), kHostile.begin(), kHostile.end());
   arguments.push_back("");
   int failed = 0;
-  ASSERT_TRUE(StartDetached(arguments, [&] { ++failed; }));
+  ASSERT_TRUE(StartDetached(arguments, [&](int) { ++failed; }));
   ASSERT_TRUE(WaitFor([&] { return Exists(out); }));
   TStrArray expected = kHostile;
   expected.push_back("");
@@ -192,14 +193,58 @@ TEST(DesktopServices, StartDetachedPassesArgumentsAndReapsTheProgram) {
 
   // A program that cannot start is told on the main thread; a start that
   // cannot be made says so at once.
-  EXPECT_TRUE(StartDetached({folder + "missing"}, [&] { ++failed; }));
-  EXPECT_TRUE(StartDetached({"ombrix-no-such-program"}, [&] { ++failed; }));
-  EXPECT_TRUE(WaitFor([&] { return failed == 2; }));
-  EXPECT_FALSE(StartDetached({}, [&] { ++failed; }));
-  EXPECT_FALSE(StartDetached({""}, [&] { ++failed; }));
-  EXPECT_FALSE(StartDetached(TStrArray(16, script), [&] { ++failed; }));
+  std::vector<int> errors;
+  EXPECT_TRUE(StartDetached({folder + "missing"}, [&](int error) { errors.push_back(error); }));
+  EXPECT_TRUE(StartDetached({"ombrix-no-such-program"}, [&](int error) { errors.push_back(error); }));
+  EXPECT_TRUE(WaitFor([&] { return errors.size() == 2; }));
+  EXPECT_EQ(errors, (std::vector<int>{ENOENT, ENOENT}));
+  EXPECT_FALSE(StartDetached({}, [&](int) { ++failed; }));
+  EXPECT_FALSE(StartDetached({""}, [&](int) { ++failed; }));
+  EXPECT_FALSE(StartDetached(TStrArray(16, script), [&](int) { ++failed; }));
   QTest::qWait(100);
-  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(errors.size(), 2u);
+}
+
+// Many programs asked for at once start in the order asked (by their
+// process ids, which the system hands out in order of start; what each
+// writes comes in any order, as the programs run side by side). While
+// they run, they hold no thread of ours; once they have ended, none is left
+// as a zombie, and the thread that started them is gone too.
+TEST(DesktopServices, StartDetachedStartsInOrderAndHoldsNothingPerProgram) {
+  const std::string folder = testutil::TestFolder("start_order_");
+  const std::string log = folder + "log", release = folder + "release";
+  const std::string script = folder + "opener";
+  testutil::WriteFile(script, "#!/bin/sh\nprintf '%s %s\\n' \"$$\" \"$1\" >> " + testutil::ShellQuote(log) +
+                                  "\nwhile [ ! -e " + testutil::ShellQuote(release) + " ]; do sleep 0.02; done\n");
+  ::chmod(script.c_str(), 0755);
+  QTest::qWait(50);
+  const size_t threadsBefore = testutil::ThreadCount();
+  constexpr int kPrograms = 24;
+  TStrArray asked;
+  for (int i = 1; i <= kPrograms; ++i) {
+    asked.push_back("file" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    ASSERT_TRUE(StartDetached({script, asked.back()}));
+  }
+  std::vector<std::pair<long long, std::string>> started;
+  const auto read = [&] {
+    started.clear();
+    std::istringstream lines(testutil::ReadBytes(log));
+    long long pid;
+    std::string name;
+    while (lines >> pid >> name) started.push_back({pid, name});
+    return started.size() == kPrograms;
+  };
+  ASSERT_TRUE(WaitFor(read, 20000)) << started.size() << " of " << kPrograms << " started";
+  EXPECT_LE(testutil::ThreadCount(), threadsBefore + 1);
+  EXPECT_EQ(testutil::InOrderOfStart(started), asked);
+
+  testutil::WriteFile(release, "");
+  for (const auto &s : started)
+    EXPECT_TRUE(WaitFor([&] { return !Exists("/proc/" + std::to_string(s.first)); }))
+        << "program " << s.second << " was left as a zombie";
+  EXPECT_TRUE(WaitFor([&] { return testutil::ThreadCount() <= threadsBefore; }))
+      << "the starting thread stays after its programs ended";
 }
 
 // Opening goes to xdg-open from PATH with the encoded URL, as Qt's own
@@ -249,5 +294,22 @@ TEST(DesktopServices, OpenUrlStartsXdgOpenOrLeavesItToQt) {
   QTest::qWait(200);
   EXPECT_FALSE(Exists(out));
 }
+
+#ifdef OMBRIX_OPEN_LIMIT_HOST
+// Under an address-space limit an open that memory refuses says so at once
+// and starts nothing, nor does it fall back to Qt's opening, which would
+// fork the whole process; with the room back the next one opens.
+TEST(DesktopServices, OpenThatMemoryRefusesFailsWithoutFallingBackToQt) {
+  const std::string folder = testutil::TestFolder("open_limit_");
+  const std::string log = folder + "log";
+  testutil::WriteFile(folder + "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + testutil::ShellQuote(log) + "\n");
+  ::chmod((folder + "xdg-open").c_str(), 0755);
+  const TScopedPath path(folder + ":/usr/bin:/bin");
+  const std::string out = testutil::RunCommand(testutil::ShellQuote(OMBRIX_OPEN_LIMIT_HOST) + " " +
+                                               testutil::ShellQuote(log));
+  EXPECT_EQ(out, "open without-room refused\nopen with-room asked\nqt 0\n");
+  EXPECT_EQ(testutil::ReadBytes(log), "file:///with-room\n");
+}
+#endif
 
 #include "test_desktop_services.moc"
