@@ -17,7 +17,9 @@
 #include <sys/resource.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
+#include <string_view>
 
 namespace ombrix {
 
@@ -85,6 +87,36 @@ inline void GiveBackFreedMemoryWhereAddressSpaceIsLimited() {
   if (AddressSpaceIsLimited()) ::malloc_trim(0);
 }
 
+// Where the address space is limited, a block from this size on is mapped
+// on its own and goes back to the system when freed. glibc would otherwise
+// raise this bound after a large buffer is freed (a picture's band, say), and
+// the next output's large buffers would come from the heap, where a small
+// block still in use above them keeps their room taken for good.
+inline constexpr size_t kLimitedMmapThresholdBytes = size_t{1} << 20;
+// The heap's free top beyond which freeing gives it back there: glibc's first.
+inline constexpr size_t kLimitedTrimThresholdBytes = size_t{128} << 10;
+
+// glibc's bounds as this program fixed them (FixedHeapBounds().fixed false:
+// glibc moves them itself).
+struct THeapBounds {
+  bool fixed = false;
+  size_t mmapThreshold = 0, trimThreshold = 0;
+};
+inline THeapBounds &FixedHeapBounds() {
+  static THeapBounds bounds;
+  return bounds;
+}
+
+// Bounds the user set for glibc in its environment are left as they are.
+inline bool HeapBoundsSetByUser() {
+  const char *tunables = std::getenv("GLIBC_TUNABLES");
+  if (!tunables) return false;
+  const std::string_view set(tunables);
+  return set.find("glibc.malloc.mmap_threshold") != std::string_view::npos ||
+         set.find("glibc.malloc.trim_threshold") != std::string_view::npos ||
+         set.find("glibc.malloc.top_pad") != std::string_view::npos;
+}
+
 // The stack of a thread that names no size of its own where the address
 // space is limited.
 inline constexpr size_t kLimitedThreadStackBytes = size_t{2} << 20;
@@ -97,10 +129,14 @@ inline constexpr size_t kLimitedThreadStackBytes = size_t{2} << 20;
 // no stack size (Qt's painting pool, its event and bus threads) get a small
 // stack instead of the 8 MiB of the usual stack limit: the pool alone would
 // take one per core, and under a tight limit Qt cannot start them and waits
-// for them for ever.
+// for them for ever. Large blocks are mapped on their own
+// (kLimitedMmapThresholdBytes).
 inline void ShareHeapWhereAddressSpaceIsLimited() {
   if (!AddressSpaceIsLimited()) return;
   ::mallopt(M_ARENA_MAX, 1);
+  if (!HeapBoundsSetByUser() && ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLimitedMmapThresholdBytes)) == 1 &&
+      ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLimitedTrimThresholdBytes)) == 1)
+    FixedHeapBounds() = {true, kLimitedMmapThresholdBytes, kLimitedTrimThresholdBytes};
   pthread_attr_t attr;
   if (::pthread_getattr_default_np(&attr) != 0) return;
   size_t stack = 0;
