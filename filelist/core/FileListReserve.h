@@ -117,6 +117,53 @@ inline bool HeapBoundsSetByUser() {
          set.find("glibc.malloc.top_pad") != std::string_view::npos;
 }
 
+// glibc's bounds while a print writes its pages. Qt's PDF engine takes two
+// 16 MiB buffers for every page it packs and frees them again: with glibc's
+// own bounds they are mapped anew, or the heap's top given back, and their
+// pages faulted in again on every page. While this lives they come from the
+// heap and stay there; at its end the bounds are as before and the heap's
+// free top goes back to the system. Bounds the user set are left alone.
+class TPrintHeapBounds {
+public:
+  static constexpr size_t kMmapThresholdBytes = size_t{32} << 20;
+  static constexpr size_t kTrimThresholdBytes = size_t{64} << 20;
+
+  TPrintHeapBounds() {
+    if (HeapBoundsSetByUser()) return;
+    // Under a limit only with room for what the heap may keep beside the
+    // drawing's: otherwise the buffers stay mapped page by page.
+    if (AddressSpaceIsLimited()) {
+      void *room = ::mmap(nullptr, kTrimThresholdBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (room == MAP_FAILED) return;
+      ::munmap(room, kTrimThresholdBytes);
+    }
+    active_ = true;
+    if (FixedHeapBounds().fixed) {
+      set_ = true;
+      ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThresholdBytes));
+      ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThresholdBytes));
+      return;
+    }
+    // Fixing a bound would stop glibc moving them for good. It raises them
+    // itself when a mapped block below 32 MiB is freed, as after any large
+    // buffer: one just below, never written, takes them there.
+    void *volatile block = std::malloc(kMmapThresholdBytes - (size_t{64} << 10));
+    std::free(block);
+  }
+  ~TPrintHeapBounds() {
+    if (set_) {
+      ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(FixedHeapBounds().mmapThreshold));
+      ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(FixedHeapBounds().trimThreshold));
+    }
+    if (active_) ::malloc_trim(0);
+  }
+  TPrintHeapBounds(const TPrintHeapBounds &) = delete;
+  TPrintHeapBounds &operator=(const TPrintHeapBounds &) = delete;
+
+private:
+  bool active_ = false, set_ = false;
+};
+
 // The stack of a thread that names no size of its own where the address
 // space is limited.
 inline constexpr size_t kLimitedThreadStackBytes = size_t{2} << 20;
