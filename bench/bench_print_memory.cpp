@@ -1,13 +1,15 @@
-// What a print to a PDF file adds to the memory of the list it prints: a
-// 200,000-row and a 1,000,000-row list (name, size, type, date, path) in the
-// table layout, each print in a child process of its own. Printed: the
-// child's peak resident size beyond what it started with (the list), and its
-// heap in use at the end of the print's drawing (the peak the heap reached is
-// at most that plus the page Qt is writing). Goal: a few MiB, whatever the
-// rows, as the saves.
+// What a print to a PDF file adds to the memory of the list it prints, and
+// how long it takes: a 20,000-row, a 200,000-row and a 1,000,000-row list
+// (name, size, type, date, path) in the table layout, each print in a child
+// process of its own. Printed: the time, the child's peak resident size
+// beyond what it started with (the list), and its heap in use at the end of
+// the print's drawing (the peak the heap reached is at most that plus the
+// page Qt is writing). Goal: a few MiB, whatever the rows, as the saves.
+// Under `ulimit -v` the heap is set up as the program sets it up there.
 #include "../tests/output/fake_file_list.h"
 #include "bench_child_util.h"
 #include "bench_gui_util.h"
+#include "filelist/core/FileListReserve.h"
 #include "output/OBLFileListImage.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +44,7 @@ std::unique_ptr<outtest::TFakeFileList> MakePrintList(int32_t rows) {
 }
 
 void BM_PrintMemoryBeyondTheList(benchmark::State &state) {
+  ShareHeapWhereAddressSpaceIsLimited();
   EnsureGuiApplication();
   const auto rows = static_cast<int32_t>(state.range(0));
   const auto list = MakePrintList(rows);
@@ -84,6 +87,6 @@ void BM_PrintMemoryBeyondTheList(benchmark::State &state) {
   std::filesystem::remove(path, ec);
   munmap(heapMiB, sizeof(double));
 }
-BENCHMARK(BM_PrintMemoryBeyondTheList)->ArgName("rows")->Arg(200000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintMemoryBeyondTheList)->ArgName("rows")->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,6 +39,9 @@ constexpr size_t kRowsPerAsk = 16;
 // The widths kept per font: a few hundred KiB at most.
 constexpr size_t kWidthCacheEntries = 4096;
 constexpr size_t kWidthCacheBytes = size_t{256} << 10;
+// The cells' widths a table keeps from its measuring for its drawing.
+constexpr size_t kRowWidthBytes = size_t{1} << 20;
+constexpr uint16_t kNotKept = UINT16_MAX;
 
 constexpr int kBitmapDotsPerMeter = 3780;      // 96 dpi
 constexpr int kPageLayoutDotsPerMeter = 2835;  // 72 dpi, 28.35 px/cm
@@ -853,11 +857,30 @@ void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt,
     font_ = formerFont;
     ApplyFont();
   }
+  // The widths of the first rows' cells as measured, for the drawing: the
+  // width cache keeps only so many texts, and a long list's would be shaped
+  // again there. Kept in 16 bits each up to a bound, whatever the rows.
+  const size_t keptRows = std::min(rowCount, kRowWidthBytes / (colCount * sizeof(uint16_t)));
+  std::vector<uint16_t> rowWidths;
+  try {
+    rowWidths.reserve(keptRows * colCount);
+  } catch (const std::bad_alloc &) {
+    // Then every width is measured again as it is drawn.
+  }
+  const size_t widthRows = rowWidths.capacity() >= keptRows * colCount ? keptRows : 0;
   for (size_t r = 0; r < rowCount; ++r) {
     if (!Going(r)) return;
     const TStrArray &row = rowAt(r);
-    for (size_t c = 0; c < colCount; ++c) measured(c, TextWidth(cellAt(row, c)));
+    for (size_t c = 0; c < colCount; ++c) {
+      const int32_t w = TextWidth(cellAt(row, c));
+      measured(c, w);
+      if (r < widthRows) rowWidths.push_back(w >= 0 && w < kNotKept ? static_cast<uint16_t>(w) : kNotKept);
+    }
   }
+  auto cellWidth = [&](size_t r, size_t c, const std::string &text) -> int32_t {
+    if (r < widthRows && rowWidths[r * colCount + c] != kNotKept) return rowWidths[r * colCount + c];
+    return TextWidth(text);
+  };
 
   std::vector<TTableBand> bands;
   if (printer) {
@@ -885,10 +908,11 @@ void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt,
     int32_t left, width;
     bool cut;
   };
+  // textWidth: the text's whole width where it is cut or not left-aligned.
   auto drawCell = [&](const TPlaced &at, const std::string &text, int32_t textWidth) {
     if (!painter_.isActive() || text.empty() || !Reach(y_, y_ + TextHeight())) return;
     QString shown = ToQ(text);
-    if (at.cut && TextWidth(text) > at.width) {
+    if (at.cut && textWidth > at.width) {
       shown = Metrics().fm->elidedText(shown, Qt::ElideRight, at.width);
       textWidth = Metrics().fm->horizontalAdvance(shown);
     }
@@ -930,7 +954,8 @@ void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt,
       if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
       for (const TPlaced &at : placed) {
         const std::string &text = cellAt(row, at.column);
-        drawCell(at, text, alignment(at.column) == taLeftJustify ? 0 : TextWidth(text));
+        const bool needed = at.cut || alignment(at.column) != taLeftJustify;
+        drawCell(at, text, needed && !text.empty() ? cellWidth(r, at.column, text) : 0);
       }
       NewLine();
     }

@@ -654,6 +654,8 @@ bool PrintOn(const TFileListExportSource &list, std::unique_ptr<QPrinter> printe
              std::string *error, const TOutputProgress &progress, bool toFile,
              const std::function<void()> &afterStart = {}) {
   CheckFreeRoom(kDrawingRoomBytes);
+  // Outlives the engine: the pages' buffers are free when it ends.
+  const TPrintHeapBounds heapBounds;
   auto engine = TImageAndPrintObj::CreatePrinter(std::move(printer), title);
   if (afterStart) afterStart();
   if (!engine->Printing()) {

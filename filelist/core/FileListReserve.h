@@ -17,7 +17,9 @@
 #include <sys/resource.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
+#include <string_view>
 
 namespace ombrix {
 
@@ -85,6 +87,83 @@ inline void GiveBackFreedMemoryWhereAddressSpaceIsLimited() {
   if (AddressSpaceIsLimited()) ::malloc_trim(0);
 }
 
+// Where the address space is limited, a block from this size on is mapped
+// on its own and goes back to the system when freed. glibc would otherwise
+// raise this bound after a large buffer is freed (a picture's band, say), and
+// the next output's large buffers would come from the heap, where a small
+// block still in use above them keeps their room taken for good.
+inline constexpr size_t kLimitedMmapThresholdBytes = size_t{1} << 20;
+// The heap's free top beyond which freeing gives it back there: glibc's first.
+inline constexpr size_t kLimitedTrimThresholdBytes = size_t{128} << 10;
+
+// glibc's bounds as this program fixed them (FixedHeapBounds().fixed false:
+// glibc moves them itself).
+struct THeapBounds {
+  bool fixed = false;
+  size_t mmapThreshold = 0, trimThreshold = 0;
+};
+inline THeapBounds &FixedHeapBounds() {
+  static THeapBounds bounds;
+  return bounds;
+}
+
+// Bounds the user set for glibc in its environment are left as they are.
+inline bool HeapBoundsSetByUser() {
+  const char *tunables = std::getenv("GLIBC_TUNABLES");
+  if (!tunables) return false;
+  const std::string_view set(tunables);
+  return set.find("glibc.malloc.mmap_threshold") != std::string_view::npos ||
+         set.find("glibc.malloc.trim_threshold") != std::string_view::npos ||
+         set.find("glibc.malloc.top_pad") != std::string_view::npos;
+}
+
+// glibc's bounds while a print writes its pages. Qt's PDF engine takes two
+// 16 MiB buffers for every page it packs and frees them again: with glibc's
+// own bounds they are mapped anew, or the heap's top given back, and their
+// pages faulted in again on every page. While this lives they come from the
+// heap and stay there; at its end the bounds are as before and the heap's
+// free top goes back to the system. Bounds the user set are left alone.
+class TPrintHeapBounds {
+public:
+  static constexpr size_t kMmapThresholdBytes = size_t{32} << 20;
+  static constexpr size_t kTrimThresholdBytes = size_t{64} << 20;
+
+  TPrintHeapBounds() {
+    if (HeapBoundsSetByUser()) return;
+    // Under a limit only with room for what the heap may keep beside the
+    // drawing's: otherwise the buffers stay mapped page by page.
+    if (AddressSpaceIsLimited()) {
+      void *room = ::mmap(nullptr, kTrimThresholdBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (room == MAP_FAILED) return;
+      ::munmap(room, kTrimThresholdBytes);
+    }
+    active_ = true;
+    if (FixedHeapBounds().fixed) {
+      set_ = true;
+      ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThresholdBytes));
+      ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThresholdBytes));
+      return;
+    }
+    // Fixing a bound would stop glibc moving them for good. It raises them
+    // itself when a mapped block below 32 MiB is freed, as after any large
+    // buffer: one just below, never written, takes them there.
+    void *volatile block = std::malloc(kMmapThresholdBytes - (size_t{64} << 10));
+    std::free(block);
+  }
+  ~TPrintHeapBounds() {
+    if (set_) {
+      ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(FixedHeapBounds().mmapThreshold));
+      ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(FixedHeapBounds().trimThreshold));
+    }
+    if (active_) ::malloc_trim(0);
+  }
+  TPrintHeapBounds(const TPrintHeapBounds &) = delete;
+  TPrintHeapBounds &operator=(const TPrintHeapBounds &) = delete;
+
+private:
+  bool active_ = false, set_ = false;
+};
+
 // The stack of a thread that names no size of its own where the address
 // space is limited.
 inline constexpr size_t kLimitedThreadStackBytes = size_t{2} << 20;
@@ -97,10 +176,14 @@ inline constexpr size_t kLimitedThreadStackBytes = size_t{2} << 20;
 // no stack size (Qt's painting pool, its event and bus threads) get a small
 // stack instead of the 8 MiB of the usual stack limit: the pool alone would
 // take one per core, and under a tight limit Qt cannot start them and waits
-// for them for ever.
+// for them for ever. Large blocks are mapped on their own
+// (kLimitedMmapThresholdBytes).
 inline void ShareHeapWhereAddressSpaceIsLimited() {
   if (!AddressSpaceIsLimited()) return;
   ::mallopt(M_ARENA_MAX, 1);
+  if (!HeapBoundsSetByUser() && ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLimitedMmapThresholdBytes)) == 1 &&
+      ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLimitedTrimThresholdBytes)) == 1)
+    FixedHeapBounds() = {true, kLimitedMmapThresholdBytes, kLimitedTrimThresholdBytes};
   pthread_attr_t attr;
   if (::pthread_getattr_default_np(&attr) != 0) return;
   size_t stack = 0;

@@ -258,6 +258,31 @@ TEST(LayoutEngine, TableSizeFollowsBoldCaptionsCellsAndSpacing) {
             layouttest::CountInk(plain->GetBitmap(), QRect(12, 12, c0, h), bg) * 11 / 10);
 }
 
+// More distinct texts than the engine keeps widths of: every row's
+// right-aligned cell still ends at its column's right end, the last rows'
+// as the first rows'.
+TEST(LayoutEngine, ALongTablesRightAlignedCellsEndAtTheColumnsRightEnd) {
+  LAYOUT_REQUIRE_FONT();
+  constexpr int kRows = 2400;
+  TStrArray2D cells;
+  for (int r = 0; r < kRows; ++r) cells.push_back({"n" + std::to_string(r), std::to_string(int64_t{r} * 7919 % 100003)});
+  cells.back()[1] = "1";  // the narrowest, far down
+  cells[kRows / 2][1] = "100002";
+  auto obj = PinnedBitmap(10, 10, kWhite);
+  obj->AutoSize = true;
+  const int32_t c0 = obj->TextWidth("n" + std::to_string(kRows - 1));
+  obj->AddTable(cells, {{taLeftJustify, ""}, {taRightJustify, ""}}, false);
+  const int32_t colRight = obj->Width() - 12;
+  ASSERT_GT(colRight, 12 + c0 + 15);
+  const QImage img = obj->GetBitmap();
+  const int32_t h = obj->TextHeight();
+  const QRgb bg = Rgb(kWhite);
+  for (const int r : {0, 1, kRows / 2, kRows - 2, kRows - 1}) {
+    SCOPED_TRACE(r);
+    EXPECT_NEAR(layouttest::RightmostInk(img, QRect(12 + c0 + 15, 12 + r * h, colRight - c0 - 15, h), bg), colRight, 2);
+  }
+}
+
 TEST(LayoutEngine, TableEdgeCases) {
   LAYOUT_REQUIRE_FONT();
   auto obj = PinnedBitmap(10, 10, kWhite);

@@ -137,13 +137,13 @@ TEST(FileListMemory, ACommandRefusedItsRoomLeavesTheListAsItWas) {
 namespace {
 
 // The host's lines by their first word: the rest of each, in order.
-// megabytes beyond the least room an adding holds back, or with beyondStart
-// beyond the host's address space at its start.
+// megabytes beyond the least room an adding holds back, or with the mode
+// "start" or "outputs" beyond the host's address space at its start.
 std::multimap<std::string, std::string> RunHost(const std::string &tree, const std::string &work, int megabytes,
-                                                int &status, bool beyondStart = false) {
+                                                int &status, const std::string &mode = "") {
   std::multimap<std::string, std::string> lines;
   const std::string command = std::string("'") + OMBRIX_MEMORY_LIMIT_HOST + "' '" + tree + "' '" + work + "' " +
-                              std::to_string(megabytes) + (beyondStart ? " start" : "");
+                              std::to_string(megabytes) + (mode.empty() ? "" : " " + mode);
   FILE *out = ::popen(command.c_str(), "r");
   if (!out) return lines;
   char buffer[4096];
@@ -272,7 +272,7 @@ TEST(FileListMemory, UnderALimitJustAboveTheStartASmallFolderIsListedWhole) {
     std::filesystem::create_directories(tree);
     for (int i = 0; i < files; ++i) Touch(tree + "/a file with a longer name " + std::to_string(i) + ".txt");
     int status = -1;
-    const auto lines = RunHost(tree, dir.substr(0, dir.size() - 1), 64, status, true);
+    const auto lines = RunHost(tree, dir.substr(0, dir.size() - 1), 64, status, "start");
     ASSERT_TRUE(WIFEXITED(status)) << status;
     ASSERT_EQ(WEXITSTATUS(status), 0);
     ASSERT_EQ(lines.count("added"), 1u);
@@ -312,5 +312,36 @@ TEST(FileListMemory, UnderALimitJustAboveTheStartASmallFolderIsListedWhole) {
     ASSERT_EQ(lines.count("saved"), 1u);
     EXPECT_GE(std::stoi(lines.find("saved")->second), files);
   }
+}
+
+// Under a limit that holds a small folder's outputs, they follow one another
+// as a user asks for them: a print, a JPEG save, the print's preview (its
+// picture kept on show) and a print again all run, whatever the earlier ones
+// left in the heap. A command that ran out of memory in small pieces leaves
+// their room to the print after it.
+TEST(FileListMemory, UnderALimitEachOutputFindsTheRoomTheEarlierOnesFreed) {
+  // Beyond the host's start: room for the preview's picture kept and a
+  // print beside it, far less than the pieces take.
+  constexpr int kOutputsMiB = 160;
+  const std::string dir = TestFolder("outputs");
+  const std::string tree = dir + "tree";
+  std::filesystem::create_directories(tree);
+  for (int i = 0; i < 1000; ++i) Touch(tree + "/a file with a longer name " + std::to_string(i) + ".txt");
+  int status = -1;
+  const auto lines = RunHost(tree, dir.substr(0, dir.size() - 1), kOutputsMiB, status, "outputs");
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::vector<std::string> outcomes;
+  auto commands = lines.equal_range("command");
+  for (auto it = commands.first; it != commands.second; ++it) {
+    std::istringstream in(it->second);
+    std::string name, outcome;
+    in >> name >> outcome;
+    outcomes.push_back(name + " " + outcome);
+  }
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"print done", "jpeg done", "preview done", "print done",
+                                                "pieces memory", "print done"}));
+  ASSERT_EQ(lines.count("printed"), 1u);
+  EXPECT_EQ(Fields("printed " + lines.find("printed")->second).at("whole"), "1");
 }
 #endif

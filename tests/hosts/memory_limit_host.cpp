@@ -17,8 +17,13 @@
 //   kept <1 when the PDF is the old one> <1 when the JPEG is the old one>
 //   saved <lines of the saved file>
 //   printed <bytes of the PDF> whole <1 when it ends as a PDF ends>
-// Usage: memory_limit_host <tree> <work folder> <MiB beyond the least room an adding holds back> [start]
+// Usage: memory_limit_host <tree> <work folder> <MiB beyond the least room an adding holds back> [start|outputs]
 // With "start" the MiB are beyond the address space at its start instead.
+// With "outputs", too, and then only outputs, one after the other as a user
+// asks for them, each through RunCommand: a print to a PDF file, a JPEG
+// save, the print's preview (its picture kept, as the window shows it), a
+// print again, a command that takes the room in small pieces until memory
+// runs out, and a print again.
 #include "base/OBLCodePages.h"
 #include "filelist/core/FileListCore.h"
 #include "output/OBLFileListExportSource.h"
@@ -26,6 +31,7 @@
 #include "output/OBLFileListImage.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPrinter>
 #include <QString>
 
@@ -43,6 +49,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ombrix;
@@ -85,7 +92,8 @@ std::string Bytes(const std::string &path) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "start")) return 2;
+  const std::string mode = argc == 5 ? argv[4] : "";
+  if (argc != 4 && !(argc == 5 && (mode == "start" || mode == "outputs"))) return 2;
   // Printing lays text out with the fonts of a GUI application.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
@@ -138,6 +146,64 @@ int main(int argc, char **argv) {
   }
   std::ofstream(printed) << "the old print";
   std::ofstream(picture) << "the old picture";
+  if (mode == "outputs") {
+    // A row for each entry: the JPEG stays within its sides.
+    core.ExportGroupOn = false;
+    QImage shown;
+    const std::pair<const char *, std::function<bool()>> outputs[] = {
+        {"print",
+         [&] { return Print(TFileListCoreExportSource(core), std::move(printers[0]), "File List"); }},
+        {"jpeg", [&] { return SaveAsJPG(TFileListCoreExportSource(core), picture); }},
+        {"preview",
+         [&] {
+           // As the window builds it: the first thousand entries in the
+           // print's layout, the picture copied for showing.
+           const TFileListCoreExportSource list(core);
+           const TFileListExportSourceHead head(list, 1000);
+           TListPictureLimits limits;
+           limits.MaxRows = 1000;
+           const auto engine = CreateListImage(head, limPrintLayout, limits);
+           if (engine) shown = engine->GetBitmap();
+           return !shown.isNull();
+         }},
+        {"print",
+         [&] { return Print(TFileListCoreExportSource(core), std::move(printers[1]), "File List"); }},
+        {"pieces",
+         [&] {
+           // Small blocks the heap keeps apart when they are freed, until
+           // no more can be had; all are freed on the way out, the first
+           // first, as a list of them is.
+           struct TPiece {
+             TPiece *next = nullptr;
+             char bytes[48] = {};
+           };
+           struct TPieces {
+             TPiece *first = nullptr, *last = nullptr;
+             ~TPieces() {
+               while (first) delete std::exchange(first, first->next);
+             }
+           } pieces;
+           pieces.first = pieces.last = new TPiece;
+           for (;;) pieces.last = pieces.last->next = new TPiece;
+           return true;
+         }},
+        {"print",
+         [&] { return Print(TFileListCoreExportSource(core), std::move(printers[2]), "File List"); }},
+    };
+    for (const auto &[name, step] : outputs) {
+      names.clear();
+      bool ran = false;
+      const bool done = core.RunCommand(name, [&] { ran = step(); });
+      std::printf("command %s %s told %s\n", name, !done ? "memory" : ran ? "done" : "failed", names.c_str());
+      std::fflush(stdout);
+    }
+    const std::string bytes = Bytes(printed);
+    const size_t eof = bytes.rfind("%%EOF");
+    std::printf("printed %zu whole %d\n", bytes.size(),
+                bytes.rfind("%PDF-", 0) == 0 && eof != std::string::npos && eof + 8 >= bytes.size() ? 1 : 0);
+    return 0;
+  }
+
   // Each step: false when it ran and failed otherwise (a file not written).
   const std::pair<const char *, std::function<bool()>> steps[] = {
       {"sort", [&] { return core.Sort(flvColName, 0, false); }},
