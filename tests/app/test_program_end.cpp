@@ -199,8 +199,13 @@ TEST_F(ProgramEnd, ExitEscapeOrCloseWithTheSettingsWindowOpenEndTheProgramUnderW
         << "the settings window did not open";
     auto *autoSave = SettingsWindow()->findChild<QCheckBox *>("cb_save_auto");
     ASSERT_NE(autoSave, nullptr);
-    testutil::ClickAt(autoSave->mapToGlobal(QPoint(8, autoSave->height() / 2)));
-    ASSERT_TRUE(WaitFor([this] { return so_->AutoSaveOnExit(); })) << "the click did not reach the check box";
+    // The window manager may still be placing the new window: a click that
+    // missed the box is given again.
+    for (int attempt = 0; attempt < 5 && !so_->AutoSaveOnExit(); ++attempt) {
+      testutil::ClickAt(autoSave->mapToGlobal(QPoint(8, autoSave->height() / 2)));
+      WaitFor([this] { return so_->AutoSaveOnExit(); }, 1000);
+    }
+    ASSERT_TRUE(so_->AutoSaveOnExit()) << "the click did not reach the check box";
     std::string section, key;
     QLineEdit *edit = FirstPageEdit(section, key);
     ASSERT_NE(edit, nullptr) << "the first settings page has no edit";

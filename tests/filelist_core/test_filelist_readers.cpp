@@ -598,6 +598,20 @@ bool RunEventsUntil(ReaderHost &h, const std::function<bool()> &pred) {
   return true;
 }
 
+// Switches on the audio reader or the SHA-256 column; the memory messages
+// go to messages.
+void ReadAudioOrSha256(ReaderHost &h, TFileListReaderCategory category, std::vector<std::string> &messages) {
+  if (category == flrcCheckSums) {
+    h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256});
+    h.core->SetReadOutCheckSums(true);
+  } else {
+    h.core->SetReadOutAudioInfo(true);
+  }
+  h.core->OnCommandMemoryRanOut = [&messages](TFileListCore &, const std::string &command) {
+    messages.push_back(command);
+  };
+}
+
 // A value that memory kept from being read (the reader or the checksums fail
 // with std::bad_alloc) is no value: the entry stays unread, the reading is
 // not done (so an output asks before it writes the value empty), the user
@@ -630,14 +644,8 @@ TEST(FileListReaderThreads, ValuesThatMemoryKeepsFromBeingReadAreReadOnceThereIs
         for (size_t i = 0; i < ids.size(); ++i) out[i] = std::to_string(ids[i]) + ":" + path;
       return out;
     };
-    if (row.category == flrcCheckSums) {
-      h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256});
-      h.core->SetReadOutCheckSums(true);
-    } else {
-      h.core->SetReadOutAudioInfo(true);
-    }
     std::vector<std::string> messages;
-    h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { messages.push_back(command); };
+    ReadAudioOrSha256(h, row.category, messages);
     const int doneBefore = h.doneCount;
     TStrArray files = MakeFiles(dir, "a", 3, row.ext);
     files.insert(files.begin() + 1, dir + "throw." + row.ext);
@@ -779,14 +787,8 @@ TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadA
     h.gates[row.category].Fault = [](const std::string &path) {
       if (path.find("/greedy.") != std::string::npos) throw std::bad_alloc();
     };
-    if (row.category == flrcCheckSums) {
-      h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256});
-      h.core->SetReadOutCheckSums(true);
-    } else {
-      h.core->SetReadOutAudioInfo(true);
-    }
     std::vector<std::string> messages;
-    h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { messages.push_back(command); };
+    ReadAudioOrSha256(h, row.category, messages);
     const int doneBefore = h.doneCount;
     const std::string dir = TestFolder(std::string("roomtospare_") + row.name);
     TStrArray files = MakeFiles(dir, "a", 2, row.ext);

@@ -24,6 +24,7 @@
 // save, the print's preview (its picture kept, as the window shows it), a
 // print again, a command that takes the room in small pieces until memory
 // runs out, and a print again.
+#include "address_space.h"
 #include "base/OBLCodePages.h"
 #include "filelist/core/FileListCore.h"
 #include "output/OBLFileListExportSource.h"
@@ -55,14 +56,6 @@
 using namespace ombrix;
 
 namespace {
-
-// The process's address space in bytes, as the limit counts it.
-size_t AddressSpaceBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return static_cast<size_t>(std::atoll(line.c_str() + 7)) << 10;
-  return 0;
-}
 
 // The paths in list order, as one number: a command that failed must leave it.
 uint64_t OrderHash(const TFileListCore &core) {

@@ -8,6 +8,7 @@
 //   open <name> refused|asked
 //   qt <number of URLs Qt's opening was asked for>
 // Usage: open_limit_host <the log the stand-in appends its argument to>
+#include "address_space.h"
 #include "platform/DesktopServices.h"
 
 #include <QDesktopServices>
@@ -29,13 +30,6 @@
 using namespace ombrix;
 
 namespace {
-
-size_t AddressSpaceBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return static_cast<size_t>(std::atoll(line.c_str() + 7)) << 10;
-  return 0;
-}
 
 class TQtOpening : public QObject {
   Q_OBJECT
