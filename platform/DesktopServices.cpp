@@ -78,11 +78,13 @@ struct TDetachedStart {
 };
 
 // The one thread that starts the programs, one after the other in the order
-// they were asked for (posix_spawn returns once the program runs), and then
-// reaps them. It runs while it has programs to start or to wait for and ends
-// after that; it never waits for a child it did not start (QProcess reaps
-// its own), so it looks at its children now and then instead of sleeping in
-// waitpid: a program may run as long as what it opened.
+// they were asked for (posix_spawn returns once the program runs), and reaps
+// them: also between starts, since every program that ended and waits to be
+// reaped counts against the user's process limit. It runs while it has
+// programs to start or to wait for and ends after that; it never waits for
+// a child it did not start (QProcess reaps its own), so it looks at its
+// children now and then instead of sleeping in waitpid: a program may run as
+// long as what it opened.
 class TStarter {
 public:
   static TStarter &Instance() {
@@ -116,6 +118,8 @@ public:
   }
 
 private:
+  using TClock = std::chrono::steady_clock;
+
   static void *Run(void *data) {
     static_cast<TStarter *>(data)->Work();
     return nullptr;
@@ -134,6 +138,7 @@ private:
         StartOne(start);
         look = std::chrono::milliseconds(10);
         lock.lock();
+        if (TClock::now() >= nextReap_) Reap();
       }
       Reap();
       if (children_.empty() && queue_.empty()) {
@@ -147,7 +152,10 @@ private:
   // Called without the lock held.
   void StartOne(TDetachedStart &start) {
     pid_t child = 0;
-    const int error = Spawn(start.Arguments, child);
+    int error = Spawn(start.Arguments, child);
+    // The process limit reached: programs of ours that ended may be what
+    // holds it.
+    if (error == EAGAIN && ReapNow()) error = Spawn(start.Arguments, child);
     if (error == 0) {
       try {
         std::lock_guard lock(mutex_);
@@ -170,20 +178,34 @@ private:
     }
   }
 
-  // With the lock held.
+  // Without the lock held; true when a child was reaped.
+  bool ReapNow() {
+    std::lock_guard lock(mutex_);
+    const size_t before = children_.size();
+    Reap();
+    return children_.size() < before;
+  }
+
+  // With the lock held. A look costs a call per child still running: while
+  // programs are started, the next look waits so long that looking takes a
+  // twentieth of the time at most, and at least a few milliseconds.
   void Reap() {
+    const TClock::time_point start = TClock::now();
     std::erase_if(children_, [](pid_t child) {
       pid_t done;
       while ((done = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
       }
       return done != 0;
     });
+    const TClock::time_point end = TClock::now();
+    nextReap_ = end + std::max<TClock::duration>(std::chrono::milliseconds(2), (end - start) * 20);
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<TDetachedStart> queue_;
   std::vector<pid_t> children_;
+  TClock::time_point nextReap_{};
   bool running_ = false;
 };
 

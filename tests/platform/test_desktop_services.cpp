@@ -13,11 +13,16 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,6 +250,66 @@ TEST(DesktopServices, StartDetachedStartsInOrderAndHoldsNothingPerProgram) {
         << "program " << s.second << " was left as a zombie";
   EXPECT_TRUE(WaitFor([&] { return testutil::ThreadCount() <= threadsBefore; }))
       << "the starting thread stays after its programs ended";
+}
+
+// Children of this process that ended and were not reaped yet. Plain
+// system calls: a look must be quick next to the starts it watches.
+size_t ZombieChildren() {
+  const long parent = ::getpid();
+  size_t zombies = 0;
+  DIR *proc = ::opendir("/proc");
+  if (!proc) return 0;
+  while (const dirent *entry = ::readdir(proc)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    char path[300], stat[512];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    stat[n] = '\0';
+    // pid (name) state ppid: the name may hold blanks and parentheses.
+    const char *close = std::strrchr(stat, ')');
+    char state = 0;
+    long ppid = 0;
+    if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2 && state == 'Z' && ppid == parent) ++zombies;
+  }
+  ::closedir(proc);
+  return zombies;
+}
+
+// Programs that end at once are reaped while more wait to start: each one
+// left would count against the user's process limit, and a long queue would
+// otherwise hold every one of them until its last start.
+TEST(DesktopServices, ProgramsThatEndAreReapedWhileMoreWaitToStart) {
+  const std::string folder = testutil::TestFolder("start_reap_");
+  const std::string log = folder + "log", script = folder + "opener";
+  testutil::WriteFile(script, "#!/bin/sh\nprintf '%s %s\\n' \"$$\" \"$1\" >> " + testutil::ShellQuote(log) + "\n");
+  ::chmod(script.c_str(), 0755);
+  constexpr int kPrograms = 200;
+  TStrArray asked;
+  for (int i = 0; i < kPrograms; ++i) {
+    asked.push_back("file" + std::to_string(1000 + i));
+    ASSERT_TRUE(StartDetached({script, asked.back()}));
+  }
+  std::vector<std::pair<long long, std::string>> started;
+  size_t most = 0, looks = 0;
+  QDeadlineTimer deadline(60000);
+  while (started.size() < kPrograms && !deadline.hasExpired()) {
+    most = std::max(most, ZombieChildren());
+    ++looks;
+    started.clear();
+    std::istringstream lines(testutil::ReadBytes(log));
+    long long pid;
+    std::string name;
+    while (lines >> pid >> name) started.push_back({pid, name});
+  }
+  ASSERT_EQ(started.size(), size_t{kPrograms});
+  EXPECT_EQ(testutil::InOrderOfStart(started), asked);
+  // Those that end while one start waits for its program to run wait too.
+  EXPECT_LE(most, size_t{12}) << "ended programs waited to be reaped while the others started (" << looks << " looks)";
+  EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; })) << "ended programs are left unreaped";
 }
 
 // Opening goes to xdg-open from PATH with the encoded URL, as Qt's own
