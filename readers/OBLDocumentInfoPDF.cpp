@@ -2,6 +2,7 @@
 
 #include "base/OBLBasic.h"
 #include "base/OBLByteArrays.h"
+#include "base/OBLReadPieces.h"
 #include "base/OBLUnicode.h"
 #include "readers/OBLDocDOM.h"
 #include "readers/OBLFileReader.h"
@@ -9,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -284,18 +286,20 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName) {
 }
 
 // Streams through the file: a "/Page" not followed by a letter counts when
-// the (up to) 8 bytes in front of it, trimmed, end in "/Type".
+// the (up to) 8 bytes in front of it, trimmed, end in "/Type". The bytes a
+// piece's last marks need stay at the front for the next piece.
 void TDocumentInfoPDF::CountPages(TFileReader &reader) {
-  constexpr size_t before = kPageMarkBefore, key = kPageMarkKey;
+  constexpr size_t before = kPageMarkBefore, key = kPageMarkKey, piece = size_t{1} << 20;
   pageCount_ = 0;
   if (!reader.Seek(0)) return;
-  std::string buf;
-  std::vector<char> chunk(1 << 20);
+  const TReadPiece room(before + key + piece);
+  size_t have = 0;
   size_t scanFrom = 0; // first start position not yet decided
   while (true) {
-    size_t got = reader.Read(chunk.data(), chunk.size());
-    bool atEnd = got == 0;
-    buf.append(chunk.data(), got);
+    const size_t got = reader.Read(room.data() + have, piece);
+    const bool atEnd = got == 0;
+    have += got;
+    const std::string_view buf(room.chars(), have);
     // A start is decided once the byte after the key is in the buffer, or at the end.
     size_t decidable = buf.size() >= key ? buf.size() - key + (atEnd ? 1 : 0) : 0;
     for (size_t i = buf.find("/Page", scanFrom); i != std::string::npos && i < decidable;
@@ -303,8 +307,9 @@ void TDocumentInfoPDF::CountPages(TFileReader &reader) {
       if (IsPageMarkAt(buf, i)) ++pageCount_;
     if (atEnd) break;
     scanFrom = std::max(scanFrom, decidable);
-    size_t keep = scanFrom >= before ? scanFrom - before : 0;
-    buf.erase(0, keep);
+    const size_t keep = scanFrom >= before ? scanFrom - before : 0;
+    std::memmove(room.data(), room.data() + keep, have - keep);
+    have -= keep;
     scanFrom -= keep;
   }
 }

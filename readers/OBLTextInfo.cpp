@@ -3,6 +3,7 @@
 
 #include "base/OBLCodePages.h"
 #include "base/OBLLineBreaks.h"
+#include "base/OBLReadPieces.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 #include "readers/OBLFileReader.h"
@@ -11,7 +12,6 @@
 #include <array>
 #include <limits>
 #include <sys/stat.h>
-#include <vector>
 
 namespace ombrix {
 
@@ -21,6 +21,9 @@ namespace {
 // twice (detection, then decoding and counting) with bounded memory.
 constexpr int64_t kInMemoryLimit = 16 * 1024 * 1024;
 constexpr size_t kChunkSize = 1 << 20;
+// Decoded a slice at a time, so that the decoded text stays far below the
+// size from which blocks are mapped on their own.
+constexpr size_t kDecodeSlice = 64 * 1024;
 // Bytes of a UTF-16 or UTF-32 finding that must decode before it counts as text.
 constexpr size_t kWideTextSample = 64 * 1024;
 
@@ -222,19 +225,19 @@ bool TTextInfo::LoadFromFile(const std::string &fileName) {
   if (!reader.Open(fileName)) return false;
   const int64_t size = reader.Size();
 
-  // Pass 1: the code page. A small file is read once and kept.
-  std::string whole;
+  // Pass 1: the code page. A small file is read once and kept; a larger one
+  // goes through the same room a chunk at a time.
   const bool inMemory = size <= kInMemoryLimit;
+  const TReadPiece room(inMemory ? static_cast<size_t>(size) : kChunkSize);
   TCodePageDetector detector;
   if (inMemory) {
-    if (!reader.ReadString(whole, static_cast<size_t>(size))) return false;
-    detector.Feed(reinterpret_cast<const uint8_t *>(whole.data()), whole.size());
+    if (!reader.ReadExact(room.data(), room.size())) return false;
+    detector.Feed(room.data(), room.size());
   } else {
-    std::vector<uint8_t> chunk(kChunkSize);
     while (!detector.Done()) {
-      const size_t got = reader.Read(chunk.data(), chunk.size());
+      const size_t got = reader.Read(room.data(), room.size());
       if (got == 0) break;
-      detector.Feed(chunk.data(), got);
+      detector.Feed(room.data(), got);
     }
     if (!detector.Done() && reader.Position() != size) return false; // read error
     if (!reader.Seek(0)) return false;
@@ -259,24 +262,24 @@ bool TTextInfo::LoadFromFile(const std::string &fileName) {
   TTextDecoder decoder(codePage);
   TTextCounter counter;
   std::string text;
-  text.reserve(kChunkSize * 2);
-  if (inMemory) {
-    const auto *data = reinterpret_cast<const uint8_t *>(whole.data());
-    if (binaryWideText(data, whole.size())) return markBinary();
-    for (size_t off = 0; off < whole.size() && !counter.Binary(); off += kChunkSize) {
-      decoder.Feed(data + off, std::min(kChunkSize, whole.size() - off), text);
+  text.reserve(kDecodeSlice * 2);
+  auto decode = [&](const uint8_t *data, size_t got) {
+    for (size_t off = 0; off < got && !counter.Binary(); off += kDecodeSlice) {
+      decoder.Feed(data + off, std::min(kDecodeSlice, got - off), text);
       counter.Count(text, false);
     }
+  };
+  if (inMemory) {
+    if (binaryWideText(room.data(), room.size())) return markBinary();
+    decode(room.data(), room.size());
   } else {
-    std::vector<uint8_t> chunk(kChunkSize);
     int64_t total = 0;
     while (!counter.Binary()) {
-      const size_t got = reader.Read(chunk.data(), chunk.size());
+      const size_t got = reader.Read(room.data(), room.size());
       if (got == 0) break;
-      if (binaryWideText(chunk.data(), got)) return markBinary();
+      if (binaryWideText(room.data(), got)) return markBinary();
       total += static_cast<int64_t>(got);
-      decoder.Feed(chunk.data(), got, text);
-      counter.Count(text, false);
+      decode(room.data(), got);
     }
     if (!counter.Binary() && total != size) return false; // read error or the file changed
   }

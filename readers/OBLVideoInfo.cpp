@@ -1,6 +1,7 @@
 #include "readers/OBLVideoInfo.h"
 
 #include "base/OBLBasic.h"
+#include "base/OBLReadPieces.h"
 #include "readers/OBLFileReader.h"
 
 #include <array>
@@ -75,7 +76,7 @@ bool ReadBoxHeader(TFileReader &f, int64_t limit, TChunkInfo &box) {
 // larger than memory are searched too. Returns its position or -1.
 int64_t FindFirstMoov(TFileReader &f) {
   constexpr size_t kPiece = 1 << 20;
-  std::vector<uint8_t> buf(kPiece + 3);
+  const TReadPiece buf(kPiece + 3);
   int64_t base = 0;
   size_t carried = 0;
   if (!f.Seek(0)) return -1;

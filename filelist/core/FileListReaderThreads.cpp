@@ -2,6 +2,7 @@
 #include "filelist/core/FileListReaderThreads.h"
 
 #include "base/OBLBasicStrings.h"
+#include "base/OBLReadPieces.h"
 #include "checksums/OBLChecksums.h"
 #include "checksums/OBLMultiChecksum.h"
 #include "filelist/core/FileListColumnRegistry.h"
@@ -577,6 +578,8 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
     if (count >= kMemoryTries - 1) run->LastTry.push_back(slot);
   std::sort(run->LastTry.begin(), run->LastTry.end());
   auto thread = std::make_unique<TThread>([this, run] {
+    // The readers' large pieces stay with the thread from file to file.
+    const TKeptReadPieces keep;
     if (run->Category == flrcCheckSums)
       CheckSumBody(run);
     else

@@ -107,14 +107,18 @@ inline THeapBounds &FixedHeapBounds() {
   return bounds;
 }
 
-// Bounds the user set for glibc in its environment are left as they are.
+// Bounds the user set for glibc in its environment, through its tunables or
+// the older variables, are left as they are.
 inline bool HeapBoundsSetByUser() {
+  for (const char *variable : {"MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_", "MALLOC_MMAP_MAX_"})
+    if (std::getenv(variable) != nullptr) return true;
   const char *tunables = std::getenv("GLIBC_TUNABLES");
   if (!tunables) return false;
   const std::string_view set(tunables);
-  return set.find("glibc.malloc.mmap_threshold") != std::string_view::npos ||
-         set.find("glibc.malloc.trim_threshold") != std::string_view::npos ||
-         set.find("glibc.malloc.top_pad") != std::string_view::npos;
+  for (std::string_view bound : {"glibc.malloc.mmap_threshold", "glibc.malloc.trim_threshold", "glibc.malloc.top_pad",
+                                 "glibc.malloc.mmap_max"})
+    if (set.find(bound) != std::string_view::npos) return true;
+  return false;
 }
 
 // glibc's bounds while a print writes its pages. Qt's PDF engine takes two

@@ -4,6 +4,7 @@
 // through the array check (the sanitizers' allocator cannot fail as the real
 // one does); for real in a child under an address-space limit.
 #include "filelist_cells_host.h"
+#include "filelist/core/FileListReserve.h"
 #include "refuse_room.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -130,6 +132,35 @@ TEST(FileListMemory, ACommandRefusedItsRoomLeavesTheListAsItWas) {
       EXPECT_TRUE(ran);
       EXPECT_TRUE(core.IsConsistent(&why)) << why;
     }
+  }
+}
+
+// Bounds the user set for glibc are left as they are, whichever way they
+// were set; other tunables of glibc's are no such bounds.
+TEST(FileListMemory, HeapBoundsTheUserSetAreFoundInEitherForm) {
+  const struct {
+    const char *variable, *value;
+    bool set;
+  } kCases[] = {
+      {"GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=4194304", true},
+      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.trim_threshold=0", true},
+      {"GLIBC_TUNABLES", "glibc.malloc.top_pad=0", true},
+      {"GLIBC_TUNABLES", "glibc.malloc.mmap_max=0", true},
+      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", false},
+      {"MALLOC_MMAP_THRESHOLD_", "4194304", true},
+      {"MALLOC_TRIM_THRESHOLD_", "0", true},
+      {"MALLOC_TOP_PAD_", "0", true},
+      {"MALLOC_MMAP_MAX_", "0", true},
+      {"MALLOC_ARENA_MAX", "2", false},
+  };
+  for (const char *variable : {"GLIBC_TUNABLES", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_",
+                               "MALLOC_MMAP_MAX_", "MALLOC_ARENA_MAX"})
+    ASSERT_EQ(std::getenv(variable), nullptr) << variable << " is set for the tests";
+  EXPECT_FALSE(HeapBoundsSetByUser());
+  for (const auto &c : kCases) {
+    ::setenv(c.variable, c.value, 1);
+    EXPECT_EQ(HeapBoundsSetByUser(), c.set) << c.variable << "=" << c.value;
+    ::unsetenv(c.variable);
   }
 }
 
@@ -343,5 +374,49 @@ TEST(FileListMemory, UnderALimitEachOutputFindsTheRoomTheEarlierOnesFreed) {
                                                 "pieces memory", "print done"}));
   ASSERT_EQ(lines.count("printed"), 1u);
   EXPECT_EQ(Fields("printed " + lines.find("printed")->second).at("whole"), "1");
+}
+#endif
+
+#ifdef OMBRIX_READING_HOST
+namespace {
+
+// The reading host's page faults while it reads the folder out, or -1.
+long ReadingFaults(const std::string &folder, const std::string &mode) {
+  const std::string command = std::string("'") + OMBRIX_READING_HOST + "' '" + folder + "' " + mode;
+  FILE *out = ::popen(command.c_str(), "r");
+  if (!out) return -1;
+  char buffer[256] = {};
+  const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
+  const int status = ::pclose(out);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  const auto fields = Fields(buffer);
+  if (fields.count("done") == 0 || fields.at("done") != "1") return -1;
+  return std::stol(fields.at("faults"));
+}
+
+} // namespace
+
+// Under an address-space limit every block from 1 MiB on is mapped on its
+// own and unmapped when freed. The readers' large pieces are kept by their
+// threads from file to file there, so reading costs the page faults it
+// costs with glibc's own bounds, which keep such blocks in the heap, instead
+// of a mapping faulted in anew for every file.
+TEST(FileListMemory, UnderALimitReadingFaultsInNoMoreThanWithGlibcsOwnBounds) {
+  const std::string folder = TestFolder("reading");
+  const std::string fixtures = OMBRIX_FIXTURES_DIR;
+  std::string lines;
+  while (lines.size() < (size_t{3} << 19)) lines += "a line of words to count, and another one\r\n";
+  for (int i = 0; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    std::filesystem::copy_file(fixtures + "/pdf/gs.pdf", folder + "paper " + n + ".pdf");
+    std::filesystem::copy_file(fixtures + "/documents/pandoc.docx", folder + "letter " + n + ".docx");
+    std::filesystem::copy_file(fixtures + "/documents/pandoc.odt", folder + "letter " + n + ".odt");
+    WriteFile(folder + "notes " + n + ".txt", lines);
+  }
+  const long own = ReadingFaults(folder, "own");
+  const long limited = ReadingFaults(folder, "limited");
+  ASSERT_GT(own, 0);
+  ASSERT_GT(limited, 0);
+  EXPECT_LE(limited, own + own / 4) << "own bounds " << own << " faults, under a limit " << limited;
 }
 #endif
