@@ -101,14 +101,20 @@ struct TFileListReaderThreads::TRun {
   // Reader thread: memory kept the file of slot from being read; false when
   // that is its last try and it counts as a file that cannot be read.
   bool MemoryKept(int32_t slot) {
-    if (IsLastTry(slot)) return false;
-    ShortOfMemory = true;
     try {
       // Room to spare right after: the file asked for more than there is.
       CheckFreeRoom(kRoomThatIsNotShort);
-      MemoryFailed.push_back(slot);
     } catch (const std::bad_alloc &) {
       // Memory is short for everyone: the file is not to blame.
+      ShortOfMemory = true;
+      return true;
+    }
+    if (IsLastTry(slot)) return false;
+    ShortOfMemory = true;
+    try {
+      MemoryFailed.push_back(slot);
+    } catch (const std::bad_alloc &) {
+      // Not counted: the file gets one more try than otherwise.
     }
     return true;
   }
