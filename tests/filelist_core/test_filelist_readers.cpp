@@ -842,6 +842,36 @@ TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadA
   }
 }
 
+// Memory failures counted against a file are forgotten once it reads: a
+// later reading of the same entry (a checksum column switched on) gives it
+// three tries of its own, rather than one for what the earlier reading left.
+TEST(FileListReaderThreads, AFileThatReadsForgetsTheMemoryFailuresCountedAgainstIt) {
+  ReaderHost h(true, true, 20);
+  std::atomic<int> tries{0};
+  // Fails for memory, with room to spare, on its 1st, 2nd and 4th try.
+  h.gates[flrcCheckSums].Fault = [&](const std::string &path) {
+    if (path.find("/greedy.") == std::string::npos) return;
+    const int n = ++tries;
+    if (n == 1 || n == 2 || n == 4) throw std::bad_alloc();
+  };
+  std::vector<std::string> messages;
+  ReadAudioOrSha256(h, flrcCheckSums, messages);
+  const std::string dir = TestFolder("forgotten");
+  TStrArray files = MakeFiles(dir, "a", 1, "bin");
+  files.push_back(dir + "greedy.bin");
+  Touch(files[1], "x");
+  const int doneBefore = h.doneCount;
+  AddAll(*h.core, files);
+  ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 1; }));
+  EXPECT_EQ(tries, 3);
+  h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256, flvColCheckSumMD5});
+  ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 2; }));
+  EXPECT_EQ(tries, 5);
+  const TFileListViewCheckSumInfo &sums = h.core->CheckSumInfos()[static_cast<size_t>(h.core->Item(1).CheckSumInfoIndex)];
+  EXPECT_EQ(sums[5], "7003:" + files[1]);
+  EXPECT_EQ(sums[0], "5003:" + files[1]);
+}
+
 TEST(FileListReaderThreads, AudioSlotGuessesArtistAndTitleFromTheName) {
   struct Row {
     const char *name, *artist, *title;
