@@ -4,6 +4,7 @@
 #include "base/OBLUnicode.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <random>
 
 namespace ombrix {
@@ -52,6 +54,19 @@ bool MoveWithoutReplacing(const std::string &from, const std::string &to) {
   return true;
 }
 
+// libzip reports an allocation that failed as a code, not as an exception:
+// its own as ZIP_ER_MEMORY, zlib's as ZIP_ER_ZLIB with zlib's code, and some
+// (while it looks for the central directory, or opens the file) only as a
+// damaged archive, with the failed malloc's ENOMEM left in errno (cleared
+// before the call). The caller tells memory from a damaged archive by the
+// exception.
+void ThrowIfMemory(int zipError, int systemError = 0) {
+  if (zipError == ZIP_ER_MEMORY || (zipError == ZIP_ER_ZLIB && systemError == Z_MEM_ERROR) || errno == ENOMEM)
+    throw std::bad_alloc();
+}
+
+void ThrowIfMemory(zip_error_t *error) { ThrowIfMemory(zip_error_code_zip(error), zip_error_code_system(error)); }
+
 } // namespace
 
 // ------------------------------------------------------------ TZipFileExtractor
@@ -69,7 +84,14 @@ bool TZipFileExtractor::Open() {
   // libzip would block on a FIFO and read a device without end.
   if (!IsRegularFile(zipFileName_)) return false;
   int error = 0;
+  errno = 0;
   archive_ = zip_open(zipFileName_.c_str(), ZIP_RDONLY, &error);
+  if (!archive_) {
+    // Opened again on the next call, once there may be room.
+    openTried_ = false;
+    ThrowIfMemory(error);
+    openTried_ = true;
+  }
   return archive_ != nullptr;
 }
 
@@ -79,40 +101,57 @@ std::string TZipFileExtractor::ExtractToString(const std::string &entryName) {
   lastTooLarge_ = false;
   std::string result;
   if (!Open()) return result;
+  errno = 0;
   zip_int64_t index = zip_name_locate(archive_, entryName.c_str(), ZIP_FL_ENC_RAW);
   if (index < 0) index = zip_name_locate(archive_, entryName.c_str(), 0);
-  if (index < 0) return result;
+  if (index < 0) {
+    ThrowIfMemory(zip_get_error(archive_));
+    return result;
+  }
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-      st.size > maxEntryBytes_) {
+  errno = 0;
+  if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0) {
+    ThrowIfMemory(zip_get_error(archive_));
+  } else if ((st.valid & ZIP_STAT_SIZE) && st.size > maxEntryBytes_) {
     lastTooLarge_ = true;
     return result;
   }
+  errno = 0;
   zip_file_t *file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
-  if (!file) return result;
+  if (!file) {
+    ThrowIfMemory(zip_get_error(archive_));
+    return result;
+  }
   // Chunks double from 1 KiB, so a big entry takes few reads; the declared
   // size is not trusted: reading stops once the cap is passed.
   size_t chunk = 1024;
   bool ok = true;
-  for (;;) {
-    uint64_t room = maxEntryBytes_ + 1 - result.size();
-    size_t ask = size_t(std::min<uint64_t>(chunk, room));
-    size_t old = result.size();
-    result.resize(old + ask);
-    zip_int64_t got = zip_fread(file, result.data() + old, ask);
-    if (got < 0) {
-      ok = false;
-      break;
+  try {
+    for (;;) {
+      uint64_t room = maxEntryBytes_ + 1 - result.size();
+      size_t ask = size_t(std::min<uint64_t>(chunk, room));
+      size_t old = result.size();
+      result.resize(old + ask);
+      errno = 0;
+      zip_int64_t got = zip_fread(file, result.data() + old, ask);
+      if (got < 0) {
+        ThrowIfMemory(zip_file_get_error(file));
+        ok = false;
+        break;
+      }
+      result.resize(old + size_t(got));
+      if (result.size() > maxEntryBytes_) {
+        lastTooLarge_ = true;
+        ok = false;
+        break;
+      }
+      if (size_t(got) < ask) break;
+      if (chunk < (size_t(1) << 24)) chunk *= 2;
     }
-    result.resize(old + size_t(got));
-    if (result.size() > maxEntryBytes_) {
-      lastTooLarge_ = true;
-      ok = false;
-      break;
-    }
-    if (size_t(got) < ask) break;
-    if (chunk < (size_t(1) << 24)) chunk *= 2;
+  } catch (const std::bad_alloc &) {
+    zip_fclose(file);
+    throw;
   }
   // Closing reports a CRC or length mismatch of the entry.
   if (zip_fclose(file) != 0) ok = false;

@@ -24,9 +24,11 @@ public:
   // The bytes of the entry stored under that name ("/" between folders),
   // unconverted. Empty when the archive cannot be read as a zip file, has no
   // such entry, the entry is damaged or encrypted, or it inflates to more
-  // than the cap.
+  // than the cap. Memory that libzip or zlib cannot get throws
+  // std::bad_alloc, as the archive's own failures do not.
   std::string ExtractToString(const std::string &entryName);
-  // True once the archive was opened as a zip file (opened on first use).
+  // True once the archive was opened as a zip file (opened on first use);
+  // memory that runs out while opening throws std::bad_alloc.
   bool IsZipArchive();
   // The last entry was refused because it grew past the cap.
   bool LastEntryTooLarge() const { return lastTooLarge_; }

@@ -3,9 +3,8 @@
 #include "base/OBLUnicode.h"
 #include "readers/OBLAudioInfoAPE.h"
 #include "base/OBLBasic.h"
+#include "base/OBLInflate.h"
 #include "base/OBLTextFiles.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,35 +36,6 @@ TBuffer Resynchronise(const uint8_t *p, size_t n) {
 // A compressed frame's content, capped so that a hostile frame cannot make
 // us allocate more than a tag could sensibly hold.
 constexpr size_t kMaxInflatedFrame = 16u << 20;
-
-bool Inflate(const uint8_t *p, size_t n, size_t cap, TBuffer &out) {
-  out.clear();
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return false;
-  zs.next_in = const_cast<Bytef *>(p);
-  zs.avail_in = static_cast<uInt>(n);
-  uint8_t chunk[16384];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = chunk;
-    zs.avail_out = sizeof chunk;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    size_t got = sizeof chunk - zs.avail_out;
-    if (out.size() + got > cap) {
-      rc = Z_BUF_ERROR;
-      break;
-    }
-    out.insert(out.end(), chunk, chunk + got);
-    if (got == 0 && zs.avail_in == 0) break;
-  }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) {
-    out.clear();
-    return false;
-  }
-  return true;
-}
 
 bool IsFrameIDChar(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
 
@@ -250,7 +220,7 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
     } else if (compressed) {
       TBuffer out;
       size_t cap = declared > 0 ? std::min(declared, kMaxInflatedFrame) : kMaxInflatedFrame;
-      Inflate(content.data() + skip, content.size() - skip, cap, out);
+      InflateWhole(content.data() + skip, content.size() - skip, cap, out);
       content = std::move(out);
     } else if (skip > 0) {
       content.erase(content.begin(), content.begin() + ptrdiff_t(skip));

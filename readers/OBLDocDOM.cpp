@@ -147,16 +147,26 @@ TDOMNode::TDOMNode(TDOMNode *parent, std::string_view name, TDOMNodeType nodeTyp
 
 TDOMNode::~TDOMNode() { FreeNodes(children_); }
 
+// Without recursion and without asking for memory: it runs in destructors,
+// also while memory runs out. The way back up is each node's parent, set on
+// the way down.
 void TDOMNode::FreeNodes(TDOMNodeArray &nodes) {
-  TDOMNodeArray stack;
-  stack.swap(nodes);
-  while (!stack.empty()) {
-    TDOMNode *n = stack.back();
-    stack.pop_back();
-    stack.insert(stack.end(), n->children_.begin(), n->children_.end());
-    n->children_.clear();
-    delete n;
+  for (TDOMNode *top : nodes) {
+    top->parent_ = nullptr;
+    for (TDOMNode *n = top; n;) {
+      if (!n->children_.empty()) {
+        TDOMNode *child = n->children_.back();
+        n->children_.pop_back();
+        child->parent_ = n;
+        n = child;
+        continue;
+      }
+      TDOMNode *up = n->parent_;
+      delete n;
+      n = up;
+    }
   }
+  nodes.clear();
 }
 
 TDOMNode *TDOMNode::AddChild(std::string_view name, TDOMNodeType nodeType, std::string_view attributeText) {

@@ -2,12 +2,11 @@
 
 #include "base/OBLBasic.h"
 #include "base/OBLByteArrays.h"
+#include "base/OBLInflate.h"
 #include "base/OBLReadPieces.h"
 #include "base/OBLUnicode.h"
 #include "readers/OBLDocDOM.h"
 #include "readers/OBLFileReader.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -564,30 +563,7 @@ bool TDocumentInfoPDF::InflateStream(std::string_view text, size_t streamKeyword
   // Never copy more than the file really holds after the keyword.
   size_t count = static_cast<size_t>(std::min<int64_t>(length, int64_t(text.size() - start)));
 
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return false;
-  zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data() + start));
-  zs.avail_in = static_cast<uInt>(count);
-  unsigned char block[4096];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = block;
-    zs.avail_out = sizeof block;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    out.append(reinterpret_cast<char *>(block), sizeof block - zs.avail_out);
-    if (out.size() > maxInflated) {
-      rc = Z_MEM_ERROR;
-      break;
-    }
-    if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-      rc = Z_BUF_ERROR; // input ended before the stream did
-      break;
-    }
-  }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) out.clear();
-  return rc == Z_STREAM_END;
+  return InflateWhole(text.data() + start, count, maxInflated, out);
 }
 
 TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {

@@ -93,25 +93,45 @@ struct TFileListReaderThreads::TRun {
   // reaching the list (set on either thread): they wait for room.
   std::atomic<bool> ShortOfMemory{false};
   // Reader thread, read on the main thread after the join: the slots whose
-  // file found no room while there was room for others.
+  // file found no room while there was room for others, and the counted
+  // slots whose file was read after all.
   std::vector<int32_t> MemoryFailed;
-  // Fixed before the thread starts: slots on their last try, whose file
-  // ends read and empty when memory keeps it from being read once more.
+  std::vector<int32_t> ReadAfterAll;
+  // Fixed before the thread starts: the slots with memory failures counted
+  // against them, and those of them on their last try, whose file ends read
+  // and empty when memory keeps it from being read once more.
+  std::vector<int32_t> Counted;
   std::vector<int32_t> LastTry;
   bool IsLastTry(int32_t slot) const { return std::binary_search(LastTry.begin(), LastTry.end(), slot); }
   // Reader thread: memory kept the file of slot from being read; false when
   // that is its last try and it counts as a file that cannot be read.
   bool MemoryKept(int32_t slot) {
-    if (IsLastTry(slot)) return false;
-    ShortOfMemory = true;
     try {
       // Room to spare right after: the file asked for more than there is.
       CheckFreeRoom(kRoomThatIsNotShort);
-      MemoryFailed.push_back(slot);
     } catch (const std::bad_alloc &) {
       // Memory is short for everyone: the file is not to blame.
+      ShortOfMemory = true;
+      return true;
+    }
+    if (IsLastTry(slot)) return false;
+    ShortOfMemory = true;
+    try {
+      MemoryFailed.push_back(slot);
+    } catch (const std::bad_alloc &) {
+      // Not counted: the file gets one more try than otherwise.
     }
     return true;
+  }
+  // Reader thread: memory let the file of slot be read; what was counted
+  // against it in other readings does not add up with later failures.
+  void NoteRead(int32_t slot) {
+    if (!std::binary_search(Counted.begin(), Counted.end(), slot)) return;
+    try {
+      ReadAfterAll.push_back(slot);
+    } catch (const std::bad_alloc &) {
+      // Still counted: the file gets fewer tries next time.
+    }
   }
   // Main thread: the run's end came during a hold and waits for its end.
   bool EndHeld = false;
@@ -574,8 +594,11 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
   run->Generation = s.Generation;
   run->Clock = core_.Services().Clock;
   run->Alive = alive_;
-  for (const auto &[slot, count] : s.MemoryFailures)
+  for (const auto &[slot, count] : s.MemoryFailures) {
+    run->Counted.push_back(slot);
     if (count >= kMemoryTries - 1) run->LastTry.push_back(slot);
+  }
+  std::sort(run->Counted.begin(), run->Counted.end());
   std::sort(run->LastTry.begin(), run->LastTry.end());
   auto thread = std::make_unique<TThread>([this, run] {
     // The readers' large pieces stay with the thread from file to file.
@@ -680,7 +703,10 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
       const auto &[path, slot] = run->Files[static_cast<size_t>(i)];
       TFileListReadValue value = ClearedReadValue(run->Category);
       try {
-        if (reader) value = reader->Read(path, run->Stop);
+        if (reader) {
+          value = reader->Read(path, run->Stop);
+          run->NoteRead(slot);
+        }
       } catch (const std::bad_alloc &) {
         // Memory, not the file, kept it from being read: no result, so the
         // slot stays unread and is read again once there is room.
@@ -725,6 +751,7 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
         std::vector<std::string> texts;
         try {
           texts = hooks_.Checksums(item.FileName, ids, run->Stop);
+          run->NoteRead(item.SlotIndex);
         } catch (const std::bad_alloc &) {
           // Memory, not the file: its checksums stay missing and are
           // computed again once there is room.
@@ -885,6 +912,7 @@ void TFileListReaderThreads::RunEnded(const std::shared_ptr<TRun> &run) {
 }
 
 void TFileListReaderThreads::CountMemoryFailures(TState &s, const TRun &run) {
+  for (int32_t slot : run.ReadAfterAll) s.MemoryFailures.erase(slot);
   try {
     for (int32_t slot : run.MemoryFailed) {
       uint8_t &count = s.MemoryFailures[slot];

@@ -224,7 +224,8 @@ private:
   void MergeInto(const std::shared_ptr<TRun> &run, const std::vector<TInfoResult> &batch);
   void Merge(const std::shared_ptr<TRun> &run, const std::vector<TCheckSumResult> &batch);
   void RunEnded(const std::shared_ptr<TRun> &run);
-  // Counts the files a run found no room for while there was room to spare.
+  // Counts the files a run found no room for while there was room to spare,
+  // and forgets the counts of those it read.
   static void CountMemoryFailures(TState &s, const TRun &run);
   void Invalidate();
   void JoinThread(uint64_t runId);

@@ -770,51 +770,106 @@ TEST(FileListReaderThreads, ReadingIsNotDoneWhileOneCategoryWaitsForRoomAndAnoth
 }
 
 // A file that finds no room however much is free (a hostile one that asks
-// for more than the limit allows) is not tried for ever: after a few runs it
-// ends read and empty, as a file that cannot be read, and the reading ends.
+// for more than the limit allows) is not tried for ever: after three runs
+// that found room to spare once it had failed, it ends read and empty, as a
+// file that cannot be read, and the reading ends. A failure after which
+// memory is short for everyone does not count, the last try's neither.
 TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadAndEmpty) {
-  struct Row {
+  struct Category {
     const char *name;
     TFileListReaderCategory category;
     const char *ext;
-  } const rows[] = {
+  } const categories[] = {
       {"audio", flrcAudio, "mp3"},
       {"checksums", flrcCheckSums, "bin"},
   };
-  for (const Row &row : rows) {
-    SCOPED_TRACE(row.name);
-    ReaderHost h(true, true, 20);
-    h.gates[row.category].Fault = [](const std::string &path) {
-      if (path.find("/greedy.") != std::string::npos) throw std::bad_alloc();
-    };
-    std::vector<std::string> messages;
-    ReadAudioOrSha256(h, row.category, messages);
-    const int doneBefore = h.doneCount;
-    const std::string dir = TestFolder(std::string("roomtospare_") + row.name);
-    TStrArray files = MakeFiles(dir, "a", 2, row.ext);
-    files.insert(files.begin() + 1, dir + "greedy." + row.ext);
-    Touch(files[1], "x");
-    AddAll(*h.core, files);
-    ASSERT_EQ(h.core->ItemCount(), 3);
+  struct Room {
+    const char *name;
+    // Whether memory is short for everyone right after the file's n-th
+    // failure (n counted from 1; room to spare after those not named).
+    std::vector<bool> shortAfter;
+    int runs;
+  } const rooms[] = {
+      {"room to spare every time", {}, 3},
+      {"short for the first three runs", {true, true, true}, 6},
+      {"short after the last try", {false, false, true}, 4},
+  };
+  for (const Category &row : categories) {
+    for (const Room &room : rooms) {
+      SCOPED_TRACE(row.name);
+      SCOPED_TRACE(room.name);
+      TNoRoomToSpare noRoom;
+      TNoRoomToSpare::Short = false;
+      ReaderHost h(true, true, 20);
+      std::atomic<size_t> failures{0};
+      // The room is set on the reader thread before it looks for room to
+      // spare, so every run sees what the row says, in any timing.
+      h.gates[row.category].Fault = [&](const std::string &path) {
+        if (path.find("/greedy.") == std::string::npos) return;
+        const size_t n = failures++;
+        TNoRoomToSpare::Short = n < room.shortAfter.size() && room.shortAfter[n];
+        throw std::bad_alloc();
+      };
+      std::vector<std::string> messages;
+      ReadAudioOrSha256(h, row.category, messages);
+      const int doneBefore = h.doneCount;
+      const std::string dir = TestFolder(std::string("roomtospare_") + row.name);
+      TStrArray files = MakeFiles(dir, "a", 2, row.ext);
+      files.insert(files.begin() + 1, dir + "greedy." + row.ext);
+      Touch(files[1], "x");
+      AddAll(*h.core, files);
+      ASSERT_EQ(h.core->ItemCount(), 3);
 
-    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
-    EXPECT_EQ(h.doneCount, doneBefore + 1);
-    // Told once while it was tried again; three runs in all.
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(h.threads->RunCount(row.category), 3);
-    for (int i = 0; i < 3; ++i) {
-      const TFileListViewItem &e = h.core->Item(i);
-      const bool greedy = i == 1;
-      if (row.category == flrcCheckSums) {
-        const std::string sum = h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5];
-        EXPECT_EQ(sum, greedy ? "" : "7003:" + e.FullPath()) << e.FullPath();
-      } else {
-        const TFileListViewAudioInfo &rec = h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)];
-        EXPECT_TRUE(rec.IsRead) << e.FullPath();
-        EXPECT_EQ(rec.Title, greedy ? "" : e.FullPath());
+      ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+      EXPECT_EQ(h.doneCount, doneBefore + 1);
+      // Told once while it was tried again.
+      EXPECT_EQ(messages.size(), 1u);
+      EXPECT_EQ(h.threads->RunCount(row.category), room.runs);
+      EXPECT_EQ(failures, size_t(room.runs));
+      for (int i = 0; i < 3; ++i) {
+        const TFileListViewItem &e = h.core->Item(i);
+        const bool greedy = i == 1;
+        if (row.category == flrcCheckSums) {
+          const std::string sum = h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5];
+          EXPECT_EQ(sum, greedy ? "" : "7003:" + e.FullPath()) << e.FullPath();
+        } else {
+          const TFileListViewAudioInfo &rec = h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)];
+          EXPECT_TRUE(rec.IsRead) << e.FullPath();
+          EXPECT_EQ(rec.Title, greedy ? "" : e.FullPath());
+        }
       }
     }
   }
+}
+
+// Memory failures counted against a file are forgotten once it reads: a
+// later reading of the same entry (a checksum column switched on) gives it
+// three tries of its own, rather than one for what the earlier reading left.
+TEST(FileListReaderThreads, AFileThatReadsForgetsTheMemoryFailuresCountedAgainstIt) {
+  ReaderHost h(true, true, 20);
+  std::atomic<int> tries{0};
+  // Fails for memory, with room to spare, on its 1st, 2nd and 4th try.
+  h.gates[flrcCheckSums].Fault = [&](const std::string &path) {
+    if (path.find("/greedy.") == std::string::npos) return;
+    const int n = ++tries;
+    if (n == 1 || n == 2 || n == 4) throw std::bad_alloc();
+  };
+  std::vector<std::string> messages;
+  ReadAudioOrSha256(h, flrcCheckSums, messages);
+  const std::string dir = TestFolder("forgotten");
+  TStrArray files = MakeFiles(dir, "a", 1, "bin");
+  files.push_back(dir + "greedy.bin");
+  Touch(files[1], "x");
+  const int doneBefore = h.doneCount;
+  AddAll(*h.core, files);
+  ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 1; }));
+  EXPECT_EQ(tries, 3);
+  h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256, flvColCheckSumMD5});
+  ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 2; }));
+  EXPECT_EQ(tries, 5);
+  const TFileListViewCheckSumInfo &sums = h.core->CheckSumInfos()[static_cast<size_t>(h.core->Item(1).CheckSumInfoIndex)];
+  EXPECT_EQ(sums[5], "7003:" + files[1]);
+  EXPECT_EQ(sums[0], "5003:" + files[1]);
 }
 
 TEST(FileListReaderThreads, AudioSlotGuessesArtistAndTitleFromTheName) {

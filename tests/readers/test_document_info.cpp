@@ -209,6 +209,55 @@ TEST(DocumentInfo, ZipBombsGiveFalseQuickly) {
   }
 }
 
+namespace {
+
+// The deflated data of each named entry overwritten in the middle.
+std::string WithDamagedEntries(std::string zip, const std::vector<std::string> &names) {
+  for (const std::string &name : names) {
+    size_t header = zip.find("PK\x03\x04");
+    for (; header != std::string::npos; header = zip.find("PK\x03\x04", header + 4)) {
+      const auto u16 = [&](size_t i) { return size_t(uint8_t(zip[i])) | size_t(uint8_t(zip[i + 1])) << 8; };
+      const size_t nameLength = u16(header + 26), extraLength = u16(header + 28);
+      if (zip.compare(header + 30, nameLength, name) != 0) continue;
+      const size_t data = header + 30 + nameLength + extraLength;
+      for (size_t i = data + 4; i < data + 24 && i < zip.size(); ++i) zip[i] = char(~zip[i]);
+      break;
+    }
+    EXPECT_NE(header, std::string::npos) << name;
+  }
+  return zip;
+}
+
+} // namespace
+
+// A damaged package is a file that cannot be read, not memory that ran out:
+// false and empty fields, without std::bad_alloc.
+TEST(DocumentInfo, DamagedPackagesGiveFalseWithoutAMemoryError) {
+  const std::string dir = TestFolder();
+  const std::string docx = testutil::ReadBytes(kDocs + "lo-known.docx");
+  const std::string odt = testutil::ReadBytes(kDocs + "lo-known.odt");
+  const struct Row {
+    const char *name;
+    std::string content;
+  } rows[] = {
+      {"half.docx", docx.substr(0, docx.size() / 2)},
+      {"noend.docx", docx.substr(0, docx.size() - 22)},
+      {"damaged.docx", WithDamagedEntries(docx, {"docProps/core.xml", "docProps/app.xml"})},
+      {"half.odt", odt.substr(0, odt.size() / 2)},
+      {"damaged.odt", WithDamagedEntries(odt, {"meta.xml"})},
+  };
+  for (const Row &r : rows) {
+    WriteFile(dir + r.name, r.content);
+    TDocumentInfo d;
+    bool read = true;
+    EXPECT_NO_THROW(read = d.LoadFromFile(dir + r.name)) << r.name;
+    EXPECT_FALSE(read) << r.name;
+    EXPECT_EQ(d.Format(), difUnknow) << r.name;
+    EXPECT_EQ(d.MetaTitle(), "") << r.name;
+    EXPECT_EQ(d.PageCount(), 0) << r.name;
+  }
+}
+
 TEST(DocumentInfo, RTFInfoGroups) {
   std::string dir = TestFolder();
   struct Row {

@@ -1,0 +1,99 @@
+// The real readers and checksums with their allocations failing one after the
+// other, in a program of their own (tests/hosts/allocation_sweep_host.cpp):
+// a read that memory fails must say so, so that the reader threads read the
+// file again once there is room instead of keeping other values as its own.
+#include "audio_test_util.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#ifdef OMBRIX_ALLOCATION_SWEEP_HOST
+
+namespace {
+
+using audiotest::U32BE;
+
+// Counts of one file's sweep, as the host's line names them.
+struct TSweep {
+  long Reads = 0, Memory = 0, Right = 0, Faults = 0;
+  std::string Line;
+};
+
+// The host's lines by "<reader> <file>".
+std::map<std::string, TSweep> RunSweep(const std::string &mode, const std::vector<std::string> &readsOf) {
+  std::string command = testutil::ShellQuote(OMBRIX_ALLOCATION_SWEEP_HOST) + " " + mode;
+  for (const std::string &arg : readsOf) command += " " + testutil::ShellQuote(arg);
+  std::map<std::string, TSweep> sweeps;
+  std::istringstream out(testutil::RunCommand(command));
+  for (std::string line; std::getline(out, line);) {
+    std::istringstream words(line);
+    std::string reader, file, word;
+    TSweep sweep;
+    words >> reader >> file >> word >> sweep.Reads >> word >> sweep.Memory >> word >> sweep.Right >> word >>
+        sweep.Faults;
+    sweep.Line = line;
+    sweeps[reader + ":" + file] = sweep;
+  }
+  return sweeps;
+}
+
+// An MP3 whose title sits in a deflated ID3v2.3 frame.
+std::string Mp3WithDeflatedTitle() {
+  const std::string text = std::string("\0", 1) + "Deflated title";
+  uLongf n = compressBound(text.size());
+  std::string packed(n, '\0');
+  compress(reinterpret_cast<Bytef *>(packed.data()), &n, reinterpret_cast<const Bytef *>(text.data()), text.size());
+  packed.resize(n);
+  const std::string data = U32BE(uint32_t(text.size())) + packed;
+  const std::string frame = "TIT2" + U32BE(uint32_t(data.size())) + std::string("\0\x80", 2) + data;
+  return "ID3" + std::string("\3\0\0", 3) + audiotest::SynchSafe(uint32_t(frame.size())) + frame +
+         testutil::ReadBytes(audiotest::Fixture("mp3_cbr40_32k_stereo_noTag.mp3"));
+}
+
+} // namespace
+
+// Each allocation of a read fails in turn (only that one, or that one and all
+// after it): the read says that memory ran out or has the values of a read
+// without failures, never other values; some failures reach the readers'
+// own paths (zlib, libzip, the flag of the checksums), so the sweep is real.
+TEST(ReaderMemory, AReadThatMemoryFailsSaysSoInsteadOfGivingOtherValues) {
+  const std::string dir = testutil::TestFolder("readermemory_");
+  testutil::WriteFile(dir + "small.bin", "a few bytes to hash");
+  // Big enough for the checksums' helper threads.
+  std::string big(size_t{5} << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = char((i * 2654435761u) >> 13);
+  testutil::WriteFile(dir + "big.bin", big);
+  testutil::WriteFile(dir + "deflated.mp3", Mp3WithDeflatedTitle());
+  const std::string docs = std::string(OMBRIX_FIXTURES_DIR) + "/documents/";
+  const std::vector<std::string> readsOf = {
+      "checksums:" + dir + "small.bin",
+      "checksums:" + dir + "big.bin",
+      "audio:" + dir + "deflated.mp3",
+      "audio:" + audiotest::Fixture("flac_native_tags.flac"),
+      "document:" + docs + "lo-known.docx",
+      "document:" + docs + "lo-known.odt",
+      "document:" + std::string(OMBRIX_FIXTURES_DIR) + "/pdf/gs-objstm.pdf",
+  };
+  for (const char *mode : {"once", "from"}) {
+    SCOPED_TRACE(mode);
+    const std::map<std::string, TSweep> sweeps = RunSweep(mode, readsOf);
+    for (const std::string &read : readsOf) {
+      SCOPED_TRACE(read);
+      const auto found = sweeps.find(read);
+      ASSERT_NE(found, sweeps.end());
+      const TSweep &sweep = found->second;
+      EXPECT_EQ(sweep.Faults, 0) << sweep.Line;
+      EXPECT_GT(sweep.Memory, 0) << sweep.Line;
+      // Every read but the last met a failure; the last one read right.
+      EXPECT_EQ(sweep.Memory + sweep.Right, sweep.Reads) << sweep.Line;
+    }
+  }
+}
+
+#endif
