@@ -7,7 +7,9 @@
 // same size. Goal: layout and drawing take at most twice the reference.
 // The encoding against netpbm's pnmtopng on the same pixels: file size and
 // time. The saves drawn and written in strips: their memory against 256 MiB
-// and their time against the whole-picture save.
+// and their time against the whole-picture save. One save as the program
+// makes it, alone, to be timed as a whole process: PNG of the 20,000 rows,
+// JPEG of 3,000.
 #include "../tests/output/fake_file_list.h"
 #include "bench_gap_clock.h"
 #include "bench_child_util.h"
@@ -264,5 +266,25 @@ void BM_ListPictureSaveInStrips(benchmark::State &state) {
   std::filesystem::remove(path, ec);
 }
 BENCHMARK(BM_ListPictureSaveInStrips)->ArgName("format")->Arg(pffBMP)->Arg(pffPNG)->Arg(pffJPEG)->Unit(benchmark::kSecond)->Iterations(3);
+
+// One save as the program makes it: the list's rows made, measured, drawn
+// and written in strips.
+void BM_ListPictureSave(benchmark::State &state) {
+  EnsureGuiApplication();
+  const auto format = static_cast<TPictureFileFormat>(state.range(0));
+  const std::unique_ptr<outtest::TFakeFileList> list = MakeList(static_cast<int32_t>(state.range(1)));
+  const std::string path = OutputPath(format == pffPNG ? "save.png" : format == pffJPEG ? "save.jpg" : "save.bmp");
+  for (auto _ : state) {
+    std::string error;
+    if (!SaveListPicture(*list, path, format, TImageAndPrintObj::kStripBytes, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  std::error_code ec;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
+  std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_ListPictureSave)->ArgNames({"format", "rows"})->Args({pffPNG, kRows})->Args({pffJPEG, 3000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -673,6 +673,7 @@ int32_t TImageAndPrintObj::TextWidth(std::string_view text) {
   auto it = m.widths.find(key);
   if (it != m.widths.end()) return it->second;
   const int32_t w = m.fm->horizontalAdvance(ToQ(text));
+  ++textsShaped_;
   // A table's repeated values (sizes, dates, extensions) and a page's texts
   // fit many times over; a long list's names would not, and are measured
   // again after the cache starts anew.
@@ -812,48 +813,65 @@ void TImageAndPrintObj::DrawHorizontalLine() {
 
 // ---- tables ------------------------------------------------------------------
 
+namespace {
+
+const std::string &CellAt(const TStrArray &row, size_t c) {
+  static const std::string kEmpty;
+  return c < row.size() ? row[c] : kEmpty;
+}
+
+const std::string &CaptionAt(const TIPOColumnInfoRecArr &columns, size_t c) {
+  static const std::string kEmpty;
+  return c < columns.size() ? columns[c].Caption : kEmpty;
+}
+
+// Captions are bold and plain whatever the font's other styles.
+QFont CaptionFont(QFont font) {
+  font.setBold(true);
+  font.setItalic(false);
+  font.setUnderline(false);
+  font.setStrikeOut(false);
+  return font;
+}
+
+} // namespace
+
 void TImageAndPrintObj::AddTable(const TStrArray2D &cells, const TIPOColumnInfoRecArr &columns, bool headerRow) {
-  DrawTable(cells.size(), [&cells](size_t r) -> const TStrArray & { return cells[r]; }, columns, headerRow);
+  DrawTable(cells.size(), [&cells](size_t r) -> const TStrArray & { return cells[r]; }, columns, headerRow, nullptr);
 }
 
 void TImageAndPrintObj::AddTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
-                                 bool headerRow) {
-  DrawTable(rowCount, rowAt, columns, headerRow);
+                                 bool headerRow, const TTableMeasure *measure) {
+  DrawTable(rowCount, rowAt, columns, headerRow, measure);
 }
 
-void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
-                                  bool headerRow) {
-  if (rowCount == 0 || stopped_) return;
+int64_t TImageAndPrintObj::AvailableWidth() const { return int64_t{width_} - marginRight_.pixels - x_; }
+
+bool TImageAndPrintObj::MeasureTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
+                                     bool headerRow, TTableMeasure &measure) {
+  TTableMeasure &m = measure;
+  m = {};
+  if (rowCount == 0 || stopped_) return false;
   const size_t colCount = rowAt(0).size();
-  if (colCount == 0) return;
-  static const std::string kEmpty;
-  auto cellAt = [&](const TStrArray &row, size_t c) -> const std::string & {
-    return c < row.size() ? row[c] : kEmpty;
-  };
-  auto caption = [&](size_t c) -> const std::string & { return c < columns.size() ? columns[c].Caption : kEmpty; };
-  auto alignment = [&](size_t c) { return c < columns.size() ? columns[c].Alignment : int32_t{taLeftJustify}; };
-
-  const QFont formerFont = font_;
-  QFont boldFont = font_;
-  boldFont.setBold(true);
-  boldFont.setItalic(false);
-  boldFont.setUnderline(false);
-  boldFont.setStrikeOut(false);
-
+  if (colCount == 0) return false;
   // Printer pages have a fixed width: the columns go on in bands there, and
   // a column wider than the page needs the width of its widest value that
-  // fits the page (fitWidths) to show every such value whole.
+  // fits the page (FitWidths) to show every such value whole.
   const bool printer = mode_ == ipoModePrinter;
-  const int64_t available = int64_t{width_} - marginRight_.pixels - x_;
-  std::vector<int64_t> widths(colCount, 0), captionWidths(colCount, 0), fitWidths(colCount, 0);
+  const int64_t available = AvailableWidth();
+  m.Widths.assign(colCount, 0);
+  m.CaptionWidths.assign(colCount, 0);
+  m.FitWidths.assign(colCount, 0);
   auto measured = [&](size_t c, int64_t w) {
-    widths[c] = std::max(widths[c], w);
-    if (printer && w <= available) fitWidths[c] = std::max(fitWidths[c], w);
+    m.Widths[c] = std::max(m.Widths[c], w);
+    if (printer && w <= available) m.FitWidths[c] = std::max(m.FitWidths[c], w);
   };
   if (headerRow) {
-    font_ = boldFont;
+    const QFont formerFont = font_;
+    font_ = CaptionFont(font_);
     ApplyFont();
-    for (size_t c = 0; c < colCount; ++c) measured(c, captionWidths[c] = TextWidth(caption(c)));
+    for (size_t c = 0; c < colCount; ++c) measured(c, m.CaptionWidths[c] = TextWidth(CaptionAt(columns, c)));
+    m.CaptionHeight = TextHeight();
     font_ = formerFont;
     ApplyFont();
   }
@@ -861,32 +879,65 @@ void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt,
   // width cache keeps only so many texts, and a long list's would be shaped
   // again there. Kept in 16 bits each up to a bound, whatever the rows.
   const size_t keptRows = std::min(rowCount, kRowWidthBytes / (colCount * sizeof(uint16_t)));
-  std::vector<uint16_t> rowWidths;
   try {
-    rowWidths.reserve(keptRows * colCount);
+    m.CellWidths.reserve(keptRows * colCount);
   } catch (const std::bad_alloc &) {
     // Then every width is measured again as it is drawn.
   }
-  const size_t widthRows = rowWidths.capacity() >= keptRows * colCount ? keptRows : 0;
+  m.KeptRows = m.CellWidths.capacity() >= keptRows * colCount ? keptRows : 0;
   for (size_t r = 0; r < rowCount; ++r) {
-    if (!Going(r)) return;
+    if (!Going(r)) {
+      m = {};
+      return false;
+    }
     const TStrArray &row = rowAt(r);
     for (size_t c = 0; c < colCount; ++c) {
-      const int32_t w = TextWidth(cellAt(row, c));
+      const int32_t w = TextWidth(CellAt(row, c));
       measured(c, w);
-      if (r < widthRows) rowWidths.push_back(w >= 0 && w < kNotKept ? static_cast<uint16_t>(w) : kNotKept);
+      if (r < m.KeptRows) m.CellWidths.push_back(w >= 0 && w < kNotKept ? static_cast<uint16_t>(w) : kNotKept);
     }
   }
+  m.Engine = this;
+  m.FontKey = font_.key();
+  m.Rows = rowCount;
+  m.Columns = colCount;
+  m.CaptionRow = headerRow;
+  m.Available = available;
+  return true;
+}
+
+bool TImageAndPrintObj::Measures(const TTableMeasure &m, size_t rowCount, size_t colCount, bool headerRow) const {
+  // Only the printer's measure depends on the room left on the line.
+  return m.Engine == this && m.Rows == rowCount && m.Columns == colCount && m.CaptionRow == headerRow &&
+         m.FontKey == font_.key() && (mode_ != ipoModePrinter || m.Available == AvailableWidth());
+}
+
+void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
+                                  bool headerRow, const TTableMeasure *given) {
+  if (rowCount == 0 || stopped_) return;
+  TTableMeasure own;
+  if (!given || !Measures(*given, rowCount, rowAt(0).size(), headerRow)) {
+    if (!MeasureTable(rowCount, rowAt, columns, headerRow, own)) return;
+    given = &own;
+  }
+  const TTableMeasure &m = *given;
+  const size_t colCount = m.Columns;
+  const std::vector<int64_t> &widths = m.Widths;
+  auto alignment = [&](size_t c) { return c < columns.size() ? columns[c].Alignment : int32_t{taLeftJustify}; };
   auto cellWidth = [&](size_t r, size_t c, const std::string &text) -> int32_t {
-    if (r < widthRows && rowWidths[r * colCount + c] != kNotKept) return rowWidths[r * colCount + c];
+    if (r < m.KeptRows && m.CellWidths[r * colCount + c] != kNotKept) return m.CellWidths[r * colCount + c];
     return TextWidth(text);
   };
+  const QFont formerFont = font_;
+  const QFont boldFont = CaptionFont(font_);
+  const bool printer = mode_ == ipoModePrinter;
+  const int64_t available = AvailableWidth();
 
   std::vector<TTableBand> bands;
   if (printer) {
     // The first column's copy in a later band needs room for its caption.
-    const int64_t leastFirst = std::max<int64_t>(captionWidths[0], TextWidth("\xE2\x80\xA6"));
-    bands = FitTableBands(widths, fitWidths, colSpacing_.pixels, available, leastFirst);
+    const int64_t leastFirst = std::max<int64_t>(m.CaptionWidths[0], TextWidth("\xE2\x80\xA6"));
+    bands = FitTableBands(widths, m.FitWidths, colSpacing_.pixels, available, leastFirst);
   } else {
     bands.emplace_back();
     for (size_t c = 0; c < colCount; ++c) bands.back().push_back({c, widths[c]});
@@ -943,7 +994,7 @@ void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt,
       ApplyFont();
       if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
       for (const TPlaced &at : placed)
-        drawCell(at, caption(at.column), ClampToInt32(captionWidths[at.column]));
+        drawCell(at, CaptionAt(columns, at.column), ClampToInt32(m.CaptionWidths[at.column]));
       NewLine();
       font_ = formerFont;
       ApplyFont();
@@ -953,7 +1004,7 @@ void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt,
       const TStrArray &row = rowAt(r);
       if (!firstLine_) y_ = ClampToInt32(int64_t{y_} + lineSpacing_.pixels);
       for (const TPlaced &at : placed) {
-        const std::string &text = cellAt(row, at.column);
+        const std::string &text = CellAt(row, at.column);
         const bool needed = at.cut || alignment(at.column) != taLeftJustify;
         drawCell(at, text, needed && !text.empty() ? cellWidth(r, at.column, text) : 0);
       }

@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class QPrinter;
 
@@ -200,7 +201,30 @@ public:
   // the next call. Rows are asked for more than once (measured, then drawn
   // once per band), so a long table is never held whole.
   using TTableRowSource = std::function<const TStrArray &(size_t row)>;
-  void AddTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns, bool headerRow);
+  // What a table's drawing needs of its measuring: the columns' widths, the
+  // captions' (in bold) and, on the printer, the widest values that fit the
+  // page; and the first rows' cell widths, kept up to a bound, so that the
+  // drawing does not shape their texts again.
+  struct TTableMeasure {
+    // What it was made of, so that another table's is not taken.
+    const TImageAndPrintObj *Engine = nullptr;
+    QString FontKey;
+    size_t Rows = 0, Columns = 0;
+    bool CaptionRow = false;
+    int64_t Available = 0;
+    std::vector<int64_t> Widths, CaptionWidths, FitWidths;
+    int32_t CaptionHeight = 0;
+    size_t KeptRows = 0;
+    std::vector<uint16_t> CellWidths;
+  };
+  // Measures the table as AddTable does; false (and an empty measure) for a
+  // table that draws nothing, and once stopped.
+  bool MeasureTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns, bool headerRow,
+                    TTableMeasure &measure);
+  // measure: this engine's measure of the same table in the same font, which
+  // the drawing then takes instead of measuring again; any other is ignored.
+  void AddTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns, bool headerRow,
+                const TTableMeasure *measure = nullptr);
   void DrawHorizontalLine();
   void NewLine();
   void NewPage();
@@ -219,6 +243,8 @@ public:
   int32_t GetTextBlockHeight(int32_t lines, int32_t fontSize);
   static int32_t CountTextLines(std::string_view text);
   int32_t TextWidth(std::string_view text);
+  // How many texts TextWidth shaped, not finding their widths kept.
+  int64_t TextsShaped() const { return textsShaped_; }
   int32_t TextHeight();  // of "Wg" in the current font
 
   // A copy of the bitmap (null on the printer).
@@ -274,7 +300,12 @@ private:
   void CheckPageBreak(int32_t lineHeight);
   // Every kRowsPerAsk-th row asks KeepGoing; false once stopped.
   bool Going(size_t row);
-  void DrawTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns, bool headerRow);
+  void DrawTable(size_t rowCount, const TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns, bool headerRow,
+                 const TTableMeasure *given);
+  // Whether measure is this engine's of such a table in the current font.
+  bool Measures(const TTableMeasure &measure, size_t rowCount, size_t colCount, bool headerRow) const;
+  // From X to the right margin.
+  int64_t AvailableWidth() const;
   bool EnsureCapacity(int32_t width, int32_t height);
   void FillRect(int32_t left, int32_t top, int32_t width, int32_t height, TColor color);
   using TRowSink = std::function<bool(const uchar *rows, qsizetype stride, int32_t count)>;
@@ -332,6 +363,7 @@ private:
   QFont font_;
   std::map<QString, FontMetricsCache> metricsByFont_;
   FontMetricsCache *metrics_ = nullptr;
+  int64_t textsShaped_ = 0;
 
   int32_t width_ = 0, height_ = 0;
   Measure lineSpacing_, colSpacing_, marginTop_, marginRight_, marginBottom_, marginLeft_;

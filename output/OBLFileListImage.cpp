@@ -59,6 +59,8 @@ struct TListDrawing {
   TExportRowFiller Fill;
   TIPOColumnInfoRecArr Columns;
   bool CaptionRow = false;
+  // The table as the picture's measuring found it, for its drawing.
+  TImageAndPrintObj::TTableMeasure TableMeasure;
   bool Summary = false;
   bool EmptyLineBeforeSummary = false;
   std::string SummaryText;
@@ -142,16 +144,21 @@ private:
 // Hands the engine to the pace while it lives, and takes it back.
 class TFollowedEngine {
 public:
-  TFollowedEngine(TImageAndPrintObj &engine, TPicturePace &pace) : engine_(engine) { pace.Follow(engine); }
+  TFollowedEngine(TImageAndPrintObj &engine, TPicturePace &pace)
+      : engine_(engine), keepGoing_(engine.KeepGoing), onTableBands_(engine.OnTableBands) {
+    pace.Follow(engine);
+  }
   ~TFollowedEngine() {
-    engine_.KeepGoing = nullptr;
-    engine_.OnTableBands = nullptr;
+    engine_.KeepGoing = std::move(keepGoing_);
+    engine_.OnTableBands = std::move(onTableBands_);
   }
   TFollowedEngine(const TFollowedEngine &) = delete;
   TFollowedEngine &operator=(const TFollowedEngine &) = delete;
 
 private:
   TImageAndPrintObj &engine_;
+  std::function<bool()> keepGoing_;
+  std::function<void(size_t)> onTableBands_;
 };
 
 // The settings in the order the engine is given them; print leaves AutoSize
@@ -240,7 +247,8 @@ bool PrepareDrawing(const TFileListExportSource &list, bool withPrintSettings, i
 }
 
 // Follows the engine's growth rules (AutoSize) line by line without drawing.
-// Widths are measured through the engine, whose cache the drawing then uses.
+// Widths are measured through the engine, whose cache the drawing then uses;
+// a table's measure is the engine's own, which its drawing takes over.
 class TPictureMeasure {
 public:
   TPictureMeasure(TImageAndPrintObj &engine, TPicturePace &pace)
@@ -271,31 +279,19 @@ public:
   }
 
   void Table(size_t rowCount, const TImageAndPrintObj::TTableRowSource &rowAt, const TIPOColumnInfoRecArr &columns,
-             bool captionRow) {
-    if (rowCount == 0) return;
-    const size_t cols = rowAt(0).size();
-    if (cols == 0) return;  // the engine draws nothing then
-    std::vector<int64_t> widths(cols, 0);
-    int64_t captionHeight = 0;
-    if (captionRow) {
-      const bool bold = e_.FontBold(), italic = e_.FontItalic(), under = e_.FontUnderline(),
-                 strike = e_.FontStrikeOut();
-      SetStyle(true, false, false, false);
-      for (size_t c = 0; c < cols && c < columns.size(); ++c) widths[c] = e_.TextWidth(columns[c].Caption);
-      captionHeight = e_.TextHeight();
-      SetStyle(bold, italic, under, strike);
+             bool captionRow, TImageAndPrintObj::TTableMeasure &measure) {
+    {
+      // The engine asks the pace as it measures the rows.
+      const TFollowedEngine followed(e_, pace_);
+      if (!e_.MeasureTable(rowCount, rowAt, columns, captionRow, measure)) return;
     }
-    for (size_t r = 0; r < rowCount; ++r) {
-      if (!pace_.Rows(1)) return;
-      const TStrArray &row = rowAt(r);
-      for (size_t c = 0; c < cols && c < row.size(); ++c) widths[c] = std::max<int64_t>(widths[c], e_.TextWidth(row[c]));
-    }
+    const size_t cols = measure.Columns;
     int64_t right = x_;
-    for (size_t c = 0; c < cols; ++c) right += widths[c] + (c + 1 < cols ? e_.ColSpacingPixels() : 0);
+    for (size_t c = 0; c < cols; ++c) right += measure.Widths[c] + (c + 1 < cols ? e_.ColSpacingPixels() : 0);
     const int64_t lines = static_cast<int64_t>(rowCount) + (captionRow ? 1 : 0);
     const int64_t h = e_.TextHeight();
     Grow(right + mr_, y_ + mb_ + lines * h + (lines - 1) * sp_);
-    if (captionRow) Advance(captionHeight);
+    if (captionRow) Advance(measure.CaptionHeight);
     // All rows at once: the first may follow the first-line rule, the rest add the spacing.
     Advance(h);
     y_ += (static_cast<int64_t>(rowCount) - 1) * (h + sp_);
@@ -343,7 +339,7 @@ void MeasureDrawing(TImageAndPrintObj &engine, TListDrawing &d, int64_t &width, 
       m.TextLine("");
       m.SetStyle(false, italic, engine.FontUnderline(), engine.FontStrikeOut());
     }
-    m.Table(d.Rows, d.RowSource(), d.Columns, d.CaptionRow);
+    m.Table(d.Rows, d.RowSource(), d.Columns, d.CaptionRow, d.TableMeasure);
     if (d.Summary) {
       if (d.EmptyLineBeforeSummary) m.TextLine("");
       m.SetStyle(engine.FontBold(), true, engine.FontUnderline(), engine.FontStrikeOut());
@@ -409,7 +405,7 @@ void Draw(TImageAndPrintObj &engine, TListDrawing &d) {
     engine.AddTextLine("", taLeftJustify, true);
     engine.SetFontBold(false);
   }
-  engine.AddTable(d.Rows, d.RowSource(), d.Columns, d.CaptionRow);
+  engine.AddTable(d.Rows, d.RowSource(), d.Columns, d.CaptionRow, &d.TableMeasure);
   if (d.Summary) {
     if (d.EmptyLineBeforeSummary) engine.AddTextLine("", taLeftJustify, true);
     engine.SetFontItalic(true);

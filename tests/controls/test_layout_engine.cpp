@@ -283,6 +283,42 @@ TEST(LayoutEngine, ALongTablesRightAlignedCellsEndAtTheColumnsRightEnd) {
   }
 }
 
+// A table drawn with the measure made before it has the pixels of one that
+// measures itself as it is drawn, and shapes no text again; a measure made
+// in another font is not taken.
+TEST(LayoutEngine, ATableDrawnWithItsMeasureHasThePixelsOfOneMeasuredAsItIsDrawn) {
+  LAYOUT_REQUIRE_FONT();
+  constexpr int kRows = 2400;
+  TStrArray2D cells;
+  for (int r = 0; r < kRows; ++r)
+    cells.push_back({"a rather long name " + std::to_string(r), std::to_string(int64_t{r} * 7919 % 100003),
+                     r % 3 ? "txt" : "jpeg"});
+  const TIPOColumnInfoRecArr columns = {{taLeftJustify, "Name"}, {taRightJustify, "Size"}, {taCenter, "Type"}};
+  const TImageAndPrintObj::TTableRowSource rowAt = [&cells](size_t r) -> const TStrArray & { return cells[r]; };
+  struct Case {
+    bool captionRow, boldWhenDrawn;
+  } cases[] = {{true, false}, {false, false}, {true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.captionRow) + std::to_string(c.boldWhenDrawn));
+    auto measuring = PinnedBitmap(10, 10, kWhite);
+    measuring->AutoSize = true;
+    measuring->SetFontBold(c.boldWhenDrawn);
+    measuring->AddTable(cells.size(), rowAt, columns, c.captionRow);
+    auto measured = PinnedBitmap(10, 10, kWhite);
+    measured->AutoSize = true;
+    TImageAndPrintObj::TTableMeasure measure;
+    ASSERT_TRUE(measured->MeasureTable(cells.size(), rowAt, columns, c.captionRow, measure));
+    const int64_t shaped = measured->TextsShaped();
+    measured->SetFontBold(c.boldWhenDrawn);
+    measured->AddTable(cells.size(), rowAt, columns, c.captionRow, &measure);
+    EXPECT_EQ(measured->TextsShaped() == shaped, !c.boldWhenDrawn);
+    EXPECT_EQ(measured->Y(), measuring->Y());
+    const QImage picture = measured->GetBitmap();
+    ASSERT_EQ(picture.size(), measuring->GetBitmap().size());
+    EXPECT_TRUE(picture == measuring->GetBitmap());
+  }
+}
+
 TEST(LayoutEngine, TableEdgeCases) {
   LAYOUT_REQUIRE_FONT();
   auto obj = PinnedBitmap(10, 10, kWhite);

@@ -323,6 +323,32 @@ TEST(ListImage, TableLayoutPictureToLookAt) {
   SaveForLooking(image, "list_image_table_layout");
 }
 
+// A long list's picture shapes each cell's text once, though the engine
+// keeps the widths of far fewer texts: its drawing takes the widths that its
+// measuring found instead of measuring the table again.
+TEST(ListImage, ALongListsPictureShapesEachCellOnce) {
+  REQUIRE_FONTS();
+  constexpr int kRows = 3000;
+  for (const bool captions : {true, false}) {
+    SCOPED_TRACE(captions ? "caption row" : "no caption row");
+    TFakeFileList list;
+    for (int i = 0; i < kRows; ++i)
+      list.Add("/home/user/trip_" + std::to_string(i) + "/picture_" + std::to_string(i) + ".jpg", int64_t{i} * 7919 + 1);
+    list.SetColumns({flvColName, flvColSize, flvColPath});
+    list.format.ShowColumnHeaders = captions;
+    list.format.ShowHeading = true;
+    list.format.Heading = "Trips";
+    list.format.ImageFontName = kSans;
+    auto engine = CreateListImage(list, limImage);
+    ASSERT_TRUE(engine);
+    ASSERT_EQ(engine->Height(), ExpectedTableSize(list, kRows).height() - (captions ? 0 : Metrics(kSans, 12, true).height()));
+    // Every cell, each caption, the heading, its empty line and the summary.
+    const int64_t texts = int64_t{kRows} * 3 + (captions ? 3 : 0) + 3;
+    EXPECT_LE(engine->TextsShaped(), texts);
+    EXPECT_GT(engine->TextsShaped(), 2 * kRows);  // the names and paths differ
+  }
+}
+
 TEST(ListImage, EmptyListDrawsHeadingAndSummaryOrNothing) {
   REQUIRE_FONTS();
   TFakeFileList list;
