@@ -99,6 +99,8 @@ void TImageScrollBox::SetPicture(const QImage &graphic) {
   const int32_t extra = border ? 2 : 0;
   pictureWidth_ = graphic.width() + extra;
   pictureHeight_ = graphic.height() + extra;
+  // The old picture's room first: both at once may not fit.
+  picture_->Bitmap = QImage();
   QImage bitmap(std::max(pictureWidth_, 1), std::max(pictureHeight_, 1), QImage::Format_RGB32);
   if (bitmap.isNull()) {
     // No memory for the copy: show nothing rather than a broken picture.

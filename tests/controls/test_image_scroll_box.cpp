@@ -10,6 +10,11 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
 using namespace ombrix;
 
 namespace {
@@ -403,3 +408,19 @@ TEST(ImageScrollBox, ScreenshotPageLayoutWithMargins) {
   EXPECT_EQ(layouttest::CountInk(page, QRect(0, page.height() - 43, page.width(), 43), qRgb(255, 255, 255)), 0);
   testutil::SaveScreenshot(box, "image_scroll_box_page_layout");
 }
+
+#ifdef OMBRIX_PICTURE_LIMIT_HOST
+// Under a memory limit the picture shown gives its room up before its
+// successor takes room: a print's preview after a long list's JPEG preview
+// fits where the two together would not.
+TEST(ImageScrollBox, ANewPictureTakesTheRoomOfTheOneItReplaces) {
+  FILE *out = ::popen((std::string("'") + OMBRIX_PICTURE_LIMIT_HOST + "'").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[128] = {};
+  const bool got = std::fgets(line, sizeof line, out) != nullptr;
+  const int status = ::pclose(out);
+  ASSERT_TRUE(got);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_STREQ(line, "shown 460 17064\n");
+}
+#endif
