@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -188,17 +189,25 @@ private:
 
   // With the lock held. A look costs a call per child still running: while
   // programs are started, the next look waits so long that looking takes a
-  // twentieth of the time at most, and at least a few milliseconds.
+  // twentieth of the time at most. The cost
+  // is this thread's own time: on a busy machine the wall clock would count
+  // the time others ran, and the looks would fall behind the starts.
   void Reap() {
-    const TClock::time_point start = TClock::now();
+    const std::chrono::nanoseconds start = ThreadTime();
     std::erase_if(children_, [](pid_t child) {
       pid_t done;
       while ((done = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
       }
       return done != 0;
     });
-    const TClock::time_point end = TClock::now();
-    nextReap_ = end + std::max<TClock::duration>(std::chrono::milliseconds(2), (end - start) * 20);
+    const std::chrono::nanoseconds cost = ThreadTime() - start;
+    nextReap_ = TClock::now() + std::chrono::duration_cast<TClock::duration>(cost * 20);
+  }
+
+  static std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
   }
 
   std::mutex mutex_;

@@ -308,10 +308,9 @@ TEST(DesktopServices, ProgramsThatEndAreReapedWhileMoreWaitToStart) {
   ASSERT_EQ(started.size(), size_t{kPrograms});
   EXPECT_EQ(testutil::InOrderOfStart(started), asked);
   // Those that end while a start waits for its program to run wait for the
-  // next look, and on a busy machine that wait is longer (a handful when
-  // idle, up to 18 seen under a full parallel test run); left until the
-  // last start, they would be nearly all of them.
-  EXPECT_LE(most, size_t{kPrograms / 5}) << "ended programs waited to be reaped while the others started (" << looks << " looks)";
+  // next look: a handful (up to 10 seen); left until the last start, they
+  // would be nearly all of them.
+  EXPECT_LE(most, size_t{16}) << "ended programs waited to be reaped while the others started (" << looks << " looks)";
   EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; })) << "ended programs are left unreaped";
 }
 
