@@ -189,9 +189,9 @@ private:
 
   // With the lock held. A look costs a call per child still running: while
   // programs are started, the next look waits so long that looking takes a
-  // twentieth of the time at most. The cost
-  // is this thread's own time: on a busy machine the wall clock would count
-  // the time others ran, and the looks would fall behind the starts.
+  // twentieth of the time at most. The cost is this thread's own time: on a
+  // busy machine the wall clock would count the time others ran, and the
+  // looks would fall behind the starts.
   void Reap() {
     const std::chrono::nanoseconds start = ThreadTime();
     std::erase_if(children_, [](pid_t child) {
