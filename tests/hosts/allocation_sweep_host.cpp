@@ -11,11 +11,13 @@
 // One line per file (the first 20 faults' k at its end):
 //   <reader> <file> reads <k of the read without failure> memory <n> right <n> faults <n> [k=<k> ...]
 // Usage: allocation_sweep_host once|from <reader>:<file> ...
-// (readers: checksums, audio, document)
+// (readers: checksums, audio, document, text, video)
 #include "checksums/OBLChecksums.h"
 #include "checksums/OBLMultiChecksum.h"
 #include "readers/OBLAudioInfo.h"
 #include "readers/OBLDocumentInfo.h"
+#include "readers/OBLTextInfo.h"
+#include "readers/OBLVideoInfo.h"
 
 #include <atomic>
 #include <cerrno>
@@ -128,6 +130,27 @@ TRead ReadDocument(const std::string &file) {
   return read;
 }
 
+TRead ReadText(const std::string &file) {
+  TTextInfo info;
+  TRead read;
+  const bool ok = info.LoadFromFile(file);
+  for (int64_t n : {int64_t(ok), int64_t(info.Encoding()), int64_t(info.LineBreak()), int64_t(info.Lines()),
+                    int64_t(info.Chars()), int64_t(info.Words()), int64_t(info.BOM())})
+    Add(read.Values, std::to_string(n));
+  return read;
+}
+
+TRead ReadVideo(const std::string &file) {
+  TVideoInfo info;
+  TRead read;
+  const bool ok = info.LoadFromFile(file);
+  Add(read.Values, info.AspectRatioStr());
+  for (double n : {double(ok), double(info.Format()), double(info.Width()), double(info.Height()),
+                   info.DurationExact(), info.FramesPerSecond(), double(info.Bitrate())})
+    Add(read.Values, std::to_string(n));
+  return read;
+}
+
 // One read with the k-th allocation failing (0: none).
 TRead ReadFailingAt(TRead (*reader)(const std::string &), const std::string &file, long k) {
   counted = 0;
@@ -157,6 +180,8 @@ int main(int argc, char **argv) {
     TRead (*reader)(const std::string &) = name == "checksums" ? ReadChecksums
                                            : name == "audio"   ? ReadAudio
                                            : name == "document" ? ReadDocument
+                                           : name == "text"     ? ReadText
+                                           : name == "video"    ? ReadVideo
                                                                 : nullptr;
     if (!reader) return 2;
     // Also makes what the readers build on first use.

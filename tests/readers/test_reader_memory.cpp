@@ -70,6 +70,11 @@ TEST(ReaderMemory, AReadThatMemoryFailsSaysSoInsteadOfGivingOtherValues) {
   for (size_t i = 0; i < big.size(); ++i) big[i] = char((i * 2654435761u) >> 13);
   testutil::WriteFile(dir + "big.bin", big);
   testutil::WriteFile(dir + "deflated.mp3", Mp3WithDeflatedTitle());
+  // Text read whole, and text larger than is read whole, streamed in pieces.
+  std::string lines;
+  while (lines.size() < (size_t{17} << 20)) lines += "Zeile mit W\xC3\xB6rtern und einem Umbruch\r\n";
+  testutil::WriteFile(dir + "short.txt", lines.substr(0, 4000));
+  testutil::WriteFile(dir + "long.txt", lines);
   const std::string docs = std::string(OMBRIX_FIXTURES_DIR) + "/documents/";
   const std::vector<std::string> readsOf = {
       "checksums:" + dir + "small.bin",
@@ -79,6 +84,9 @@ TEST(ReaderMemory, AReadThatMemoryFailsSaysSoInsteadOfGivingOtherValues) {
       "document:" + docs + "lo-known.docx",
       "document:" + docs + "lo-known.odt",
       "document:" + std::string(OMBRIX_FIXTURES_DIR) + "/pdf/gs-objstm.pdf",
+      "text:" + dir + "short.txt",
+      "text:" + dir + "long.txt",
+      "video:" + std::string(OMBRIX_FIXTURES_DIR) + "/video/clip_isom.mp4",
   };
   for (const char *mode : {"once", "from"}) {
     SCOPED_TRACE(mode);
