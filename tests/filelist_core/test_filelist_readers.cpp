@@ -773,7 +773,8 @@ TEST(FileListReaderThreads, ReadingIsNotDoneWhileOneCategoryWaitsForRoomAndAnoth
 // for more than the limit allows) is not tried for ever: after three runs
 // that found room to spare once it had failed, it ends read and empty, as a
 // file that cannot be read, and the reading ends. A failure after which
-// memory is short for everyone does not count, the last try's neither.
+// memory is short for everyone does not count, the last try's neither; less
+// than 64 MiB free after it is short for everyone.
 TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadAndEmpty) {
   struct Category {
     const char *name;
@@ -786,13 +787,16 @@ TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadA
   struct Room {
     const char *name;
     // Whether memory is short for everyone right after the file's n-th
-    // failure (n counted from 1; room to spare after those not named).
+    // failure (n counted from 1; room to spare after those not named), and
+    // the room still free when it is.
     std::vector<bool> shortAfter;
+    size_t free;
     int runs;
   } const rooms[] = {
-      {"room to spare every time", {}, 3},
-      {"short for the first three runs", {true, true, true}, 6},
-      {"short after the last try", {false, false, true}, 4},
+      {"room to spare every time", {}, 0, 3},
+      {"short for the first three runs", {true, true, true}, 0, 6},
+      {"short after the last try", {false, false, true}, 0, 4},
+      {"63 MiB free for the first three runs", {true, true, true}, size_t{63} << 20, 6},
   };
   for (const Category &row : categories) {
     for (const Room &room : rooms) {
@@ -800,6 +804,7 @@ TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadA
       SCOPED_TRACE(room.name);
       TNoRoomToSpare noRoom;
       TNoRoomToSpare::Short = false;
+      TNoRoomToSpare::Free = room.free;
       ReaderHost h(true, true, 20);
       std::atomic<size_t> failures{0};
       // The room is set on the reader thread before it looks for room to
