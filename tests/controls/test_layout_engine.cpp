@@ -319,6 +319,34 @@ TEST(LayoutEngine, ATableDrawnWithItsMeasureHasThePixelsOfOneMeasuredAsItIsDrawn
   }
 }
 
+// A table's measure keeps its first rows' cell widths for the drawing up to
+// 1 MiB (16 bits a cell), however many rows the table has.
+TEST(LayoutEngine, ATablesMeasureKeepsItsFirstRowsCellWidthsUpTo1MiB) {
+  constexpr size_t kBound = size_t{1} << 20;
+  struct Case {
+    const char *name;
+    size_t rows, columns, kept;
+  } const cases[] = {
+      {"a short table", 30, 3, 30},
+      {"exactly the bound", kBound / 16, 8, kBound / 16},
+      {"a row beyond it", kBound / 6 + 1, 3, kBound / 6},
+  };
+  const TStrArray texts = {"name.txt", "", "1,234", "jpeg", "a", "b", "c", "d"};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto obj = PinnedBitmap(10, 10, kWhite);
+    const TStrArray row(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(c.columns));
+    const TImageAndPrintObj::TTableRowSource rowAt = [&row](size_t) -> const TStrArray & { return row; };
+    TImageAndPrintObj::TTableMeasure measure;
+    ASSERT_TRUE(obj->MeasureTable(c.rows, rowAt, {}, false, measure));
+    EXPECT_EQ(measure.KeptRows, c.kept);
+    ASSERT_EQ(measure.CellWidths.size(), c.kept * c.columns);
+    EXPECT_LE(measure.CellWidths.capacity() * sizeof(uint16_t), kBound);
+    for (size_t k : {size_t{0}, c.columns - 1, measure.CellWidths.size() - 1})
+      EXPECT_EQ(measure.CellWidths[k], obj->TextWidth(row[k % c.columns])) << k;
+  }
+}
+
 TEST(LayoutEngine, TableEdgeCases) {
   LAYOUT_REQUIRE_FONT();
   auto obj = PinnedBitmap(10, 10, kWhite);

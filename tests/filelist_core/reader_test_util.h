@@ -235,21 +235,24 @@ struct ReaderHost {
 };
 
 // While Short holds, the room checks made off the test's thread (a reader
-// thread looking for room to spare after a file found none) are refused:
-// memory is short for everyone, not only for that file.
+// thread looking for room to spare after a file found none) are refused
+// beyond Free bytes: memory is short for everyone, not only for that file.
 struct TNoRoomToSpare {
   static inline std::atomic<bool> Short{false};
+  static inline std::atomic<size_t> Free{0};
   static inline std::thread::id Main;
   TNoRoomToSpare() {
     Short = true;
+    Free = 0;
     Main = std::this_thread::get_id();
-    ombrix::ArrayRoomCheck() = [](size_t) {
-      if (Short && std::this_thread::get_id() != Main) throw std::bad_alloc();
+    ombrix::ArrayRoomCheck() = [](size_t bytes) {
+      if (Short && bytes > Free && std::this_thread::get_id() != Main) throw std::bad_alloc();
     };
   }
   ~TNoRoomToSpare() {
     ombrix::ArrayRoomCheck() = nullptr;
     Short = false;
+    Free = 0;
   }
   TNoRoomToSpare(const TNoRoomToSpare &) = delete;
   TNoRoomToSpare &operator=(const TNoRoomToSpare &) = delete;

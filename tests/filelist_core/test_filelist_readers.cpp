@@ -773,7 +773,8 @@ TEST(FileListReaderThreads, ReadingIsNotDoneWhileOneCategoryWaitsForRoomAndAnoth
 // for more than the limit allows) is not tried for ever: after three runs
 // that found room to spare once it had failed, it ends read and empty, as a
 // file that cannot be read, and the reading ends. A failure after which
-// memory is short for everyone does not count, the last try's neither.
+// memory is short for everyone does not count, the last try's neither; less
+// than 64 MiB free after it is short for everyone.
 TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadAndEmpty) {
   struct Category {
     const char *name;
@@ -786,13 +787,16 @@ TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadA
   struct Room {
     const char *name;
     // Whether memory is short for everyone right after the file's n-th
-    // failure (n counted from 1; room to spare after those not named).
+    // failure (n counted from 1; room to spare after those not named), and
+    // the room still free when it is.
     std::vector<bool> shortAfter;
+    size_t free;
     int runs;
   } const rooms[] = {
-      {"room to spare every time", {}, 3},
-      {"short for the first three runs", {true, true, true}, 6},
-      {"short after the last try", {false, false, true}, 4},
+      {"room to spare every time", {}, 0, 3},
+      {"short for the first three runs", {true, true, true}, 0, 6},
+      {"short after the last try", {false, false, true}, 0, 4},
+      {"63 MiB free for the first three runs", {true, true, true}, size_t{63} << 20, 6},
   };
   for (const Category &row : categories) {
     for (const Room &room : rooms) {
@@ -800,6 +804,7 @@ TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadA
       SCOPED_TRACE(room.name);
       TNoRoomToSpare noRoom;
       TNoRoomToSpare::Short = false;
+      TNoRoomToSpare::Free = room.free;
       ReaderHost h(true, true, 20);
       std::atomic<size_t> failures{0};
       // The room is set on the reader thread before it looks for room to
@@ -843,33 +848,58 @@ TEST(FileListReaderThreads, AFileThatFindsNoRoomWhileThereIsRoomToSpareEndsReadA
 }
 
 // Memory failures counted against a file are forgotten once it reads: a
-// later reading of the same entry (a checksum column switched on) gives it
-// three tries of its own, rather than one for what the earlier reading left.
+// later reading of the same entry gives it three tries of its own, rather
+// than one for what the earlier reading left. Checksums read an entry again
+// for a column switched on; the info readers when memory kept the read
+// values from reaching the list.
 TEST(FileListReaderThreads, AFileThatReadsForgetsTheMemoryFailuresCountedAgainstIt) {
-  ReaderHost h(true, true, 20);
-  std::atomic<int> tries{0};
-  // Fails for memory, with room to spare, on its 1st, 2nd and 4th try.
-  h.gates[flrcCheckSums].Fault = [&](const std::string &path) {
-    if (path.find("/greedy.") == std::string::npos) return;
-    const int n = ++tries;
-    if (n == 1 || n == 2 || n == 4) throw std::bad_alloc();
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext;
+  } const rows[] = {
+      {"checksums", flrcCheckSums, "bin"},
+      {"audio", flrcAudio, "mp3"},
   };
-  std::vector<std::string> messages;
-  ReadAudioOrSha256(h, flrcCheckSums, messages);
-  const std::string dir = TestFolder("forgotten");
-  TStrArray files = MakeFiles(dir, "a", 1, "bin");
-  files.push_back(dir + "greedy.bin");
-  Touch(files[1], "x");
-  const int doneBefore = h.doneCount;
-  AddAll(*h.core, files);
-  ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 1; }));
-  EXPECT_EQ(tries, 3);
-  h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256, flvColCheckSumMD5});
-  ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 2; }));
-  EXPECT_EQ(tries, 5);
-  const TFileListViewCheckSumInfo &sums = h.core->CheckSumInfos()[static_cast<size_t>(h.core->Item(1).CheckSumInfoIndex)];
-  EXPECT_EQ(sums[5], "7003:" + files[1]);
-  EXPECT_EQ(sums[0], "5003:" + files[1]);
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    ReaderHost h(true, true, 20);
+    std::atomic<int> tries{0};
+    // Fails for memory, with room to spare, on its 1st, 2nd and 4th try; the
+    // audio values of the 3rd find no room on their way to the list.
+    h.gates[row.category].Fault = [&](const std::string &path) {
+      if (path.find("/greedy.") == std::string::npos) return;
+      const int n = ++tries;
+      if (n == 1 || n == 2 || n == 4) throw std::bad_alloc();
+      if (n == 3 && row.category == flrcAudio) h.queue.RefuseAfter(0, 1);
+    };
+    std::vector<std::string> messages;
+    ReadAudioOrSha256(h, row.category, messages);
+    const std::string dir = TestFolder(std::string("forgotten_") + row.name);
+    TStrArray files = MakeFiles(dir, "a", 1, row.ext);
+    files.push_back(dir + "greedy." + row.ext);
+    Touch(files[1], "x");
+    const int doneBefore = h.doneCount;
+    AddAll(*h.core, files);
+    if (row.category == flrcCheckSums) {
+      ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 1; }));
+      EXPECT_EQ(tries, 3);
+      h.core->SetVisibleColumnTypes({flvColName, flvColCheckSumSHA2_256, flvColCheckSumMD5});
+      ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 2; }));
+      EXPECT_EQ(tries, 5);
+      const TFileListViewCheckSumInfo &sums =
+          h.core->CheckSumInfos()[static_cast<size_t>(h.core->Item(1).CheckSumInfoIndex)];
+      EXPECT_EQ(sums[5], "7003:" + files[1]);
+      EXPECT_EQ(sums[0], "5003:" + files[1]);
+    } else {
+      ASSERT_TRUE(RunEventsUntil(h, [&] { return h.doneCount == doneBefore + 1; }));
+      EXPECT_EQ(tries, 5);
+      EXPECT_EQ(h.queue.Refused(), 1);
+      const TFileListViewAudioInfo &rec = h.core->AudioInfos()[static_cast<size_t>(h.core->Item(1).AudioInfoIndex)];
+      EXPECT_TRUE(rec.IsRead);
+      EXPECT_EQ(rec.Title, files[1]);
+    }
+  }
 }
 
 TEST(FileListReaderThreads, AudioSlotGuessesArtistAndTitleFromTheName) {

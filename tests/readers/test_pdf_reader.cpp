@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -168,6 +169,30 @@ TEST(PdfReader, PageCountRules) {
   big += "age\n/Type /Page";
   pdf.LoadFromFile(WriteTemp("pages-big.pdf", big));
   EXPECT_EQ(pdf.PageCount(), 2);
+
+  // The longest marks (eight bytes in front of "/Page") with the byte that
+  // decides them, across the end of the first 1 MiB at every offset: the
+  // scan carries all that the last undecided mark needs to the next block.
+  struct Straddle {
+    const char *name, *mark;
+    int32_t pages;
+  } const straddles[] = {
+      {"three blanks", "/Type   /Page\n", 1},
+      {"CR LF and a blank", "/Type\r\n /Page>", 1},
+      {"a letter after", "/Type   /Pages", 0},
+  };
+  constexpr size_t kBlock = size_t{1} << 20;
+  std::string padded(kBlock + 16, ' ');
+  for (const Straddle &s : straddles) {
+    const size_t length = std::strlen(s.mark);
+    for (size_t start = kBlock - length + 1; start < kBlock; ++start) {
+      SCOPED_TRACE(std::string(s.name) + ", " + std::to_string(kBlock - start) + " bytes before 1 MiB");
+      padded.replace(start, length, s.mark);
+      pdf.LoadFromFile(WriteTemp("pages-straddle.pdf", padded));
+      padded.replace(start, length, length, ' ');
+      EXPECT_EQ(pdf.PageCount(), s.pages);
+    }
+  }
 }
 
 // Cross-reference streams: Up-predicted rows with 16-bit offsets, a zlib bomb, a Length far
