@@ -38,8 +38,11 @@ private:
   bool started_ = false;
 };
 
-template <typename TOut> bool InflateInto(const void *data, size_t size, size_t cap, TOut &out) {
+template <typename TOut> bool InflateInto(const void *data, size_t size, size_t cap, TOut &out, size_t *inflated) {
   out.clear();
+  size_t ignored = 0;
+  size_t &count = inflated ? *inflated : ignored;
+  count = 0;
   TInflateStream stream;
   if (!stream.Started()) return false;
   z_stream &zs = stream.Stream();
@@ -53,6 +56,7 @@ template <typename TOut> bool InflateInto(const void *data, size_t size, size_t 
     ThrowIfMemory(rc);
     if (rc != Z_OK && rc != Z_STREAM_END) break;
     const size_t got = sizeof block - zs.avail_out;
+    count += got;
     if (got > cap - out.size()) break;
     out.insert(out.end(), block, block + got);
     if (rc == Z_STREAM_END) return true;
@@ -65,12 +69,12 @@ template <typename TOut> bool InflateInto(const void *data, size_t size, size_t 
 
 } // namespace
 
-bool InflateWhole(const void *data, size_t size, size_t cap, std::string &out) {
-  return InflateInto(data, size, cap, out);
+bool InflateWhole(const void *data, size_t size, size_t cap, std::string &out, size_t *inflated) {
+  return InflateInto(data, size, cap, out, inflated);
 }
 
-bool InflateWhole(const void *data, size_t size, size_t cap, std::vector<uint8_t> &out) {
-  return InflateInto(data, size, cap, out);
+bool InflateWhole(const void *data, size_t size, size_t cap, std::vector<uint8_t> &out, size_t *inflated) {
+  return InflateInto(data, size, cap, out, inflated);
 }
 
 } // namespace ombrix

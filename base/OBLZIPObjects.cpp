@@ -8,11 +8,13 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <random>
 
@@ -67,7 +69,98 @@ void ThrowIfMemory(int zipError, int systemError = 0) {
 
 void ThrowIfMemory(zip_error_t *error) { ThrowIfMemory(zip_error_code_zip(error), zip_error_code_system(error)); }
 
+// The end records as libzip reads them (the end of central directory, the
+// ZIP64 locator before it and the ZIP64 end record it points to), and the
+// smallest central directory entry.
+constexpr uint64_t kEndRecordBytes = 22;
+constexpr uint64_t kZip64LocatorBytes = 20;
+constexpr uint64_t kZip64EndRecordBytes = 56;
+constexpr uint64_t kDirectoryEntryBytes = 46;
+// libzip looks for end records in this much of the file's end: the longest
+// comment, the record and a locator before it.
+constexpr uint64_t kEndSearchBytes = 65536 + kEndRecordBytes + kZip64LocatorBytes;
+
+uint64_t LittleEndian(const char *p, int bytes) {
+  uint64_t value = 0;
+  for (int i = bytes; i-- > 0;) value = value << 8 | uint8_t(p[i]);
+  return value;
+}
+
+bool ReadAt(int fd, char *to, uint64_t count, uint64_t offset) {
+  while (count > 0) {
+    const ssize_t got = ::pread(fd, to, size_t(count), off_t(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    count -= uint64_t(got);
+    offset += uint64_t(got);
+  }
+  return true;
+}
+
+class TFileDescriptor {
+public:
+  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  ~TFileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFileDescriptor(const TFileDescriptor &) = delete;
+  TFileDescriptor &operator=(const TFileDescriptor &) = delete;
+  int Get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
 } // namespace
+
+bool ZipEndRecordsAreSound(const std::string &zipFileName) {
+  // Non-blocking: a FIFO under this name must not hold the read up.
+  TFileDescriptor file(::open(zipFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return true;
+  const uint64_t fileSize = uint64_t(st.st_size);
+  const uint64_t tailStart = fileSize - std::min(fileSize, kEndSearchBytes);
+  std::string tail(size_t(fileSize - tailStart), '\0');
+  if (!ReadAt(file.Get(), tail.data(), tail.size(), tailStart)) return true;
+  // libzip reads every end record it finds there, not only the last one, and
+  // sizes a table for each: what they declare counts together.
+  uint64_t entries = 0, directoryBytes = 0;
+  for (size_t at = tail.find("PK\5\6"); at != std::string::npos && at + kEndRecordBytes <= tail.size();
+       at = tail.find("PK\5\6", at + 1)) {
+    const char *record = tail.data() + at;
+    uint64_t count = 0, size = 0, offset = 0, directoryEnd = 0;
+    if (at >= kZip64LocatorBytes && std::memcmp(record - kZip64LocatorBytes, "PK\6\7", 4) == 0) {
+      // The ZIP64 end record's values stand for the others. One that is not
+      // there, or not before its locator, libzip passes over.
+      const uint64_t zip64At = LittleEndian(record - kZip64LocatorBytes + 8, 8);
+      const uint64_t locatorAt = tailStart + at - kZip64LocatorBytes;
+      char zip64[kZip64EndRecordBytes];
+      if (zip64At > locatorAt || locatorAt - zip64At < kZip64EndRecordBytes ||
+          !ReadAt(file.Get(), zip64, sizeof zip64, zip64At) || std::memcmp(zip64, "PK\6\6", 4) != 0)
+        continue;
+      count = LittleEndian(zip64 + 32, 8);
+      size = LittleEndian(zip64 + 40, 8);
+      offset = LittleEndian(zip64 + 48, 8);
+      directoryEnd = zip64At;
+    } else {
+      // A record of another disk, or whose two entry counts differ, libzip
+      // passes over before it sizes anything.
+      if (LittleEndian(record + 4, 4) != 0 || LittleEndian(record + 8, 2) != LittleEndian(record + 10, 2)) continue;
+      count = LittleEndian(record + 10, 2);
+      size = LittleEndian(record + 12, 4);
+      offset = LittleEndian(record + 16, 4);
+      directoryEnd = tailStart + at;
+    }
+    if (offset > directoryEnd || size > directoryEnd - offset) return false;
+    if (count > size / kDirectoryEntryBytes) return false;
+    // Each is at most the file's size now, so the sums cannot overflow.
+    entries += count;
+    directoryBytes += size;
+    if (entries > kMaxZipEntries || directoryBytes > kMaxZipDirectoryBytes) return false;
+  }
+  return true;
+}
 
 // ------------------------------------------------------------ TZipFileExtractor
 
@@ -83,6 +176,8 @@ bool TZipFileExtractor::Open() {
   openTried_ = true;
   // libzip would block on a FIFO and read a device without end.
   if (!IsRegularFile(zipFileName_)) return false;
+  // Refused as a damaged archive, never as memory that ran out.
+  if (!ZipEndRecordsAreSound(zipFileName_)) return false;
   int error = 0;
   errno = 0;
   archive_ = zip_open(zipFileName_.c_str(), ZIP_RDONLY, &error);

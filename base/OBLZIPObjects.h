@@ -14,6 +14,22 @@ namespace ombrix {
 // so that a small "zip bomb" cannot inflate into gigabytes of memory.
 constexpr uint64_t kMaxZipEntryBytes = 64ull * 1024 * 1024;
 
+// What the end records of an archive may declare, all of them together: far
+// more than any document has, far less than the memory libzip would size
+// by hostile values.
+constexpr uint64_t kMaxZipEntries = 1000000;
+constexpr uint64_t kMaxZipDirectoryBytes = 64ull * 1024 * 1024;
+
+// False when the end records that libzip would read in the last 64 KiB of the
+// file (the end of central directory and, where a locator points to one, the
+// ZIP64 end record) declare more than kMaxZipEntries entries or
+// kMaxZipDirectoryBytes of central directory, more entries than fit in the
+// directory's bytes, or a directory that does not lie in the file before the
+// records. libzip sizes its entry table by these values before it reads one
+// entry, so such an archive is damaged and never given to libzip. True when
+// the file cannot be read or has no such records: libzip tells those.
+bool ZipEndRecordsAreSound(const std::string &zipFileName);
+
 class TZipFileExtractor {
 public:
   explicit TZipFileExtractor(const std::string &zipFileName, uint64_t maxEntryBytes = kMaxZipEntryBytes);
@@ -28,7 +44,8 @@ public:
   // std::bad_alloc, as the archive's own failures do not.
   std::string ExtractToString(const std::string &entryName);
   // True once the archive was opened as a zip file (opened on first use);
-  // memory that runs out while opening throws std::bad_alloc.
+  // memory that runs out while opening throws std::bad_alloc. An archive
+  // whose end records are not sound (ZipEndRecordsAreSound) is not opened.
   bool IsZipArchive();
   // The last entry was refused because it grew past the cap.
   bool LastEntryTooLarge() const { return lastTooLarge_; }

@@ -33,9 +33,10 @@ TBuffer Resynchronise(const uint8_t *p, size_t n) {
   return out;
 }
 
-// A compressed frame's content, capped so that a hostile frame cannot make
-// us allocate more than a tag could sensibly hold.
-constexpr size_t kMaxInflatedFrame = 16u << 20;
+// What the compressed frames of one tag may inflate to, all together, so that
+// a hostile tag cannot make us allocate more than a tag could sensibly hold,
+// neither with one frame nor with many.
+constexpr size_t kMaxInflatedTag = 16u << 20;
 
 bool IsFrameIDChar(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
 
@@ -165,6 +166,7 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
   const bool wholeResync = Unsynchronisation && VersionMajor < 4;
   if (wholeResync) body = Resynchronise(body.data(), body.size());
 
+  size_t inflateBudget = kMaxInflatedTag;
   size_t pos = 0;
   while (pos < body.size()) {
     size_t left = body.size() - pos;
@@ -218,9 +220,15 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
     if (skip > content.size() || encrypted) {
       content.clear();
     } else if (compressed) {
+      // Only frames that a field looks up are worth inflating; the others,
+      // and those past the budget, keep no content.
       TBuffer out;
-      size_t cap = declared > 0 ? std::min(declared, kMaxInflatedFrame) : kMaxInflatedFrame;
-      InflateWhole(content.data() + skip, content.size() - skip, cap, out);
+      if (inflateBudget > 0 && IsFieldFrame(frame.ID)) {
+        const size_t cap = declared > 0 ? std::min(declared, inflateBudget) : inflateBudget;
+        size_t inflated = 0;
+        InflateWhole(content.data() + skip, content.size() - skip, cap, out, &inflated);
+        inflateBudget -= std::min(inflated, inflateBudget);
+      }
       content = std::move(out);
     } else if (skip > 0) {
       content.erase(content.begin(), content.begin() + ptrdiff_t(skip));
@@ -239,6 +247,12 @@ std::string TID3v2Tag::FrameID(int32_t field) const {
   case 4: return std::string(kFrameIDs24 + 4 * field, 4);
   default: return {};
   }
+}
+
+bool TID3v2Tag::IsFieldFrame(std::string_view id) const {
+  for (int32_t field = 0; field < id3fCount; ++field)
+    if (FrameID(field) == id) return true;
+  return false;
 }
 
 int32_t TID3v2Tag::FindFrame(int32_t field) const {

@@ -53,7 +53,9 @@ struct TID3v2Frame {
   uint32_t Size = 0; // data size as the frame header states it
   TBuffer Header;
   // The frame's content, unsynchronisation undone and a compressed frame
-  // inflated; byte 0 is the text encoding in text frames.
+  // inflated; byte 0 is the text encoding in text frames. Empty for a
+  // compressed frame that no field looks up (FrameID) or that comes after
+  // the tag's compressed frames inflated to 16 MiB together.
   TBuffer Data;
 };
 
@@ -95,6 +97,8 @@ public:
   std::vector<TID3v2Frame> Frames;
 
 private:
+  // The frame ID is one that FrameID gives for a field in this version.
+  bool IsFieldFrame(std::string_view id) const;
   // End of the description of a comment-like frame (terminator excluded) and
   // the start of what follows it; false without a terminator.
   bool FindDescriptionEnd(const TID3v2Frame &frame, size_t &end, size_t &next) const;

@@ -2,11 +2,13 @@
 // libzip's own view of the archive, the raw central directory, and the
 // archive tools unzip, zipinfo, python3's zipfile and file.
 #include "base/OBLZIPObjects.h"
+#include "sparse_archive.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 
@@ -141,6 +143,113 @@ TEST(ZipFileExtractor, PerEntryCapStopsZipBombs) {
   TZipFileExtractor zip(kDocs + "bomb.docx", 1000);
   EXPECT_EQ(zip.ExtractToString("docProps/core.xml"), "");
   EXPECT_TRUE(zip.LastEntryTooLarge());
+}
+
+// libzip sizes its entry table by what the end records declare before it
+// reads one entry (2 GiB of declared directory in a 4 KB file took 1.4 GB;
+// it reads every end record in the last 64 KiB, each sized anew). Each row
+// is a sparse file of that size with only its end records written.
+TEST(ZipEndRecords, DeclarationsNoDocumentNeedsAreRefusedBeforeLibzipSeesThem) {
+  using sparsezip::EndRecord;
+  using sparsezip::Zip64End;
+  const std::string dir = TestFolder();
+  constexpr uint64_t KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024;
+  constexpr uint64_t maxBytes = kMaxZipDirectoryBytes, maxEntries = kMaxZipEntries;
+  // One ZIP64 record and its locator take 98 bytes at the end.
+  const uint64_t zip64At = MiB - 98;
+  std::string otherDisk = EndRecord(65535, 1000, 0);
+  otherDisk[4] = 1;
+  const struct Row {
+    const char *what;
+    uint64_t fileSize;
+    std::string tail;
+    bool sound;
+  } rows[] = {
+      {"2 GiB declared in a 4 KB file", 2 * GiB + 4 * KiB, Zip64End(2 * GiB + 4 * KiB, 2 * GiB / 46, 2 * GiB, 0),
+       false},
+      {"8 GiB declared", 8 * GiB, Zip64End(8 * GiB, 8 * GiB / 46, 8 * GiB, 0), false},
+      {"at both bounds", maxBytes + 4 * KiB, Zip64End(maxBytes + 4 * KiB, maxEntries, maxBytes, 0), true},
+      {"one entry more", maxBytes + 4 * KiB, Zip64End(maxBytes + 4 * KiB, maxEntries + 1, maxBytes, 0), false},
+      {"one directory byte more", maxBytes + 8 * KiB, Zip64End(maxBytes + 8 * KiB, 10, maxBytes + 1, 0), false},
+      {"entries that fit in the directory", MiB, Zip64End(MiB, 1000, 46000, 0), true},
+      {"one entry more than fits", MiB, Zip64End(MiB, 1000, 45999, 0), false},
+      {"a directory larger than the file", 512 * KiB, Zip64End(512 * KiB, 10, MiB, 0), false},
+      {"a directory up to the ZIP64 record", MiB, Zip64End(MiB, 10, zip64At - 100, 100), true},
+      {"a directory one byte into it", MiB, Zip64End(MiB, 10, zip64At - 99, 100), false},
+      {"an offset beyond the file", MiB, Zip64End(MiB, 0, 0, 2 * GiB), false},
+      // The counts of all end records libzip reads add up.
+      {"25 records of 40,000 entries", 64 * MiB, Zip64End(64 * MiB, 40000, 40000 * 46, 0, 25), true},
+      {"26 records of 40,000 entries", 64 * MiB, Zip64End(64 * MiB, 40000, 40000 * 46, 0, 26), false},
+      {"one record of 40 MiB", 128 * MiB, Zip64End(128 * MiB, 10, 40 * MiB, 0), true},
+      {"two records of 40 MiB", 128 * MiB, Zip64End(128 * MiB, 10, 40 * MiB, 0, 2), false},
+      // Classic records: at most 65,535 entries, but the same rules.
+      {"classic, sound", 4 * KiB, EndRecord(2, 92, 4 * KiB - 22 - 92), true},
+      {"classic, more entries than fit", 4 * KiB, EndRecord(65535, 1000, 0), false},
+      {"classic, a directory beyond the file", 4 * KiB, EndRecord(10, 0xFFFFFFFF, 0), false},
+      {"classic, over the bound", 128 * MiB, EndRecord(10, uint32_t(maxBytes + 1), 0), false},
+      // Records libzip passes over before it sizes anything.
+      {"classic, of another disk", 4 * KiB, otherDisk, true},
+      {"a locator that points to no ZIP64 record", 2 * GiB,
+       "PK\x06\x07" + sparsezip::LittleEndian(0, 4) + sparsezip::LittleEndian(4096, 8) +
+           sparsezip::LittleEndian(1, 4) + EndRecord(65535, 0xFFFFFFFF, 0xFFFFFFFF),
+       true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string path = dir + "end.docx";
+    ASSERT_TRUE(sparsezip::WriteSparse(path, r.fileSize, r.tail));
+    EXPECT_EQ(ZipEndRecordsAreSound(path), r.sound);
+    if (r.sound) continue;
+    TZipFileExtractor zip(path);
+    EXPECT_NO_THROW(EXPECT_FALSE(zip.IsZipArchive()));
+    EXPECT_NO_THROW(EXPECT_EQ(zip.ExtractToString("docProps/core.xml"), ""));
+  }
+}
+
+namespace {
+
+// An archive of one stored entry that ends with ZIP64 end records, as a
+// writer makes it that cannot know the sizes in advance.
+std::string Zip64Archive(const std::string &name, const std::string &content) {
+  using sparsezip::LittleEndian;
+  const std::string crc =
+      LittleEndian(crc32(0, reinterpret_cast<const Bytef *>(content.data()), uInt(content.size())), 4);
+  const std::string sizes = LittleEndian(content.size(), 4) + LittleEndian(content.size(), 4);
+  const std::string local = "PK\x03\x04" + LittleEndian(20, 2) + LittleEndian(0, 2) + LittleEndian(0, 2) +
+                            LittleEndian(0, 4) + crc + sizes + LittleEndian(name.size(), 2) + LittleEndian(0, 2) +
+                            name + content;
+  const std::string central = "PK\x01\x02" + LittleEndian(45, 2) + LittleEndian(20, 2) + LittleEndian(0, 2) +
+                              LittleEndian(0, 2) + LittleEndian(0, 4) + crc + sizes + LittleEndian(name.size(), 2) +
+                              LittleEndian(0, 6) + LittleEndian(0, 2) + LittleEndian(0, 4) + LittleEndian(0, 4) +
+                              name;
+  const std::string archive = local + central;
+  return archive + sparsezip::Zip64End(archive.size() + 98, 1, central.size(), local.size());
+}
+
+} // namespace
+
+// Archives that real writers make pass the check and read as before.
+TEST(ZipEndRecords, RealArchivesAndAZip64EndAreRead) {
+  const std::string dir = TestFolder();
+  WriteFile(dir + "zip64.odt", Zip64Archive("meta.xml", "<meta>ZIP64 end</meta>"));
+  EXPECT_TRUE(ZipEndRecordsAreSound(dir + "zip64.odt"));
+  TZipFileExtractor zip64(dir + "zip64.odt");
+  EXPECT_EQ(zip64.ExtractToString("meta.xml"), "<meta>ZIP64 end</meta>");
+  // Every fixture that libzip opens by itself.
+  int archives = 0;
+  for (const auto &entry : fs::recursive_directory_iterator(OMBRIX_FIXTURES_DIR)) {
+    const std::string path = entry.path().string();
+    if (!entry.is_regular_file()) continue;
+    zip_t *plain = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!plain) continue;
+    zip_discard(plain);
+    SCOPED_TRACE(path);
+    ++archives;
+    EXPECT_TRUE(ZipEndRecordsAreSound(path));
+    TZipFileExtractor zip(path);
+    EXPECT_TRUE(zip.IsZipArchive());
+  }
+  EXPECT_GE(archives, 10);
 }
 
 TEST(ZipperFilelist, EntryNamesAreRelativeSafeUTF8) {

@@ -10,7 +10,11 @@
 //   fault   with other values and no word about memory
 // One line per file (the first 20 faults' k at its end):
 //   <reader> <file> reads <k of the read without failure> memory <n> right <n> faults <n> [k=<k> ...]
-// Usage: allocation_sweep_host once|from <reader>:<file> ...
+// "room" fails nothing but reads each file once with 256 MiB of address
+// space beyond what the program has (hostile files must read in bounded
+// memory); one line per file, its values joined by "|":
+//   <reader> <file> memory <0|1> values <values>
+// Usage: allocation_sweep_host once|from|room <reader>:<file> ...
 // (readers: checksums, audio, document, text, video)
 #include "checksums/OBLChecksums.h"
 #include "checksums/OBLMultiChecksum.h"
@@ -19,11 +23,15 @@
 #include "readers/OBLTextInfo.h"
 #include "readers/OBLVideoInfo.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -167,11 +175,41 @@ TRead ReadFailingAt(TRead (*reader)(const std::string &), const std::string &fil
   return read;
 }
 
+// The program's address space in bytes, as a limit counts it.
+size_t AddressSpaceBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return size_t(std::atoll(line.c_str() + 7)) << 10;
+  return 0;
+}
+
+// One read with room bytes of address space beyond what the program has.
+TRead ReadWithRoom(TRead (*reader)(const std::string &), const std::string &file, size_t room) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_AS, &limit);
+  const rlim_t was = limit.rlim_cur;
+  limit.rlim_cur = AddressSpaceBytes() + room;
+  TRead read;
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+    read.Values = "no limit";
+    return read;
+  }
+  try {
+    read = reader(file);
+  } catch (const std::bad_alloc &) {
+    read.End = TEnd::Memory;
+  }
+  limit.rlim_cur = was;
+  ::setrlimit(RLIMIT_AS, &limit);
+  return read;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc < 3) return 2;
   failFrom = std::strcmp(argv[1], "from") == 0;
+  const bool room = std::strcmp(argv[1], "room") == 0;
   for (int a = 2; a < argc; ++a) {
     const std::string arg = argv[a];
     const size_t colon = arg.find(':');
@@ -184,6 +222,14 @@ int main(int argc, char **argv) {
                                            : name == "video"    ? ReadVideo
                                                                 : nullptr;
     if (!reader) return 2;
+    if (room) {
+      TRead read = ReadWithRoom(reader, file, size_t{256} << 20);
+      std::replace(read.Values.begin(), read.Values.end(), '\x1f', '|');
+      std::printf("%s %s memory %d values %s\n", name.c_str(), file.c_str(), read.End == TEnd::Memory ? 1 : 0,
+                  read.Values.c_str());
+      std::fflush(stdout);
+      continue;
+    }
     // Also makes what the readers build on first use.
     const TRead whole = ReadFailingAt(reader, file, 0);
     long memory = 0, right = 0, faults = 0, k = 1;

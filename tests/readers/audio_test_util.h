@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include "test_util.h"
 
 namespace audiotest {
@@ -40,6 +42,23 @@ inline std::string U32BE(uint32_t v) { return {char(v >> 24), char(v >> 16), cha
 inline std::string U24BE(uint32_t v) { return {char(v >> 16), char(v >> 8), char(v)}; }
 inline std::string SynchSafe(uint32_t v) {
   return {char((v >> 21) & 0x7F), char((v >> 14) & 0x7F), char((v >> 7) & 0x7F), char(v & 0x7F)};
+}
+
+// The zlib stream of bytes, as a compressed ID3v2 frame holds it.
+inline std::string Deflated(const std::string &bytes) {
+  uLongf n = compressBound(uLong(bytes.size()));
+  std::string packed(n, '\0');
+  compress2(reinterpret_cast<Bytef *>(packed.data()), &n, reinterpret_cast<const Bytef *>(bytes.data()),
+            uLong(bytes.size()), Z_BEST_COMPRESSION);
+  packed.resize(n);
+  return packed;
+}
+
+// An ID3v2.3 frame whose content is compressed: the inflated size in front of
+// the zlib stream (format flag 0x80).
+inline std::string DeflatedFrame23(const std::string &id, uint32_t inflatedSize, const std::string &stream) {
+  const std::string data = U32BE(inflatedSize) + stream;
+  return id + U32BE(uint32_t(data.size())) + '\0' + '\x80' + data;
 }
 
 // UTF-16LE bytes of ASCII text.

@@ -132,3 +132,52 @@ TEST(AudioHostile, HandBuiltTagsReadWhole) {
   EXPECT_EQ(v1.ReadFromStream(f), 0);
   EXPECT_EQ(v1.GetGenre(), "Rock");
 }
+
+// The compressed frames of one tag inflate to at most 16 MiB together, as one
+// frame may: frames past that keep no content, the frames before and the
+// uncompressed ones after are read. Compressed frames that no field looks up
+// are not inflated at all.
+TEST(AudioHostile, CompressedFramesOfATagInflateToOneFramesCapTogether) {
+  constexpr uint32_t kBomb = 4u << 20, kTagCap = 16u << 20;
+  const std::string zeros = Deflated(std::string(kBomb, '\0'));
+  auto text = [](const std::string &s) { return std::string(1, '\0') + s; };
+  auto frame = [](const std::string &id, const std::string &data) {
+    return id + U32BE(uint32_t(data.size())) + std::string(2, '\0') + data;
+  };
+  auto bombs = [&](const std::string &id) {
+    std::string out;
+    for (int i = 0; i < 8; ++i) out += DeflatedFrame23(id, kBomb, zeros);
+    return out;
+  };
+  const struct Row {
+    const char *what;
+    std::string body;
+    size_t frames;
+    std::string title, artist, composer, year;
+  } rows[] = {
+      {"bombs under a field's ID",
+       frame("TIT2", text("Kept title")) + DeflatedFrame23("TPE1", 7, Deflated(text("Artist"))) + bombs("TALB") +
+           DeflatedFrame23("TCOM", 9, Deflated(text("Composer"))) + frame("TYER", text("1999")),
+       12, "Kept title", "Artist", "", "1999"},
+      {"bombs that no field looks up",
+       frame("TIT2", text("Kept title")) + bombs("PRIV") + bombs("GEOB") +
+           DeflatedFrame23("TCOM", 9, Deflated(text("Composer"))) + frame("TYER", text("1999")),
+       19, "Kept title", "", "Composer", "1999"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string tag = "ID3" + std::string("\3\0\0", 3) + SynchSafe(uint32_t(r.body.size())) + r.body;
+    TFileReader f(WriteTemp("bombs.mp3", tag));
+    TID3v2Tag v2;
+    ASSERT_EQ(v2.ReadFromStream(f), 0);
+    EXPECT_EQ(v2.Frames.size(), r.frames);
+    size_t inflated = 0;
+    for (const auto &fr : v2.Frames)
+      if (fr.Header[9] & 0x80) inflated += fr.Data.size();
+    EXPECT_LE(inflated, size_t{kTagCap});
+    EXPECT_EQ(v2.GetText(id3fTitle), r.title);
+    EXPECT_EQ(v2.GetText(id3fArtist), r.artist);
+    EXPECT_EQ(v2.GetText(id3fComposer), r.composer);
+    EXPECT_EQ(v2.GetText(id3fYear), r.year);
+  }
+}

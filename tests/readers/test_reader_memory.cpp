@@ -3,6 +3,7 @@
 // a read that memory fails must say so, so that the reader threads read the
 // file again once there is room instead of keeping other values as its own.
 #include "audio_test_util.h"
+#include "sparse_archive.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,58 @@ std::string Mp3WithDeflatedTitle() {
          testutil::ReadBytes(audiotest::Fixture("mp3_cbr40_32k_stereo_noTag.mp3"));
 }
 
+// An MP3 of 1 MB whose ID3v2 tag holds a title, then 64 compressed frames
+// that inflate to 16 MiB of zeros each, then an artist.
+std::string Mp3WithInflatingTag() {
+  const std::string zeros = audiotest::Deflated(std::string(size_t{16} << 20, '\0'));
+  std::string frames = "TIT2" + U32BE(11) + std::string(3, '\0') + "Kept title";
+  for (int i = 0; i < 64; ++i) frames += audiotest::DeflatedFrame23(i % 2 ? "COMM" : "TALB", 16u << 20, zeros);
+  frames += "TPE1" + U32BE(7) + std::string(3, '\0') + "Artist";
+  return "ID3" + std::string("\3\0\0", 3) + audiotest::SynchSafe(uint32_t(frames.size())) + frames +
+         testutil::ReadBytes(audiotest::Fixture("mp3_cbr40_32k_stereo_noTag.mp3"));
+}
+
 } // namespace
+
+// Files that declare or inflate to gigabytes read in bounded memory, with
+// 256 MiB of room, and never tell memory: archives whose end records declare
+// 2 or 8 GiB of central directory (4 KB on disk, libzip sized its table by
+// them) read as damaged ones, and an MP3 whose tag would inflate to 1 GiB
+// keeps the frames around the ones past its cap.
+TEST(ReaderMemory, FilesThatDeclareOrInflateToGigabytesReadInBoundedMemory) {
+  const std::string dir = testutil::TestFolder("readermemory_");
+  constexpr uint64_t GiB = uint64_t{1} << 30;
+  const struct {
+    const char *name;
+    uint64_t declared;
+  } archives[] = {{"declared2g.docx", 2 * GiB}, {"declared8g.odt", 8 * GiB}, {"declared2g.epub", 2 * GiB}};
+  std::vector<std::string> readsOf = {"document:" + dir + "damaged.docx"};
+  testutil::WriteFile(dir + "damaged.docx", "PK\x03\x04 and nothing of an archive after it");
+  for (const auto &a : archives) {
+    ASSERT_TRUE(sparsezip::WriteSparse(dir + a.name, a.declared + 4096,
+                                       sparsezip::Zip64End(a.declared + 4096, a.declared / 46, a.declared, 0)));
+    readsOf.push_back("document:" + dir + a.name);
+  }
+  testutil::WriteFile(dir + "inflating.mp3", Mp3WithInflatingTag());
+  readsOf.push_back("audio:" + dir + "inflating.mp3");
+  std::string command = testutil::ShellQuote(OMBRIX_ALLOCATION_SWEEP_HOST) + " room";
+  for (const std::string &arg : readsOf) command += " " + testutil::ShellQuote(arg);
+  // Each file's values but its name, the first.
+  std::map<std::string, std::string> values;
+  std::istringstream out(testutil::RunCommand(command));
+  for (std::string line; std::getline(out, line);) {
+    SCOPED_TRACE(line);
+    const size_t file = line.find(' ') + 1, memory = line.find(" memory 0 values ");
+    ASSERT_NE(memory, std::string::npos);
+    const std::string read = line.substr(memory + 17);
+    ASSERT_NE(read.find('|'), std::string::npos);
+    values[line.substr(file, memory - file)] = read.substr(read.find('|'));
+  }
+  ASSERT_EQ(values.size(), readsOf.size());
+  for (const auto &a : archives) EXPECT_EQ(values[dir + a.name], values[dir + "damaged.docx"]) << a.name;
+  // Artist, title, album: the album's frames lie past the cap.
+  EXPECT_EQ(values[dir + "inflating.mp3"].substr(0, 20), "|Artist|Kept title||");
+}
 
 // Each allocation of a read fails in turn (only that one, or that one and all
 // after it): the read says that memory ran out or has the values of a read
