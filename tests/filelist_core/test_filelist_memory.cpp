@@ -533,4 +533,21 @@ TEST(FileListMemory, ReaderThreadsStartedWithoutRoomWaitForItAndThenReadEveryVal
     EXPECT_EQ(run.Rows, roomy.Rows);
   }
 }
+
+// A spreadsheet's rows file closes on a thread of its own; let go where no
+// memory is left for that thread (as on the way out of a save that ran out),
+// it is closed at once instead of ending the program.
+TEST(FileListMemory, ASheetsRowsFileWithoutRoomForItsClosingThreadIsClosedAtOnce) {
+  const std::string command = std::string("'") + OMBRIX_THREAD_START_HOST + "' - sheetclose";
+  FILE *out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char buffer[256] = {};
+  const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
+  const int status = ::pclose(out);
+  ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the program did not live on: exit status " << WEXITSTATUS(status);
+  const auto fields = Fields(buffer);
+  EXPECT_EQ(fields.at("closed"), "1");
+  EXPECT_NE(fields.at("refused"), "0");
+}
 #endif

@@ -14,21 +14,28 @@
 //     helpers <threads reader threads started>
 //     registered <thread_local destructors registered off the main thread>
 //   <name> TAB <cell> TAB <cell> ...     one per entry, in list order
-// Usage: thread_start_host <folder> none|offmain|first|helpers
+// Or ("sheetclose") a spreadsheet's rows file, whose close runs on a thread
+// of its own, is let go while every allocation is refused. One line:
+//   closed <0|1> refused <allocations refused>
+// Usage: thread_start_host <folder> none|offmain|first|helpers|sheetclose
 #include "filelist/core/FileListCore.h"
 #include "filelist/core/FileListReaderThreads.h"
+#include "output/OBLDocBaseSpreadsheetMinimal.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 extern "C" void *__libc_malloc(size_t size);
@@ -37,7 +44,7 @@ extern "C" void *__libc_realloc(void *block, size_t size);
 
 namespace {
 
-enum TRefusal { kNone, kOffMain, kFirst, kHelpers };
+enum TRefusal { kNone, kOffMain, kFirst, kHelpers, kAll };
 
 std::atomic<int> refusal{kNone};
 std::atomic<long> refused{0};
@@ -59,6 +66,7 @@ bool NextAllocationFails() {
   case kOffMain: fails = !mainThread; break;
   case kFirst: fails = !mainThread && n == 0; break;
   case kHelpers: fails = depth >= 2; break;
+  case kAll: fails = true; break;
   default: break;
   }
   if (!fails) return false;
@@ -133,10 +141,29 @@ extern "C" int __cxa_thread_atexit_impl(void (*destructor)(void *), void *object
 
 using namespace ombrix;
 
+namespace {
+
+int SheetClose() {
+  auto rows = std::make_unique<TSheetRowsFile>();
+  std::string text(size_t{1} << 16, 'x');
+  if (!rows->Open() || !rows->Spill(text)) return 3;
+  const int fd = ::fileno(rows->File());
+  refusal = kAll;
+  rows.reset();
+  refusal = kNone;
+  // A close that found a thread runs beside this one.
+  for (int i = 0; i < 500 && ::fcntl(fd, F_GETFD) != -1; ++i) ::usleep(10000);
+  std::printf("closed %d refused %ld\n", ::fcntl(fd, F_GETFD) == -1 ? 1 : 0, refused.load());
+  return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
   mainThread = true;
   if (argc != 3) return 2;
   const std::string folder = argv[1], mode = argv[2];
+  if (mode == "sheetclose") return SheetClose();
   const int wanted = mode == "offmain" ? kOffMain
                      : mode == "first"  ? kFirst
                      : mode == "helpers" ? kHelpers
