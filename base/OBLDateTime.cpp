@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <vector>
 
 namespace ombrix {
@@ -147,23 +148,51 @@ enum TPatternPart : uint8_t {
 
 constexpr size_t kCachedPatterns = 16;
 
+template <class T> struct TPatternCache {
+  std::vector<std::pair<std::string, std::shared_ptr<const T>>> entries;
+  size_t next = 0;
+};
+
+// This thread's cache, made on its first use and freed when the thread ends
+// through a key of its own; null when it cannot be kept. Not a thread_local
+// object: the C library registers such an object's destructor on first use,
+// and glibc ends the program when it finds no memory for that.
+template <class T> TPatternCache<T> *ThreadPatternCache() {
+  thread_local TPatternCache<T> *cache = nullptr;
+  if (cache) return cache;
+  struct TKey {
+    pthread_key_t Key{};
+    bool Made = false;
+  };
+  static const TKey key = [] {
+    TKey k;
+    k.Made = ::pthread_key_create(&k.Key, [](void *mine) {
+      delete static_cast<TPatternCache<T> *>(mine);
+      cache = nullptr;
+    }) == 0;
+    return k;
+  }();
+  if (!key.Made) return nullptr;
+  auto made = std::make_unique<TPatternCache<T>>();
+  if (::pthread_setspecific(key.Key, made.get()) != 0) return nullptr;
+  cache = made.release();
+  return cache;
+}
+
 // The last patterns made on this thread, so that callers that format many
 // values by one pattern read it once. Entries are shared: a nested locale
 // format may replace an entry while the pattern that asked is still walked.
 template <class T> std::shared_ptr<const T> CachedPattern(std::string_view pattern) {
-  struct TCache {
-    std::vector<std::pair<std::string, std::shared_ptr<const T>>> entries;
-    size_t next = 0;
-  };
-  static thread_local TCache cache;
-  for (const auto &entry : cache.entries)
+  TPatternCache<T> *cache = ThreadPatternCache<T>();
+  if (!cache) return std::make_shared<const T>(pattern);
+  for (const auto &entry : cache->entries)
     if (entry.first == pattern) return entry.second;
   auto made = std::make_shared<const T>(pattern);
-  if (cache.entries.size() < kCachedPatterns) {
-    cache.entries.emplace_back(std::string(pattern), made);
+  if (cache->entries.size() < kCachedPatterns) {
+    cache->entries.emplace_back(std::string(pattern), made);
   } else {
-    cache.entries[cache.next] = {std::string(pattern), made};
-    cache.next = (cache.next + 1) % kCachedPatterns;
+    cache->entries[cache->next] = {std::string(pattern), made};
+    cache->next = (cache->next + 1) % kCachedPatterns;
   }
   return made;
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <type_traits>
 
 namespace ombrix {
 
@@ -39,6 +40,9 @@ bool IsUnsafeEntryName(const std::string &name) {
 
 // A name beside the target that nothing else uses (checked again on creation).
 std::string WorkNameBeside(const std::string &target) {
+  // Without a destructor: glibc ends the program when it finds no memory to
+  // register one on a thread's first use.
+  static_assert(std::is_trivially_destructible_v<std::mt19937_64>);
   static thread_local std::mt19937_64 random{std::random_device{}()};
   char suffix[24];
   std::snprintf(suffix, sizeof suffix, ".%016llx~", static_cast<unsigned long long>(random()));

@@ -37,8 +37,10 @@ int TFileListModel::columnCount(const QModelIndex &parent) const {
 }
 
 QString TFileListModel::CellText(int32_t row, int32_t column) const {
-  // One buffer for every cell: painting asks for thousands of them.
-  thread_local std::string text;
+  // One buffer for every cell: painting asks for thousands of them. Only the
+  // main thread asks a model, so no per-thread copy (whose destructor the C
+  // library would register on first use, and abort for want of memory).
+  static std::string text;
   if (!core_.GetCellText(row, column, text)) return {};
   // A name with a line break, invalid bytes or a right-to-left override is
   // shown on one line, with its end where it really is.

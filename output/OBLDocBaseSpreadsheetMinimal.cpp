@@ -194,7 +194,9 @@ int TSheetRowsFile::CloseAside(std::FILE *file) {
   try {
     std::thread([file] { std::fclose(file); }).detach();
     return 0;
-  } catch (const std::system_error &) {
+  } catch (...) {
+    // No thread to be had, or no memory to start one (often so on a failure
+    // path): closed here, since a deleter that throws ends the program.
     return std::fclose(file);
   }
 }

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <clocale>
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 #include "test_util.h"
 
 using namespace ombrix;
@@ -269,4 +272,25 @@ TEST(DateTime, PatternEdgeCasesAndManyPatternsInTurn) {
     EXPECT_EQ(FormatDateTimeByPattern("'" + std::to_string(i) + "' yyyy", v, fs), std::to_string(i) + " 2023");
   EXPECT_EQ(FormatDateTimeCustom("dd/mm/yyyy", v, fs), "05/01/2023");
   EXPECT_EQ(FormatDateTimeCustom("unix", v, fs), "1672927629");
+}
+
+// Each thread keeps the patterns it formats by and gives them back when it
+// ends (a leak check finds any it kept), and threads formatting side by
+// side by the same and by other patterns each get their own values.
+TEST(DateTime, ThreadsKeepTheirOwnPatternsAndGiveThemBackWhenTheyEnd) {
+  const TFormatSettings fs = TestLocale();
+  const TDateTime v = DT(2023, 1, 5, 14, 7, 9, 45);
+  std::vector<std::string> wrong(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < wrong.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const std::string mark = std::to_string(i % 40);
+        if (FormatDateTimeByPattern("'" + mark + "' yyyy-mm-dd", v, fs) != mark + " 2023-01-05" ||
+            FormatDateTimeCustom("unix", v, fs) != "1672927629")
+          wrong[t] = mark;
+      }
+    });
+  for (std::thread &thread : threads) thread.join();
+  for (const std::string &w : wrong) EXPECT_EQ(w, "");
 }

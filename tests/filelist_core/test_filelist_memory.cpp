@@ -420,3 +420,134 @@ TEST(FileListMemory, UnderALimitReadingFaultsInNoMoreThanWithGlibcsOwnBounds) {
   EXPECT_LE(limited, own + own / 4) << "own bounds " << own << " faults, under a limit " << limited;
 }
 #endif
+
+#ifdef OMBRIX_THREAD_START_HOST
+namespace {
+
+struct TThreadStartRun {
+  int Status = -1;
+  std::map<std::string, std::string> Head;
+  std::vector<std::string> Rows;
+};
+
+TThreadStartRun RunThreadStartHost(const std::string &folder, const std::string &mode) {
+  TThreadStartRun run;
+  const std::string command = std::string("'") + OMBRIX_THREAD_START_HOST + "' '" + folder + "' " + mode;
+  FILE *out = ::popen(command.c_str(), "r");
+  if (!out) return run;
+  char buffer[4096];
+  for (bool first = true; std::fgets(buffer, sizeof buffer, out); first = false) {
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (first)
+      run.Head = Fields(line);
+    else
+      run.Rows.push_back(line);
+  }
+  run.Status = ::pclose(out);
+  return run;
+}
+
+// An empty cell shows as a blank.
+bool Blank(const std::string &cell) { return cell.find_first_not_of(' ') == std::string::npos; }
+
+std::vector<std::string> Cells(const std::string &row) {
+  std::vector<std::string> cells;
+  std::istringstream in(row);
+  for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+  return cells;
+}
+
+} // namespace
+
+// A reader thread that starts while the heap has no room for it waits for
+// room as a read does, and nothing it does at its start ends the program:
+// with every allocation off the main thread refused, or only the first of
+// each thread, when audio, document, image, text and checksum reading are
+// switched on, the program lives on, says once that memory ran out, and
+// once room is back reads every value a reading with room reads (real
+// files). The checksums' helper threads, which a large file gets, need no
+// room at all, and no thread off the main one has the C library register a
+// thread_local's destructor (which glibc cannot report as failed).
+TEST(FileListMemory, ReaderThreadsStartedWithoutRoomWaitForItAndThenReadEveryValue) {
+  const std::string folder = TestFolder("thread-start");
+  const std::string fixtures = OMBRIX_FIXTURES_DIR;
+  for (const char *file : {"audio/mp3_ffmpeg_v24.mp3", "audio/flac_native_tags.flac", "documents/pandoc.docx",
+                           "documents/pandoc.odt", "pdf/gs.pdf", "images/png_rgb8.png"})
+    std::filesystem::copy_file(fixtures + "/" + file, folder + std::filesystem::path(file).filename().string());
+  WriteFile(folder + "notes.txt", "one\ntwo\nthree\n");
+  std::string large(size_t{5} << 20, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 4096);
+  WriteFile(folder + "large.bin", large);
+
+  // Columns: name; artist, title, duration; author, title, pages; image
+  // width; text lines; MD5, SHA-256.
+  const TThreadStartRun roomy = RunThreadStartHost(folder, "none");
+  ASSERT_TRUE(WIFEXITED(roomy.Status) && WEXITSTATUS(roomy.Status) == 0) << roomy.Status;
+  EXPECT_EQ(roomy.Head.at("told"), "0");
+  EXPECT_EQ(roomy.Head.at("done"), "1");
+  // Such a registration ends the program when it finds no memory.
+  EXPECT_EQ(roomy.Head.at("registered"), "0") << "a thread_local with a destructor was used off the main thread";
+  ASSERT_EQ(roomy.Rows.size(), 8u);
+  for (const std::string &row : roomy.Rows) {
+    SCOPED_TRACE(row);
+    const std::vector<std::string> cells = Cells(row);
+    ASSERT_EQ(cells.size(), 11u);
+    const std::string &name = cells[0];
+    if (name.ends_with(".mp3") || name.ends_with(".flac")) {
+      EXPECT_FALSE(Blank(cells[1]) || Blank(cells[2]) || Blank(cells[3]));
+    } else if (name.ends_with(".png")) {
+      EXPECT_FALSE(Blank(cells[7]));
+    } else if (!name.ends_with(".bin") && !name.ends_with(".txt")) {
+      EXPECT_FALSE(Blank(cells[4]) || Blank(cells[5]) || Blank(cells[6]));
+    }
+    EXPECT_FALSE(Blank(cells[8]));
+    EXPECT_EQ(cells[9].size(), 32u);
+    EXPECT_EQ(cells[10].size(), 64u);
+  }
+
+  const struct {
+    const char *Mode;
+    const char *Told;
+    bool Refused;
+  } cases[] = {
+      {"offmain", "1", true},
+      {"first", "1", true},
+      // Refused throughout, yet the checksums are all there.
+      {"helpers", "0", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Mode);
+    const TThreadStartRun run = RunThreadStartHost(folder, c.Mode);
+    if (!WIFEXITED(run.Status) || WEXITSTATUS(run.Status) != 0) {
+      // The shell reports a child that a signal ended as 128 + the signal.
+      ADD_FAILURE() << "the program did not live on: exit status " << WEXITSTATUS(run.Status);
+      continue;
+    }
+    if (c.Refused)
+      EXPECT_NE(run.Head.at("refused"), "0") << "no allocation was refused";
+    else
+      EXPECT_NE(run.Head.at("helpers"), "0") << "no helper thread was started";
+    EXPECT_EQ(run.Head.at("told"), c.Told);
+    EXPECT_EQ(run.Head.at("done"), "1");
+    EXPECT_EQ(run.Rows, roomy.Rows);
+  }
+}
+
+// A spreadsheet's rows file closes on a thread of its own; let go where no
+// memory is left for that thread (as on the way out of a save that ran out),
+// it is closed at once instead of ending the program.
+TEST(FileListMemory, ASheetsRowsFileWithoutRoomForItsClosingThreadIsClosedAtOnce) {
+  const std::string command = std::string("'") + OMBRIX_THREAD_START_HOST + "' - sheetclose";
+  FILE *out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char buffer[256] = {};
+  const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
+  const int status = ::pclose(out);
+  ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the program did not live on: exit status " << WEXITSTATUS(status);
+  const auto fields = Fields(buffer);
+  EXPECT_EQ(fields.at("closed"), "1");
+  EXPECT_NE(fields.at("refused"), "0");
+}
+#endif

@@ -1,0 +1,231 @@
+// The reader threads started while the heap has no room for them: after the
+// folder is listed, audio, document, image, text and checksum reading are
+// switched on while every allocation off the main thread is refused
+// ("offmain"), or only the first of each thread ("first"), or none
+// ("none"); room comes back once each reader thread was refused. Or
+// ("helpers") every allocation of the threads that reader threads start
+// (the checksums' helpers) is refused throughout. Built without the
+// sanitizers, whose allocator would take glibc's place
+// (tests/CMakeLists.txt); malloc, calloc, realloc and pthread_create are
+// this program's own, and so is the C library's registration of a
+// thread_local's destructor, which glibc cannot report as failed: it aborts.
+// Lines:
+//   told <memory messages> done <0|1> refused <allocations refused>
+//     helpers <threads reader threads started>
+//     registered <thread_local destructors registered off the main thread>
+//   <name> TAB <cell> TAB <cell> ...     one per entry, in list order
+// Or ("sheetclose") a spreadsheet's rows file, whose close runs on a thread
+// of its own, is let go while every allocation is refused. One line:
+//   closed <0|1> refused <allocations refused>
+// Usage: thread_start_host <folder> none|offmain|first|helpers|sheetclose
+#include "filelist/core/FileListCore.h"
+#include "filelist/core/FileListReaderThreads.h"
+#include "output/OBLDocBaseSpreadsheetMinimal.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t count, size_t size);
+extern "C" void *__libc_realloc(void *block, size_t size);
+
+namespace {
+
+enum TRefusal { kNone, kOffMain, kFirst, kHelpers, kAll };
+
+std::atomic<int> refusal{kNone};
+std::atomic<long> refused{0};
+std::atomic<long> helpersStarted{0};
+std::atomic<long> threadsRefused{0};
+std::atomic<long> mainStarted{0};
+std::atomic<long> registeredOffMain{0};
+// The program's own, so set up with each thread, without allocating.
+thread_local bool mainThread = false;
+thread_local long allocations = 0;
+thread_local bool wasRefused = false;
+// Threads between this one and the main thread: 1 for a reader thread.
+thread_local int depth = 0;
+
+bool NextAllocationFails() {
+  const long n = allocations++;
+  bool fails = false;
+  switch (refusal.load(std::memory_order_relaxed)) {
+  case kOffMain: fails = !mainThread; break;
+  case kFirst: fails = !mainThread && n == 0; break;
+  case kHelpers: fails = depth >= 2; break;
+  case kAll: fails = true; break;
+  default: break;
+  }
+  if (!fails) return false;
+  ++refused;
+  if (!wasRefused) ++threadsRefused;
+  wasRefused = true;
+  return true;
+}
+
+struct TStart {
+  void *(*Routine)(void *);
+  void *Arg;
+  int Depth;
+};
+
+void *Started(void *given) {
+  const TStart start = *static_cast<TStart *>(given);
+  std::free(given);
+  depth = start.Depth;
+  if (depth >= 2) ++helpersStarted;
+  return start.Routine(start.Arg);
+}
+
+} // namespace
+
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *), void *arg) {
+  using TCreate = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+  static const auto create = reinterpret_cast<TCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
+  auto *start = static_cast<TStart *>(__libc_malloc(sizeof(TStart)));
+  if (!create || !start) {
+    std::free(start);
+    return EAGAIN;
+  }
+  *start = {routine, arg, depth + 1};
+  if (mainThread) ++mainStarted;
+  const int error = create(thread, attr, Started, start);
+  if (error != 0) std::free(start);
+  return error;
+}
+
+extern "C" void *malloc(size_t size) {
+  if (NextAllocationFails()) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_malloc(size);
+}
+
+extern "C" void *calloc(size_t count, size_t size) {
+  if (NextAllocationFails()) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_calloc(count, size);
+}
+
+extern "C" void *realloc(void *block, size_t size) {
+  // realloc(block, 0) frees: nothing to refuse.
+  if ((block == nullptr || size != 0) && NextAllocationFails()) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_realloc(block, size);
+}
+
+extern "C" int __cxa_thread_atexit_impl(void (*destructor)(void *), void *object, void *library) {
+  using TRegister = int (*)(void (*)(void *), void *, void *);
+  static const auto registerReal = reinterpret_cast<TRegister>(::dlsym(RTLD_NEXT, "__cxa_thread_atexit_impl"));
+  if (!mainThread) ++registeredOffMain;
+  return registerReal ? registerReal(destructor, object, library) : -1;
+}
+
+using namespace ombrix;
+
+namespace {
+
+int SheetClose() {
+  auto rows = std::make_unique<TSheetRowsFile>();
+  std::string text(size_t{1} << 16, 'x');
+  if (!rows->Open() || !rows->Spill(text)) return 3;
+  const int fd = ::fileno(rows->File());
+  refusal = kAll;
+  rows.reset();
+  refusal = kNone;
+  // A close that found a thread runs beside this one.
+  for (int i = 0; i < 500 && ::fcntl(fd, F_GETFD) != -1; ++i) ::usleep(10000);
+  std::printf("closed %d refused %ld\n", ::fcntl(fd, F_GETFD) == -1 ? 1 : 0, refused.load());
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  mainThread = true;
+  if (argc != 3) return 2;
+  const std::string folder = argv[1], mode = argv[2];
+  if (mode == "sheetclose") return SheetClose();
+  const int wanted = mode == "offmain" ? kOffMain
+                     : mode == "first"  ? kFirst
+                     : mode == "helpers" ? kHelpers
+                     : mode == "none"    ? kNone
+                                         : -1;
+  if (wanted < 0) return 2;
+  QCoreApplication app(argc, argv);
+  TFileListCore core;
+  TFileListReaderHooks hooks;
+  // Long enough for every refused run to end before the first retry does.
+  hooks.RetryStartMs = 500;
+  TFileListReaderThreads::Attach(core, hooks);
+  core.ShowFileSearchProgressDialog = false;
+  int told = 0;
+  core.OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &) { ++told; };
+  bool done = false;
+  core.OnReadingOutDone = [&](TFileListCore &) { done = true; };
+  core.SearchFolder(folder, true, true);
+  const auto pump = [](int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(5);
+    }
+  };
+  pump(200);
+  done = false;
+  const long startedBefore = mainStarted.load();
+  refusal = wanted;
+  core.SetVisibleColumnTypes({flvColName, flvColAudioArtist, flvColAudioTitle, flvColAudioDuration,
+                              flvColDocumentAuthor, flvColDocumentTitle, flvColDocumentPageCount, flvColImageWidth,
+                              flvColTextLineCount, flvColCheckSumMD5, flvColCheckSumSHA2_256});
+  core.SetReadOutAudioInfo(true);
+  core.SetReadOutDocumentInfo(true);
+  core.SetReadOutImageInfo(true);
+  core.SetReadOutTextInfo(true);
+  core.SetReadOutCheckSums(true);
+  // Until each reader thread started here has been refused, however busy
+  // the machine; the helpers are refused throughout.
+  const long started = mainStarted.load() - startedBefore;
+  QDeadlineTimer refusing(30000);
+  do
+    pump(200);
+  while ((wanted == kOffMain || wanted == kFirst) && threadsRefused.load() < started && !refusing.hasExpired());
+  if (wanted != kHelpers) refusal = kNone;
+  QDeadlineTimer deadline(60000);
+  while (!(done && core.IsReadingOutDone()) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  std::printf("told %d done %d refused %ld helpers %ld registered %ld\n", told,
+              done && core.IsReadingOutDone() ? 1 : 0, refused.load(), helpersStarted.load(),
+              registeredOffMain.load());
+  const int32_t columns = static_cast<int32_t>(core.VisibleColumns().size());
+  for (int32_t row = 0; row < core.RowCount(); ++row) {
+    std::string line, cell;
+    for (int32_t column = 0; column < columns; ++column) {
+      cell.clear();
+      core.GetCellText(row, column, cell);
+      line += (column ? "\t" : "") + cell;
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
