@@ -27,26 +27,36 @@ namespace {
 constexpr std::string_view kTempMark = ".tmp";
 constexpr size_t kTempDigits = 8;
 
-std::string FolderOf(const std::string &target) {
-  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
+// Names are taken apart as plain text: std::filesystem::path's list of parts
+// is left broken by an allocation that fails inside it (GCC 12), and the next
+// use of that path ends the program.
+size_t NameStart(const std::string &target) {
+  const size_t slash = target.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::string NameOf(const std::string &target) { return std::filesystem::path(target).filename().string(); }
+std::string FolderOf(const std::string &target) {
+  size_t end = NameStart(target);
+  if (end == 0) return ".";
+  while (end > 0 && target[end - 1] == '/') --end;
+  return end == 0 ? std::string("/") : target.substr(0, end);
+}
+
+std::string NameOf(const std::string &target) { return target.substr(NameStart(target)); }
 
 // A name beside the target that no one else uses.
 std::string TempNameBeside(const std::string &target) {
   static std::atomic<uint64_t> counter{0};
   const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   const uint64_t n = counter.fetch_add(1) ^ (stamp * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(::getpid());
-  std::filesystem::path temp = target;
+  const size_t nameStart = NameStart(target);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of "+".
-  std::string name = ".";
-  name.append(NameOf(target));
-  name.append(kTempMark);
-  name.append(std::to_string(n % 100000000));
-  temp.replace_filename(name);
-  return temp.string();
+  std::string temp = target.substr(0, nameStart);
+  temp.append(".");
+  temp.append(target, nameStart);
+  temp.append(kTempMark);
+  temp.append(std::to_string(n % 100000000));
+  return temp;
 }
 
 void CopyExtendedAttributes(const std::string &from, int toFd) {
@@ -327,18 +337,19 @@ int TFileReplacer::Sync(bool &abandoned) const {
   if (!wait || !wait->poll_) return sync(fd_);
   // The helper syncs a descriptor of its own and is not waited for once the
   // poll gives up: a sync held for seconds must not hold the answer to Cancel.
-  const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) return sync(fd_);
   std::promise<int> result;
   std::future<int> done = result.get_future();
+  const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return sync(fd_);
   try {
     std::thread([own, sync, result = std::move(result)]() mutable {
       const int error = sync(own);
       ::close(own);
       result.set_value(error);
     }).detach();
-  } catch (const std::system_error &) {
-    // A thread that cannot be started leaves the sync to this one.
+  } catch (...) {
+    // A thread that cannot be started, for the system or for memory, leaves
+    // the sync to this one.
     ::close(own);
     return sync(fd_);
   }

@@ -126,6 +126,33 @@ TEST(FileReplace, StaleTemporariesOfTheTargetGoUnlessTheirWriterLives) {
   EXPECT_FALSE(fs::exists(dir + ".list.txt.tmp99"));
 }
 
+// However the target's name is spelt (relative, with doubled slashes), the
+// new file and the stale temporaries the save clears are those of its own
+// folder.
+TEST(FileReplace, EverySpellingOfTheTargetsNameReplacesItInItsOwnFolder) {
+  const std::string dir = testutil::TestFolder("replace_names");
+  fs::create_directory(dir + "sub");
+  const std::string before = fs::current_path().string();
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  struct TCase {
+    std::string name, folder;
+  };
+  const TCase cases[] = {
+      {"list.txt", dir}, {"sub/list.txt", dir + "sub/"}, {"sub//list.txt", dir + "sub/"},
+      {dir + "sub//list.txt", dir + "sub/"}, {"./sub/./list.txt", dir + "sub/"},
+  };
+  for (const TCase &c : cases) {
+    WriteBytes(c.folder + "list.txt", "old");
+    WriteBytes(c.folder + ".list.txt.tmp12345678", "left");
+    EXPECT_TRUE(WriteTextFile("new", c.name, 65001, false, false)) << c.name;
+    EXPECT_EQ(ReadBytes(c.folder + "list.txt"), "new") << c.name;
+    const std::vector<std::string> names = Names(c.folder);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string &n) { return n[0] == '.'; }), 0)
+        << c.name;
+  }
+  ASSERT_EQ(::chdir(before.c_str()), 0);
+}
+
 // What the old file was stays with the new one: mode, and a failed write
 // leaves the old content and no temporary.
 TEST(FileReplace, FailedCommitKeepsTheTargetAndLeavesNothing) {

@@ -550,4 +550,22 @@ TEST(FileListMemory, ASheetsRowsFileWithoutRoomForItsClosingThreadIsClosedAtOnce
   EXPECT_EQ(fields.at("closed"), "1");
   EXPECT_NE(fields.at("refused"), "0");
 }
+
+// A commit's sync runs on a thread of its own while a Cancel may be given;
+// whichever allocation of the commit memory refuses, the copy of the file's
+// descriptor that thread would have synced is not left open.
+TEST(FileListMemory, ACommitWhoseSyncThreadFindsNoRoomLeavesNoDescriptorOpen) {
+  const std::string folder = TestFolder("sync-sweep");
+  const std::string command = std::string("'") + OMBRIX_THREAD_START_HOST + "' '" + folder + "' syncsweep";
+  FILE *out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char buffer[256] = {};
+  const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
+  const int status = ::pclose(out);
+  ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the program did not live on: exit status " << WEXITSTATUS(status);
+  const auto fields = Fields(buffer);
+  EXPECT_GT(std::stol(fields.at("commits")), 1);
+  EXPECT_EQ(fields.at("leaked"), "0");
+}
 #endif

@@ -17,7 +17,12 @@
 // Or ("sheetclose") a spreadsheet's rows file, whose close runs on a thread
 // of its own, is let go while every allocation is refused. One line:
 //   closed <0|1> refused <allocations refused>
-// Usage: thread_start_host <folder> none|offmain|first|helpers|sheetclose
+// Or ("syncsweep") a file is committed in the folder while a sync wait
+// lets its sync run on a thread of its own, with the k-th allocation of the
+// commit refused, for k = 1, 2, ... until a commit meets no refusal. One line:
+//   commits <k of the commit without refusal> leaked <descriptors left open>
+// Usage: thread_start_host <folder> none|offmain|first|helpers|sheetclose|syncsweep
+#include "base/OBLFileReplace.h"
 #include "filelist/core/FileListCore.h"
 #include "filelist/core/FileListReaderThreads.h"
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
@@ -26,6 +31,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -44,10 +50,13 @@ extern "C" void *__libc_realloc(void *block, size_t size);
 
 namespace {
 
-enum TRefusal { kNone, kOffMain, kFirst, kHelpers, kAll };
+enum TRefusal { kNone, kOffMain, kFirst, kHelpers, kAll, kAt };
 
 std::atomic<int> refusal{kNone};
 std::atomic<long> refused{0};
+// kAt: the allocation of this number, counted on every thread from the arming.
+std::atomic<long> refuseAt{0};
+std::atomic<long> countedAt{0};
 std::atomic<long> helpersStarted{0};
 std::atomic<long> threadsRefused{0};
 std::atomic<long> mainStarted{0};
@@ -67,6 +76,7 @@ bool NextAllocationFails() {
   case kFirst: fails = !mainThread && n == 0; break;
   case kHelpers: fails = depth >= 2; break;
   case kAll: fails = true; break;
+  case kAt: fails = ++countedAt == refuseAt.load(); break;
   default: break;
   }
   if (!fails) return false;
@@ -157,6 +167,43 @@ int SheetClose() {
   return 0;
 }
 
+int OpenDescriptors() {
+  DIR *dir = ::opendir("/proc/self/fd");
+  if (!dir) return -1;
+  int count = 0;
+  while (::readdir(dir)) ++count;
+  ::closedir(dir);
+  return count;
+}
+
+int SyncSweep(const std::string &folder) {
+  const std::string target = folder + "/committed.txt";
+  const int before = OpenDescriptors();
+  long k = 1;
+  for (; k < 100000; ++k) {
+    bool committed = false;
+    {
+      TFileReplacer file(target);
+      if (!file.Open() || !file.Write("text", 4)) return 3;
+      const TSyncWaitScope wait([] { return true; });
+      countedAt = 0;
+      refuseAt = k;
+      refused = 0;
+      refusal = kAt;
+      try {
+        committed = file.Commit(nullptr);
+      } catch (const std::bad_alloc &) {
+      }
+      refusal = kNone;
+    }
+    // A sync left to a thread of its own ends beside this one.
+    for (int i = 0; i < 200 && OpenDescriptors() != before; ++i) ::usleep(5000);
+    if (refused.load() == 0 && committed) break;
+  }
+  std::printf("commits %ld leaked %d\n", k, OpenDescriptors() - before);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -164,6 +211,7 @@ int main(int argc, char **argv) {
   if (argc != 3) return 2;
   const std::string folder = argv[1], mode = argv[2];
   if (mode == "sheetclose") return SheetClose();
+  if (mode == "syncsweep") return SyncSweep(folder);
   const int wanted = mode == "offmain" ? kOffMain
                      : mode == "first"  ? kFirst
                      : mode == "helpers" ? kHelpers
