@@ -555,12 +555,17 @@ public:
     // Fewer hand-overs; a system that allows less keeps its default.
     [[maybe_unused]] const int sized = ::fcntl(write_, F_SETPIPE_SZ, 1 << 20);
     try {
+      name_ = "/proc/self/fd/" + std::to_string(write_);
       thread_ = std::thread([this] { Drain(); });
     } catch (const std::system_error &e) {
+      name_.clear();
       error_ = e.code().value();
-      return;
+    } catch (...) {
+      // Memory: no destructor runs after a constructor that throws.
+      ::close(read_);
+      ::close(write_);
+      throw;
     }
-    name_ = "/proc/self/fd/" + std::to_string(write_);
   }
   ~TPrintPipe() { Finish(); }
   TPrintPipe(const TPrintPipe &) = delete;
