@@ -159,11 +159,15 @@ private:
         running_ = false;
         return;
       }
-      // While nothing ends, the looks grow apart, the less so the more
-      // programs run (they may all end at once): one program is looked at
-      // once a second, a hundred or more every 10 ms.
-      const auto longest = std::max<TClock::duration>(
-          kFirstLook, std::chrono::milliseconds(1000) / static_cast<int64_t>(children_.size()));
+      // While nothing ends, the looks grow apart: the less so the more
+      // programs run (they may all end at once), but far enough that looking
+      // costs a hundredth of the time at most. One program is looked at once
+      // a second, a hundred every 10 ms, a thousand long-running ones about
+      // every 30 ms.
+      const TClock::duration longest = std::clamp<TClock::duration>(
+          std::max<TClock::duration>(std::chrono::seconds(1) / static_cast<int64_t>(children_.size()),
+                                     std::chrono::duration_cast<TClock::duration>(lookCost_ * 100)),
+          kFirstLook, std::chrono::seconds(1));
       look = reaped > 0 ? kFirstLook : std::min<TClock::duration>(look * 2, longest);
       wake_.wait_for(lock, std::max<TClock::duration>(look, nextReap_ - TClock::now()));
     }
@@ -237,8 +241,8 @@ private:
         }
         return done != 0;
       });
-    const std::chrono::nanoseconds cost = ThreadTime() - start;
-    nextReap_ = TClock::now() + std::chrono::duration_cast<TClock::duration>(cost * 20);
+    lookCost_ = ThreadTime() - start;
+    nextReap_ = TClock::now() + std::chrono::duration_cast<TClock::duration>(lookCost_ * 20);
     const size_t reaped = before - children_.size();
     if (reaped > 0) stalledSince_.reset();
     return reaped;
@@ -265,6 +269,7 @@ private:
   std::deque<TDetachedStart> queue_;
   std::vector<pid_t> children_;
   TClock::time_point nextReap_{};
+  std::chrono::nanoseconds lookCost_{};
   // Since when starts are refused for the process limit and none of ours ended.
   std::optional<TClock::time_point> stalledSince_;
   TStarterTestHooks hooks_;
