@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,10 +83,16 @@ struct TDetachedStart {
 // they were asked for (posix_spawn returns once the program runs), and reaps
 // them: also between starts, since every program that ended and waits to be
 // reaped counts against the user's process limit. It runs while it has
-// programs to start or to wait for and ends after that; it never waits for
-// a child it did not start (QProcess reaps its own), so it looks at its
-// children now and then instead of sleeping in waitpid: a program may run as
-// long as what it opened.
+// programs to start or to wait for and ends after that; it never reaps a
+// child it did not start (QProcess reaps its own and reads its exit status),
+// so it looks at its children now and then instead of sleeping in waitpid: a
+// program may run as long as what it opened.
+//
+// A start that the process limit refuses while programs of ours run waits,
+// looking as often as between starts, until one of them ends, and is tried
+// again; the queue waits behind it. Once none has ended for the patience,
+// that start and each after it that is refused are given up, until one ends
+// or the queue is done.
 class TStarter {
 public:
   static TStarter &Instance() {
@@ -118,8 +125,17 @@ public:
     running_ = true;
   }
 
+  void SetTestHooks(const TStarterTestHooks &hooks) {
+    std::lock_guard lock(mutex_);
+    hooks_ = hooks;
+  }
+
 private:
   using TClock = std::chrono::steady_clock;
+  using TLock = std::unique_lock<std::mutex>;
+
+  // The shortest spacing of looks while nothing is started.
+  static constexpr std::chrono::milliseconds kFirstLook{10};
 
   static void *Run(void *data) {
     static_cast<TStarter *>(data)->Work();
@@ -127,81 +143,119 @@ private:
   }
 
   void Work() {
-    // Children that ended leave no zombie for longer than this.
-    constexpr auto kLongestLook = std::chrono::milliseconds(1000);
-    auto look = std::chrono::milliseconds(10);
-    std::unique_lock lock(mutex_);
+    auto look = TClock::duration(kFirstLook);
+    TLock lock(mutex_);
     for (;;) {
       while (!queue_.empty()) {
         TDetachedStart start = std::move(queue_.front());
         queue_.pop_front();
-        lock.unlock();
-        StartOne(start);
-        look = std::chrono::milliseconds(10);
-        lock.lock();
+        StartOne(start, lock);
+        look = kFirstLook;
         if (TClock::now() >= nextReap_) Reap();
       }
-      Reap();
-      if (children_.empty() && queue_.empty()) {
+      stalledSince_.reset();
+      const size_t reaped = Reap();
+      if (children_.empty()) {
         running_ = false;
         return;
       }
-      if (wake_.wait_for(lock, look) == std::cv_status::timeout) look = std::min(look * 2, kLongestLook);
+      // While nothing ends, the looks grow apart: the less so the more
+      // programs run (they may all end at once), but far enough that looking
+      // costs a hundredth of the time at most. One program is looked at once
+      // a second, a hundred every 10 ms, a thousand long-running ones about
+      // every 30 ms.
+      const TClock::duration longest = std::clamp<TClock::duration>(
+          std::max<TClock::duration>(std::chrono::seconds(1) / static_cast<int64_t>(children_.size()),
+                                     std::chrono::duration_cast<TClock::duration>(lookCost_ * 100)),
+          kFirstLook, std::chrono::seconds(1));
+      look = reaped > 0 ? kFirstLook : std::min<TClock::duration>(look * 2, longest);
+      wake_.wait_for(lock, std::max<TClock::duration>(look, nextReap_ - TClock::now()));
     }
   }
 
-  // Called without the lock held.
-  void StartOne(TDetachedStart &start) {
+  // With the lock held; lets it go while the program starts.
+  int Start(const TStrArray &arguments, pid_t &child, TLock &lock) {
+    if (hooks_.SpawnAnswer != nullptr)
+      if (const int error = hooks_.SpawnAnswer(children_.size()); error != 0) return error;
+    lock.unlock();
+    const int error = Spawn(arguments, child);
+    lock.lock();
+    return error;
+  }
+
+  // With the lock held.
+  void StartOne(TDetachedStart &start, TLock &lock) {
     pid_t child = 0;
-    int error = Spawn(start.Arguments, child);
+    int error = Start(start.Arguments, child, lock);
     // The process limit reached: programs of ours that ended may be what
-    // holds it.
-    if (error == EAGAIN && ReapNow()) error = Spawn(start.Arguments, child);
+    // holds it; else one of ours that runs may end.
+    if (error == EAGAIN && Reap() > 0) error = Start(start.Arguments, child, lock);
+    while (error == EAGAIN && !children_.empty()) {
+      const TClock::time_point now = TClock::now();
+      if (!stalledSince_)
+        stalledSince_ = now;
+      else if (now - *stalledSince_ >= hooks_.Patience)
+        break;
+      wake_.wait_for(lock, std::max<TClock::duration>(kFirstLook, nextReap_ - now));
+      if (Reap() > 0) error = Start(start.Arguments, child, lock);
+    }
     if (error == 0) {
+      stalledSince_.reset();
       try {
-        std::lock_guard lock(mutex_);
         children_.push_back(child);
       } catch (const std::bad_alloc &) {
         // No room to note it: waiting here is all that is left.
+        lock.unlock();
         while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
+        lock.lock();
       }
       return;
     }
-    if (!start.Failed) return;
     QCoreApplication *app = QCoreApplication::instance();
-    if (app == nullptr) return;
+    if (!start.Failed || app == nullptr) return;
+    lock.unlock();
     try {
       QMetaObject::invokeMethod(
           app, [failed = std::move(start.Failed), error] { failed(error); }, Qt::QueuedConnection);
     } catch (const std::bad_alloc &) {
       std::fputs("ombrix: a program could not be started\n", stderr);
     }
+    lock.lock();
   }
 
-  // Without the lock held; true when a child was reaped.
-  bool ReapNow() {
-    std::lock_guard lock(mutex_);
-    const size_t before = children_.size();
-    Reap();
-    return children_.size() < before;
-  }
-
-  // With the lock held. A look costs a call per child still running: while
-  // programs are started, the next look waits so long that looking takes a
-  // twentieth of the time at most. The cost is this thread's own time: on a
-  // busy machine the wall clock would count the time others ran, and the
-  // looks would fall behind the starts.
-  void Reap() {
+  // With the lock held; the number of children reaped. Each is reaped by
+  // its pid. Whether any child has ended is seen first without reaping it,
+  // in one call however many run; only then is each of ours asked, a call
+  // per child: the next look waits so long that looking takes a twentieth
+  // of the time at most. The cost is this thread's own time: on a busy
+  // machine the wall clock would count the time others ran, and the looks
+  // would fall behind the starts.
+  size_t Reap() {
     const std::chrono::nanoseconds start = ThreadTime();
-    std::erase_if(children_, [](pid_t child) {
-      pid_t done;
-      while ((done = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
-      }
-      return done != 0;
-    });
-    const std::chrono::nanoseconds cost = ThreadTime() - start;
-    nextReap_ = TClock::now() + std::chrono::duration_cast<TClock::duration>(cost * 20);
+    const size_t before = children_.size();
+    if (AnyChildEnded())
+      std::erase_if(children_, [](pid_t child) {
+        pid_t done;
+        while ((done = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return done != 0;
+      });
+    lookCost_ = ThreadTime() - start;
+    nextReap_ = TClock::now() + std::chrono::duration_cast<TClock::duration>(lookCost_ * 20);
+    const size_t reaped = before - children_.size();
+    if (reaped > 0) stalledSince_.reset();
+    return reaped;
+  }
+
+  // A child of this process (ours or not) that ended and waits to be reaped,
+  // left as it is.
+  static bool AnyChildEnded() {
+    siginfo_t info{};
+    int result;
+    while ((result = ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT)) < 0 && errno == EINTR) {
+    }
+    return result < 0 ? errno != ECHILD : info.si_pid != 0;
   }
 
   static std::chrono::nanoseconds ThreadTime() {
@@ -215,10 +269,12 @@ private:
   std::deque<TDetachedStart> queue_;
   std::vector<pid_t> children_;
   TClock::time_point nextReap_{};
+  std::chrono::nanoseconds lookCost_{};
+  // Since when starts are refused for the process limit and none of ours ended.
+  std::optional<TClock::time_point> stalledSince_;
+  TStarterTestHooks hooks_;
   bool running_ = false;
 };
-
-bool MemoryRefused(int error) { return error == ENOMEM || error == EAGAIN; }
 
 // Qt opens through the desktop portal there.
 bool InSandbox() { return QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP"); }
@@ -235,15 +291,19 @@ bool OpenUrlWithDesktop(const QUrl &url) {
   if (!url.isValid()) return false;
   if (InSandbox() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
     return QDesktopServices::openUrl(url);
-  // Qt's opening forks this whole process, which memory would refuse as
-  // well, or which would take the last room: not tried when memory refused.
+  // Qt's opening forks this whole process, which memory or the process
+  // limit would refuse as well, or which would take the last room: not
+  // tried after such a refusal.
   return StartDetached({"xdg-open", url.toEncoded().toStdString()}, [url](int error) {
-    if (!MemoryRefused(error))
-      QDesktopServices::openUrl(url);
+    const char *cause = error == EAGAIN ? "the process limit was reached" : error == ENOMEM ? "memory ran out" : nullptr;
+    if (cause != nullptr)
+      std::fprintf(stderr, "ombrix: %s, so %s was not opened\n", cause, url.toEncoded().constData());
     else
-      std::fprintf(stderr, "ombrix: memory ran out, so %s was not opened\n", url.toEncoded().constData());
+      QDesktopServices::openUrl(url);
   });
 }
+
+void SetStarterTestHooks(const TStarterTestHooks &hooks) { TStarter::Instance().SetTestHooks(hooks); }
 
 QByteArray FileUrlFromPath(std::string_view path) { return QByteArray::fromStdString(FileURLFromPath(path)); }
 

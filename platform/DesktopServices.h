@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,19 +38,38 @@ std::unique_ptr<QMimeData> FilesToMimeData(const TStrArray &paths, int32_t dropE
 // per running program and ends when none is left to start or to wait for.
 // The start is posix_spawn's: a fork would first copy the page tables of a
 // process that holds a large list, and the start itself, which shares the
-// memory until the program runs, waits for the program to be loaded. Where
-// the program cannot start, failed runs on the main thread with the errno.
+// memory until the program runs, waits for the program to be loaded. A start
+// that the process limit refuses while programs of ours run waits for one of
+// them to end, and the later starts wait behind it; it is given up when none
+// of them has ended for kStarterPatience. Where the program cannot start,
+// failed runs on the main thread with the errno (EAGAIN: the process limit).
 // False for arguments that name no program or more than 15 arguments;
 // std::bad_alloc where memory (or the system's limit on threads) refuses the
 // start, and nothing runs then.
 bool StartDetached(const TStrArray &arguments, std::function<void(int error)> failed = {});
 
+// How long a start refused for the process limit waits while no program of
+// ours ends: a program may run as long as what it opened.
+inline constexpr std::chrono::milliseconds kStarterPatience{10000};
+
+// Seams of the starter for tests, which run as root, whom the process limit
+// does not hold.
+struct TStarterTestHooks {
+  // Asked before each start with the number of programs of ours not yet
+  // reaped; an errno it returns is the start's answer, and nothing starts.
+  // Null: the program is started.
+  int (*SpawnAnswer)(size_t running) = nullptr;
+  std::chrono::milliseconds Patience = kStarterPatience;
+};
+void SetStarterTestHooks(const TStarterTestHooks &hooks);
+
 // Opens a URL with the desktop's default program, as QDesktopServices does on
 // X11 and Wayland (xdg-open), but started by StartDetached, whose
 // std::bad_alloc comes through. In a sandbox (Flatpak, Snap), which opens
 // through a portal, or where xdg-open is missing or cannot run,
-// QDesktopServices opens it; not where memory refused the start: Qt's
-// opening forks the whole process.
+// QDesktopServices opens it; not where memory or the process limit refused
+// the start: Qt's opening forks the whole process. Such a refusal is told on
+// standard error by its cause.
 bool OpenUrlWithDesktop(const QUrl &url);
 
 class TDesktopServices {

@@ -9,24 +9,32 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+
+extern char **environ;
 
 using namespace ombrix;
 
@@ -252,13 +260,17 @@ TEST(DesktopServices, StartDetachedStartsInOrderAndHoldsNothingPerProgram) {
       << "the starting thread stays after its programs ended";
 }
 
-// Children of this process that ended and were not reaped yet. Plain
-// system calls: a look must be quick next to the starts it watches.
-size_t ZombieChildren() {
+// Children of this process: all of them, and those that ended and were not
+// reaped yet. Plain system calls: a look must be quick next to the starts
+// it watches.
+struct TChildren {
+  size_t All = 0, Zombies = 0;
+};
+TChildren ChildrenOfThisProcess() {
   const long parent = ::getpid();
-  size_t zombies = 0;
+  TChildren children;
   DIR *proc = ::opendir("/proc");
-  if (!proc) return 0;
+  if (!proc) return children;
   while (const dirent *entry = ::readdir(proc)) {
     if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
     char path[300], stat[512];
@@ -273,45 +285,269 @@ size_t ZombieChildren() {
     const char *close = std::strrchr(stat, ')');
     char state = 0;
     long ppid = 0;
-    if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2 && state == 'Z' && ppid == parent) ++zombies;
+    if (!close || std::sscanf(close + 1, " %c %ld", &state, &ppid) != 2 || ppid != parent) continue;
+    ++children.All;
+    if (state == 'Z') ++children.Zombies;
   }
   ::closedir(proc);
-  return zombies;
+  return children;
 }
 
-// Programs that end at once are reaped while more wait to start: each one
-// left would count against the user's process limit, and a long queue would
-// otherwise hold every one of them until its last start.
-TEST(DesktopServices, ProgramsThatEndAreReapedWhileMoreWaitToStart) {
-  const std::string folder = testutil::TestFolder("start_reap_");
-  const std::string log = folder + "log", script = folder + "opener";
-  testutil::WriteFile(script, "#!/bin/sh\nprintf '%s %s\\n' \"$$\" \"$1\" >> " + testutil::ShellQuote(log) + "\n");
-  ::chmod(script.c_str(), 0755);
-  constexpr int kPrograms = 200;
-  TStrArray asked;
-  for (int i = 0; i < kPrograms; ++i) {
-    asked.push_back("file" + std::to_string(1000 + i));
-    ASSERT_TRUE(StartDetached({script, asked.back()}));
-  }
+// Lines "pid name" of a log the stand-ins append to.
+std::vector<std::pair<long long, std::string>> ReadStarts(const std::string &log) {
   std::vector<std::pair<long long, std::string>> started;
-  size_t most = 0, looks = 0;
-  QDeadlineTimer deadline(60000);
-  while (started.size() < kPrograms && !deadline.hasExpired()) {
-    most = std::max(most, ZombieChildren());
-    ++looks;
-    started.clear();
-    std::istringstream lines(testutil::ReadBytes(log));
-    long long pid;
-    std::string name;
-    while (lines >> pid >> name) started.push_back({pid, name});
+  std::istringstream lines(testutil::ReadBytes(log));
+  long long pid;
+  std::string name;
+  while (lines >> pid >> name) started.push_back({pid, name});
+  return started;
+}
+
+// A stand-in that appends its process id and first argument to log, then
+// does what rest says.
+void WriteLoggingOpener(const std::string &path, const std::string &log, const std::string &rest) {
+  testutil::WriteFile(path, "#!/bin/sh\nprintf '%s %s\\n' \"$$\" \"$1\" >> " + testutil::ShellQuote(log) + "\n" +
+                                rest + "\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+// Programs that end are reaped while more wait to start, and as promptly
+// once the last has started: each one left would count against the user's
+// process limit, and a long queue would otherwise hold every one of them
+// until its last start, or looks that grew apart after it would let the
+// programs that end then pile up.
+TEST(DesktopServices, ProgramsThatEndAreReapedWhileMoreWaitToStartAndAfterTheLast) {
+  struct Case {
+    const char *name;
+    int programs;
+    // Program k lives this long after its start, in ms: first + k * step
+    // (its ends spaced apart, so that each look finds only a few).
+    int first, step;
+  };
+  const Case cases[] = {
+      {"programs that end at once", 200, 0, 0},
+      {"programs that end one after the other after the last start", 60, 2000, 20},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case &c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string folder = testutil::TestFolder("start_reap_" + std::to_string(i) + "_");
+    const std::string log = folder + "log", script = folder + "opener";
+    WriteLoggingOpener(script, log, c.first > 0 ? "sleep \"$2\"" : "");
+    TStrArray asked;
+    for (int k = 0; k < c.programs; ++k) {
+      asked.push_back("file" + std::to_string(1000 + k));
+      const int life = c.first + k * c.step;
+      const std::string seconds = std::to_string(life / 1000) + "." + std::to_string(1000 + life % 1000).substr(1);
+      ASSERT_TRUE(StartDetached({script, asked.back(), seconds}));
+    }
+    std::vector<std::pair<long long, std::string>> started;
+    size_t most = 0, looks = 0;
+    QDeadlineTimer deadline(60000);
+    for (;;) {
+      const TChildren children = ChildrenOfThisProcess();
+      most = std::max(most, children.Zombies);
+      ++looks;
+      started = ReadStarts(log);
+      if ((started.size() == size_t(c.programs) && children.All == 0) || deadline.hasExpired()) break;
+    }
+    ASSERT_EQ(started.size(), size_t(c.programs));
+    EXPECT_EQ(testutil::InOrderOfStart(started), asked);
+    // Those that end while a start waits for its program to run, or between
+    // two looks, wait for the next look: a handful (up to 10 seen); left
+    // until the last start, or for looks a second apart, they would be
+    // nearly all of them.
+    EXPECT_LE(most, size_t{16}) << "ended programs waited to be reaped (" << looks << " looks)";
+    EXPECT_TRUE(WaitFor([] { return ChildrenOfThisProcess().All == 0; })) << "ended programs are left unreaped";
   }
-  ASSERT_EQ(started.size(), size_t{kPrograms});
-  EXPECT_EQ(testutil::InOrderOfStart(started), asked);
-  // Those that end while a start waits for its program to run wait for the
-  // next look: a handful (up to 10 seen); left until the last start, they
-  // would be nearly all of them.
-  EXPECT_LE(most, size_t{16}) << "ended programs waited to be reaped while the others started (" << looks << " looks)";
-  EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; })) << "ended programs are left unreaped";
+}
+
+// The process limit, as the starter's seam answers for it (the tests run as
+// root, whom the limit does not hold): a start is refused with the answer
+// while the limit's number of programs of ours have not been reaped.
+std::atomic<size_t> gLimit{0};
+std::atomic<int> gLimitAnswer{EAGAIN};
+std::atomic<int> gRefused{0};
+
+int AnswerAtTheLimit(size_t running) {
+  if (running < gLimit) return 0;
+  ++gRefused;
+  return gLimitAnswer;
+}
+
+class TScopedProcessLimit {
+public:
+  TScopedProcessLimit(size_t limit, int answer, std::chrono::milliseconds patience) {
+    gLimit = limit;
+    gLimitAnswer = answer;
+    gRefused = 0;
+    SetStarterTestHooks({AnswerAtTheLimit, patience});
+  }
+  ~TScopedProcessLimit() { SetStarterTestHooks({}); }
+  TScopedProcessLimit(const TScopedProcessLimit &) = delete;
+  TScopedProcessLimit &operator=(const TScopedProcessLimit &) = delete;
+};
+
+// A start that the process limit refuses while programs of ours run waits
+// for one of them to end, and the starts after it wait behind it, in list
+// order; once none of ours has ended for the patience it is given up, and
+// so is each refused start after it; with none of ours running, nothing of
+// ours can make room, and it is given up at once.
+TEST(DesktopServices, StartsThatTheProcessLimitRefusesWaitForProgramsOfOursToEnd) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char *name;
+    size_t limit; // programs of ours that may run
+    int programs;
+    bool endByThemselves; // after 0.2 s; else when released
+    std::chrono::milliseconds patience;
+    int started; // the first ones; each after them is given up with EAGAIN
+  };
+  const Case cases[] = {
+      {"programs of ours end", 3, 20, true, 60s, 20},
+      {"none of ours ends", 2, 60, false, 500ms, 2},
+      {"none of ours runs", 0, 5, true, 60s, 0},
+  };
+  ASSERT_TRUE(WaitFor([] { return ChildrenOfThisProcess().All == 0; })) << "programs of earlier tests still run";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case &c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string folder = testutil::TestFolder("limit_" + std::to_string(i) + "_");
+    const std::string log = folder + "log", release = folder + "release", script = folder + "opener";
+    WriteLoggingOpener(script, log,
+                       c.endByThemselves ? "sleep 0.2"
+                                         : "while [ ! -e " + testutil::ShellQuote(release) + " ]; do sleep 0.02; done");
+    // Held by the calls too, which may come after a failed test has ended.
+    struct TGivenUp {
+      std::vector<std::pair<int, int>> Programs; // (program, errno)
+      QElapsedTimer SinceAsked;
+      qint64 FirstAfter = -1;
+    };
+    const auto givenUp = std::make_shared<TGivenUp>();
+    std::vector<std::pair<int, int>> &failed = givenUp->Programs;
+    {
+      const TScopedProcessLimit limit(c.limit, EAGAIN, c.patience);
+      givenUp->SinceAsked.start();
+      TStrArray asked;
+      for (int k = 0; k < c.programs; ++k) {
+        asked.push_back("file" + std::to_string(100 + k));
+        ASSERT_TRUE(StartDetached({script, asked.back()}, [givenUp, k](int error) {
+          if (givenUp->Programs.empty()) givenUp->FirstAfter = givenUp->SinceAsked.elapsed();
+          givenUp->Programs.push_back({k, error});
+        }));
+      }
+      // Given up one after the other, each would wait the patience: far
+      // longer than this.
+      EXPECT_TRUE(WaitFor([&] { return int(ReadStarts(log).size() + failed.size()) == c.programs; }, 20000))
+          << ReadStarts(log).size() << " started, " << failed.size() << " given up";
+      const auto started = ReadStarts(log);
+      EXPECT_EQ(testutil::InOrderOfStart(started), TStrArray(asked.begin(), asked.begin() + c.started));
+      std::vector<std::pair<int, int>> expected;
+      for (int k = c.started; k < c.programs; ++k) expected.push_back({k, EAGAIN});
+      EXPECT_EQ(failed, expected);
+      if (c.limit > 0) {
+        EXPECT_GT(gRefused, 0) << "the limit was never reached";
+      }
+      if (c.started > 0 && c.started < c.programs) {
+        EXPECT_GE(givenUp->FirstAfter, c.patience.count());
+      }
+    }
+    testutil::WriteFile(release, "");
+    EXPECT_TRUE(WaitFor([] { return ChildrenOfThisProcess().All == 0; })) << "programs are left unreaped";
+  }
+}
+
+// What this process writes to standard error while it lives goes to a file.
+class TStderrToFile {
+public:
+  explicit TStderrToFile(const std::string &file) : saved_(::dup(2)) {
+    std::fflush(stderr);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~TStderrToFile() {
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  TStderrToFile(const TStderrToFile &) = delete;
+  TStderrToFile &operator=(const TStderrToFile &) = delete;
+
+private:
+  int saved_;
+};
+
+// An open that the system refuses is told on standard error by its cause;
+// Qt's opening, which forks the whole process, is not tried when memory or
+// the process limit refused the start, only when the opener could not run.
+TEST(DesktopServices, AnOpenTheSystemRefusesIsToldByItsCause) {
+  struct Case {
+    int error;
+    const char *told;
+    size_t qtOpened;
+  };
+  const Case cases[] = {
+      {EAGAIN, "ombrix: the process limit was reached, so file:///tmp/-rf%20x was not opened\n", 0},
+      {ENOMEM, "ombrix: memory ran out, so file:///tmp/-rf%20x was not opened\n", 0},
+      {ENOENT, "", 1},
+  };
+  const std::string folder = testutil::TestFolder("open_refused_");
+  std::filesystem::create_directories(folder + "bin");
+  WriteRecorder(folder + "bin/xdg-open", folder + "opened");
+  const TScopedPath path(folder + "bin:/usr/bin:/bin");
+  ASSERT_TRUE(WaitFor([] { return ChildrenOfThisProcess().All == 0; })) << "programs of earlier tests still run";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    TUrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    const std::string told = folder + "stderr";
+    {
+      const TScopedProcessLimit limit(0, c.error, std::chrono::milliseconds(60000));
+      const TStderrToFile capture(told);
+      EXPECT_TRUE(OpenUrlWithDesktop(QUrl::fromEncoded("file:///tmp/-rf%20x")));
+      EXPECT_TRUE(WaitFor([&] {
+        return testutil::ReadBytes(told).find("was not opened") != std::string::npos || !recorder.Opened.empty();
+      }));
+      // Time for more to show.
+      QTest::qWait(100);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(testutil::ReadBytes(told), c.told);
+    EXPECT_EQ(recorder.Opened.size(), c.qtOpened);
+  }
+  EXPECT_FALSE(Exists(folder + "opened"));
+}
+
+// The starter reaps its own programs by their ids and no other child: one
+// that another part of the program started (QProcess, whose exit status the
+// file associations read) keeps its exit status for its owner, however long
+// it waited to be reaped while the starter looked between starts, while a
+// start waited under the process limit, and after the last start.
+TEST(DesktopServices, TheStarterLeavesOtherChildrenToTheirOwner) {
+  ASSERT_TRUE(WaitFor([] { return ChildrenOfThisProcess().All == 0; })) << "programs of earlier tests still run";
+  const std::string folder = testutil::TestFolder("others_");
+  const std::string log = folder + "log", script = folder + "opener";
+  WriteLoggingOpener(script, log, "sleep 0.1");
+  pid_t other = 0;
+  char sh[] = "sh", c[] = "-c", exit42[] = "exit 42";
+  char *argv[] = {sh, c, exit42, nullptr};
+  ASSERT_EQ(::posix_spawnp(&other, "sh", nullptr, nullptr, argv, environ), 0);
+  ASSERT_TRUE(WaitFor([] { return ChildrenOfThisProcess().Zombies == 1; }));
+  QTest::qWait(50);
+  const size_t threadsBefore = testutil::ThreadCount();
+  {
+    const TScopedProcessLimit limit(2, EAGAIN, std::chrono::milliseconds(60000));
+    for (int k = 0; k < 6; ++k) ASSERT_TRUE(StartDetached({script, "file" + std::to_string(k)}));
+    EXPECT_TRUE(WaitFor([&] { return ReadStarts(log).size() == 6; }, 20000));
+    EXPECT_GT(gRefused, 0);
+    // Every program of the starter's reaped, and its thread gone.
+    EXPECT_TRUE(WaitFor([&] { return ChildrenOfThisProcess().All == 1 && testutil::ThreadCount() <= threadsBefore; }));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, WNOHANG), other) << "the starter reaped a child that was not its own";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
 // Opening goes to xdg-open from PATH with the encoded URL, as Qt's own
