@@ -1,0 +1,251 @@
+#include "app/ProgStart.h"
+
+#include "app/Prog.h"
+#include "app/ProgObj.h"
+#include "controls/OBLDialogs.h"
+#include "filelist/FileListView.h"
+#include "filelist/core/FileListReserve.h"
+#include "platform/LocaleFormatSettings.h"
+#include "texts/SprResProgram.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QScreen>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <pthread.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace ombrix {
+
+namespace {
+
+// What the application object, its platform plugin and the fonts need beyond
+// what the program holds when main() starts (about 10 MiB on X11), with room
+// to spare.
+constexpr size_t kApplicationRoomBytes = size_t{16} << 20;
+// What building and showing the window needs once the application object is
+// there (about 13 MiB), with room to spare, besides its buffer and the
+// painting's threads (counted apart: they depend on the screen and the machine).
+constexpr size_t kWindowRoomBytes = size_t{16} << 20;
+// What a message box needs once the application object is there (about
+// 4 MiB), besides the painting's threads.
+constexpr size_t kMessageRoomBytes = size_t{8} << 20;
+// The threads Qt's painting hands parts of its work to, where the address
+// space is limited: each takes a stack's room for as long as the program runs.
+constexpr int kLimitedPaintingThreads = 4;
+
+// With OMBRIX_REPORT_IDLE set, one line on standard output the first time
+// the event loop is about to wait with the window shown, the list read out
+// and no preview outstanding. A benchmark that starts the program on a big
+// folder times the start-up by it; the line is all it changes, so the
+// program measured is the program users run.
+void ReportFirstIdle(Tprog &prog) {
+  if (!qEnvironmentVariableIsSet("OMBRIX_REPORT_IDLE")) return;
+  QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) return;
+  auto *connection = new QMetaObject::Connection;
+  *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &prog, [&prog, connection] {
+    const TFileListCore &core = prog.lv_files->Core();
+    if (!prog.isVisible() || !prog.ProgramReady || prog.PreviewPending() || core.IsSearching() ||
+        !core.IsReadingOutDone())
+      return;
+    std::printf("ombrix: idle, %d entries\n", core.ItemCount());
+    std::fflush(stdout);
+    QObject::disconnect(*connection);
+    delete connection;
+  });
+}
+
+bool HasRoom(size_t bytes) {
+  try {
+    CheckFreeRoom(bytes);
+    return true;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
+// The stack of a thread that names no size of its own, with its guard.
+size_t DefaultThreadStackBytes() {
+  size_t stack = size_t{8} << 20;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    size_t size = 0;
+    if (pthread_attr_getstacksize(&attr, &size) == 0 && size > 0) stack = size;
+    pthread_attr_destroy(&attr);
+  }
+  return stack + (size_t{64} << 10);
+}
+
+int PaintingThreads() {
+  return std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, kLimitedPaintingThreads);
+}
+
+bool paintingThreadsKept = false;
+
+// The painting's threads, where the address space is limited.
+bool KeepPaintingThreadsStarted() {
+  if (paintingThreadsKept || !AddressSpaceIsLimited()) return true;
+  paintingThreadsKept = KeepThreadsStarted(*QThreadPool::globalInstance(), PaintingThreads());
+  return paintingThreadsKept;
+}
+
+// The room the painting's threads still need.
+size_t PaintingThreadsRoomBytes() {
+  return paintingThreadsKept ? 0 : static_cast<size_t>(PaintingThreads()) * DefaultThreadStackBytes();
+}
+
+// The address-space limit in bytes, 0 where there is none.
+size_t AddressSpaceLimitBytes() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<size_t>(limit.rlim_cur);
+}
+
+// The address space the process takes now, in bytes.
+size_t AddressSpaceInUseBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return static_cast<size_t>(std::atoll(line.c_str() + 7)) << 10;
+  return 0;
+}
+
+// The room the window needs once the application object is there: its own,
+// its buffer and the painting threads' stacks.
+size_t WindowRoomBytes() {
+  // The window is never larger than a screen's available area; its buffer
+  // takes four bytes a pixel.
+  size_t buffer = 0;
+  for (const QScreen *screen : QGuiApplication::screens()) {
+    const QSizeF size = QSizeF(screen->availableGeometry().size()) * screen->devicePixelRatio();
+    buffer = std::max(buffer, static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4);
+  }
+  return kWindowRoomBytes + buffer + PaintingThreadsRoomBytes();
+}
+
+// "Memory ran out, so Ombrix could not start", with the limit and the address
+// space the start needs: needBytes beyond what the process takes now (none:
+// not known).
+std::string StartRoomMessage(size_t needBytes) {
+  std::string message = "Memory ran out, so Ombrix could not start";
+  const size_t limit = AddressSpaceLimitBytes();
+  if (limit == 0) return message + ".";
+  const size_t kib = 1024;
+  if (needBytes > 0) {
+    // Whole thousands of KiB, rounded up: a value to give `ulimit -v`.
+    const size_t need = (AddressSpaceInUseBytes() + needBytes + 1000 * kib - 1) / (1000 * kib) * 1000;
+    message += ": it needs an address space of at least " + std::to_string(need) + " KiB";
+    return message + ", and its limit (ulimit -v) is " + std::to_string(limit / kib) + " KiB.";
+  }
+  return message + ": its address space is limited to " + std::to_string(limit / kib) + " KiB (ulimit -v).";
+}
+
+// Says it on standard error and, where a person can see one and there is
+// room for it, in a message box; then the caller ends with status 1.
+void SayStartFailed(const std::string &message, bool box) {
+  std::fprintf(stderr, "ombrix: %s\n", message.c_str());
+  std::fflush(stderr);
+  const QString platform = QGuiApplication::platformName();
+  if (!box || platform == "offscreen" || platform == "minimal" ||
+      !HasRoom(kMessageRoomBytes + PaintingThreadsRoomBytes()))
+    return;
+  // The box is painted too, and the painting waits for its threads.
+  if (!KeepPaintingThreadsStarted()) std::_Exit(1);
+  try {
+    ShowOKDialog("Error", message, "OK");
+  } catch (const std::bad_alloc &) {
+    // Standard error has it; Qt's state is not to be trusted any more.
+    std::_Exit(1);
+  }
+}
+
+} // namespace
+
+bool KeepThreadsStarted(QThreadPool &pool, int threads) {
+  pool.setMaxThreadCount(threads);
+  pool.setExpiryTimeout(-1);
+  // Each waits until all have started: one that ended would take the next
+  // one's work instead of a new thread. Shared, since a thread that did not
+  // start leaves its work queued for good.
+  auto started = std::make_shared<QSemaphore>();
+  auto go = std::make_shared<QSemaphore>();
+  for (int i = 0; i < threads; ++i)
+    pool.start([started, go] {
+      started->release();
+      go->acquire();
+    });
+  const bool all = started->tryAcquire(threads, 30000);
+  go->release(threads);
+  return all;
+}
+
+int RunProgram(int argc, char **argv, const TProgramStartSeams &seams) {
+  // Before Qt starts its threads, or each of them would hold a heap of its
+  // own and a stack of the full stack limit.
+  ShareHeapWhereAddressSpaceIsLimited();
+  const bool limited = AddressSpaceIsLimited();
+  if (limited && !HasRoom(kApplicationRoomBytes)) {
+    // No application object: standard error only. What the window needs
+    // besides is told once the application object is there.
+    std::fprintf(stderr, "ombrix: %s\n", StartRoomMessage(kApplicationRoomBytes).c_str());
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Ombrix");
+  QApplication::setOrganizationName("Velmora Works");
+  // Before any thread starts: the threads read these settings unlocked.
+  SetFormatSettings(FormatSettingsFromLocale(QLocale::system()));
+  RegisterProgramTexts();
+  std::unique_ptr<Tprog> prog;
+  try {
+    if (limited) {
+      // The fonts first: what they take depends on the fonts installed, and
+      // the check below sees it then.
+      (void)QFontDatabase::families();
+      (void)QFontMetrics(QApplication::font()).height();
+      const size_t need = WindowRoomBytes();
+      if (!HasRoom(need)) {
+        SayStartFailed(StartRoomMessage(need), true);
+        return 1;
+      }
+      if (!KeepPaintingThreadsStarted()) {
+        SayStartFailed(StartRoomMessage(need), false);
+        // Qt's pool waits for the thread that did not start, at the end too.
+        std::_Exit(1);
+      }
+    }
+    if (seams.BeforeWindow) seams.BeforeWindow();
+    QStringList parameters = QApplication::arguments();
+    parameters.removeFirst();
+    prog = std::make_unique<Tprog>(parameters);
+    // A hidden start, batch mode or another running instance keep it hidden.
+    if (!prog->QP->DoNotShowMainWindow) prog->show();
+  } catch (const std::bad_alloc &) {
+    // Where Qt's own code ran out, its state is not to be trusted: in tests
+    // a message box, or the application object's end, crashed after this.
+    // So standard error only, and out without ending anything.
+    try {
+      SayStartFailed(StartRoomMessage(0), false);
+    } catch (const std::bad_alloc &) {
+      std::fputs("ombrix: memory ran out, so Ombrix could not start\n", stderr);
+    }
+    std::_Exit(1);
+  }
+  ReportFirstIdle(*prog);
+  return QApplication::exec();
+}
+
+} // namespace ombrix
