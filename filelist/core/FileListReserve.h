@@ -93,8 +93,11 @@ inline void GiveBackFreedMemoryWhereAddressSpaceIsLimited() {
 // the next output's large buffers would come from the heap, where a small
 // block still in use above them keeps their room taken for good.
 inline constexpr size_t kLimitedMmapThresholdBytes = size_t{1} << 20;
-// The heap's free top beyond which freeing gives it back there: glibc's first.
-inline constexpr size_t kLimitedTrimThresholdBytes = size_t{128} << 10;
+// The heap's free top beyond which freeing gives it back there: twice the
+// mapping bound, as glibc sets it when it moves that bound itself. At glibc's
+// first 128 KiB a reader's block of a little more, freed at the top after
+// every file, was given back and taken and faulted in again for the next.
+inline constexpr size_t kLimitedTrimThresholdBytes = 2 * kLimitedMmapThresholdBytes;
 
 // glibc's bounds as this program fixed them (FixedHeapBounds().fixed false:
 // glibc moves them itself).

@@ -380,18 +380,27 @@ TEST(FileListMemory, UnderALimitEachOutputFindsTheRoomTheEarlierOnesFreed) {
 #ifdef OMBRIX_READING_HOST
 namespace {
 
-// The reading host's page faults while it reads the folder out, or -1.
-long ReadingFaults(const std::string &folder, const std::string &mode) {
-  const std::string command = std::string("'") + OMBRIX_READING_HOST + "' '" + folder + "' " + mode;
+// The reading host's line when it has read the folder out (its documents,
+// its checksums or text values, or only walked it); empty when it failed or
+// did not finish.
+std::map<std::string, std::string> ReadingHost(const std::string &folder, const std::string &mode,
+                                               const std::string &columns) {
+  const std::string command = std::string("'") + OMBRIX_READING_HOST + "' '" + folder + "' " + mode + " " + columns;
   FILE *out = ::popen(command.c_str(), "r");
-  if (!out) return -1;
+  if (!out) return {};
   char buffer[256] = {};
   const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
   const int status = ::pclose(out);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  const auto fields = Fields(buffer);
-  if (fields.count("done") == 0 || fields.at("done") != "1") return -1;
-  return std::stol(fields.at("faults"));
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  auto fields = Fields(buffer);
+  if (fields.count("done") == 0 || fields.at("done") != "1") return {};
+  return fields;
+}
+
+// The reading host's page faults while it reads the folder out, or -1.
+long ReadingFaults(const std::string &folder, const std::string &mode, const std::string &columns = "documents") {
+  const auto fields = ReadingHost(folder, mode, columns);
+  return fields.count("faults") ? std::stol(fields.at("faults")) : -1;
 }
 
 } // namespace
@@ -399,8 +408,9 @@ long ReadingFaults(const std::string &folder, const std::string &mode) {
 // Under an address-space limit every block from 1 MiB on is mapped on its
 // own and unmapped when freed. The readers' large pieces are kept by their
 // threads from file to file there, so reading costs the page faults it
-// costs with glibc's own bounds, which keep such blocks in the heap, instead
-// of a mapping faulted in anew for every file.
+// costs with glibc's own bounds (the same limit, set after the list was
+// made), which keep such blocks in the heap, instead of a mapping faulted in
+// anew for every file.
 TEST(FileListMemory, UnderALimitReadingFaultsInNoMoreThanWithGlibcsOwnBounds) {
   const std::string folder = TestFolder("reading");
   const std::string fixtures = OMBRIX_FIXTURES_DIR;
@@ -418,5 +428,47 @@ TEST(FileListMemory, UnderALimitReadingFaultsInNoMoreThanWithGlibcsOwnBounds) {
   ASSERT_GT(own, 0);
   ASSERT_GT(limited, 0);
   EXPECT_LE(limited, own + own / 4) << "own bounds " << own << " faults, under a limit " << limited;
+}
+
+// Many small files read under a limit, their checksums or their text
+// values. The checksum run (handed over every 4,500 files or so: the host's
+// paced clock) takes the room of its work list and slot array at once, and
+// its batches keep theirs from one hand-over to the next, instead of growing
+// anew by doublings that are each mapped and faulted in again. The text
+// reader's block of some hundred KiB, freed at the heap's top after every
+// file, stays there for the next one instead of being given back and faulted
+// in again.
+TEST(FileListMemory, UnderALimitSmallFilesAreReadWithNoMoreFaultsThanWithGlibcsOwnBounds) {
+  const std::string folder = TestFolder("small");
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    WriteBytes(folder + "file " + n + ".txt", n + std::string(static_cast<size_t>(i % 200), 'x'));
+  }
+  for (const char *columns : {"checksums", "text"}) {
+    const long own = ReadingFaults(folder, "own", columns);
+    const long limited = ReadingFaults(folder, "limited", columns);
+    ASSERT_GT(own, 0) << columns;
+    ASSERT_GT(limited, 0) << columns;
+    EXPECT_LE(limited, own + own / 10) << columns << ": own bounds " << own << " faults, under a limit " << limited;
+  }
+}
+
+// The walk of a large folder under a limit: the records of every entry that
+// copy as bytes grow where they lie, where glibc's own bounds copy them in
+// the heap; a doubling mapped anew would fault them in again. 140,000
+// entries: just past those records' doubling at 131,072, where one costs
+// most.
+TEST(FileListMemory, UnderALimitTheWalkFaultsInNoMoreThanWithGlibcsOwnBounds) {
+  const std::string folder = TestFolder("walk");
+  for (int f = 0; f < 140; ++f) {
+    const std::string sub = folder + "folder " + std::to_string(f) + "/";
+    std::filesystem::create_directory(sub);
+    for (int i = 0; i < 1000; ++i) WriteBytes(sub + std::to_string(i), "");
+  }
+  const long own = ReadingFaults(folder, "own", "walk");
+  const long limited = ReadingFaults(folder, "limited", "walk");
+  ASSERT_GT(own, 0);
+  ASSERT_GT(limited, 0);
+  EXPECT_LE(limited, own) << "own bounds " << own << " faults, under a limit " << limited;
 }
 #endif
