@@ -136,30 +136,37 @@ TEST(FileListMemory, ACommandRefusedItsRoomLeavesTheListAsItWas) {
 }
 
 // Bounds the user set for glibc are left as they are, whichever way they
-// were set; other tunables of glibc's are no such bounds.
+// were set: those of mapping and giving back, and the count of heaps, each
+// on its own; other tunables of glibc's are no such bounds.
 TEST(FileListMemory, HeapBoundsTheUserSetAreFoundInEitherForm) {
   const struct {
     const char *variable, *value;
-    bool set;
+    bool bounds, heaps;
   } kCases[] = {
-      {"GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=4194304", true},
-      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.trim_threshold=0", true},
-      {"GLIBC_TUNABLES", "glibc.malloc.top_pad=0", true},
-      {"GLIBC_TUNABLES", "glibc.malloc.mmap_max=0", true},
-      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", false},
-      {"MALLOC_MMAP_THRESHOLD_", "4194304", true},
-      {"MALLOC_TRIM_THRESHOLD_", "0", true},
-      {"MALLOC_TOP_PAD_", "0", true},
-      {"MALLOC_MMAP_MAX_", "0", true},
-      {"MALLOC_ARENA_MAX", "2", false},
+      {"GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=4194304", true, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.trim_threshold=0", true, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.top_pad=0", true, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.mmap_max=0", true, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", false, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.arena_max=2", false, true},
+      {"GLIBC_TUNABLES", "glibc.malloc.arena_test=2", false, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.arena_max=4:glibc.malloc.mmap_threshold=0", true, true},
+      {"MALLOC_MMAP_THRESHOLD_", "4194304", true, false},
+      {"MALLOC_TRIM_THRESHOLD_", "0", true, false},
+      {"MALLOC_TOP_PAD_", "0", true, false},
+      {"MALLOC_MMAP_MAX_", "0", true, false},
+      {"MALLOC_ARENA_MAX", "2", false, true},
+      {"MALLOC_ARENA_TEST", "2", false, false},
   };
   for (const char *variable : {"GLIBC_TUNABLES", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_",
-                               "MALLOC_MMAP_MAX_", "MALLOC_ARENA_MAX"})
+                               "MALLOC_MMAP_MAX_", "MALLOC_ARENA_MAX", "MALLOC_ARENA_TEST"})
     ASSERT_EQ(std::getenv(variable), nullptr) << variable << " is set for the tests";
   EXPECT_FALSE(HeapBoundsSetByUser());
+  EXPECT_FALSE(HeapCountSetByUser());
   for (const auto &c : kCases) {
     ::setenv(c.variable, c.value, 1);
-    EXPECT_EQ(HeapBoundsSetByUser(), c.set) << c.variable << "=" << c.value;
+    EXPECT_EQ(HeapBoundsSetByUser(), c.bounds) << c.variable << "=" << c.value;
+    EXPECT_EQ(HeapCountSetByUser(), c.heaps) << c.variable << "=" << c.value;
     ::unsetenv(c.variable);
   }
 }
@@ -381,11 +388,12 @@ TEST(FileListMemory, UnderALimitEachOutputFindsTheRoomTheEarlierOnesFreed) {
 namespace {
 
 // The reading host's line when it has read the folder out (its documents,
-// its checksums or text values, or only walked it); empty when it failed or
-// did not finish.
+// its checksums or text values, or only walked it), with variables set
+// before it; empty when it failed or did not finish.
 std::map<std::string, std::string> ReadingHost(const std::string &folder, const std::string &mode,
-                                               const std::string &columns) {
-  const std::string command = std::string("'") + OMBRIX_READING_HOST + "' '" + folder + "' " + mode + " " + columns;
+                                               const std::string &columns, const std::string &variables = "") {
+  const std::string command =
+      variables + " '" + OMBRIX_READING_HOST + "' '" + folder + "' " + mode + " " + columns;
   FILE *out = ::popen(command.c_str(), "r");
   if (!out) return {};
   char buffer[256] = {};
@@ -470,5 +478,31 @@ TEST(FileListMemory, UnderALimitTheWalkFaultsInNoMoreThanWithGlibcsOwnBounds) {
   ASSERT_GT(own, 0);
   ASSERT_GT(limited, 0);
   EXPECT_LE(limited, own) << "own bounds " << own << " faults, under a limit " << limited;
+}
+
+// Under a limit the threads share one heap, unless the user set how many
+// heaps glibc may make, in either form: then the reader and walk threads
+// get theirs.
+TEST(FileListMemory, UnderALimitTheHeapCountTheUserSetIsKept) {
+  const std::string folder = TestFolder("heaps");
+  for (int i = 0; i < 20; ++i) WriteBytes(folder + "file " + std::to_string(i), std::to_string(i));
+  const struct {
+    const char *variables;
+    bool shared;
+  } kCases[] = {
+      {"", true},
+      {"MALLOC_ARENA_MAX=4", false},
+      {"GLIBC_TUNABLES=glibc.malloc.arena_max=4", false},
+      {"MALLOC_MMAP_THRESHOLD_=1048576", true},
+  };
+  for (const auto &c : kCases) {
+    const auto fields = ReadingHost(folder, "limited", "checksums", c.variables);
+    ASSERT_EQ(fields.count("heaps"), 1u) << c.variables;
+    const int heaps = std::stoi(fields.at("heaps"));
+    if (c.shared)
+      EXPECT_EQ(heaps, 1) << c.variables;
+    else
+      EXPECT_GT(heaps, 1) << c.variables;
+  }
 }
 #endif

@@ -6,7 +6,7 @@
 // there ("limited"), or set after it, with glibc's own bounds and the one
 // heap the list would have set ("own"). Built without the sanitizers, whose
 // allocator would take glibc's place (tests/CMakeLists.txt). One line:
-//   read <entries> done <0|1> faults <minor page faults while measured>
+//   read <entries> done <0|1> faults <minor page faults while measured> heaps <glibc's heaps at the end>
 // Usage: reading_host <folder> limited|own [documents|checksums|text|walk]
 #include "address_space.h"
 #include "filelist/core/FileListCore.h"
@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace ombrix;
@@ -37,6 +39,20 @@ public:
 private:
   std::atomic<uint64_t> looks_{0};
 };
+
+// The heaps glibc made for this process's threads, from its own report.
+int HeapCount() {
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *report = ::open_memstream(&text, &size);
+  if (!report) return -1;
+  ::malloc_info(0, report);
+  std::fclose(report);
+  int heaps = 0;
+  for (const char *at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++heaps;
+  std::free(text);
+  return heaps;
+}
 
 } // namespace
 
@@ -90,7 +106,7 @@ int main(int argc, char **argv) {
     QThread::msleep(5);
   }
   ::getrusage(RUSAGE_SELF, &after);
-  std::printf("read %d done %d faults %ld\n", core.ItemCount(), done && core.IsReadingOutDone() ? 1 : 0,
-              after.ru_minflt - before.ru_minflt);
+  std::printf("read %d done %d faults %ld heaps %d\n", core.ItemCount(), done && core.IsReadingOutDone() ? 1 : 0,
+              after.ru_minflt - before.ru_minflt, HeapCount());
   return 0;
 }
