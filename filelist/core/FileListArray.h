@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -82,6 +83,13 @@ inline void CheckArrayRoom(size_t bytes) {
 
 template <class T> class TListArray {
   static_assert(std::is_nothrow_move_constructible_v<T>, "elements move when a small array grows");
+  // Records that copy as bytes grow on the heap through realloc, which
+  // extends a block where it lies or has the kernel move a mapped one
+  // (mremap): no copy, and its pages are not faulted in anew. Where every
+  // block from 1 MiB on is mapped (an address-space limit) a doubling would
+  // otherwise fault in the whole array again at each step.
+  static constexpr bool kGrowsInPlace =
+      std::is_trivially_copyable_v<T> && alignof(T) <= alignof(std::max_align_t);
 
 public:
   using value_type = T;
@@ -238,6 +246,13 @@ private:
 
   void MoveToHeap(size_t grown) {
     CheckArrayRoom(grown * sizeof(T));
+    if constexpr (kGrowsInPlace) {
+      void *room = std::realloc(data_, grown * sizeof(T));
+      if (room == nullptr) throw std::bad_alloc();
+      data_ = static_cast<T *>(room);
+      capacity_ = grown;
+      return;
+    }
     T *room = std::allocator<T>().allocate(grown);
     std::uninitialized_move(data_, data_ + size_, room);
     const size_t count = size_;
@@ -262,6 +277,8 @@ private:
       __lsan_unregister_root_region(data_, reserved_);
 #endif
       ::munmap(data_, reserved_);
+    } else if constexpr (kGrowsInPlace) {
+      std::free(data_);
     } else if (data_ != nullptr) {
       std::allocator<T>().deallocate(data_, capacity_);
     }

@@ -260,6 +260,9 @@ public:
   int32_t CreateCheckSumSlot();
   int32_t CreateFolderSlot(int32_t fileCountAll, int32_t fileCountDirect, int32_t folderCountAll,
                            int32_t folderCountDirect, int32_t folderDeepness);
+  // Room for count more slots of a reader's category at once, before a start
+  // creates them one by one; throws std::bad_alloc, the slots as they were.
+  void ReserveReaderSlots(TFileListReaderCategory category, size_t count);
 
   // --- Columns ---------------------------------------------------------------
   const TFileListViewColumnInfos &ColumnInfos() const { return columnInfos_; }

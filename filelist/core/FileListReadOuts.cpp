@@ -25,6 +25,12 @@ template <class T> int32_t AppendSlot(TFileListCore &core, TListArray<T> &array,
   return static_cast<int32_t>(array.size()) - 1;
 }
 
+template <class T> void ReserveSlots(TFileListCore &core, TListArray<T> &array, size_t count) {
+  if (count <= array.capacity() - array.size()) return;
+  core.NoteChange();
+  array.reserve(array.size() + count);
+}
+
 } // namespace
 
 TFileListSlotPlan PlanSlotCodes(bool isFolder, int32_t fileCategory, std::string_view upperExt,
@@ -88,6 +94,19 @@ int32_t TFileListCore::CreateFolderSlot(int32_t fileCountAll, int32_t fileCountD
                                         int32_t folderCountDirect, int32_t folderDeepness) {
   return AppendSlot(*this, folderInfos_, TFileListViewFolderInfo{fileCountAll, fileCountDirect, folderCountAll,
                                                           folderCountDirect, folderDeepness});
+}
+
+void TFileListCore::ReserveReaderSlots(TFileListReaderCategory category, size_t count) {
+  switch (category) {
+  case flrcAudio: return ReserveSlots(*this, audioInfos_, count);
+  case flrcVideo: return ReserveSlots(*this, videoInfos_, count);
+  case flrcImage: return ReserveSlots(*this, imageInfos_, count);
+  case flrcText: return ReserveSlots(*this, textInfos_, count);
+  case flrcDocument: return ReserveSlots(*this, documentInfos_, count);
+  case flrcAttributes: return ReserveSlots(*this, attributeInfos_, count);
+  case flrcVolume: return ReserveSlots(*this, volumeInfos_, count);
+  case flrcCheckSums: return ReserveSlots(*this, checkSumInfos_, count);
+  }
 }
 
 // --- Switches --------------------------------------------------------------------

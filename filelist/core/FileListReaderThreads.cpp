@@ -15,14 +15,21 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace ombrix {
 
 namespace {
 
 constexpr uint64_t kHandOverIntervalMs = 1500;
+// A batch is handed over sooner once it holds this much: the room of a batch
+// is then the same whatever the pace of the reading, and used again from one
+// batch to the next (TRun::GiveBack).
+constexpr size_t kHandOverBytes = size_t{4} << 20;
+template <typename TResult> constexpr size_t kHandOverResults = kHandOverBytes / sizeof(TResult);
 constexpr uint32_t kReaderStackBytes = 4u * 1024 * 1024;
 // Runs that may find no room for one file while there is room to spare,
 // before the file ends read and empty as one that cannot be read.
@@ -75,6 +82,16 @@ const std::array<int32_t, kCheckSumSlotCount> kCheckSumAlgorithmOfSlot = {
     ChecksumAlgorithmId::SHA2_384, ChecksumAlgorithmId::SHA2_512};
 
 // --- Runs and their results --------------------------------------------------------
+
+struct TFileListReaderThreads::TInfoResult {
+  int32_t SlotIndex;
+  TFileListReadValue Value;
+};
+
+struct TFileListReaderThreads::TCheckSumResult {
+  int32_t SlotIndex;
+  TFileListViewCheckSumInfo CheckSums;
+};
 
 struct TFileListReaderThreads::TRun {
   TFileListReaderCategory Category = flrcAudio;
@@ -136,6 +153,44 @@ struct TFileListReaderThreads::TRun {
   // Main thread: the run's end came during a hold and waits for its end.
   bool EndHeld = false;
 
+  // A batch of results that the main thread merged comes back here emptied,
+  // with its room, for the thread's next batch. A batch grown anew from
+  // nothing for every hand-over would be mapped and faulted in again at each
+  // doubling from 1 MiB on where the address space is limited (every such
+  // block is mapped on its own there), where glibc's own bounds reuse the
+  // room freed in the heap.
+  std::mutex SpareLock;
+  std::vector<TInfoResult> SpareInfoResults;
+  std::vector<TCheckSumResult> SpareCheckSumResults;
+  template <typename TResult> std::vector<TResult> &Spare() {
+    if constexpr (std::is_same_v<TResult, TInfoResult>)
+      return SpareInfoResults;
+    else
+      return SpareCheckSumResults;
+  }
+  // Main thread: batch is merged; the larger room is kept.
+  template <typename TResult> void GiveBack(std::vector<TResult> &batch) {
+    batch.clear();
+    const std::lock_guard lock(SpareLock);
+    std::vector<TResult> &spare = Spare<TResult>();
+    if (batch.capacity() > spare.capacity()) spare.swap(batch);
+  }
+  // Reader thread: room for the next count results in results, which is
+  // empty: a merged batch's, or taken at once rather than step by step.
+  template <typename TResult> void TakeRoom(std::vector<TResult> &results, size_t count) {
+    {
+      const std::lock_guard lock(SpareLock);
+      std::vector<TResult> &spare = Spare<TResult>();
+      if (spare.capacity() > results.capacity()) results.swap(spare);
+    }
+    if (results.capacity() >= count) return;
+    try {
+      results.reserve(count);
+    } catch (const std::bad_alloc &) {
+      // The batch grows as it fills, as far as there is room.
+    }
+  }
+
   uint64_t Tick() const { return Clock ? Clock->TickCountMs() : SteadyMs(); }
 };
 
@@ -173,16 +228,6 @@ private:
   std::function<void()> body_;
   pthread_t id_{};
   bool started_ = false;
-};
-
-struct TFileListReaderThreads::TInfoResult {
-  int32_t SlotIndex;
-  TFileListReadValue Value;
-};
-
-struct TFileListReaderThreads::TCheckSumResult {
-  int32_t SlotIndex;
-  TFileListViewCheckSumInfo CheckSums;
 };
 
 // --- Construction ----------------------------------------------------------------
@@ -253,7 +298,10 @@ void TFileListReaderThreads::DeliverResults(const std::shared_ptr<TRun> &run,
   // Behind held ones, so that results keep their order.
   if (holding_ || !held_.empty()) {
     try {
-      held_.push_back([this, run, batch] { Merge(run, *batch); });
+      held_.push_back([this, run, batch] {
+        Merge(run, *batch);
+        run->GiveBack(*batch);
+      });
     } catch (const std::bad_alloc &) {
       // Not kept: those entries are read again once there is room.
       run->ShortOfMemory = true;
@@ -265,6 +313,7 @@ void TFileListReaderThreads::DeliverResults(const std::shared_ptr<TRun> &run,
   } catch (const std::bad_alloc &) {
     // After the merge (which marks what it could not take): only the status is lost.
   }
+  run->GiveBack(*batch);
 }
 
 void TFileListReaderThreads::DeliverRunEnd(const std::shared_ptr<TRun> &run) {
@@ -499,19 +548,33 @@ void TFileListReaderThreads::StartInfoReader(TFileListReaderCategory category, b
 
   auto run = std::make_shared<TRun>();
   run->Category = category;
-  for (int32_t i = first; i < count; ++i) {
-    TFileListViewItem &e = core_.ItemRef(i);
-    if (!Considers(t, e)) continue;
-    const int32_t v = e.*t.Field;
-    if (v == t.Pending) {
-      const int32_t slot = CreateSlot(core_, category, e.FullPath());
-      core_.ItemRef(i).*t.Field = slot;
-      run->Files.emplace_back(core_.Item(i).FullPath(), slot);
-    } else if (v >= 0) {
+  // The entries to read from first on: (entry, its slot or t.Pending).
+  auto eachToRead = [&](auto &&take) {
+    for (int32_t i = first; i < count; ++i) {
+      const TFileListViewItem &e = core_.Item(i);
+      if (!Considers(t, e)) continue;
+      const int32_t v = e.*t.Field;
       bool inRange = false;
-      if (!SlotIsRead(core_, category, v, inRange) && inRange) run->Files.emplace_back(e.FullPath(), v);
+      if (v == t.Pending || (v >= 0 && !SlotIsRead(core_, category, v, inRange) && inRange)) take(i, v);
     }
-  }
+  };
+  // Counted first, so that the work list and the category's array take
+  // their room at once: grown step by step, each step from 1 MiB on would be
+  // mapped and faulted in anew where the address space is limited.
+  size_t listed = 0, pending = 0;
+  eachToRead([&](int32_t, int32_t v) {
+    ++listed;
+    pending += v == t.Pending ? 1 : 0;
+  });
+  core_.ReserveReaderSlots(category, pending);
+  run->Files.reserve(listed);
+  eachToRead([&](int32_t i, int32_t v) {
+    if (v == t.Pending) {
+      v = CreateSlot(core_, category, core_.Item(i).FullPath());
+      core_.ItemRef(i).*t.Field = v;
+    }
+    run->Files.emplace_back(core_.Item(i).FullPath(), v);
+  });
   if (run->Files.empty()) return NothingToRead(category);
   run->WorkCount = ToInt32(run->Files.size());
   Launch(run);
@@ -544,11 +607,32 @@ TFileListReaderThreads::BuildCheckSumWorkList(bool fromStart, const TFileListChe
                                        std::numeric_limits<int64_t>::max()};
   int64_t largest = -1;
   for (int32_t i = first; i < count; ++i) largest = std::max(largest, core_.Item(i).Size);
+  // An entry without a slot, or whose record misses a wanted text.
+  auto toRead = [&](const TFileListViewItem &e) {
+    const int32_t slot = e.CheckSumInfoIndex;
+    if (slot == kSlotNone) return true;
+    if (slot < 0 || static_cast<size_t>(slot) >= core_.CheckSumInfos().size()) return false;
+    const TFileListViewCheckSumInfo &known = core_.CheckSumInfos()[static_cast<size_t>(slot)];
+    return std::any_of(wanted.begin(), wanted.end(),
+                       [&](const auto &w) { return known[static_cast<size_t>(w.second)].empty(); });
+  };
+  // Counted first, so that the work list and the slot array take their room
+  // at once: grown step by step, each step from 1 MiB on would be mapped and
+  // faulted in anew where the address space is limited.
+  size_t listed = 0, newSlots = 0;
+  for (int32_t i = first; i < count; ++i) {
+    const TFileListViewItem &e = core_.Item(i);
+    if (e.Size < 0 || !toRead(e)) continue;
+    ++listed;
+    newSlots += e.CheckSumInfoIndex == kSlotNone ? 1 : 0;
+  }
+  core_.ReserveReaderSlots(flrcCheckSums, newSlots);
+  items.reserve(listed);
   int64_t lower = 0;
   for (int64_t upper : kUpper) {
     for (int32_t i = first; i < count; ++i) {
       const TFileListViewItem &e = core_.Item(i);
-      if (e.Size < lower || e.Size >= upper) continue;
+      if (e.Size < lower || e.Size >= upper || !toRead(e)) continue;
       if (e.CheckSumInfoIndex == kSlotNone) {
         const int32_t slot = core_.CreateCheckSumSlot();
         core_.ItemRef(i).CheckSumInfoIndex = slot;
@@ -556,15 +640,10 @@ TFileListReaderThreads::BuildCheckSumWorkList(bool fromStart, const TFileListChe
         continue;
       }
       const int32_t slot = e.CheckSumInfoIndex;
-      if (slot < 0 || static_cast<size_t>(slot) >= core_.CheckSumInfos().size()) continue;
       const TFileListViewCheckSumInfo &known = core_.CheckSumInfos()[static_cast<size_t>(slot)];
-      bool missing = false;
       TFileListCheckSumWorkItem item{{}, e.FullPath(), slot};
-      for (const auto &[id, s] : wanted) {
-        item.CheckSums[static_cast<size_t>(s)] = known[static_cast<size_t>(s)];
-        missing |= known[static_cast<size_t>(s)].empty();
-      }
-      if (missing) items.push_back(std::move(item));
+      for (const auto &[id, s] : wanted) item.CheckSums[static_cast<size_t>(s)] = known[static_cast<size_t>(s)];
+      items.push_back(std::move(item));
     }
     if (largest < upper) break;
     lower = upper;
@@ -698,6 +777,8 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
     }
     uint64_t t0 = run->Tick();
     const int32_t last = ToInt32(run->Files.size()) - 1;
+    const size_t batchSize = kHandOverResults<TInfoResult>;
+    run->TakeRoom(results, std::min(batchSize, run->Files.size()));
     for (int32_t i = 0; i <= last; ++i) {
       if (run->Stop.load()) break;
       const auto &[path, slot] = run->Files[static_cast<size_t>(i)];
@@ -717,8 +798,9 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
         value = ClearedReadValue(run->Category);
       }
       results.push_back({slot, std::move(value)});
-      if (i % 2 == 1 && run->Tick() - t0 > kHandOverIntervalMs) {
+      if ((i % 2 == 1 && run->Tick() - t0 > kHandOverIntervalMs) || results.size() >= batchSize) {
         PostResults(run, results);
+        run->TakeRoom(results, std::min(batchSize, static_cast<size_t>(last - i)));
         t0 = run->Tick();
       }
     }
@@ -737,6 +819,8 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
   try {
     uint64_t t0 = run->Tick();
     const int32_t last = ToInt32(run->CheckSumItems.size()) - 1;
+    const size_t batchSize = kHandOverResults<TCheckSumResult>;
+    run->TakeRoom(finished, std::min(batchSize, run->CheckSumItems.size()));
     for (int32_t i = 0; i <= last; ++i) {
       if (run->Stop.load()) break;
       const TFileListCheckSumWorkItem &item = run->CheckSumItems[static_cast<size_t>(i)];
@@ -769,8 +853,9 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
         if (!any && run->Stop.load()) break;
       }
       finished.push_back(std::move(result));
-      if (run->Tick() - t0 > kHandOverIntervalMs) {
+      if (run->Tick() - t0 > kHandOverIntervalMs || finished.size() >= batchSize) {
         PostResults(run, finished);
+        run->TakeRoom(finished, std::min(batchSize, static_cast<size_t>(last - i)));
         t0 = run->Tick();
       }
     }

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 
@@ -93,8 +94,11 @@ inline void GiveBackFreedMemoryWhereAddressSpaceIsLimited() {
 // the next output's large buffers would come from the heap, where a small
 // block still in use above them keeps their room taken for good.
 inline constexpr size_t kLimitedMmapThresholdBytes = size_t{1} << 20;
-// The heap's free top beyond which freeing gives it back there: glibc's first.
-inline constexpr size_t kLimitedTrimThresholdBytes = size_t{128} << 10;
+// The heap's free top beyond which freeing gives it back there: twice the
+// mapping bound, as glibc sets it when it moves that bound itself. At glibc's
+// first 128 KiB a reader's block of a little more, freed at the top after
+// every file, was given back and taken and faulted in again for the next.
+inline constexpr size_t kLimitedTrimThresholdBytes = 2 * kLimitedMmapThresholdBytes;
 
 // glibc's bounds as this program fixed them (FixedHeapBounds().fixed false:
 // glibc moves them itself).
@@ -109,17 +113,25 @@ inline THeapBounds &FixedHeapBounds() {
 
 // Bounds the user set for glibc in its environment, through its tunables or
 // the older variables, are left as they are.
-inline bool HeapBoundsSetByUser() {
-  for (const char *variable : {"MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_", "MALLOC_MMAP_MAX_"})
+inline bool GlibcBoundSetByUser(std::initializer_list<const char *> variables,
+                                std::initializer_list<std::string_view> tunableNames) {
+  for (const char *variable : variables)
     if (std::getenv(variable) != nullptr) return true;
   const char *tunables = std::getenv("GLIBC_TUNABLES");
   if (!tunables) return false;
   const std::string_view set(tunables);
-  for (std::string_view bound : {"glibc.malloc.mmap_threshold", "glibc.malloc.trim_threshold", "glibc.malloc.top_pad",
-                                 "glibc.malloc.mmap_max"})
-    if (set.find(bound) != std::string_view::npos) return true;
+  for (std::string_view name : tunableNames)
+    if (set.find(name) != std::string_view::npos) return true;
   return false;
 }
+// Where blocks are mapped and the heap given back.
+inline bool HeapBoundsSetByUser() {
+  return GlibcBoundSetByUser({"MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_", "MALLOC_MMAP_MAX_"},
+                             {"glibc.malloc.mmap_threshold", "glibc.malloc.trim_threshold", "glibc.malloc.top_pad",
+                              "glibc.malloc.mmap_max"});
+}
+// How many heaps the threads may have.
+inline bool HeapCountSetByUser() { return GlibcBoundSetByUser({"MALLOC_ARENA_MAX"}, {"glibc.malloc.arena_max"}); }
 
 // glibc's bounds while a print writes its pages. Qt's PDF engine takes two
 // 16 MiB buffers for every page it packs and frees them again: with glibc's
@@ -181,10 +193,10 @@ inline constexpr size_t kLimitedThreadStackBytes = size_t{2} << 20;
 // stack instead of the 8 MiB of the usual stack limit: the pool alone would
 // take one per core, and under a tight limit Qt cannot start them and waits
 // for them for ever. Large blocks are mapped on their own
-// (kLimitedMmapThresholdBytes).
+// (kLimitedMmapThresholdBytes). A heap count or bounds the user set stay.
 inline void ShareHeapWhereAddressSpaceIsLimited() {
   if (!AddressSpaceIsLimited()) return;
-  ::mallopt(M_ARENA_MAX, 1);
+  if (!HeapCountSetByUser()) ::mallopt(M_ARENA_MAX, 1);
   if (!HeapBoundsSetByUser() && ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLimitedMmapThresholdBytes)) == 1 &&
       ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLimitedTrimThresholdBytes)) == 1)
     FixedHeapBounds() = {true, kLimitedMmapThresholdBytes, kLimitedTrimThresholdBytes};

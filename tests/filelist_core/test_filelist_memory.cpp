@@ -136,30 +136,37 @@ TEST(FileListMemory, ACommandRefusedItsRoomLeavesTheListAsItWas) {
 }
 
 // Bounds the user set for glibc are left as they are, whichever way they
-// were set; other tunables of glibc's are no such bounds.
+// were set: those of mapping and giving back, and the count of heaps, each
+// on its own; other tunables of glibc's are no such bounds.
 TEST(FileListMemory, HeapBoundsTheUserSetAreFoundInEitherForm) {
   const struct {
     const char *variable, *value;
-    bool set;
+    bool bounds, heaps;
   } kCases[] = {
-      {"GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=4194304", true},
-      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.trim_threshold=0", true},
-      {"GLIBC_TUNABLES", "glibc.malloc.top_pad=0", true},
-      {"GLIBC_TUNABLES", "glibc.malloc.mmap_max=0", true},
-      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", false},
-      {"MALLOC_MMAP_THRESHOLD_", "4194304", true},
-      {"MALLOC_TRIM_THRESHOLD_", "0", true},
-      {"MALLOC_TOP_PAD_", "0", true},
-      {"MALLOC_MMAP_MAX_", "0", true},
-      {"MALLOC_ARENA_MAX", "2", false},
+      {"GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=4194304", true, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.trim_threshold=0", true, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.top_pad=0", true, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.mmap_max=0", true, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", false, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.arena_max=2", false, true},
+      {"GLIBC_TUNABLES", "glibc.malloc.arena_test=2", false, false},
+      {"GLIBC_TUNABLES", "glibc.malloc.arena_max=4:glibc.malloc.mmap_threshold=0", true, true},
+      {"MALLOC_MMAP_THRESHOLD_", "4194304", true, false},
+      {"MALLOC_TRIM_THRESHOLD_", "0", true, false},
+      {"MALLOC_TOP_PAD_", "0", true, false},
+      {"MALLOC_MMAP_MAX_", "0", true, false},
+      {"MALLOC_ARENA_MAX", "2", false, true},
+      {"MALLOC_ARENA_TEST", "2", false, false},
   };
   for (const char *variable : {"GLIBC_TUNABLES", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_",
-                               "MALLOC_MMAP_MAX_", "MALLOC_ARENA_MAX"})
+                               "MALLOC_MMAP_MAX_", "MALLOC_ARENA_MAX", "MALLOC_ARENA_TEST"})
     ASSERT_EQ(std::getenv(variable), nullptr) << variable << " is set for the tests";
   EXPECT_FALSE(HeapBoundsSetByUser());
+  EXPECT_FALSE(HeapCountSetByUser());
   for (const auto &c : kCases) {
     ::setenv(c.variable, c.value, 1);
-    EXPECT_EQ(HeapBoundsSetByUser(), c.set) << c.variable << "=" << c.value;
+    EXPECT_EQ(HeapBoundsSetByUser(), c.bounds) << c.variable << "=" << c.value;
+    EXPECT_EQ(HeapCountSetByUser(), c.heaps) << c.variable << "=" << c.value;
     ::unsetenv(c.variable);
   }
 }
@@ -380,18 +387,28 @@ TEST(FileListMemory, UnderALimitEachOutputFindsTheRoomTheEarlierOnesFreed) {
 #ifdef OMBRIX_READING_HOST
 namespace {
 
-// The reading host's page faults while it reads the folder out, or -1.
-long ReadingFaults(const std::string &folder, const std::string &mode) {
-  const std::string command = std::string("'") + OMBRIX_READING_HOST + "' '" + folder + "' " + mode;
+// The reading host's line when it has read the folder out (its documents,
+// its checksums or text values, or only walked it), with variables set
+// before it; empty when it failed or did not finish.
+std::map<std::string, std::string> ReadingHost(const std::string &folder, const std::string &mode,
+                                               const std::string &columns, const std::string &variables = "") {
+  const std::string command =
+      variables + " '" + OMBRIX_READING_HOST + "' '" + folder + "' " + mode + " " + columns;
   FILE *out = ::popen(command.c_str(), "r");
-  if (!out) return -1;
+  if (!out) return {};
   char buffer[256] = {};
   const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
   const int status = ::pclose(out);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  const auto fields = Fields(buffer);
-  if (fields.count("done") == 0 || fields.at("done") != "1") return -1;
-  return std::stol(fields.at("faults"));
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  auto fields = Fields(buffer);
+  if (fields.count("done") == 0 || fields.at("done") != "1") return {};
+  return fields;
+}
+
+// The reading host's page faults while it reads the folder out, or -1.
+long ReadingFaults(const std::string &folder, const std::string &mode, const std::string &columns = "documents") {
+  const auto fields = ReadingHost(folder, mode, columns);
+  return fields.count("faults") ? std::stol(fields.at("faults")) : -1;
 }
 
 } // namespace
@@ -399,8 +416,9 @@ long ReadingFaults(const std::string &folder, const std::string &mode) {
 // Under an address-space limit every block from 1 MiB on is mapped on its
 // own and unmapped when freed. The readers' large pieces are kept by their
 // threads from file to file there, so reading costs the page faults it
-// costs with glibc's own bounds, which keep such blocks in the heap, instead
-// of a mapping faulted in anew for every file.
+// costs with glibc's own bounds (the same limit, set after the list was
+// made), which keep such blocks in the heap, instead of a mapping faulted in
+// anew for every file.
 TEST(FileListMemory, UnderALimitReadingFaultsInNoMoreThanWithGlibcsOwnBounds) {
   const std::string folder = TestFolder("reading");
   const std::string fixtures = OMBRIX_FIXTURES_DIR;
@@ -418,6 +436,74 @@ TEST(FileListMemory, UnderALimitReadingFaultsInNoMoreThanWithGlibcsOwnBounds) {
   ASSERT_GT(own, 0);
   ASSERT_GT(limited, 0);
   EXPECT_LE(limited, own + own / 4) << "own bounds " << own << " faults, under a limit " << limited;
+}
+
+// Many small files read under a limit, their checksums or their text
+// values. The checksum run (handed over every 4,500 files or so: the host's
+// paced clock) takes the room of its work list and slot array at once, and
+// its batches keep theirs from one hand-over to the next, instead of growing
+// anew by doublings that are each mapped and faulted in again. The text
+// reader's block of some hundred KiB, freed at the heap's top after every
+// file, stays there for the next one instead of being given back and faulted
+// in again.
+TEST(FileListMemory, UnderALimitSmallFilesAreReadWithNoMoreFaultsThanWithGlibcsOwnBounds) {
+  const std::string folder = TestFolder("small");
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    WriteBytes(folder + "file " + n + ".txt", n + std::string(static_cast<size_t>(i % 200), 'x'));
+  }
+  for (const char *columns : {"checksums", "text"}) {
+    const long own = ReadingFaults(folder, "own", columns);
+    const long limited = ReadingFaults(folder, "limited", columns);
+    ASSERT_GT(own, 0) << columns;
+    ASSERT_GT(limited, 0) << columns;
+    EXPECT_LE(limited, own + own / 10) << columns << ": own bounds " << own << " faults, under a limit " << limited;
+  }
+}
+
+// The walk of a large folder under a limit: the records of every entry that
+// copy as bytes grow where they lie, where glibc's own bounds copy them in
+// the heap; a doubling mapped anew would fault them in again. 140,000
+// entries: just past those records' doubling at 131,072, where one costs
+// most.
+TEST(FileListMemory, UnderALimitTheWalkFaultsInNoMoreThanWithGlibcsOwnBounds) {
+  const std::string folder = TestFolder("walk");
+  for (int f = 0; f < 140; ++f) {
+    const std::string sub = folder + "folder " + std::to_string(f) + "/";
+    std::filesystem::create_directory(sub);
+    for (int i = 0; i < 1000; ++i) WriteBytes(sub + std::to_string(i), "");
+  }
+  const long own = ReadingFaults(folder, "own", "walk");
+  const long limited = ReadingFaults(folder, "limited", "walk");
+  ASSERT_GT(own, 0);
+  ASSERT_GT(limited, 0);
+  EXPECT_LE(limited, own) << "own bounds " << own << " faults, under a limit " << limited;
+}
+
+// Under a limit the threads share one heap, unless the user set how many
+// heaps glibc may make, in either form: then the reader and walk threads
+// get theirs.
+TEST(FileListMemory, UnderALimitTheHeapCountTheUserSetIsKept) {
+  const std::string folder = TestFolder("heaps");
+  for (int i = 0; i < 20; ++i) WriteBytes(folder + "file " + std::to_string(i), std::to_string(i));
+  const struct {
+    const char *variables;
+    bool shared;
+  } kCases[] = {
+      {"", true},
+      {"MALLOC_ARENA_MAX=4", false},
+      {"GLIBC_TUNABLES=glibc.malloc.arena_max=4", false},
+      {"MALLOC_MMAP_THRESHOLD_=1048576", true},
+  };
+  for (const auto &c : kCases) {
+    const auto fields = ReadingHost(folder, "limited", "checksums", c.variables);
+    ASSERT_EQ(fields.count("heaps"), 1u) << c.variables;
+    const int heaps = std::stoi(fields.at("heaps"));
+    if (c.shared)
+      EXPECT_EQ(heaps, 1) << c.variables;
+    else
+      EXPECT_GT(heaps, 1) << c.variables;
+  }
 }
 #endif
 
