@@ -620,19 +620,28 @@ TEST(FileListMemory, ReaderThreadsStartedWithoutRoomWaitForItAndThenReadEveryVal
   }
 }
 
+// The one line of a mode of the thread-start program that lives on; false,
+// said, when it ended otherwise.
+testing::AssertionResult RunThreadStartHostLine(const std::string &folder, const char *mode,
+                                                std::map<std::string, std::string> &fields) {
+  const std::string command = std::string("'") + OMBRIX_THREAD_START_HOST + "' '" + folder + "' " + mode;
+  FILE *out = ::popen(command.c_str(), "r");
+  if (!out) return testing::AssertionFailure() << "not started";
+  char buffer[256] = {};
+  const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
+  const int status = ::pclose(out);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return testing::AssertionFailure() << "the program did not live on: status " << status;
+  fields = Fields(buffer);
+  return testing::AssertionSuccess();
+}
+
 // A spreadsheet's rows file closes on a thread of its own; let go where no
 // memory is left for that thread (as on the way out of a save that ran out),
 // it is closed at once instead of ending the program.
 TEST(FileListMemory, ASheetsRowsFileWithoutRoomForItsClosingThreadIsClosedAtOnce) {
-  const std::string command = std::string("'") + OMBRIX_THREAD_START_HOST + "' - sheetclose";
-  FILE *out = ::popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  char buffer[256] = {};
-  const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
-  const int status = ::pclose(out);
-  ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the program did not live on: exit status " << WEXITSTATUS(status);
-  const auto fields = Fields(buffer);
+  std::map<std::string, std::string> fields;
+  ASSERT_TRUE(RunThreadStartHostLine("-", "sheetclose", fields));
   EXPECT_EQ(fields.at("closed"), "1");
   EXPECT_NE(fields.at("refused"), "0");
 }
@@ -642,15 +651,8 @@ TEST(FileListMemory, ASheetsRowsFileWithoutRoomForItsClosingThreadIsClosedAtOnce
 // descriptor that thread would have synced is not left open.
 TEST(FileListMemory, ACommitWhoseSyncThreadFindsNoRoomLeavesNoDescriptorOpen) {
   const std::string folder = TestFolder("sync-sweep");
-  const std::string command = std::string("'") + OMBRIX_THREAD_START_HOST + "' '" + folder + "' syncsweep";
-  FILE *out = ::popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  char buffer[256] = {};
-  const bool got = std::fgets(buffer, sizeof buffer, out) != nullptr;
-  const int status = ::pclose(out);
-  ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the program did not live on: exit status " << WEXITSTATUS(status);
-  const auto fields = Fields(buffer);
+  std::map<std::string, std::string> fields;
+  ASSERT_TRUE(RunThreadStartHostLine(folder, "syncsweep", fields));
   EXPECT_GT(std::stol(fields.at("commits")), 1);
   EXPECT_EQ(fields.at("leaked"), "0");
 }

@@ -117,30 +117,7 @@ extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr, voi
   return error;
 }
 
-extern "C" void *malloc(size_t size) {
-  if (NextAllocationFails()) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  return __libc_malloc(size);
-}
-
-extern "C" void *calloc(size_t count, size_t size) {
-  if (NextAllocationFails()) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  return __libc_calloc(count, size);
-}
-
-extern "C" void *realloc(void *block, size_t size) {
-  // realloc(block, 0) frees: nothing to refuse.
-  if ((block == nullptr || size != 0) && NextAllocationFails()) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  return __libc_realloc(block, size);
-}
+#include "refusing_allocator.h"
 
 extern "C" int __cxa_thread_atexit_impl(void (*destructor)(void *), void *object, void *library) {
   using TRegister = int (*)(void (*)(void *), void *, void *);
