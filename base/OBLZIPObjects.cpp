@@ -1,6 +1,7 @@
 #include "base/OBLZIPObjects.h"
 
 #include "base/OBLFileAndDirFuncs.h"
+#include "base/OBLFileDescriptor.h"
 #include "base/OBLUnicode.h"
 
 #include <zip.h>
@@ -102,31 +103,17 @@ bool ReadAt(int fd, char *to, uint64_t count, uint64_t offset) {
   return true;
 }
 
-class TFileDescriptor {
-public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
-  ~TFileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFileDescriptor(const TFileDescriptor &) = delete;
-  TFileDescriptor &operator=(const TFileDescriptor &) = delete;
-  int Get() const { return fd_; }
-
-private:
-  int fd_;
-};
-
 } // namespace
 
 bool ZipEndRecordsAreSound(const std::string &zipFileName) {
   // Non-blocking: a FIFO under this name must not hold the read up.
-  TFileDescriptor file(::open(zipFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  TFd file(::open(zipFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
-  if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return true;
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return true;
   const uint64_t fileSize = uint64_t(st.st_size);
   const uint64_t tailStart = fileSize - std::min(fileSize, kEndSearchBytes);
   std::string tail(size_t(fileSize - tailStart), '\0');
-  if (!ReadAt(file.Get(), tail.data(), tail.size(), tailStart)) return true;
+  if (!ReadAt(file.get(), tail.data(), tail.size(), tailStart)) return true;
   // libzip reads every end record it finds there, not only the last one, and
   // sizes a table for each: what they declare counts together.
   uint64_t entries = 0, directoryBytes = 0;
@@ -141,7 +128,7 @@ bool ZipEndRecordsAreSound(const std::string &zipFileName) {
       const uint64_t locatorAt = tailStart + at - kZip64LocatorBytes;
       char zip64[kZip64EndRecordBytes];
       if (zip64At > locatorAt || locatorAt - zip64At < kZip64EndRecordBytes ||
-          !ReadAt(file.Get(), zip64, sizeof zip64, zip64At) || std::memcmp(zip64, "PK\6\6", 4) != 0)
+          !ReadAt(file.get(), zip64, sizeof zip64, zip64At) || std::memcmp(zip64, "PK\6\6", 4) != 0)
         continue;
       count = LittleEndian(zip64 + 32, 8);
       size = LittleEndian(zip64 + 40, 8);
