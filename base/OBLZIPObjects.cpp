@@ -115,12 +115,16 @@ bool ZipEndRecordsAreSound(const std::string &zipFileName) {
   std::string tail(size_t(fileSize - tailStart), '\0');
   if (!ReadAt(file.get(), tail.data(), tail.size(), tailStart)) return true;
   // libzip reads every end record it finds there, not only the last one, and
-  // sizes a table for each: what they declare counts together.
+  // sizes a table for each: what they declare counts together. A record whose
+  // directory does not fit before it libzip passes over before it sizes
+  // anything (a stray one in the comment of a real archive); only when no
+  // record is left is the archive damaged.
   uint64_t entries = 0, directoryBytes = 0;
+  bool passedOver = false, used = false;
   for (size_t at = tail.find("PK\5\6"); at != std::string::npos && at + kEndRecordBytes <= tail.size();
        at = tail.find("PK\5\6", at + 1)) {
     const char *record = tail.data() + at;
-    uint64_t count = 0, size = 0, offset = 0, directoryEnd = 0;
+    uint64_t count = 0, size = 0, offset = 0, directoryEnd = 0, libzipDirectoryEnd = 0;
     if (at >= kZip64LocatorBytes && std::memcmp(record - kZip64LocatorBytes, "PK\6\7", 4) == 0) {
       // The ZIP64 end record's values stand for the others. One that is not
       // there, or not before its locator, libzip passes over.
@@ -134,6 +138,10 @@ bool ZipEndRecordsAreSound(const std::string &zipFileName) {
       size = LittleEndian(zip64 + 40, 8);
       offset = LittleEndian(zip64 + 48, 8);
       directoryEnd = zip64At;
+      // libzip's own bound for it counts the record's offset from the start
+      // of the bytes it searched, not from the file's: a directory within
+      // that bound it uses, and refusing those stays with the check below.
+      libzipDirectoryEnd = tailStart + zip64At;
     } else {
       // A record of another disk, or whose two entry counts differ, libzip
       // passes over before it sizes anything.
@@ -141,8 +149,13 @@ bool ZipEndRecordsAreSound(const std::string &zipFileName) {
       count = LittleEndian(record + 10, 2);
       size = LittleEndian(record + 12, 4);
       offset = LittleEndian(record + 16, 4);
-      directoryEnd = tailStart + at;
+      directoryEnd = libzipDirectoryEnd = tailStart + at;
     }
+    if (offset > libzipDirectoryEnd || size > libzipDirectoryEnd - offset) {
+      passedOver = true;
+      continue;
+    }
+    used = true;
     if (offset > directoryEnd || size > directoryEnd - offset) return false;
     if (count > size / kDirectoryEntryBytes) return false;
     // Each is at most the file's size now, so the sums cannot overflow.
@@ -150,7 +163,7 @@ bool ZipEndRecordsAreSound(const std::string &zipFileName) {
     directoryBytes += size;
     if (entries > kMaxZipEntries || directoryBytes > kMaxZipDirectoryBytes) return false;
   }
-  return true;
+  return used || !passedOver;
 }
 
 // ------------------------------------------------------------ TZipFileExtractor

@@ -26,8 +26,10 @@ constexpr uint64_t kMaxZipDirectoryBytes = 64ull * 1024 * 1024;
 // kMaxZipDirectoryBytes of central directory, more entries than fit in the
 // directory's bytes, or a directory that does not lie in the file before the
 // records. libzip sizes its entry table by these values before it reads one
-// entry, so such an archive is damaged and never given to libzip. True when
-// the file cannot be read or has no such records: libzip tells those.
+// entry, so such an archive is damaged and never given to libzip. A record
+// whose directory does not fit before it libzip passes over, and so does
+// this check, unless no other record is left. True when the file cannot be
+// read or has no such records: libzip tells those.
 bool ZipEndRecordsAreSound(const std::string &zipFileName);
 
 class TZipFileExtractor {

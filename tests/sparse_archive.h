@@ -23,6 +23,14 @@ inline std::string EndRecord(uint16_t count, uint32_t size, uint32_t offset) {
          LittleEndian(size, 4) + LittleEndian(offset, 4) + LittleEndian(0, 2);
 }
 
+// A whole archive with its end record's comment set to comment.
+inline std::string WithComment(std::string archive, const std::string &comment) {
+  const size_t end = archive.rfind("PK\x05\x06");
+  if (end == std::string::npos || end + 22 > archive.size()) return archive;
+  archive.resize(end + 20);
+  return archive + LittleEndian(comment.size(), 2) + comment;
+}
+
 // The end of an archive of fileSize bytes: a ZIP64 end record with these
 // values, then `records` pairs of a locator pointing to it and a classic
 // record that leaves the values to it.

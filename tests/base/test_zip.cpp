@@ -159,6 +159,7 @@ TEST(ZipEndRecords, DeclarationsNoDocumentNeedsAreRefusedBeforeLibzipSeesThem) {
   const uint64_t zip64At = MiB - 98;
   std::string otherDisk = EndRecord(65535, 1000, 0);
   otherDisk[4] = 1;
+  const std::string stray = EndRecord(1, 46, 0x7FFFFFF0);
   const struct Row {
     const char *what;
     uint64_t fileSize;
@@ -189,6 +190,14 @@ TEST(ZipEndRecords, DeclarationsNoDocumentNeedsAreRefusedBeforeLibzipSeesThem) {
       {"classic, over the bound", 128 * MiB, EndRecord(10, uint32_t(maxBytes + 1), 0), false},
       // Records libzip passes over before it sizes anything.
       {"classic, of another disk", 4 * KiB, otherDisk, true},
+      // A record whose directory does not fit before it (as a stray one in a
+      // comment) beside one that libzip uses: the other one decides.
+      {"a stray record after a sound one", 4 * KiB, EndRecord(2, 92, 4 * KiB - 44 - 92) + stray, true},
+      {"a stray record before a sound one", 4 * KiB, stray + EndRecord(2, 92, 4 * KiB - 22 - 92), true},
+      {"a stray record beside one over the bound", 128 * MiB, EndRecord(10, uint32_t(maxBytes + 1), 0) + stray,
+       false},
+      {"a stray ZIP64 record beside a sound one", MiB, Zip64End(MiB - 22, 10, 2 * MiB, 0) + EndRecord(0, 0, 0), true},
+      {"two stray records", 4 * KiB, stray + stray, false},
       {"a locator that points to no ZIP64 record", 2 * GiB,
        "PK\x06\x07" + sparsezip::LittleEndian(0, 4) + sparsezip::LittleEndian(4096, 8) +
            sparsezip::LittleEndian(1, 4) + EndRecord(65535, 0xFFFFFFFF, 0xFFFFFFFF),
@@ -250,6 +259,50 @@ TEST(ZipEndRecords, RealArchivesAndAZip64EndAreRead) {
     EXPECT_TRUE(zip.IsZipArchive());
   }
   EXPECT_GE(archives, 10);
+}
+
+// A stray end record that libzip passes over, since its directory does not
+// fit before it, leaves a real package readable: in the archive's comment
+// (libzip reads it; zipinfo and python3 take the last record there and
+// refuse it) or in the data of a stored entry (all of them read it).
+TEST(ZipEndRecords, AStrayRecordLeavesARealPackageReadable) {
+  const std::string dir = TestFolder();
+  const std::string stray = sparsezip::EndRecord(1, 46, 0x7FFFFFF0);
+  const std::string core = "<cp:coreProperties><dc:title>Stray</dc:title></cp:coreProperties>";
+  WriteFile(dir + "parts/aaa.bin", "embedded " + stray + " archive end");
+  WriteFile(dir + "parts/docProps/core.xml", core);
+  TZipperFilelist z({dir + "parts/aaa.bin", dir + "parts/docProps/core.xml"}, dir + "stored.docx");
+  z.SetFirstEntryStored(true);
+  ASSERT_TRUE(z.Zip()) << z.LastError();
+  const std::string stored = ReadBytes(dir + "stored.docx");
+  ASSERT_NE(stored.find(stray), std::string::npos);
+  WriteFile(dir + "comment.docx", sparsezip::WithComment(stored, "Written by a tool " + stray + " that says so"));
+  for (const char *name : {"stored.docx", "comment.docx"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + name;
+    zip_t *plain = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(zip_get_num_entries(plain, 0), 2);
+    zip_discard(plain);
+    EXPECT_TRUE(ZipEndRecordsAreSound(path));
+    TZipFileExtractor zip(path);
+    EXPECT_EQ(zip.ExtractToString("docProps/core.xml"), core);
+  }
+  const std::string q = testutil::ShellQuote(dir + "stored.docx");
+  bool ranOne = false;
+  if (HaveTool("zipinfo")) {
+    ranOne = true;
+    EXPECT_EQ(RunCommand("zipinfo -1 " + q + " 2>&1"), "aaa.bin\ndocProps/core.xml\n");
+  }
+  if (HaveTool(testutil::kPython)) {
+    ranOne = true;
+    const std::string script = "import sys, zipfile\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "print(z.namelist(), z.read(\"docProps/core.xml\").decode())\n";
+    EXPECT_EQ(RunCommand(testutil::kPython + " -c " + testutil::ShellQuote(script) + " " + q + " 2>&1"),
+              "['aaa.bin', 'docProps/core.xml'] " + core + "\n");
+  }
+  if (!ranOne) OMBRIX_ORACLE_MISSING("neither zipinfo nor python3 is installed");
 }
 
 TEST(ZipperFilelist, EntryNamesAreRelativeSafeUTF8) {
