@@ -38,6 +38,13 @@ TBuffer Resynchronise(const uint8_t *p, size_t n) {
 // neither with one frame nor with many.
 constexpr size_t kMaxInflatedTag = 16u << 20;
 
+// Frames of one ID that a tag keeps: the first ones (a lookup by language
+// and description takes the first that fits) and, in one more place, the
+// last one so far (a field's text is the last frame's). Real tags repeat an
+// ID a few times at most; a tag of millions of tiny frames keeps a few
+// hundred.
+constexpr size_t kKeptFramesPerID = 16;
+
 bool IsFrameIDChar(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
 
 constexpr const char *kFrameIDs22 =
@@ -152,6 +159,7 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
   const size_t h = VersionMajor == 2 ? 6 : 10;
   const size_t idLen = VersionMajor == 2 ? 3 : 4;
   Frames.clear();
+  inflateBudget_ = kMaxInflatedTag;
   const int64_t tagEnd = int64_t(Size) - (FooterPresent ? 10 : 0);
   const int64_t end = std::min<int64_t>(tagEnd, stream.Size());
   if (start >= end) return id3ResultOK;
@@ -166,7 +174,10 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
   const bool wholeResync = Unsynchronisation && VersionMajor < 4;
   if (wholeResync) body = Resynchronise(body.data(), body.size());
 
-  size_t inflateBudget = kMaxInflatedTag;
+  // Per field: how many of its frames were met, and where the place of the
+  // last one is.
+  size_t seen[id3fCount] = {};
+  size_t lastPlace[id3fCount] = {};
   size_t pos = 0;
   while (pos < body.size()) {
     size_t left = body.size() - pos;
@@ -184,59 +195,68 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
     }
     uint32_t size = VersionMajor == 2 ? GetU24BE(fh + 3) : VersionMajor == 4 ? SynchSafe(fh + 4) : GetU32BE(fh + 4);
     if (size > left - h) return truncated ? id3ResultShort : id3ResultError;
-    TID3v2Frame frame;
+    pos += h + size;
+    const int32_t field = FieldOfFrame(AsView(fh, idLen));
+    if (field < 0) continue;
+    const size_t met = seen[field]++;
+    if (met == kKeptFramesPerID) lastPlace[field] = Frames.size();
+    TID3v2Frame &frame = met <= kKeptFramesPerID ? Frames.emplace_back() : Frames[lastPlace[field]];
     frame.ID.assign(reinterpret_cast<const char *>(fh), idLen);
     frame.Size = size;
-    frame.Header.assign(fh, fh + h);
-    const uint8_t *data = fh + h;
-    pos += h + size;
-
-    if (VersionMajor == 2) {
-      frame.Data.assign(data, data + size);
-      Frames.push_back(std::move(frame));
-      continue;
-    }
-    // Frame format flags: extra bytes before the content, compression,
-    // encryption and (2.4) per-frame unsynchronisation.
-    const uint8_t flags = fh[9];
-    TBuffer content;
-    if (VersionMajor == 4 && ((flags & 0x02) || Unsynchronisation)) content = Resynchronise(data, size);
-    else content.assign(data, data + size);
-    size_t skip = 0;
-    bool compressed = false, encrypted = false;
-    size_t declared = 0;
-    if (VersionMajor == 3) {
-      compressed = flags & 0x80;
-      encrypted = flags & 0x40;
-      if (compressed && content.size() >= 4) declared = GetU32BE(content.data());
-      skip = (compressed ? 4 : 0) + (encrypted ? 1 : 0) + ((flags & 0x20) ? 1 : 0);
-    } else {
-      compressed = flags & 0x08;
-      encrypted = flags & 0x04;
-      size_t dli = (flags & 0x40 ? 1 : 0) + (encrypted ? 1 : 0);
-      if ((flags & 0x01) && content.size() >= dli + 4) declared = SynchSafe(content.data() + dli);
-      skip = dli + ((flags & 0x01) ? 4 : 0);
-    }
-    if (skip > content.size() || encrypted) {
-      content.clear();
-    } else if (compressed) {
-      // Only frames that a field looks up are worth inflating; the others,
-      // and those past the budget, keep no content.
-      TBuffer out;
-      if (inflateBudget > 0 && IsFieldFrame(frame.ID)) {
-        const size_t cap = declared > 0 ? std::min(declared, inflateBudget) : inflateBudget;
-        size_t inflated = 0;
-        InflateWhole(content.data() + skip, content.size() - skip, cap, out, &inflated);
-        inflateBudget -= std::min(inflated, inflateBudget);
-      }
-      content = std::move(out);
-    } else if (skip > 0) {
-      content.erase(content.begin(), content.begin() + ptrdiff_t(skip));
-    }
-    frame.Data = std::move(content);
-    Frames.push_back(std::move(frame));
+    frame.Flags = VersionMajor == 2 ? 0 : fh[9];
+    frame.Stored.assign(fh + h, fh + h + size);
   }
   return id3ResultOK;
+}
+
+const TBuffer &TID3v2Tag::Content(const TID3v2Frame &frame) const {
+  if (frame.Decoded) return frame.Data;
+  TBuffer stored = std::move(frame.Stored);
+  frame.Stored = TBuffer();
+  frame.Decoded = true;
+  if (VersionMajor == 2) {
+    frame.Data = std::move(stored);
+    return frame.Data;
+  }
+  // Frame format flags: extra bytes before the content, compression,
+  // encryption and (2.4) per-frame unsynchronisation.
+  const uint8_t flags = frame.Flags;
+  TBuffer content;
+  if (VersionMajor == 4 && ((flags & 0x02) || Unsynchronisation)) content = Resynchronise(stored.data(), stored.size());
+  else content = std::move(stored);
+  size_t skip = 0;
+  bool compressed = false, encrypted = false;
+  size_t declared = 0;
+  if (VersionMajor == 3) {
+    compressed = flags & 0x80;
+    encrypted = flags & 0x40;
+    if (compressed && content.size() >= 4) declared = GetU32BE(content.data());
+    skip = (compressed ? 4 : 0) + (encrypted ? 1 : 0) + ((flags & 0x20) ? 1 : 0);
+  } else {
+    compressed = flags & 0x08;
+    encrypted = flags & 0x04;
+    size_t dli = (flags & 0x40 ? 1 : 0) + (encrypted ? 1 : 0);
+    if ((flags & 0x01) && content.size() >= dli + 4) declared = SynchSafe(content.data() + dli);
+    skip = dli + ((flags & 0x01) ? 4 : 0);
+  }
+  if (skip > content.size() || encrypted) {
+    content.clear();
+  } else if (compressed) {
+    // Only frames that are read inflate, and only they count against the
+    // budget: a picture that no column shows takes nothing from a title.
+    TBuffer out;
+    if (inflateBudget_ > 0) {
+      const size_t cap = declared > 0 ? std::min(declared, inflateBudget_) : inflateBudget_;
+      size_t inflated = 0;
+      InflateWhole(content.data() + skip, content.size() - skip, cap, out, &inflated);
+      inflateBudget_ -= std::min(inflated, inflateBudget_);
+    }
+    content = std::move(out);
+  } else if (skip > 0) {
+    content.erase(content.begin(), content.begin() + ptrdiff_t(skip));
+  }
+  frame.Data = std::move(content);
+  return frame.Data;
 }
 
 std::string TID3v2Tag::FrameID(int32_t field) const {
@@ -249,10 +269,13 @@ std::string TID3v2Tag::FrameID(int32_t field) const {
   }
 }
 
-bool TID3v2Tag::IsFieldFrame(std::string_view id) const {
+int32_t TID3v2Tag::FieldOfFrame(std::string_view id) const {
+  const char *table = VersionMajor == 2 ? kFrameIDs22 : VersionMajor == 3 ? kFrameIDs23 : VersionMajor == 4 ? kFrameIDs24 : nullptr;
+  const size_t idLen = VersionMajor == 2 ? 3 : 4;
+  if (!table || id.size() != idLen) return -1;
   for (int32_t field = 0; field < id3fCount; ++field)
-    if (FrameID(field) == id) return true;
-  return false;
+    if (id == std::string_view(table + idLen * size_t(field), idLen)) return field;
+  return -1;
 }
 
 int32_t TID3v2Tag::FindFrame(int32_t field) const {
@@ -270,8 +293,9 @@ int32_t TID3v2Tag::FindFrameEx(int32_t field, std::string_view language, std::st
     const TID3v2Frame &f = Frames[i];
     if (f.ID != id) continue;
     if (!language.empty() && language != "*") {
-      if (f.Data.size() < 1 + language.size()) continue;
-      if (AsView(f.Data.data() + 1, std::min<size_t>(3, f.Data.size() - 1)) != language) continue;
+      const TBuffer &d = Content(f);
+      if (d.size() < 1 + language.size()) continue;
+      if (AsView(d.data() + 1, std::min<size_t>(3, d.size() - 1)) != language) continue;
     }
     if (description != "*" && GetDescription(f) != description) continue;
     return int32_t(i);
@@ -281,13 +305,14 @@ int32_t TID3v2Tag::FindFrameEx(int32_t field, std::string_view language, std::st
 
 std::string TID3v2Tag::GetText(int32_t field) const {
   int32_t i = FindFrame(field);
-  if (i < 0 || Frames[i].Data.empty()) return {};
-  const TBuffer &d = Frames[i].Data;
+  if (i < 0) return {};
+  const TBuffer &d = Content(Frames[i]);
+  if (d.empty()) return {};
   return DecodeText(d, 1, d[0], int64_t(d.size()) - 1);
 }
 
 bool TID3v2Tag::FindDescriptionEnd(const TID3v2Frame &frame, size_t &end, size_t &next) const {
-  const TBuffer &d = frame.Data;
+  const TBuffer &d = Content(frame);
   if (d.empty()) return false;
   const int e = d[0];
   if (e == 1 || e == 2) {
@@ -311,7 +336,8 @@ bool TID3v2Tag::FindDescriptionEnd(const TID3v2Frame &frame, size_t &end, size_t
 std::string TID3v2Tag::GetDescription(const TID3v2Frame &frame) const {
   size_t end = 0, next = 0;
   if (!FindDescriptionEnd(frame, end, next)) return {};
-  return DecodeText(frame.Data, 4, frame.Data[0], int64_t(end) - 4);
+  const TBuffer &d = Content(frame);
+  return DecodeText(d, 4, d[0], int64_t(end) - 4);
 }
 
 std::string TID3v2Tag::GetTextEx(int32_t field, std::string_view language, std::string_view description) const {
@@ -320,7 +346,8 @@ std::string TID3v2Tag::GetTextEx(int32_t field, std::string_view language, std::
   const TID3v2Frame &f = Frames[i];
   size_t end = 0, next = 0;
   if (!FindDescriptionEnd(f, end, next)) return {};
-  return DecodeText(f.Data, next, f.Data[0], int64_t(f.Data.size()) - int64_t(next));
+  const TBuffer &d = Content(f);
+  return DecodeText(d, next, d[0], int64_t(d.size()) - int64_t(next));
 }
 
 std::string TID3v2Tag::DecodeText(const TBuffer &data, size_t start, int encoding, int64_t length) {

@@ -48,15 +48,21 @@ public:
   bool HasTrackNo = false;
 };
 
+// A frame that some field looks up (TID3v2Tag::FrameID); the tag keeps no
+// other frames.
 struct TID3v2Frame {
   std::string ID;
-  uint32_t Size = 0; // data size as the frame header states it
-  TBuffer Header;
-  // The frame's content, unsynchronisation undone and a compressed frame
-  // inflated; byte 0 is the text encoding in text frames. Empty for a
-  // compressed frame that no field looks up (FrameID) or that comes after
-  // the tag's compressed frames inflated to 16 MiB together.
-  TBuffer Data;
+  uint32_t Size = 0;  // data size as the frame header states it
+  uint8_t Flags = 0;  // the format flags of 2.3 and 2.4 (compression, ...); 0 in 2.2
+  // The frame's data as the tag holds it (the whole tag's unsynchronisation
+  // undone), until the content is first asked for.
+  mutable TBuffer Stored;
+  // The content (TID3v2Tag::Content), made on first use: unsynchronisation of
+  // the frame undone and a compressed frame inflated; byte 0 is the text
+  // encoding in text frames. Empty for a compressed frame that would inflate
+  // past what the tag's frames read so far have left of 16 MiB.
+  mutable TBuffer Data;
+  mutable bool Decoded = false;
 };
 
 // Field indexes of TID3v2Tag::FrameID.
@@ -82,6 +88,9 @@ public:
   std::string GetText(int32_t field) const;
   std::string GetTextEx(int32_t field, std::string_view language, std::string_view description) const;
   std::string GetDescription(const TID3v2Frame &frame) const;
+  // The frame's content, made on first use; only then does a compressed
+  // frame inflate and count against the tag's budget.
+  const TBuffer &Content(const TID3v2Frame &frame) const;
   std::string GetGenre() const;
   static std::string DecodeText(const TBuffer &data, size_t start, int encoding, int64_t length);
 
@@ -97,8 +106,10 @@ public:
   std::vector<TID3v2Frame> Frames;
 
 private:
-  // The frame ID is one that FrameID gives for a field in this version.
-  bool IsFieldFrame(std::string_view id) const;
+  // The field whose FrameID in this version the frame ID is, or -1.
+  int32_t FieldOfFrame(std::string_view id) const;
+  // What the compressed frames read so far have left to inflate to.
+  mutable size_t inflateBudget_ = 0;
   // End of the description of a comment-like frame (terminator excluded) and
   // the start of what follows it; false without a terminator.
   bool FindDescriptionEnd(const TID3v2Frame &frame, size_t &end, size_t &next) const;

@@ -1,5 +1,6 @@
 // Damaged files: every truncation and a sweep of byte changes over real and
 // hand-built files must give clean results from every audio reader.
+#include "readers/OBLAudioInfo.h"
 #include "readers/OBLAudioInfoAPE.h"
 #include "readers/OBLAudioInfoMP3.h"
 #include "readers/OBLAudioInfoWAV.h"
@@ -27,7 +28,7 @@ void ReadEverything(const std::string &path, int64_t size) {
   TID3v2Tag v2;
   v2.ReadFromStream(f);
   size_t stored = 0;
-  for (const auto &fr : v2.Frames) stored += fr.Header.size();
+  for (const auto &fr : v2.Frames) stored += fr.Stored.size();
   EXPECT_LE(int64_t(stored), size);
   for (int field = 0; field < id3fCount; ++field) EXPECT_TRUE(IsValidUTF8(v2.GetText(field)));
   EXPECT_TRUE(IsValidUTF8(v2.GetTextEx(id3fComment, "*", "")));
@@ -133,51 +134,98 @@ TEST(AudioHostile, HandBuiltTagsReadWhole) {
   EXPECT_EQ(v1.GetGenre(), "Rock");
 }
 
-// The compressed frames of one tag inflate to at most 16 MiB together, as one
-// frame may: frames past that keep no content, the frames before and the
-// uncompressed ones after are read. Compressed frames that no field looks up
-// are not inflated at all.
-TEST(AudioHostile, CompressedFramesOfATagInflateToOneFramesCapTogether) {
+namespace {
+
+std::string TextFrame23(const std::string &id, const std::string &text) {
+  const std::string data = std::string(1, '\0') + text;
+  return id + U32BE(uint32_t(data.size())) + std::string(2, '\0') + data;
+}
+
+std::string Tag23(const std::string &body) {
+  return "ID3" + std::string("\3\0\0", 3) + SynchSafe(uint32_t(body.size())) + body;
+}
+
+// A compressed text frame of 2.3 whose text inflates from a few bytes.
+std::string DeflatedText23(const std::string &id, const std::string &text) {
+  const std::string data = std::string(1, '\0') + text;
+  return DeflatedFrame23(id, uint32_t(data.size()), Deflated(data));
+}
+
+} // namespace
+
+// Compressed frames inflate when a field is read, and only those count
+// against the tag's 16 MiB: frames read after that keep no content, frames
+// no field reads (pictures, private data) neither inflate nor count.
+TEST(AudioHostile, CompressedFramesInflateWhenReadAndTogetherToOneFramesCap) {
   constexpr uint32_t kBomb = 4u << 20, kTagCap = 16u << 20;
-  const std::string zeros = Deflated(std::string(kBomb, '\0'));
-  auto text = [](const std::string &s) { return std::string(1, '\0') + s; };
-  auto frame = [](const std::string &id, const std::string &data) {
-    return id + U32BE(uint32_t(data.size())) + std::string(2, '\0') + data;
-  };
-  auto bombs = [&](const std::string &id) {
-    std::string out;
-    for (int i = 0; i < 8; ++i) out += DeflatedFrame23(id, kBomb, zeros);
-    return out;
-  };
-  const struct Row {
-    const char *what;
-    std::string body;
-    size_t frames;
-    std::string title, artist, composer, year;
-  } rows[] = {
-      {"bombs under a field's ID",
-       frame("TIT2", text("Kept title")) + DeflatedFrame23("TPE1", 7, Deflated(text("Artist"))) + bombs("TALB") +
-           DeflatedFrame23("TCOM", 9, Deflated(text("Composer"))) + frame("TYER", text("1999")),
-       12, "Kept title", "Artist", "", "1999"},
-      {"bombs that no field looks up",
-       frame("TIT2", text("Kept title")) + bombs("PRIV") + bombs("GEOB") +
-           DeflatedFrame23("TCOM", 9, Deflated(text("Composer"))) + frame("TYER", text("1999")),
-       19, "Kept title", "", "Composer", "1999"},
-  };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.what);
-    const std::string tag = "ID3" + std::string("\3\0\0", 3) + SynchSafe(uint32_t(r.body.size())) + r.body;
-    TFileReader f(WriteTemp("bombs.mp3", tag));
-    TID3v2Tag v2;
-    ASSERT_EQ(v2.ReadFromStream(f), 0);
-    EXPECT_EQ(v2.Frames.size(), r.frames);
-    size_t inflated = 0;
-    for (const auto &fr : v2.Frames)
-      if (fr.Header[9] & 0x80) inflated += fr.Data.size();
-    EXPECT_LE(inflated, size_t{kTagCap});
-    EXPECT_EQ(v2.GetText(id3fTitle), r.title);
-    EXPECT_EQ(v2.GetText(id3fArtist), r.artist);
-    EXPECT_EQ(v2.GetText(id3fComposer), r.composer);
-    EXPECT_EQ(v2.GetText(id3fYear), r.year);
-  }
+  const std::string xs(kBomb, 'x');
+  std::string body = TextFrame23("TIT2", "Kept title");
+  for (const char *id : {"APIC", "PRIV", "GEOB", "APIC"}) body += DeflatedText23(id, std::string(kBomb, '\0'));
+  // Read in field order: album, composer and source artist inflate 12 MiB,
+  // the rights would pass the cap, the encoder comes after it.
+  for (const char *id : {"TALB", "TCOM", "TOPE", "TCOP"}) body += DeflatedText23(id, xs);
+  body += DeflatedText23("TENC", "Encoder") + TextFrame23("TYER", "1999");
+  TFileReader f(WriteTemp("bombs.mp3", Tag23(body)));
+  TID3v2Tag v2;
+  ASSERT_EQ(v2.ReadFromStream(f), 0);
+  // The frames no field reads are not kept.
+  EXPECT_EQ(v2.Frames.size(), 9u);
+  const struct {
+    int32_t field;
+    std::string text;
+  } reads[] = {{id3fTitle, "Kept title"}, {id3fAlbum, xs}, {id3fComposer, xs}, {id3fSourceArtist, xs},
+               {id3fRights, ""},         {id3fEncodedBy, ""}, {id3fYear, "1999"}, {id3fPicture, ""}};
+  for (const auto &r : reads) EXPECT_EQ(v2.GetText(r.field), r.text) << v2.FrameID(r.field);
+  size_t inflated = 0;
+  for (const auto &fr : v2.Frames)
+    if (fr.Flags & 0x80) inflated += fr.Data.size();
+  EXPECT_LE(inflated, size_t{kTagCap});
+}
+
+// Two compressed pictures of 9 MiB each before a compressed title and
+// artist, as a tagger writes them, in a file of 21 KB: title and artist read.
+TEST(AudioHostile, CompressedPicturesLeaveTheBudgetToTheTitleAndArtist) {
+  const std::string picture = std::string("\0image/png\0\3\0", 13) + std::string(9u << 20, '\x89');
+  std::string body;
+  for (int i = 0; i < 2; ++i) body += DeflatedFrame23("APIC", uint32_t(picture.size()), Deflated(picture));
+  body += DeflatedText23("TIT2", "Night Drive") + DeflatedText23("TPE1", "Mira Kos");
+  const std::string bytes = Tag23(body) + ReadBytes(Fixture("mp3_cbr40_32k_stereo_noTag.mp3"));
+  EXPECT_LT(bytes.size(), 100000u);
+  const std::string path = WriteTemp("pictures.mp3", bytes);
+  TAudioInfo info;
+  ASSERT_TRUE(info.LoadFromFile(path));
+  EXPECT_EQ(info.Title, "Night Drive");
+  EXPECT_EQ(info.Artist, "Mira Kos");
+  if (!HaveTool("exiftool")) OMBRIX_ORACLE_MISSING("exiftool is not installed");
+  const std::string out = RunCommand("exiftool -s3 -Title -Artist " + testutil::ShellQuote(path));
+  EXPECT_EQ(out, "Night Drive\nMira Kos\n");
+}
+
+// A tag of 64 MB of 6-byte ID3v2.2 frames (a frame record each took 1.8 GB):
+// the tag keeps only frames that fields read, a few of each ID, and the
+// values are those of the frames the fields take.
+TEST(AudioHostile, ATagOfTinyFramesKeepsAFewFramesPerField) {
+  auto frame22 = [](const std::string &id, const std::string &data) { return id + U24BE(uint32_t(data.size())) + data; };
+  std::string body = frame22("TP1", std::string("\0Artist", 7)) + frame22("COM", std::string("\0eng\0Comment", 12));
+  const std::string tiny = frame22("XYZ", "") + frame22("TT2", "") + frame22("COM", "") + frame22("TAL", "");
+  body.reserve(size_t{64} << 20);
+  while (body.size() < (size_t{64} << 20)) body += tiny;
+  body += frame22("TT2", std::string("\0Last title", 11));
+  const std::string path = WriteTemp("tiny.mp3", "ID3" + std::string("\2\0\0", 3) + SynchSafe(uint32_t(body.size())) +
+                                                     body + ReadBytes(Fixture("mp3_cbr40_32k_stereo_noTag.mp3")));
+  TFileReader f(path);
+  TID3v2Tag v2;
+  ASSERT_EQ(v2.ReadFromStream(f), 0);
+  size_t stored = 0;
+  for (const auto &fr : v2.Frames) stored += fr.Stored.size() + fr.ID.capacity();
+  EXPECT_LE(v2.Frames.size(), 4u * 17u);
+  EXPECT_LE(stored, 4096u);
+  EXPECT_EQ(v2.GetText(id3fTitle), "Last title");
+  EXPECT_EQ(v2.GetText(id3fArtist), "Artist");
+  EXPECT_EQ(v2.GetText(id3fAlbum), "");
+  EXPECT_EQ(v2.GetTextEx(id3fComment, "*", ""), "Comment");
+  TAudioInfo info;
+  ASSERT_TRUE(info.LoadFromFile(path));
+  EXPECT_EQ(info.Title, "Last title");
+  EXPECT_EQ(info.Comment, "Comment");
 }

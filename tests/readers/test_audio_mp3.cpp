@@ -321,7 +321,7 @@ TEST(AudioID3v2, Unsynchronisation) {
   EXPECT_EQ(r4.tag.GetText(id3fArtist), "Next");
   // A trailing FF at the very end of the data stays.
   auto r5 = ReadV2(Tag(4, Frame24("TIT2", std::string("\0A\xFF", 3), 0x02)));
-  EXPECT_EQ(r5.tag.Frames.at(0).Data.size(), 3u);
+  EXPECT_EQ(r5.tag.Content(r5.tag.Frames.at(0)).size(), 3u);
 }
 
 TEST(AudioID3v2, CompressedAndLengthIndicatedFrames) {
