@@ -5,6 +5,7 @@
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 
+#include <limits>
 #include <unordered_map>
 
 namespace ombrix {
@@ -111,6 +112,19 @@ void WriteOuterHTML(std::string &out, const TDOMNodeArray &nodes) {
 }
 
 bool IsCombinator(char c) { return c == ' ' || c == '>' || c == '~' || c == '+'; }
+
+// At most what a node with this attribute text keeps: itself, a pair for
+// every two quotes and one more for an open quote, a class for every blank
+// and one more.
+size_t NodeCost(std::string_view attributeText) {
+  if (attributeText.empty()) return 1;
+  size_t quotes = 0, blanks = 0;
+  for (char c : attributeText) {
+    if (c == '"' || c == '\'') ++quotes;
+    else if (c == ' ') ++blanks;
+  }
+  return 1 + quotes / 2 + 1 + blanks + 1;
+}
 
 } // namespace
 
@@ -425,12 +439,23 @@ bool TDocDOM::LoadFromString(std::string_view text) {
     if (it != openNames.end() && it->second > 0) --it->second;
   };
 
+  // A part of a document that is tiny elements by the million would cost a
+  // node for every few bytes.
+  size_t budget = nodeBudget_ > 0 ? nodeBudget_ : std::numeric_limits<size_t>::max();
+  auto afford = [&](std::string_view attributeText) {
+    const size_t cost = NodeCost(attributeText);
+    if (cost > budget) return false;
+    budget -= cost;
+    return true;
+  };
+
   bool inTag = false;
   size_t tagStart = none, nameEnd = none, textStart = none;
   for (size_t i = start; i < text.size(); ++i) {
     char c = text[i];
     if (c == '<') {
       if (textStart != none) {
+        if (!afford({})) return true;
         current->AddChild(text.substr(textStart, i - textStart), dntText, "");
         textStart = none;
       }
@@ -469,6 +494,8 @@ bool TDocDOM::LoadFromString(std::string_view text) {
           }
         }
         if (!current) current = document_;
+      } else if (!afford(attrs)) {
+        return true;
       } else if (text[i - 1] == '/') {
         std::string name;
         for (char ch : tag)

@@ -107,7 +107,8 @@ public:
 
   // Reads the file as text in its detected encoding (empty when missing).
   bool LoadFromFile(const std::string &fileName);
-  // Replaces the tree; always true.
+  // Replaces the tree; always true. With a node budget the load stops where
+  // the next node would pass it: what came before stays.
   bool LoadFromString(std::string_view text);
 
   TDOMNode *GetElementByTag(std::string_view tag) const;
@@ -126,9 +127,15 @@ public:
   const std::string &Prolog() const { return prolog_; }
   bool CaseSensitive() const { return caseSensitive_; }
   void SetCaseSensitive(bool value);
+  // What one load may make: nodes, attributes and class names together, each
+  // node counted with as many attributes and classes as its attribute text
+  // could give. 0, the default, sets no bound.
+  size_t NodeBudget() const { return nodeBudget_; }
+  void SetNodeBudget(size_t value) { nodeBudget_ = value; }
 
 private:
   int32_t codePage_ = 65001;
+  size_t nodeBudget_ = 0;
   TDOMNode *document_ = nullptr;
   std::string prolog_;
   bool caseSensitive_ = false;

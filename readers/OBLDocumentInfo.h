@@ -3,6 +3,7 @@
 // DOC, which yields empty fields). The reader is chosen by extension; when it
 // fails, the first bytes ("%PDF", "{\rtf") may choose another. Dates are kept
 // as the text the file holds.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -68,6 +69,10 @@ public:
 
   // Largest zip entry the DOCX, ODT and EPUB readers take into memory.
   static constexpr uint64_t kMaxPackagePartBytes = 16ull * 1024 * 1024;
+  // What the tree of one such part may hold (TDocDOM::SetNodeBudget): a real
+  // part's metadata takes a few dozen nodes and comes first, where a package
+  // document lists a book's files after it.
+  static constexpr size_t kMaxPackagePartNodes = 32768;
 
 private:
   bool ReadByFormat(TDocumentInfoFormat format, const std::string &fileName);

@@ -15,6 +15,7 @@ namespace {
 // Package parts are XML, where names are case-sensitive.
 void LoadPart(TDocDOM &dom, std::string_view text) {
   dom.SetCaseSensitive(true);
+  dom.SetNodeBudget(TDocumentInfo::kMaxPackagePartNodes);
   dom.LoadFromString(text);
 }
 

@@ -260,3 +260,67 @@ TEST(DocDOM, MatchesXmllintOnInstalledDocumentation) {
     EXPECT_EQ(std::to_string(links.size()), count.substr(0, count.find('\n'))) << page;
   }
 }
+
+namespace {
+
+// What a tree holds, counted as the node budget counts it: every node but
+// the root with its attributes and classes.
+size_t Entries(const TDOMNode *root) {
+  size_t count = 0;
+  std::vector<const TDOMNode *> stack(root->Children().begin(), root->Children().end());
+  while (!stack.empty()) {
+    const TDOMNode *n = stack.back();
+    stack.pop_back();
+    count += 1 + n->Attributes().size() + n->Classes().size();
+    stack.insert(stack.end(), n->Children().begin(), n->Children().end());
+  }
+  return count;
+}
+
+std::string Repeated(const std::string &piece, size_t bytes) {
+  std::string out;
+  out.reserve(bytes + piece.size());
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+} // namespace
+
+// A load with a node budget stops where the next node would pass it, however
+// the text spends it: elements, text runs, or the attributes and classes of
+// one element. What came before is read; one long text is one node.
+TEST(DocDOM, ANodeBudgetBoundsWhatALoadMakes) {
+  constexpr size_t kBudget = 1000, kMiB = size_t{1} << 20;
+  const std::string head = "<r><t> A </t>";
+  const struct Row {
+    const char *what;
+    std::string text;
+  } rows[] = {
+      {"empty elements", head + Repeated("<x/>", 16 * kMiB) + "</r>"},
+      {"text runs", head + Repeated("<y>b</y>", kMiB) + "</r>"},
+      {"attributes of one element", head + "<x " + Repeated("a='' ", kMiB) + "/></r>"},
+      {"classes of one element", head + "<x class='" + Repeated("c ", kMiB) + "'/></r>"},
+      {"unclosed elements", head + Repeated("<d>", kMiB)},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    TDocDOM dom;
+    dom.SetNodeBudget(kBudget);
+    dom.LoadFromString(r.text);
+    EXPECT_LE(Entries(dom.Document()), kBudget);
+    EXPECT_EQ(dom.GetTagText("t", true, ""), "A");
+  }
+  // Within the budget the tree is the one made without it.
+  const std::string page = "<html lang='en'><p id='a' class='b c'>x<br>y</p><img src='s'/></html>";
+  TDocDOM bounded, free;
+  bounded.SetNodeBudget(kBudget);
+  bounded.LoadFromString(page);
+  free.LoadFromString(page);
+  EXPECT_EQ(bounded.Document()->OuterHTML(), free.Document()->OuterHTML());
+  EXPECT_EQ(Shape(bounded.Document()), Shape(free.Document()));
+  const std::string title(16 * kMiB, 'T');
+  TDocDOM one;
+  one.SetNodeBudget(3);
+  one.LoadFromString("<r><t>" + title + "</t></r>");
+  EXPECT_EQ(one.GetTagText("t", true, ""), title);
+}

@@ -4,6 +4,7 @@
 #include "readers/OBLDocumentInfo.h"
 
 #include "base/OBLZIPObjects.h"
+#include "package_test_util.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +27,7 @@ using testutil::WriteFile;
 
 std::string TestFolder() { return testutil::TestFolder("docinfo_"); }
 
-// A zip package at path holding the given (entry name, content) pairs.
-void WritePackage(const std::string &path, const std::vector<std::pair<std::string, std::string>> &entries) {
-  std::string work = path + ".parts/";
-  TStrArray files;
-  for (const auto &[name, content] : entries) {
-    WriteFile(work + name, content);
-    files.push_back(work + name);
-  }
-  TZipperFilelist zip(files, path);
-  zip.SetBaseFolder(work);
-  ASSERT_TRUE(zip.Zip()) << zip.LastError();
-  fs::remove_all(work);
-}
+using packagetest::WritePackage;
 
 struct Expected {
   const char *file;
@@ -442,4 +431,56 @@ TEST(DocumentInfo, PackageRules) {
   EXPECT_EQ(b.EditingTime(), 120);
   TDocumentInfo a(dir + "a.docx");
   EXPECT_EQ(a.Revision(), 0); // "x" is no number
+}
+
+namespace {
+
+std::string AllFields(const TDocumentInfo &d) {
+  std::string out = std::to_string(int(d.Format()));
+  for (const std::string &v : {d.MetaTitle(), d.MetaAuthor(), d.MetaSubject(), d.MetaDescription(),
+                               d.MetaKeywords(), d.MetaCreated(), d.MetaModified(), d.MetaPrinted(),
+                               d.MetaApplication(), d.Language()})
+    out += '|' + v;
+  for (int32_t v : {d.PageCount(), d.ParagraphCount(), d.WordCount(), d.EditingTime(), d.Revision()})
+    out += '|' + std::to_string(v);
+  return out;
+}
+
+} // namespace
+
+// A metadata part of 16 MiB of tiny elements (a few kilobytes deflated; a
+// node each cost a gigabyte) is read only as far as its tree's budget: the
+// package reads as it does without them. A title of one long text is read.
+TEST(DocumentInfo, MetadataPartsOfTinyElementsReadTheirValues) {
+  using namespace packagetest;
+  const std::string dir = TestFolder();
+  const std::string junk = TinyElements();
+  const std::string core = "docProps/core.xml", app = "docProps/app.xml";
+  WritePackage(dir + "plain.docx", {{core, CoreXml()}, {app, AppXml()}});
+  WritePackage(dir + "plain.odt", {{"meta.xml", MetaXml()}});
+  const TDocumentInfo docx(dir + "plain.docx"), odt(dir + "plain.odt");
+  EXPECT_EQ(AllFields(docx), std::to_string(int(difDOCX)) +
+                                 "|Quarterly Report|Anna Berg|||sales, north|2023-04-01T09:30:00Z|||"
+                                 "Microsoft Office Word||12|0|3456|300|7");
+  EXPECT_EQ(AllFields(odt), std::to_string(int(difODT)) + "|Field Notes|Jon Lind|||||||LibreOffice/7.4||3|0|812|0|0");
+  const struct Row {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const TDocumentInfo &plain;
+  } rows[] = {
+      {"core.xml", {{core, CoreXml(junk)}, {app, AppXml()}}, docx},
+      {"app.xml", {{core, CoreXml()}, {app, AppXml(junk)}}, docx},
+      {"meta.xml", {{"meta.xml", MetaXml(junk)}}, odt},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string path = dir + "tiny" + (&r.plain == &odt ? ".odt" : ".docx");
+    WritePackage(path, r.entries);
+    EXPECT_LT(fs::file_size(path), 200000u);
+    EXPECT_EQ(AllFields(TDocumentInfo(path)), AllFields(r.plain));
+    fs::remove(path);
+  }
+  const std::string title(15u << 20, 'T');
+  WritePackage(dir + "title.docx", {{core, "<cp:coreProperties><dc:title>" + title + "</dc:title></cp:coreProperties>"}});
+  EXPECT_EQ(TDocumentInfo(dir + "title.docx").MetaTitle(), title);
 }

@@ -3,6 +3,7 @@
 // a read that memory fails must say so, so that the reader threads read the
 // file again once there is room instead of keeping other values as its own.
 #include "audio_test_util.h"
+#include "package_test_util.h"
 #include "sparse_archive.h"
 #include "test_util.h"
 
@@ -91,6 +92,28 @@ TEST(ReaderMemory, FilesThatDeclareOrInflateToGigabytesReadInBoundedMemory) {
   }
   testutil::WriteFile(dir + "inflating.mp3", Mp3WithInflatingTag());
   readsOf.push_back("audio:" + dir + "inflating.mp3");
+  // Metadata parts of 16 MiB of tiny elements (a node each took a gigabyte)
+  // read as the same parts without them.
+  using namespace packagetest;
+  const std::string junk = TinyElements();
+  WritePackage(dir + "plain.docx", {{"docProps/core.xml", CoreXml()}, {"docProps/app.xml", AppXml()}});
+  WritePackage(dir + "tinycore.docx", {{"docProps/core.xml", CoreXml(junk)}, {"docProps/app.xml", AppXml()}});
+  WritePackage(dir + "tinyapp.docx", {{"docProps/core.xml", CoreXml()}, {"docProps/app.xml", AppXml(junk)}});
+  WritePackage(dir + "plain.odt", {{"meta.xml", MetaXml()}});
+  WritePackage(dir + "tinymeta.odt", {{"meta.xml", MetaXml(junk)}});
+  for (const char *name : {"plain.docx", "tinycore.docx", "tinyapp.docx", "plain.odt", "tinymeta.odt"})
+    readsOf.push_back(std::string("document:") + dir + name);
+  // 64 MB of 6-byte ID3v2.2 frames (a frame record each took 1.8 GB).
+  {
+    std::string body = "TT2" + audiotest::U24BE(6) + std::string(1, '\0') + "Title";
+    body.reserve(size_t{64} << 20);
+    while (body.size() < (size_t{64} << 20)) body += "TT2" + std::string(3, '\0') + "XYZ" + std::string(3, '\0');
+    body += "TP1" + audiotest::U24BE(7) + std::string(1, '\0') + "Artist";
+    testutil::WriteFile(dir + "tinyframes.mp3",
+                        "ID3" + std::string("\2\0\0", 3) + audiotest::SynchSafe(uint32_t(body.size())) + body +
+                            testutil::ReadBytes(audiotest::Fixture("mp3_cbr40_32k_stereo_noTag.mp3")));
+    readsOf.push_back("audio:" + dir + "tinyframes.mp3");
+  }
   std::string command = testutil::ShellQuote(OMBRIX_ALLOCATION_SWEEP_HOST) + " room";
   for (const std::string &arg : readsOf) command += " " + testutil::ShellQuote(arg);
   // Each file's values but its name, the first.
@@ -108,6 +131,13 @@ TEST(ReaderMemory, FilesThatDeclareOrInflateToGigabytesReadInBoundedMemory) {
   for (const auto &a : archives) EXPECT_EQ(values[dir + a.name], values[dir + "damaged.docx"]) << a.name;
   // Artist, title, album: the album's frames lie past the cap.
   EXPECT_EQ(values[dir + "inflating.mp3"].substr(0, 20), "|Artist|Kept title||");
+  EXPECT_NE(values[dir + "plain.docx"].find("|Quarterly Report|"), std::string::npos) << values[dir + "plain.docx"];
+  EXPECT_EQ(values[dir + "tinycore.docx"], values[dir + "plain.docx"]);
+  EXPECT_EQ(values[dir + "tinyapp.docx"], values[dir + "plain.docx"]);
+  EXPECT_NE(values[dir + "plain.odt"].find("|Field Notes|"), std::string::npos) << values[dir + "plain.odt"];
+  EXPECT_EQ(values[dir + "tinymeta.odt"], values[dir + "plain.odt"]);
+  // The last title frame is an empty one.
+  EXPECT_EQ(values[dir + "tinyframes.mp3"].substr(0, 10), "|Artist|||");
 }
 
 // Each allocation of a read fails in turn (only that one, or that one and all

@@ -1,0 +1,68 @@
+#pragma once
+// Zip packages made at test time for the document reader tests, and the
+// metadata parts of a hostile one.
+#include "base/OBLZIPObjects.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace packagetest {
+
+// A zip package at path holding the given (entry name, content) pairs.
+inline void WritePackage(const std::string &path, const std::vector<std::pair<std::string, std::string>> &entries) {
+  const std::string work = path + ".parts/";
+  ombrix::TStrArray files;
+  for (const auto &[name, content] : entries) {
+    testutil::WriteFile(work + name, content);
+    files.push_back(work + name);
+  }
+  ombrix::TZipperFilelist zip(files, path);
+  zip.SetBaseFolder(work);
+  ASSERT_TRUE(zip.Zip()) << zip.LastError();
+  std::filesystem::remove_all(work);
+}
+
+// Empty elements of 4 bytes each up to 4 KiB short of the 16 MiB a package
+// part may have: deflated, a few kilobytes.
+inline std::string TinyElements() {
+  std::string out;
+  out.reserve(size_t{16} << 20);
+  while (out.size() < (size_t{16} << 20) - 4096) out += "<x/>";
+  return out;
+}
+
+// Metadata parts as Word and LibreOffice write them, with what is asked for
+// (tiny elements) after their values.
+inline std::string CoreXml(const std::string &inside = {}) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+         "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\">"
+         "<dc:title>Quarterly Report</dc:title><dc:creator>Anna Berg</dc:creator>"
+         "<cp:keywords>sales, north</cp:keywords><cp:revision>7</cp:revision>"
+         "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2023-04-01T09:30:00Z</dcterms:created>" +
+         inside + "</cp:coreProperties>";
+}
+
+inline std::string AppXml(const std::string &inside = {}) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+         "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+         "<Application>Microsoft Office Word</Application><Pages>12</Pages><Words>3456</Words>"
+         "<TotalTime>5</TotalTime>" +
+         inside + "</Properties>";
+}
+
+inline std::string MetaXml(const std::string &inside = {}) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" office:version=\"1.3\"><office:meta>"
+         "<meta:generator>LibreOffice/7.4</meta:generator><dc:title>Field Notes</dc:title>"
+         "<dc:creator>Jon Lind</dc:creator><meta:document-statistic meta:page-count=\"3\" "
+         "meta:word-count=\"812\"/>" +
+         inside + "</office:meta></office:document-meta>";
+}
+
+} // namespace packagetest
