@@ -211,51 +211,53 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
 
 const TBuffer &TID3v2Tag::Content(const TID3v2Frame &frame) const {
   if (frame.Decoded) return frame.Data;
-  TBuffer stored = std::move(frame.Stored);
-  frame.Stored = TBuffer();
-  frame.Decoded = true;
-  if (VersionMajor == 2) {
-    frame.Data = std::move(stored);
-    return frame.Data;
-  }
-  // Frame format flags: extra bytes before the content, compression,
-  // encryption and (2.4) per-frame unsynchronisation.
-  const uint8_t flags = frame.Flags;
+  // Memory that runs out on the way leaves the frame as it was, to be
+  // decoded anew, never as an empty content that would read as a value.
   TBuffer content;
-  if (VersionMajor == 4 && ((flags & 0x02) || Unsynchronisation)) content = Resynchronise(stored.data(), stored.size());
-  else content = std::move(stored);
-  size_t skip = 0;
-  bool compressed = false, encrypted = false;
-  size_t declared = 0;
-  if (VersionMajor == 3) {
-    compressed = flags & 0x80;
-    encrypted = flags & 0x40;
-    if (compressed && content.size() >= 4) declared = GetU32BE(content.data());
-    skip = (compressed ? 4 : 0) + (encrypted ? 1 : 0) + ((flags & 0x20) ? 1 : 0);
+  if (VersionMajor == 2) {
+    content = std::move(frame.Stored);
   } else {
-    compressed = flags & 0x08;
-    encrypted = flags & 0x04;
-    size_t dli = (flags & 0x40 ? 1 : 0) + (encrypted ? 1 : 0);
-    if ((flags & 0x01) && content.size() >= dli + 4) declared = SynchSafe(content.data() + dli);
-    skip = dli + ((flags & 0x01) ? 4 : 0);
-  }
-  if (skip > content.size() || encrypted) {
-    content.clear();
-  } else if (compressed) {
-    // Only frames that are read inflate, and only they count against the
-    // budget: a picture that no column shows takes nothing from a title.
-    TBuffer out;
-    if (inflateBudget_ > 0) {
-      const size_t cap = declared > 0 ? std::min(declared, inflateBudget_) : inflateBudget_;
-      size_t inflated = 0;
-      InflateWhole(content.data() + skip, content.size() - skip, cap, out, &inflated);
-      inflateBudget_ -= std::min(inflated, inflateBudget_);
+    // Frame format flags: extra bytes before the content, compression,
+    // encryption and (2.4) per-frame unsynchronisation.
+    const uint8_t flags = frame.Flags;
+    const bool resync = VersionMajor == 4 && ((flags & 0x02) || Unsynchronisation);
+    TBuffer resynced;
+    if (resync) resynced = Resynchronise(frame.Stored.data(), frame.Stored.size());
+    const TBuffer &in = resync ? resynced : frame.Stored;
+    size_t skip = 0;
+    bool compressed = false, encrypted = false;
+    size_t declared = 0;
+    if (VersionMajor == 3) {
+      compressed = flags & 0x80;
+      encrypted = flags & 0x40;
+      if (compressed && in.size() >= 4) declared = GetU32BE(in.data());
+      skip = (compressed ? 4 : 0) + (encrypted ? 1 : 0) + ((flags & 0x20) ? 1 : 0);
+    } else {
+      compressed = flags & 0x08;
+      encrypted = flags & 0x04;
+      size_t dli = (flags & 0x40 ? 1 : 0) + (encrypted ? 1 : 0);
+      if ((flags & 0x01) && in.size() >= dli + 4) declared = SynchSafe(in.data() + dli);
+      skip = dli + ((flags & 0x01) ? 4 : 0);
     }
-    content = std::move(out);
-  } else if (skip > 0) {
-    content.erase(content.begin(), content.begin() + ptrdiff_t(skip));
+    if (skip > in.size() || encrypted) {
+      // no content
+    } else if (compressed) {
+      // Only frames that are read inflate, and only they count against the
+      // budget: a picture that no column shows takes nothing from a title.
+      if (inflateBudget_ > 0) {
+        const size_t cap = declared > 0 ? std::min(declared, inflateBudget_) : inflateBudget_;
+        size_t inflated = 0;
+        InflateWhole(in.data() + skip, in.size() - skip, cap, content, &inflated);
+        inflateBudget_ -= std::min(inflated, inflateBudget_);
+      }
+    } else {
+      content = resync ? std::move(resynced) : std::move(frame.Stored);
+      content.erase(content.begin(), content.begin() + ptrdiff_t(skip));
+    }
   }
   frame.Data = std::move(content);
+  frame.Stored = TBuffer();
+  frame.Decoded = true;
   return frame.Data;
 }
 
