@@ -26,6 +26,8 @@ namespace {
 
 constexpr std::string_view kTempMark = ".tmp";
 constexpr size_t kTempDigits = 8;
+// What a temporary's name adds to the part of the target's name it carries.
+constexpr size_t kTempExtraBytes = 1 + kTempMark.size() + kTempDigits;
 
 // Names are taken apart as plain text: std::filesystem::path's list of parts
 // is left broken by an allocation that fails inside it (GCC 12), and the next
@@ -44,8 +46,28 @@ std::string FolderOf(const std::string &target) {
 
 std::string NameOf(const std::string &target) { return target.substr(NameStart(target)); }
 
+// The longest name the folder takes.
+size_t NameMaxOf(const std::string &folder) {
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<size_t>(longest) : size_t{NAME_MAX};
+}
+
+// The part of the target's name that its temporaries carry: the whole name
+// where the temporary's name still fits the folder, else the name's start,
+// cut between UTF-8 characters. Targets that share that start share the
+// form; the digits keep each temporary apart.
+std::string_view TempBase(std::string_view targetName, size_t nameMax) {
+  const size_t room = nameMax > kTempExtraBytes ? nameMax - kTempExtraBytes : 0;
+  if (targetName.size() <= room) return targetName;
+  size_t cut = room;
+  // A character has at most three bytes after its first.
+  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(targetName[cut]) & 0xC0) == 0x80; ++back)
+    --cut;
+  return targetName.substr(0, cut);
+}
+
 // A name beside the target that no one else uses.
-std::string TempNameBeside(const std::string &target) {
+std::string TempNameBeside(const std::string &target, size_t nameMax) {
   static std::atomic<uint64_t> counter{0};
   const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   const uint64_t n = counter.fetch_add(1) ^ (stamp * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(::getpid());
@@ -53,7 +75,7 @@ std::string TempNameBeside(const std::string &target) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of "+".
   std::string temp = target.substr(0, nameStart);
   temp.append(".");
-  temp.append(target, nameStart);
+  temp.append(TempBase(std::string_view(target).substr(nameStart), nameMax));
   temp.append(kTempMark);
   temp.append(std::to_string(n % 100000000));
   return temp;
@@ -202,11 +224,12 @@ bool TFileReplacer::Fail(TStep step, int error) {
   return false;
 }
 
-bool TFileReplacer::IsTemporaryOf(const std::string &name, const std::string &targetName) {
-  const size_t head = 1 + targetName.size() + kTempMark.size();
-  if (targetName.empty() || name.size() <= head || name.size() > head + kTempDigits) return false;
-  if (name[0] != '.' || name.compare(1, targetName.size(), targetName) != 0 ||
-      name.compare(1 + targetName.size(), kTempMark.size(), kTempMark) != 0)
+bool TFileReplacer::IsTemporaryOf(const std::string &name, const std::string &targetName, size_t nameMax) {
+  const std::string_view base = TempBase(targetName, nameMax);
+  const size_t head = 1 + base.size() + kTempMark.size();
+  if (base.empty() || name.size() <= head || name.size() > head + kTempDigits) return false;
+  if (name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
+      name.compare(1 + base.size(), kTempMark.size(), kTempMark) != 0)
     return false;
   for (size_t i = head; i < name.size(); ++i)
     if (name[i] < '0' || name[i] > '9') return false;
@@ -222,7 +245,7 @@ void TFileReplacer::RemoveStaleTemporaries() const {
   if (!dir) return;
   std::vector<std::string> stale;
   while (const dirent *entry = ::readdir(dir))
-    if (IsTemporaryOf(entry->d_name, targetName)) stale.push_back(folder + "/" + entry->d_name);
+    if (IsTemporaryOf(entry->d_name, targetName, nameMax_)) stale.push_back(folder + "/" + entry->d_name);
   ::closedir(dir);
   for (const std::string &path : stale) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -239,7 +262,7 @@ void TFileReplacer::RemoveStaleTemporaries() const {
 
 bool TFileReplacer::CreateNamed() {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string temp = TempNameBeside(target_);
+    const std::string temp = TempNameBeside(target_, nameMax_);
     fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ >= 0) {
       temp_ = temp;
@@ -254,6 +277,7 @@ bool TFileReplacer::CreateNamed() {
 
 bool TFileReplacer::Open() {
   if (fd_ >= 0 || target_.empty()) return Fail(TStep::Create, EINVAL);
+  nameMax_ = NameMaxOf(FolderOf(target_));
   RemoveStaleTemporaries();
   // Naming the unnamed file later goes through /proc (linkat with
   // AT_EMPTY_PATH needs a privilege).
@@ -307,7 +331,7 @@ bool TFileReplacer::Rewind() {
 bool TFileReplacer::LinkUnnamed() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string temp = TempNameBeside(target_);
+    const std::string temp = TempNameBeside(target_, nameMax_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_ = temp;
       return true;

@@ -7,12 +7,14 @@
 // Where the file system allows it the new file has no name until it is
 // complete (O_TMPFILE): a save killed while writing leaves nothing behind.
 // Otherwise, and for the instant between naming and renaming, it is
-// ".<target name>.tmp<digits>" beside the target, locked (flock) while its
-// writer lives; every save first removes such names of its target that no
-// living writer holds.
+// ".<target name>.tmp<digits>" beside the target (with only the start of a
+// name too long for that in the folder, cut between characters), locked
+// (flock) while its writer lives; every save first removes such names of its
+// target that no living writer holds.
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -84,8 +86,9 @@ public:
   TStep FailedStep() const { return failed_; }
 
   // Whether name (without folder) has the form of a temporary of the file
-  // called targetName: the form the clean-up of stale temporaries removes.
-  static bool IsTemporaryOf(const std::string &name, const std::string &targetName);
+  // called targetName in a folder whose names have at most nameMax bytes:
+  // the form the clean-up of stale temporaries removes.
+  static bool IsTemporaryOf(const std::string &name, const std::string &targetName, size_t nameMax = NAME_MAX);
 
 private:
   bool Fail(TStep step, int error);
@@ -96,6 +99,7 @@ private:
 
   std::string target_;
   std::string temp_; // the named temporary, once it exists
+  size_t nameMax_ = NAME_MAX; // the longest name of the target's folder
   int fd_ = -1;
   bool unnamed_ = false;
   int error_ = 0;

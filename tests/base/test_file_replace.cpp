@@ -70,6 +70,46 @@ TEST(FileReplace, TemporaryNamesAreRecognised) {
   EXPECT_FALSE(TFileReplacer::IsTemporaryOf("..tmp1", ""));
 }
 
+// A name as long as the folder takes (255 bytes, the longest of Linux's file
+// systems): the temporary beside it carries only the name's start, cut
+// between characters, so the save creates and replaces the file and leaves
+// nothing beside it, and a stale temporary of that form goes at the next save.
+TEST(FileReplace, ANameOfTheLongestLengthSavesAndLeavesNoTemporary) {
+  std::string twoByte = "a", threeByte, fourByte;
+  for (int i = 0; i < 127; ++i) twoByte += "\xc3\xa9"; // é
+  for (int i = 0; i < 85; ++i) threeByte += "\xe2\x82\xac"; // €
+  for (int i = 0; i < 63; ++i) fourByte += "\xf0\x9f\x8e\xb5"; // 🎵
+  fourByte += "abc";
+  struct TCase {
+    const char *what;
+    std::string name;
+    size_t carried; // bytes of the name a temporary carries
+  };
+  const TCase cases[] = {
+      {"ASCII", std::string(251, 'n') + ".txt", 242},
+      {"two-byte characters", twoByte, 241},
+      {"three-byte characters", threeByte, 240},
+      {"four-byte characters", fourByte, 240},
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const TCase &c = cases[k];
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.name.size(), 255u);
+    const std::string dir = testutil::TestFolder("replace_long_" + std::to_string(k) + "_");
+    const std::string file = dir + c.name;
+    const std::string stale = "." + c.name.substr(0, c.carried) + ".tmp7";
+    EXPECT_TRUE(TFileReplacer::IsTemporaryOf(stale, c.name));
+    EXPECT_FALSE(TFileReplacer::IsTemporaryOf("." + c.name.substr(0, c.carried - 1) + ".tmp7", c.name));
+    ASSERT_TRUE(WriteTextFile("new", file, 65001, false, false)) << "created";
+    EXPECT_EQ(ReadBytes(file), "new");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{c.name});
+    WriteBytes(dir + stale, "left");
+    ASSERT_TRUE(WriteTextFile("newer", file, 65001, false, false)) << "replaced";
+    EXPECT_EQ(ReadBytes(file), "newer");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{c.name});
+  }
+}
+
 // Killed while writing, and killed while the whole save runs in a loop: the
 // target is the old file or a complete new one, and after the next save the
 // folder holds the target alone.
