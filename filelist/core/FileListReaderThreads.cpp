@@ -242,9 +242,12 @@ TFileListReaderThreads::TFileListReaderThreads(TFileListCore &core, TFileListRea
       if (memoryRanOut) throw std::bad_alloc();
       return texts;
     };
-  retryTimer_.setSingleShot(true);
   retryTimer_.setInterval(hooks_.RetryStartMs);
   connect(&retryTimer_, &QTimer::timeout, this, [this] { RetryWaitingStarts(); });
+  // Started here, while there is room, and kept running: a timer started
+  // only when memory refuses a start could not be had just then, and a
+  // retry planned before would go with the failed restart.
+  StartRetryTimer();
   PrepareReaderLibraries();
 }
 
@@ -434,15 +437,11 @@ void TFileListReaderThreads::NothingToRead(TFileListReaderCategory category) {
 
 void TFileListReaderThreads::StartRefused(TFileListReaderCategory category) {
   // Not done: an output asks before it writes these values empty, and the
-  // start is tried again when a run ends, at the next start and after a while.
+  // start is tried again when a run ends, at the next start and at the
+  // retry timer's next look, which needs no memory now.
   TState &s = state_[category];
   s.Waiting = true;
   s.Rerun = false;
-  try {
-    retryTimer_.start();
-  } catch (const std::bad_alloc &) {
-    // Without the timer, the next start or a run's end tries again.
-  }
   if (refusalTold_) return;
   refusalTold_ = true;
   std::string command;
@@ -454,25 +453,29 @@ void TFileListReaderThreads::StartRefused(TFileListReaderCategory category) {
   core_.CommandMemoryRanOut(command);
 }
 
+void TFileListReaderThreads::StartRetryTimer() {
+  if (TRetryTimerStartCheck check = RetryTimerStartCheck(); check && !check()) {
+    // As QTimer::start, which stops the timer before it registers it anew.
+    retryTimer_.stop();
+    throw std::bad_alloc();
+  }
+  retryTimer_.start();
+}
+
 void TFileListReaderThreads::NoneWaits() {
   bool shortOfMemory = false;
   for (const TState &s : state_) {
     if (s.Waiting) return;
     shortOfMemory |= s.ShortOfMemory;
   }
-  retryTimer_.stop();
   // The next refusal is told again once every run has had its room; a run
   // that retries what memory kept from being read has not yet.
   if (!shortOfMemory) refusalTold_ = false;
 }
 
 void TFileListReaderThreads::RetryWaitingStarts() {
-  // An output reads the list: its slots are made after it.
-  if (holding_) {
-    if (std::any_of(std::begin(state_), std::end(state_), [](const TState &s) { return s.Waiting; }))
-      retryTimer_.start();
-    return;
-  }
+  // An output reads the list: its slots are made after it, at a later look.
+  if (holding_) return;
   for (int32_t c = 0; c < kFileListReaderCategoryCount && !coreGone_; ++c)
     if (state_[c].Waiting) StartReader(static_cast<TFileListReaderCategory>(c), true);
 }

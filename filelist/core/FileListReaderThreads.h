@@ -91,7 +91,7 @@ struct TFileListReaderHooks {
   TFileListChecksumFunc Checksums;
   // Default: a queued call to the scheduler object (its thread's event loop).
   TFileListPostTarget *Post = nullptr;
-  // How long a start that memory refused waits before it is tried again.
+  // How often a start that memory refused is tried again while it waits.
   int32_t RetryStartMs = 5000;
 };
 
@@ -100,6 +100,15 @@ struct TFileListReaderHooks {
 using TReaderThreadStartCheck = bool (*)();
 inline TReaderThreadStartCheck &ReaderThreadStartCheck() {
   static TReaderThreadStartCheck check = nullptr;
+  return check;
+}
+
+// Tests refuse the start of the retry timer here, as memory does that has no
+// room for the timer's registration (QTimer::start stops the timer first):
+// return false to refuse.
+using TRetryTimerStartCheck = bool (*)();
+inline TRetryTimerStartCheck &RetryTimerStartCheck() {
+  static TRetryTimerStartCheck check = nullptr;
   return check;
 }
 
@@ -200,8 +209,10 @@ private:
   void StartRefused(TFileListReaderCategory category);
   // Tries again every start that memory refused.
   void RetryWaitingStarts();
-  // Forgets the refusal told and stops the retries once no start waits.
+  // Forgets the refusal told once no start waits.
   void NoneWaits();
+  // std::bad_alloc where memory refuses the timer.
+  void StartRetryTimer();
   void Launch(const std::shared_ptr<TRun> &run);
   // False when the call could not be posted (no memory for it).
   bool Post(std::function<void()> call);
@@ -243,7 +254,8 @@ private:
   bool coreGone_ = false;
   bool holding_ = false;
   std::deque<std::function<void()>> held_;
-  // Runs RetryWaitingStarts while a start waits.
+  // Runs RetryWaitingStarts from the construction on, whether or not a start
+  // waits: a start that memory refuses then needs no room for a timer.
   QTimer retryTimer_;
   // The user was told that memory refused a start; cleared when none waits.
   bool refusalTold_ = false;

@@ -693,6 +693,79 @@ TEST(FileListReaderThreads, ValuesThatMemoryKeepsFromBeingReadAreReadOnceThereIs
   }
 }
 
+// A retry that memory keeps from being planned (no room for the retry timer
+// when the last run ends short of memory, or when a later run does while a
+// retry is planned) still comes: once there is room, every value is read
+// and the reading is done.
+TEST(FileListReaderThreads, ARetryThatMemoryKeepsFromBeingPlannedStillComes) {
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext;
+    int plannedBefore; // timer starts let through before the refusals
+  } const rows[] = {
+      {"audio, first plan", flrcAudio, "mp3", 0},
+      {"checksums, first plan", flrcCheckSums, "bin", 0},
+      {"audio, a later plan", flrcAudio, "mp3", 1},
+  };
+  static std::atomic<bool> refuseTimer{false};
+  static std::atomic<int> letThrough{0}, timerRefused{0};
+  struct Seam {
+    Seam() {
+      RetryTimerStartCheck() = [] {
+        if (!refuseTimer || letThrough-- > 0) return true;
+        ++timerRefused;
+        return false;
+      };
+    }
+    ~Seam() {
+      RetryTimerStartCheck() = nullptr;
+      refuseTimer = false;
+    }
+  } seam;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    std::atomic<bool> refuse{true};
+    TNoRoomToSpare noRoom;
+    ReaderHost h(true, true, 20);
+    h.gates[row.category].Fault = [&](const std::string &) {
+      if (refuse) throw std::bad_alloc();
+    };
+    std::vector<std::string> messages;
+    ReadAudioOrSha256(h, row.category, messages);
+    const int doneBefore = h.doneCount;
+    letThrough = row.plannedBefore;
+    timerRefused = 0;
+    refuseTimer = true;
+    AddAll(*h.core, MakeFiles(TestFolder("unplanned"), "a", 3, row.ext));
+    // A run ends short of memory while no timer can be started: the timer is
+    // refused, or a retry that needed none came.
+    const int32_t runs = 2 + row.plannedBefore;
+    ASSERT_TRUE(
+        RunEventsUntil(h, [&] { return timerRefused > 0 || h.threads->RunCount(row.category) >= runs; }));
+    EXPECT_FALSE(h.core->IsReadingOutDone());
+    EXPECT_EQ(messages.size(), 1u);
+    // Room again, for the readers and for timers.
+    refuse = false;
+    TNoRoomToSpare::Short = false;
+    refuseTimer = false;
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+    EXPECT_EQ(h.doneCount, doneBefore + 1);
+    for (const auto &e : h.core->Items()) {
+      if (row.category == flrcCheckSums) {
+        ASSERT_GE(e.CheckSumInfoIndex, 0);
+        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
+      } else {
+        ASSERT_GE(e.AudioInfoIndex, 0);
+        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
+      }
+    }
+    std::string why;
+    EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
+    ExpectAudioSlotsMatchEntries(*h.core);
+  }
+}
+
 // Memory that refuses a run's hand-overs on their way to the main thread:
 // results that were lost are read again once there is room, and the run's
 // end arrives however often it is refused, so that the category never counts
