@@ -13,6 +13,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <mutex>
@@ -67,6 +68,19 @@ uint64_t SteadyMs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
+}
+
+// glibc gives EAGAIN both where a thread's stack finds no room and where the
+// process limit (or the system's bound on threads) is reached: with room for
+// the stack, it was the limit.
+bool ThreadRefusedForMemory(int error, size_t stackBytes) {
+  if (error != EAGAIN) return true;
+  try {
+    CheckFreeRoom(stackBytes);
+  } catch (const std::bad_alloc &) {
+    return true;
+  }
+  return false;
 }
 
 int32_t ToInt32(size_t n) {
@@ -202,14 +216,17 @@ public:
   TThread(const TThread &) = delete;
   TThread &operator=(const TThread &) = delete;
 
-  bool Start(size_t stackBytes) {
-    if (TReaderThreadStartCheck check = ReaderThreadStartCheck(); check && !check()) return false;
+  // 0, or the error that refused the thread (pthread_create's).
+  int Start(size_t stackBytes) {
+    if (TReaderThreadStartCheck check = ReaderThreadStartCheck())
+      if (const int error = check(); error != 0) return error;
     pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
+    if (const int error = pthread_attr_init(&attr); error != 0) return error;
     pthread_attr_setstacksize(&attr, stackBytes);
-    started_ = pthread_create(&id_, &attr, &TThread::Entry, this) == 0;
+    const int error = pthread_create(&id_, &attr, &TThread::Entry, this);
+    started_ = error == 0;
     pthread_attr_destroy(&attr);
-    return started_;
+    return error;
   }
   void Join() {
     if (started_) pthread_join(id_, nullptr);
@@ -435,14 +452,14 @@ void TFileListReaderThreads::NothingToRead(TFileListReaderCategory category) {
   CheckReadingOutDone();
 }
 
-void TFileListReaderThreads::StartRefused(TFileListReaderCategory category) {
+void TFileListReaderThreads::StartRefused(TFileListReaderCategory category, bool forMemory) {
   // Not done: an output asks before it writes these values empty, and the
   // start is tried again when a run ends, at the next start and at the
   // retry timer's next look, which needs no memory now.
   TState &s = state_[category];
   s.Waiting = true;
   s.Rerun = false;
-  if (refusalTold_) return;
+  if (refusalTold_ || !forMemory) return;
   refusalTold_ = true;
   std::string command;
   try {
@@ -699,11 +716,11 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
   // than showing the last run's numbers over entries still unread.
   s.Delivered = 0;
   s.WorkCount = run->WorkCount;
-  if (!thread->Start(kReaderStackBytes)) {
-    // No room for the thread's stack.
+  if (const int error = thread->Start(kReaderStackBytes); error != 0) {
+    // No room for the thread's stack, or no place under the process limit.
     s.Run.reset();
     s.Running = false;
-    StartRefused(run->Category);
+    StartRefused(run->Category, ThreadRefusedForMemory(error, kReaderStackBytes));
     return;
   }
   threads_.emplace_back(run->Id, std::move(thread));

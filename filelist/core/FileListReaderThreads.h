@@ -95,9 +95,10 @@ struct TFileListReaderHooks {
   int32_t RetryStartMs = 5000;
 };
 
-// Tests refuse a reader thread's start here, as a system does that has no
-// room left for the thread's stack: return false to refuse.
-using TReaderThreadStartCheck = bool (*)();
+// Tests refuse a reader thread's start here, as the system does: return the
+// error pthread_create would give (EAGAIN, or ENOMEM, where the thread's
+// stack finds no room; EAGAIN at the process limit), or 0 to start it.
+using TReaderThreadStartCheck = int (*)();
 inline TReaderThreadStartCheck &ReaderThreadStartCheck() {
   static TReaderThreadStartCheck check = nullptr;
   return check;
@@ -187,9 +188,10 @@ private:
     int32_t WorkCount = 0;
     uint64_t Generation = 0;
     int32_t Runs = 0;
-    // A start found entries to read but memory refused its thread or its
-    // work list, or memory kept a run from reading some of its files: the
-    // reading is not done and is tried again from the start.
+    // A start found entries to read but memory (or the process limit)
+    // refused its thread, or memory its work list, or memory kept a run from
+    // reading some of its files: the reading is not done and is tried again
+    // from the start.
     bool Waiting = false;
     // The last run ended with files that memory kept from being read; until
     // a run ends without such files, a refusal is not told again.
@@ -205,8 +207,10 @@ private:
   void StartCheckSumReader(bool fromStart);
   void NothingToRead(TFileListReaderCategory category);
   // A start that memory refused, or a run that memory cut short: the reading
-  // waits, and the user hears it once.
-  void StartRefused(TFileListReaderCategory category);
+  // waits, and the user hears it once. A thread that the process limit
+  // refused (forMemory false) waits without a word: programs of the user's,
+  // or openers of ours, hold the places, and the values come once one ends.
+  void StartRefused(TFileListReaderCategory category, bool forMemory = true);
   // Tries again every start that memory refused.
   void RetryWaitingStarts();
   // Forgets the refusal told once no start waits.

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -647,7 +648,7 @@ TEST_F(MainWindowColumns, ReadingThatCannotStartIsToldAndASaveAsksScreenshot) {
     return text.simplified().toStdString();
   };
   struct Refusal {
-    Refusal() { ReaderThreadStartCheck() = [] { return false; }; }
+    Refusal() { ReaderThreadStartCheck() = [] { return ENOMEM; }; }
     ~Refusal() { ReaderThreadStartCheck() = nullptr; }
   };
   {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <thread>
@@ -511,7 +512,7 @@ TEST(FileListReaderThreads, AStartThatMemoryRefusesIsNotDoneAndIsTriedAgain) {
   static bool refuse = false;
   struct Seam {
     Seam() {
-      ReaderThreadStartCheck() = [] { return !refuse; };
+      ReaderThreadStartCheck() = [] { return refuse ? ENOMEM : 0; };
     }
     ~Seam() {
       ReaderThreadStartCheck() = nullptr;
@@ -610,6 +611,84 @@ void ReadAudioOrSha256(ReaderHost &h, TFileListReaderCategory category, std::vec
   h.core->OnCommandMemoryRanOut = [&messages](TFileListCore &, const std::string &command) {
     messages.push_back(command);
   };
+}
+
+// A reader thread that the system refuses with EAGAIN while there is room for
+// its stack (the process limit is reached: openers of ours or other programs
+// of the user hold the places) is not told as memory running out: the
+// reading waits without a word and reads every entry once a thread can be
+// had. Without room for the stack the same EAGAIN is memory, and told so.
+TEST(FileListReaderThreads, AThreadThatTheProcessLimitRefusesWaitsWithoutAMemoryMessage) {
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext;
+    int error;
+    bool roomForTheStack;
+    std::vector<std::string> told;
+  } const rows[] = {
+      {"checksums at the process limit", flrcCheckSums, "bin", EAGAIN, true, {}},
+      {"audio at the process limit", flrcAudio, "mp3", EAGAIN, true, {}},
+      {"checksums without room for the stack", flrcCheckSums, "bin", EAGAIN, false, {"Reading out Check Sums"}},
+      {"audio refused for memory", flrcAudio, "mp3", ENOMEM, true, {"Reading out Audio Files"}},
+  };
+  static std::atomic<int> refuseWith{0};
+  static std::atomic<int> refusals{0};
+  struct Seam {
+    Seam() {
+      ReaderThreadStartCheck() = [] {
+        const int error = refuseWith;
+        refusals += error != 0 ? 1 : 0;
+        return error;
+      };
+    }
+    ~Seam() {
+      ReaderThreadStartCheck() = nullptr;
+      ArrayRoomCheck() = nullptr;
+      refuseWith = 0;
+    }
+  } seam;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    ReaderHost h(true, true, 20);
+    std::vector<std::string> messages;
+    ReadAudioOrSha256(h, row.category, messages);
+    const int doneBefore = h.doneCount;
+    refusals = 0;
+    // The adding itself has room; its readers' start finds no place.
+    h.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) {
+      refuseWith = row.error;
+      if (!row.roomForTheStack)
+        ArrayRoomCheck() = [](size_t bytes) {
+          if (bytes >= (size_t{4} << 20)) throw std::bad_alloc();
+        };
+    };
+    AddAll(*h.core, MakeFiles(TestFolder("nothread"), "a", 3, row.ext));
+    h.core->OnAddingDone = {};
+    // Refused, and again by the retries: not done, told only by its cause.
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return refusals >= 3; }));
+    EXPECT_FALSE(h.core->IsReadingOutDone());
+    EXPECT_TRUE(h.threads->IsReaderRunning(row.category));
+    EXPECT_EQ(h.doneCount, doneBefore);
+    EXPECT_EQ(messages, row.told);
+    // A place again: every entry is read.
+    refuseWith = 0;
+    ArrayRoomCheck() = nullptr;
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+    EXPECT_EQ(h.doneCount, doneBefore + 1);
+    EXPECT_EQ(messages, row.told);
+    for (const auto &e : h.core->Items()) {
+      if (row.category == flrcCheckSums) {
+        ASSERT_GE(e.CheckSumInfoIndex, 0);
+        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
+      } else {
+        ASSERT_GE(e.AudioInfoIndex, 0);
+        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
+      }
+    }
+    std::string why;
+    EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
+  }
 }
 
 // A value that memory kept from being read (the reader or the checksums fail
