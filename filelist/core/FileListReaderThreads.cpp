@@ -191,7 +191,9 @@ struct TFileListReaderThreads::TRun {
   }
   // Reader thread: room for the next count results in results, which is
   // empty: a merged batch's, or taken at once rather than step by step.
-  template <typename TResult> void TakeRoom(std::vector<TResult> &results, size_t count) {
+  // roomTaken hears of room taken anew.
+  template <typename TResult>
+  void TakeRoom(std::vector<TResult> &results, size_t count, const std::function<void(size_t)> &roomTaken) {
     {
       const std::lock_guard lock(SpareLock);
       std::vector<TResult> &spare = Spare<TResult>();
@@ -202,7 +204,9 @@ struct TFileListReaderThreads::TRun {
       results.reserve(count);
     } catch (const std::bad_alloc &) {
       // The batch grows as it fills, as far as there is room.
+      return;
     }
+    if (roomTaken) roomTaken(results.capacity() * sizeof(TResult));
   }
 
   uint64_t Tick() const { return Clock ? Clock->TickCountMs() : SteadyMs(); }
@@ -750,6 +754,7 @@ bool TFileListReaderThreads::Post(std::function<void()> call) {
 
 template <typename TResult>
 void TFileListReaderThreads::PostResults(const std::shared_ptr<TRun> &run, std::vector<TResult> &results) {
+  if (hooks_.BatchHandedOver) hooks_.BatchHandedOver(results.size(), results.capacity() * sizeof(TResult));
   bool posted = false;
   try {
     auto batch = std::make_shared<std::vector<TResult>>(std::move(results));
@@ -798,7 +803,7 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
     uint64_t t0 = run->Tick();
     const int32_t last = ToInt32(run->Files.size()) - 1;
     const size_t batchSize = kHandOverResults<TInfoResult>;
-    run->TakeRoom(results, std::min(batchSize, run->Files.size()));
+    run->TakeRoom(results, std::min(batchSize, run->Files.size()), hooks_.BatchRoomTaken);
     for (int32_t i = 0; i <= last; ++i) {
       if (run->Stop.load()) break;
       const auto &[path, slot] = run->Files[static_cast<size_t>(i)];
@@ -820,7 +825,7 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
       results.push_back({slot, std::move(value)});
       if ((i % 2 == 1 && run->Tick() - t0 > kHandOverIntervalMs) || results.size() >= batchSize) {
         PostResults(run, results);
-        run->TakeRoom(results, std::min(batchSize, static_cast<size_t>(last - i)));
+        run->TakeRoom(results, std::min(batchSize, static_cast<size_t>(last - i)), hooks_.BatchRoomTaken);
         t0 = run->Tick();
       }
     }
@@ -840,7 +845,7 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
     uint64_t t0 = run->Tick();
     const int32_t last = ToInt32(run->CheckSumItems.size()) - 1;
     const size_t batchSize = kHandOverResults<TCheckSumResult>;
-    run->TakeRoom(finished, std::min(batchSize, run->CheckSumItems.size()));
+    run->TakeRoom(finished, std::min(batchSize, run->CheckSumItems.size()), hooks_.BatchRoomTaken);
     for (int32_t i = 0; i <= last; ++i) {
       if (run->Stop.load()) break;
       const TFileListCheckSumWorkItem &item = run->CheckSumItems[static_cast<size_t>(i)];
@@ -875,7 +880,7 @@ void TFileListReaderThreads::CheckSumBody(const std::shared_ptr<TRun> &run) {
       finished.push_back(std::move(result));
       if (run->Tick() - t0 > kHandOverIntervalMs || finished.size() >= batchSize) {
         PostResults(run, finished);
-        run->TakeRoom(finished, std::min(batchSize, static_cast<size_t>(last - i)));
+        run->TakeRoom(finished, std::min(batchSize, static_cast<size_t>(last - i)), hooks_.BatchRoomTaken);
         t0 = run->Tick();
       }
     }

@@ -93,6 +93,12 @@ struct TFileListReaderHooks {
   TFileListPostTarget *Post = nullptr;
   // How often a start that memory refused is tried again while it waits.
   int32_t RetryStartMs = 5000;
+  // Told on a reader thread, for tests: the bytes of room a batch of results
+  // takes anew (none when a merged batch's room is enough for it).
+  std::function<void(size_t bytes)> BatchRoomTaken;
+  // Told on a reader thread, for tests: a batch handed over, its results and
+  // the bytes of its room.
+  std::function<void(size_t results, size_t roomBytes)> BatchHandedOver;
 };
 
 // Tests refuse a reader thread's start here, as the system does: return the

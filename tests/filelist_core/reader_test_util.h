@@ -186,7 +186,9 @@ struct ReaderHost {
   std::vector<std::pair<std::string, std::vector<int32_t>>> checksumCalls;
   std::function<std::vector<std::string>(const std::string &, const std::vector<int32_t> &)> checksumOverride;
 
-  explicit ReaderHost(bool fakeReaders = true, bool fakeQueue = true, int32_t retryStartMs = 5000) {
+  // more: changes the hooks before the readers get them.
+  explicit ReaderHost(bool fakeReaders = true, bool fakeQueue = true, int32_t retryStartMs = 5000,
+                      const std::function<void(TFileListReaderHooks &)> &more = {}) {
     TFileListServices services;
     services.Notifier = &notifier;
     services.Clock = &clock;
@@ -213,6 +215,7 @@ struct ReaderHost {
     }
     if (fakeQueue) hooks.Post = &queue;
     hooks.RetryStartMs = retryStartMs;
+    if (more) more(hooks);
     threads = TFileListReaderThreads::Attach(*core, hooks);
     core->OnReadingOutDone = [this](TFileListCore &) { ++doneCount; };
     core->OnReadingOutStatus = [this](TFileListCore &, int32_t current, int32_t count,

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -1051,6 +1053,116 @@ TEST(FileListReaderThreads, AFileThatReadsForgetsTheMemoryFailuresCountedAgainst
       EXPECT_TRUE(rec.IsRead);
       EXPECT_EQ(rec.Title, files[1]);
     }
+  }
+}
+
+// What the reader threads tell of their batches, for the guards below.
+struct BatchLog {
+  std::mutex m;
+  int roomTaken = 0;
+  std::vector<std::pair<size_t, size_t>> handedOver; // (results, room bytes)
+  void Hook(TFileListReaderHooks &hooks) {
+    hooks.BatchRoomTaken = [this](size_t) {
+      std::lock_guard lock(m);
+      ++roomTaken;
+    };
+    hooks.BatchHandedOver = [this](size_t results, size_t bytes) {
+      std::lock_guard lock(m);
+      handedOver.push_back({results, bytes});
+    };
+  }
+};
+
+// The room of a batch that the main thread merged goes back to the reader
+// thread and holds its next batch: over a run of many hand-overs, each merged
+// before the next is full, room is taken anew twice (the first batch and the
+// one read while the first travels), not once a batch.
+TEST(FileListReaderThreads, MergedBatchesGiveTheirRoomToTheNextBatches) {
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext;
+  } const rows[] = {{"audio", flrcAudio, "mp3"}, {"checksums", flrcCheckSums, "bin"}};
+  constexpr int kFiles = 40;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    BatchLog log;
+    ReaderHost h(true, true, 5000, [&](TFileListReaderHooks &hooks) { log.Hook(hooks); });
+    std::vector<std::string> messages;
+    ReadAudioOrSha256(h, row.category, messages);
+    Gate &gate = h.gates[row.category];
+    // Every read moves the clock on by 1 s: a hand-over after every second file.
+    gate.StepMs = 1000;
+    gate.Allow(0);
+    AddAll(*h.core, MakeFiles(TestFolder(std::string("reuse_") + row.name), "a", kFiles, row.ext));
+    for (int read = 2; read <= kFiles; read += 2) {
+      gate.Allow(read);
+      // The thread handed the batch over and took room for the next one.
+      if (read < kFiles) {
+        ASSERT_TRUE(gate.WaitStarted(read + 1));
+      } else {
+        ASSERT_TRUE(gate.WaitFinished(read));
+      }
+      ASSERT_TRUE(h.queue.RunUntil([&] {
+        std::lock_guard lock(log.m);
+        return log.handedOver.size() >= static_cast<size_t>(read / 2);
+      }));
+      h.queue.DrainQueued();
+    }
+    ASSERT_TRUE(h.RunToEnd());
+    std::lock_guard lock(log.m);
+    EXPECT_GE(log.handedOver.size(), static_cast<size_t>(kFiles / 2));
+    EXPECT_LE(log.roomTaken, 2);
+    for (const auto &e : h.core->Items())
+      if (row.category == flrcAudio) {
+        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
+      } else {
+        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
+      }
+  }
+}
+
+// However quickly the files are read (here the clock stands still, so no
+// hand-over is due by time), a batch holds at most 4 MiB of results: a run
+// of more results than that hands them over in several batches, each within
+// the bound, and every value arrives.
+TEST(FileListReaderThreads, ABatchHoldsAtMostFourMebibytesOfResults) {
+  constexpr size_t kHandOverBytes = size_t{4} << 20;
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    size_t resultBytes; // at most what one result takes
+  } const rows[] = {
+      {"audio", flrcAudio, sizeof(TFileListReadValue)},
+      {"checksums", flrcCheckSums, sizeof(TFileListViewCheckSumInfo)},
+  };
+  size_t most = 0;
+  for (const Row &row : rows) most = std::max(most, kHandOverBytes / row.resultBytes + 64);
+  const TStrArray files = MakeFiles(TestFolder("bound"), "a", static_cast<int>(most), "mp3");
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    BatchLog log;
+    ReaderHost h(true, true, 5000, [&](TFileListReaderHooks &hooks) { log.Hook(hooks); });
+    std::vector<std::string> messages;
+    ReadAudioOrSha256(h, row.category, messages);
+    const TStrArray some(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(kHandOverBytes / row.resultBytes + 64));
+    AddAll(*h.core, some);
+    ASSERT_TRUE(h.RunToEnd());
+    std::lock_guard lock(log.m);
+    EXPECT_GE(log.handedOver.size(), 2u);
+    size_t results = 0;
+    for (const auto &[n, bytes] : log.handedOver) {
+      results += n;
+      EXPECT_LE(bytes, kHandOverBytes) << n << " results";
+    }
+    EXPECT_EQ(results, some.size());
+    EXPECT_TRUE(messages.empty());
+    for (const auto &e : h.core->Items())
+      if (row.category == flrcAudio) {
+        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
+      } else {
+        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
+      }
   }
 }
 

@@ -32,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 extern char **environ;
@@ -455,6 +456,90 @@ TEST(DesktopServices, StartsThatTheProcessLimitRefusesWaitForProgramsOfOursToEnd
     testutil::WriteFile(release, "");
     EXPECT_TRUE(WaitFor([] { return ChildrenOfThisProcess().All == 0; })) << "programs are left unreaped";
   }
+}
+
+// Programs of the user's own take the places now and then, as the seam says.
+std::atomic<bool> gOthersHoldTheLimit{false};
+
+int AnswerWithOthersAtTheLimit(size_t running) {
+  if (!gOthersHoldTheLimit && running < gLimit) return 0;
+  ++gRefused;
+  return EAGAIN;
+}
+
+// The starter's patience with a start that the process limit refuses is
+// renewed whenever a program of ours ends, even when the place it left is
+// taken at once by another program, and it begins anew with the next queue
+// after one was given up. Programs end when the test releases them.
+TEST(DesktopServices, TheStartersPatienceIsRenewedByEachEndAndByEachNewQueue) {
+  using namespace std::chrono_literals;
+  ASSERT_TRUE(WaitFor([] { return ChildrenOfThisProcess().All == 0; })) << "programs of earlier tests still run";
+  const std::string folder = testutil::TestFolder("patience_");
+  const std::string log = folder + "log", script = folder + "opener";
+  // Each runs until the file named by its argument with ".end" appended exists.
+  WriteLoggingOpener(script, log, "while [ ! -e \"$1.end\" ]; do sleep 0.02; done");
+  const auto release = [&](const std::string &program) { testutil::WriteFile(program + ".end", ""); };
+  const auto started = [&](const std::string &program) {
+    for (const auto &start : ReadStarts(log))
+      if (start.second == program) return true;
+    return false;
+  };
+  struct TGivenUp {
+    std::mutex Lock;
+    TStrArray Programs;
+  };
+  const auto givenUp = std::make_shared<TGivenUp>();
+  const auto given = [givenUp](const std::string &program) {
+    std::lock_guard lock(givenUp->Lock);
+    return std::find(givenUp->Programs.begin(), givenUp->Programs.end(), program) != givenUp->Programs.end();
+  };
+  const auto start = [&](const std::string &program) {
+    return StartDetached({script, program}, [givenUp, program](int) {
+      std::lock_guard lock(givenUp->Lock);
+      givenUp->Programs.push_back(program);
+    });
+  };
+  constexpr auto kPatience = 3000ms;
+  gLimit = 2;
+  gRefused = 0;
+  gOthersHoldTheLimit = false;
+  SetStarterTestHooks({AnswerWithOthersAtTheLimit, kPatience});
+  const std::string a = folder + "a", b = folder + "b", c = folder + "c", d = folder + "d", e = folder + "e";
+
+  // Renewed by an end: c waits for a or b. a ends halfway through the
+  // patience, and another program takes its place at once; b ends after the
+  // patience counted from c's first refusal, within the patience from a's end.
+  QElapsedTimer sinceRefused;
+  ASSERT_TRUE(start(a) && start(b) && start(c));
+  ASSERT_TRUE(WaitFor([&] { return started(a) && started(b) && gRefused > 0; }));
+  sinceRefused.start();
+  QTest::qWait(1500);
+  gOthersHoldTheLimit = true;
+  release(a);
+  const int refusedBefore = gRefused;
+  EXPECT_TRUE(WaitFor([&] { return gRefused > refusedBefore || given(c); }));
+  gOthersHoldTheLimit = false;
+  QTest::qWait(static_cast<int>(kPatience.count() + 750 - sinceRefused.elapsed()));
+  release(b);
+  EXPECT_TRUE(WaitFor([&] { return started(c) || given(c); }));
+  EXPECT_TRUE(started(c));
+  EXPECT_FALSE(given(c)) << "given up while programs of ours were ending";
+
+  // Begun anew with a new queue: with c running under a limit of one, d is
+  // given up after the patience; e, asked for after that, still waits for c.
+  gLimit = 1;
+  ASSERT_TRUE(start(d));
+  EXPECT_TRUE(WaitFor([&] { return given(d); }, 10000));
+  ASSERT_TRUE(start(e));
+  QTest::qWait(300);
+  release(c);
+  EXPECT_TRUE(WaitFor([&] { return started(e) || given(e); }));
+  EXPECT_TRUE(started(e));
+  EXPECT_FALSE(given(e)) << "given up at once, by the patience of an earlier queue";
+
+  SetStarterTestHooks({});
+  for (const std::string &program : {a, b, c, d, e}) release(program);
+  EXPECT_TRUE(WaitFor([] { return ChildrenOfThisProcess().All == 0; })) << "programs are left unreaped";
 }
 
 // What this process writes to standard error while it lives goes to a file.
