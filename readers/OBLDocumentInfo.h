@@ -72,9 +72,9 @@ public:
 
   // Largest zip entry the DOCX, ODT and EPUB readers take into memory.
   static constexpr uint64_t kMaxPackagePartBytes = 16ull * 1024 * 1024;
-  // What the tree of one such part may hold (TDocDOM::SetNodeBudget): a real
-  // part's metadata takes a few dozen nodes and comes first, where a package
-  // document lists a book's files after it.
+  // What the tree of one such part, or of a PDF's XMP packet, may hold
+  // (TDocDOM::SetNodeBudget): a real part's metadata takes a few dozen nodes
+  // and comes first, where a package document lists a book's files after it.
   static constexpr size_t kMaxPackagePartNodes = 32768;
 
 private:

@@ -6,6 +6,7 @@
 #include "base/OBLReadPieces.h"
 #include "base/OBLUnicode.h"
 #include "readers/OBLDocDOM.h"
+#include "readers/OBLDocumentInfo.h"
 #include "readers/OBLFileReader.h"
 
 #include <algorithm>
@@ -860,6 +861,7 @@ void TDocumentInfoPDF::ReadXMP(TFileReader &reader, int32_t objectNumber) {
   size_t end = text.find("endstream", begin + 6);
   if (end == std::string::npos) return;
   TDocDOM dom;
+  dom.SetNodeBudget(TDocumentInfo::kMaxPackagePartNodes);
   dom.LoadFromString(Trim(std::string_view(text).substr(begin + 6, end - begin - 6)));
   auto element = [&](std::string_view tag) {
     TDOMNode *n = dom.GetElementByTag(tag);
