@@ -97,9 +97,10 @@ void TDocumentInfo::Clear() {
       revision_ = 0;
 }
 
-bool TDocumentInfo::ReadByFormat(TDocumentInfoFormat format, const std::string &fileName) {
+bool TDocumentInfo::ReadByFormat(TDocumentInfoFormat format, const std::string &fileName,
+                                 const std::atomic<bool> *stop) {
   switch (format) {
-  case difPDF: return ReadPDF(fileName);
+  case difPDF: return ReadPDF(fileName, stop);
   case difRTF: return ReadRTF(fileName);
   case difDOCX: return ReadDOCX(fileName);
   case difODT: return ReadODT(fileName);
@@ -110,7 +111,7 @@ bool TDocumentInfo::ReadByFormat(TDocumentInfoFormat format, const std::string &
   }
 }
 
-bool TDocumentInfo::LoadFromFile(const std::string &fileName) {
+bool TDocumentInfo::LoadFromFile(const std::string &fileName, const std::atomic<bool> *stop) {
   Clear();
   try {
     const std::string ext = UTF8UpperCase(ExtractFileExtNoDot(fileName));
@@ -131,8 +132,8 @@ bool TDocumentInfo::LoadFromFile(const std::string &fileName) {
       byExtension = difDOCX;
     else if (ext == "DOC")
       byExtension = difDOC;
-    bool result = ReadByFormat(byExtension, fileName);
-    if (!result) result = ReadByFormat(DetectDocumentFormat(fileName), fileName);
+    bool result = ReadByFormat(byExtension, fileName, stop);
+    if (!result && !(stop && stop->load())) result = ReadByFormat(DetectDocumentFormat(fileName), fileName, stop);
     return result;
   } catch (const std::bad_alloc &) {
     // The caller tells memory that ran out from a file it cannot read.
@@ -146,12 +147,12 @@ bool TDocumentInfo::LoadFromFile(const std::string &fileName) {
   }
 }
 
-bool TDocumentInfo::ReadPDF(const std::string &fileName) {
+bool TDocumentInfo::ReadPDF(const std::string &fileName, const std::atomic<bool> *stop) {
   if (!IsRegularFile(fileName)) return false;
   Clear();
   fileName_ = fileName;
   TDocumentInfoPDF pdf("", true);
-  if (!pdf.LoadFromFile(fileName)) return false;
+  if (!pdf.LoadFromFile(fileName, stop)) return false;
   pageCount_ = pdf.PageCount();
   metaApplication_ = pdf.MetaApplication();
   metaAuthor_ = pdf.MetaAuthor();

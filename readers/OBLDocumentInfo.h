@@ -3,6 +3,7 @@
 // DOC, which yields empty fields). The reader is chosen by extension; when it
 // fails, the first bytes ("%PDF", "{\rtf") may choose another. Dates are kept
 // as the text the file holds.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,12 +31,14 @@ public:
   // Everything but Tag back to empty.
   void Clear();
   // False for a missing file, an unknown format and a file its reader cannot
-  // use (for example a ".docx" that is no zip archive). Bad input never
-  // throws; memory that runs out throws std::bad_alloc.
-  bool LoadFromFile(const std::string &fileName);
+  // use (for example a ".docx" that is no zip archive), and for a read that
+  // stop cut short (the PDF reader looks at it between its sections and
+  // streams). Bad input never throws; memory that runs out throws
+  // std::bad_alloc.
+  bool LoadFromFile(const std::string &fileName, const std::atomic<bool> *stop = nullptr);
 
   bool ReadRTF(const std::string &fileName);
-  bool ReadPDF(const std::string &fileName);
+  bool ReadPDF(const std::string &fileName, const std::atomic<bool> *stop = nullptr);
   bool ReadHTML(const std::string &fileName);
   bool ReadDOC(const std::string &fileName);
   bool ReadDOCX(const std::string &fileName);
@@ -69,13 +72,13 @@ public:
 
   // Largest zip entry the DOCX, ODT and EPUB readers take into memory.
   static constexpr uint64_t kMaxPackagePartBytes = 16ull * 1024 * 1024;
-  // What the tree of one such part may hold (TDocDOM::SetNodeBudget): a real
-  // part's metadata takes a few dozen nodes and comes first, where a package
-  // document lists a book's files after it.
+  // What the tree of one such part, or of a PDF's XMP packet, may hold
+  // (TDocDOM::SetNodeBudget): a real part's metadata takes a few dozen nodes
+  // and comes first, where a package document lists a book's files after it.
   static constexpr size_t kMaxPackagePartNodes = 32768;
 
 private:
-  bool ReadByFormat(TDocumentInfoFormat format, const std::string &fileName);
+  bool ReadByFormat(TDocumentInfoFormat format, const std::string &fileName, const std::atomic<bool> *stop);
 
   std::string fileName_;
   TDocumentInfoFormat format_ = difUnknow;

@@ -6,6 +6,7 @@
 #include "base/OBLReadPieces.h"
 #include "base/OBLUnicode.h"
 #include "readers/OBLDocDOM.h"
+#include "readers/OBLDocumentInfo.h"
 #include "readers/OBLFileReader.h"
 
 #include <algorithm>
@@ -22,16 +23,13 @@ namespace {
 constexpr int64_t maxObjectNumber = 8388607;
 constexpr size_t maxSectionText = 64u << 20;
 constexpr size_t maxObjectText = 16u << 20;
-constexpr size_t maxInflated = 64u << 20;
 constexpr int maxXRefSections = 1000;
 // All section texts of one file together: a long Prev chain whose sections
 // each run to the end of a big file would otherwise read it again and again.
 constexpr size_t maxSectionTextTotal = 256u << 20;
 constexpr size_t readChunk = 1000;
-// Object streams: how many one file may make us inflate, and how much
-// inflated data they may hold together.
+// Object streams: how many one file may make us inflate.
 constexpr size_t maxObjectStreams = 4096;
-constexpr size_t maxObjectStreamBytes = 256u << 20;
 constexpr size_t maxStreamObjects = 1u << 22; // all object streams together
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -254,17 +252,33 @@ void TDocumentInfoPDF::Clear() {
   objectStreams_.clear();
 }
 
-bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName) {
+bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName, const std::atomic<bool> *stop) {
   Clear();
   sectionBudget_ = maxSectionTextTotal;
-  objectStreamBudget_ = maxObjectStreamBytes;
+  inflateBudget_ = kMaxInflatedBytes;
+  inflatedBytes_ = 0;
   objectCountBudget_ = maxStreamObjects;
+  stop_ = stop;
+  const bool read = Load(fileName);
+  stop_ = nullptr;
+  objectStreams_.clear();
+  return read;
+}
+
+bool TDocumentInfoPDF::Load(const std::string &fileName) {
   TFileReader reader;
   if (!reader.Open(fileName)) return false;
   fileSize_ = reader.Size();
   // Each text may run up to one read chunk past its "endobj".
   objectStreamTextBudget_ = static_cast<size_t>(fileSize_) + readChunk * maxObjectStreams;
+  // Every step ends at once when the read is to stop; what it left is no value.
+  auto stopped = [&] {
+    if (!Stopping()) return false;
+    Clear();
+    return true;
+  };
   CountPages(reader);
+  if (stopped()) return false;
   if (fileSize_ < 35) return true;
   if (readOutMetaInfo_) ReadHeader(reader);
   int64_t offset = 0;
@@ -272,16 +286,14 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName) {
   // Page objects inside compressed object streams are found through the
   // cross-reference table, which the page count alone needs then too.
   ReadXRef(reader, offset);
+  if (stopped()) return false;
   CountPagesInObjectStreams(reader);
-  if (!readOutMetaInfo_) {
-    objectStreams_.clear();
-    return true;
-  }
+  if (stopped()) return false;
+  if (!readOutMetaInfo_) return true;
   if (infoObject_ > 0) ReadInfo(reader, infoObject_);
   if (rootObject_ > 0) ReadCatalog(reader, rootObject_);
   if (metadataObject_ > 0) ReadXMP(reader, metadataObject_);
-  objectStreams_.clear();
-  return true;
+  return !stopped();
 }
 
 // Streams through the file: a "/Page" not followed by a letter counts when
@@ -304,7 +316,7 @@ void TDocumentInfoPDF::CountPages(TFileReader &reader) {
     for (size_t i = buf.find("/Page", scanFrom); i != std::string::npos && i < decidable;
          i = buf.find("/Page", i + 1))
       if (IsPageMarkAt(buf, i)) ++pageCount_;
-    if (atEnd) break;
+    if (atEnd || Stopping()) break;
     scanFrom = std::max(scanFrom, decidable);
     const size_t keep = scanFrom >= before ? scanFrom - before : 0;
     std::memmove(room.data(), room.data() + keep, have - keep);
@@ -375,7 +387,8 @@ void TDocumentInfoPDF::ReadXRef(TFileReader &reader, int64_t offset) {
   int64_t next = offset;
   while (next >= 0 && visited.size() < size_t(maxXRefSections) && visited.insert(next).second) {
     int64_t prev = ReadXRefSection(reader, next);
-    if (prev <= 0) break;
+    if (TPDFSectionHook hook = PDFSectionHook()) hook(stop_);
+    if (prev <= 0 || Stopping()) break;
     next = prev;
   }
 }
@@ -562,8 +575,14 @@ bool TDocumentInfoPDF::InflateStream(std::string_view text, size_t streamKeyword
   if (start >= text.size()) return false;
   // Never copy more than the file really holds after the keyword.
   size_t count = static_cast<size_t>(std::min<int64_t>(length, int64_t(text.size() - start)));
-
-  return InflateWhole(text.data() + start, count, maxInflated, out);
+  // One budget for the whole file: a Prev chain of sections sharing one
+  // deflated run would inflate it once per section otherwise.
+  if (inflateBudget_ == 0) return false;
+  size_t inflated = 0;
+  const bool whole = InflateWhole(text.data() + start, count, inflateBudget_, out, &inflated);
+  inflatedBytes_ += inflated;
+  inflateBudget_ -= std::min(inflateBudget_, inflated);
+  return whole;
 }
 
 TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
@@ -646,7 +665,7 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
     if (objectStreams_.size() < maxObjectStreams) objectStreams_[streamNumber] = result;
     return result.get();
   };
-  if (objectStreams_.size() >= maxObjectStreams || objectStreamBudget_ == 0 || objectStreamTextBudget_ == 0)
+  if (objectStreams_.size() >= maxObjectStreams || inflateBudget_ == 0 || objectStreamTextBudget_ == 0 || Stopping())
     return nullptr;
   auto it = table_.find(streamNumber);
   if (it == table_.end() || it->second.free || it->second.inStream) return remember();
@@ -672,7 +691,6 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
   }
   auto stream = std::make_shared<TObjectStream>();
   if (!InflateStream(text, keyword, length, stream->data)) return remember();
-  objectStreamBudget_ -= std::min(objectStreamBudget_, stream->data.size());
   if (static_cast<uint64_t>(first) > stream->data.size()) return remember();
   stream->first = static_cast<size_t>(first);
   // The header holds N pairs of integers in front of First; a claimed N
@@ -721,6 +739,7 @@ std::string TDocumentInfoPDF::ReadStreamObject(TFileReader &reader, int32_t obje
 void TDocumentInfoPDF::CountPagesInObjectStreams(TFileReader &reader) {
   std::set<std::pair<int32_t, uint32_t>> seen;
   for (const auto &[number, entry] : table_) {
+    if (Stopping()) return;
     if (!entry.inStream || entry.free) continue;
     const TObjectStream *stream = LoadObjectStream(reader, entry.stream);
     if (!stream) continue;
@@ -842,6 +861,7 @@ void TDocumentInfoPDF::ReadXMP(TFileReader &reader, int32_t objectNumber) {
   size_t end = text.find("endstream", begin + 6);
   if (end == std::string::npos) return;
   TDocDOM dom;
+  dom.SetNodeBudget(TDocumentInfo::kMaxPackagePartNodes);
   dom.LoadFromString(Trim(std::string_view(text).substr(begin + 6, end - begin - 6)));
   auto element = [&](std::string_view tag) {
     TDOMNode *n = dom.GetElementByTag(tag);

@@ -7,6 +7,7 @@
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDateTime.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,8 +39,21 @@ struct TXRefTrailer {
   TIntArray index;
 };
 
+// Tests: called after each cross-reference section is read, with the stop
+// flag the read was given (null for none).
+using TPDFSectionHook = void (*)(const std::atomic<bool> *stop);
+inline TPDFSectionHook &PDFSectionHook() {
+  static TPDFSectionHook hook = nullptr;
+  return hook;
+}
+
 class TDocumentInfoPDF {
 public:
+  // Everything one file may make us inflate, cross-reference and object
+  // streams together, streams given up included; the object streams kept
+  // for the read are part of it.
+  static constexpr size_t kMaxInflatedBytes = size_t{64} << 20;
+
   explicit TDocumentInfoPDF(const std::string &fileName = "", bool readMetaInfo = true);
   ~TDocumentInfoPDF();
   TDocumentInfoPDF(const TDocumentInfoPDF &) = delete;
@@ -48,9 +62,10 @@ public:
   // Empties the table, the object numbers, the page count and every text;
   // Tag and ReadOutMetaInfo stay.
   void Clear();
-  // False only when the file does not exist (or is no regular file); true
-  // otherwise, however much could be read.
-  bool LoadFromFile(const std::string &fileName);
+  // False only when the file does not exist (or is no regular file), or
+  // when stop turned true: the read ends at the next section or stream then,
+  // with every field empty. True otherwise, however much could be read.
+  bool LoadFromFile(const std::string &fileName, const std::atomic<bool> *stop = nullptr);
 
   int32_t PageCount() const { return pageCount_; }
   const std::string &MetaTitle() const { return metaTitle_; }
@@ -75,8 +90,11 @@ public:
   static std::string DecodePDFString(std::string_view value);
   static std::string PDFDateToReadable(std::string_view text);
   const TXRefTable &XRefTable() const { return table_; }
+  // Bytes the last read inflated, also those of streams given up.
+  size_t InflatedBytes() const { return inflatedBytes_; }
 
 private:
+  bool Load(const std::string &fileName);
   void CountPages(TFileReader &reader);
   void ReadHeader(TFileReader &reader);
   bool ReadStartXRef(TFileReader &reader, int64_t &offset);
@@ -91,6 +109,7 @@ private:
   void TakeInfoAndRoot(const TXRefTrailer &trailer);
   int32_t TableLength() const;
   size_t MaxTableEntries() const;
+  bool Stopping() const { return stop_ && stop_->load(std::memory_order_relaxed); }
   std::string ReadObject(TFileReader &reader, int32_t objectNumber);
   std::string ReadPlainObject(TFileReader &reader, int64_t offset);
   struct TObjectStream;
@@ -114,9 +133,11 @@ private:
   size_t sectionBudget_ = 0;
   // Inflated object streams of the current file, by object number.
   std::map<int32_t, std::shared_ptr<const TObjectStream>> objectStreams_;
-  size_t objectStreamBudget_ = 0;     // inflated bytes
+  size_t inflateBudget_ = 0;
+  size_t inflatedBytes_ = 0;
   size_t objectStreamTextBudget_ = 0; // bytes read for object stream objects
   size_t objectCountBudget_ = 0;
+  const std::atomic<bool> *stop_ = nullptr;
 };
 
 } // namespace ombrix

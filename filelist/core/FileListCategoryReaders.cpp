@@ -119,11 +119,13 @@ public:
 
 class TDocumentReader : public TFileListCategoryReader {
 public:
-  TFileListReadValue Read(const std::string &path, const std::atomic<bool> &) override {
+  TFileListReadValue Read(const std::string &path, const std::atomic<bool> &stop) override {
     TFileListViewDocumentInfo v;
     if (!IsRegularFile(path)) return v;
     TDocumentInfo info;
-    info.LoadFromFile(path);
+    info.LoadFromFile(path, &stop);
+    // The read may have ended short of the file's values.
+    if (stop.load()) throw TFileListReadStopped();
     v.Author = info.MetaAuthor();
     v.Title = info.MetaTitle();
     v.PageCount = info.PageCount();

@@ -818,6 +818,9 @@ void TFileListReaderThreads::InfoBody(const std::shared_ptr<TRun> &run) {
         // slot stays unread and is read again once there is room.
         if (run->MemoryKept(slot)) continue;
         value = ClearedReadValue(run->Category);
+      } catch (const TFileListReadStopped &) {
+        // Cut short by the stop: no value, the next run reads the file.
+        break;
       } catch (...) {
         // A failing reader leaves the file's values cleared; the slot still counts as read.
         value = ClearedReadValue(run->Category);

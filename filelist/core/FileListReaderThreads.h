@@ -55,14 +55,18 @@ using TFileListReadValue =
 // The cleared values a category keeps for a file that cannot be read.
 TFileListReadValue ClearedReadValue(TFileListReaderCategory category);
 
+// Thrown by a read that the stop cut short.
+struct TFileListReadStopped {};
+
 // Reads the files of one run, one after the other, on the run's thread.
 class TFileListCategoryReader {
 public:
   virtual ~TFileListCategoryReader() = default;
-  // stop turns true when the run should end; a long read may give up then.
-  // A file it cannot read gives the cleared values (or any exception);
-  // std::bad_alloc says that memory kept it from reading the file, which
-  // then stays unread until there is room.
+  // stop turns true when the run should end; a long read may give up then
+  // and throw TFileListReadStopped, so that the file stays unread. A file it
+  // cannot read gives the cleared values (or any exception); std::bad_alloc
+  // says that memory kept it from reading the file, which then stays unread
+  // until there is room.
   virtual TFileListReadValue Read(const std::string &path, const std::atomic<bool> &stop) = 0;
 };
 // The program's readers of the seven information categories (null for checksums).

@@ -2,9 +2,11 @@
 // queued calls: records against the readers themselves and outside tools.
 #include "checksums/OBLChecksums.h"
 #include "checksums/OBLMultiChecksum.h"
+#include "hostile_pdf.h"
 #include "reader_test_util.h"
 #include "readers/OBLAudioInfo.h"
 #include "readers/OBLDocumentInfo.h"
+#include "readers/OBLDocumentInfoPDF.h"
 #include "readers/OBLImageInfo.h"
 #include "readers/OBLTextInfo.h"
 #include "readers/OBLVideoInfo.h"
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 using namespace ombrix;
 using namespace testutil;
@@ -367,4 +370,69 @@ TEST(FileListReadersReal, DestroyingTheListDuringALargeChecksumReturnsSoon) {
   const auto start = std::chrono::steady_clock::now();
   h->core.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+namespace {
+
+// The PDF reader's section hook for the tests below: the first section read
+// waits (a minute at most) until the read's stop is raised.
+std::atomic<int> pdfSections{0};
+std::atomic<bool> pdfFirstSectionWaits{false};
+void WaitForStopAtFirstSection(const std::atomic<bool> *stop) {
+  if (++pdfSections != 1) return;
+  pdfFirstSectionWaits = true;
+  for (int i = 0; i < 60'000 && stop && !stop->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+struct PdfHookInPlace {
+  PdfHookInPlace() {
+    pdfSections = 0;
+    pdfFirstSectionWaits = false;
+    PDFSectionHook() = &WaitForStopAtFirstSection;
+  }
+  ~PdfHookInPlace() { PDFSectionHook() = nullptr; }
+  static bool FirstSectionReached() {
+    for (int i = 0; i < 60'000 && !pdfFirstSectionWaits; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return pdfFirstSectionWaits;
+  }
+};
+
+} // namespace
+
+// A PDF whose Prev chain of 900 sections each inflate a run of zeros: the
+// list destroyed while its first section is read ends the read there.
+TEST(FileListReadersReal, DestroyingTheListDuringAPdfReadEndsItAtTheSection) {
+  const std::string dir = TestFolder("pdfstop");
+  WriteBytes(dir + "chain.pdf", hostilepdf::PrevChainPDF(900, size_t{1} << 20));
+  const PdfHookInPlace hook;
+  auto h = std::make_unique<RealHost>();
+  h->core->SetReadOutDocumentInfo(true);
+  h->core->AddFilesAndFolders({dir + "chain.pdf"}, {}, true);
+  ASSERT_TRUE(PdfHookInPlace::FirstSectionReached());
+  h->core.reset();
+  EXPECT_EQ(pdfSections, 1);
+}
+
+// A PDF read that the restart after a removal cuts short is no value: the
+// next run reads the file again, and its values reach the list.
+TEST(FileListReadersReal, APdfReadCutShortByARestartIsReadAgain) {
+  const std::string dir = TestFolder("pdfrestart");
+  const std::string pdf = dir + "paper.pdf";
+  std::filesystem::copy_file(std::string(OMBRIX_FIXTURES_DIR) + "/pdf/gs.pdf", pdf);
+  WriteBytes(dir + "notes.txt", "gone soon\n");
+  const PdfHookInPlace hook;
+  RealHost h;
+  h.core->SetReadOutDocumentInfo(true);
+  h.core->AddFilesAndFolders({pdf, dir + "notes.txt"}, {}, true);
+  ASSERT_EQ(h.core->ItemCount(), 2);
+  ASSERT_TRUE(PdfHookInPlace::FirstSectionReached());
+  const int32_t notes = h.core->Item(0).FullPath() == pdf ? 1 : 0;
+  ASSERT_TRUE(h.core->RemoveSelected({notes}, false));
+  ASSERT_TRUE(h.RunUntilDone());
+  EXPECT_GE(pdfSections, 2);
+  TDocumentInfo direct(pdf);
+  ASSERT_FALSE(direct.MetaTitle().empty());
+  const auto &rec = h.core->DocumentInfos()[static_cast<size_t>(h.Entry(pdf).DocumentInfoIndex)];
+  EXPECT_TRUE(rec.IsRead);
+  EXPECT_EQ(rec.Title, direct.MetaTitle());
+  EXPECT_EQ(rec.Author, direct.MetaAuthor());
 }

@@ -1,9 +1,12 @@
+#include "hostile_pdf.h"
+#include "readers/OBLDocumentInfo.h"
 #include "readers/OBLDocumentInfoPDF.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +322,14 @@ TEST(PdfReader, ObjectsInsideObjectStreams) {
   EXPECT_EQ(pdf.XRefTable().at(6).stream, 1);
   EXPECT_EQ(pdf.XRefTable().at(6).streamIndex, 3);
 
+  // A stop flag that stays down changes nothing.
+  const std::atomic<bool> down{false};
+  TDocumentInfoPDF watched;
+  EXPECT_TRUE(watched.LoadFromFile(WriteTemp("objstm.pdf", ObjectStreamPDF({})), &down));
+  EXPECT_EQ(watched.MetaTitle(), "Packed title");
+  EXPECT_EQ(watched.MetaAuthor(), "Zed");
+  EXPECT_EQ(watched.PageCount(), 2);
+
   // The page count alone needs the table too.
   TDocumentInfoPDF pagesOnly(WriteTemp("objstm.pdf", ObjectStreamPDF({})), false);
   EXPECT_EQ(pagesOnly.PageCount(), 2);
@@ -382,4 +393,71 @@ TEST(PdfReader, ManyObjectStreamsAtOneOffsetReadABoundedAmount) {
   EXPECT_EQ(pdf.PageCount(), 0);
   EXPECT_EQ(pdf.MetaTitle(), "");
   EXPECT_EQ(pdf.XRefTable().size(), size_t(2 * n + 1)); // type-0 rows add nothing
+}
+
+// Everything one file inflates counts against one budget: a Prev chain of
+// 900 cross-reference stream sections that each inflate the same run of
+// 4 MiB of zeros (3.6 GB in all), and five object streams of 60 MiB each,
+// use it up and no more. The chain's sections are all read still, and the
+// values outside the streams stay.
+TEST(PdfReader, OneInflateBudgetForTheWholeFile) {
+  const struct {
+    const char *name;
+    std::string bytes;
+    size_t entries;
+    const char *title;
+  } cases[] = {
+      {"prev-chain.pdf", hostilepdf::PrevChainPDF(900, size_t{4} << 20), 900, ""},
+      {"big-object-streams.pdf", hostilepdf::ObjectStreamsPDF(5, size_t{60} << 20), 13, "Streams of zeros"},
+  };
+  for (const auto &c : cases) {
+    TDocumentInfoPDF pdf(WriteTemp(c.name, c.bytes));
+    // The last stream may pass the budget by one piece of zlib's output.
+    EXPECT_GE(pdf.InflatedBytes(), TDocumentInfoPDF::kMaxInflatedBytes) << c.name;
+    EXPECT_LE(pdf.InflatedBytes(), TDocumentInfoPDF::kMaxInflatedBytes + 16384) << c.name;
+    EXPECT_EQ(pdf.XRefTable().size(), c.entries) << c.name;
+    EXPECT_EQ(pdf.MetaTitle(), c.title) << c.name;
+  }
+}
+
+namespace {
+std::atomic<bool> stopFlag{false};
+std::atomic<int> sectionsRead{0};
+void RaiseStopAfterFirstSection(const std::atomic<bool> *) {
+  if (++sectionsRead == 1) stopFlag = true;
+}
+struct HookInPlace {
+  explicit HookInPlace(TPDFSectionHook hook) { PDFSectionHook() = hook; }
+  ~HookInPlace() { PDFSectionHook() = nullptr; }
+};
+} // namespace
+
+// A stop raised after the first section of a long chain, or before the read,
+// ends the read there: no further section or stream, every field empty, and
+// the document reader does not try the file once more by its content.
+TEST(PdfReader, StopEndsTheReadAtTheNextSection) {
+  const std::string path = WriteTemp("stop-chain.pdf", hostilepdf::PrevChainPDF(900, size_t{1} << 20));
+  const HookInPlace hook(&RaiseStopAfterFirstSection);
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before ? "raised before" : "raised after the first section");
+    sectionsRead = 0;
+    stopFlag = before;
+    TDocumentInfoPDF pdf;
+    EXPECT_FALSE(pdf.LoadFromFile(path, &stopFlag));
+    EXPECT_EQ(sectionsRead, before ? 0 : 1);
+    EXPECT_LE(pdf.InflatedBytes(), before ? 0 : (size_t{1} << 20) + 100'000);
+    EXPECT_TRUE(pdf.XRefTable().empty());
+    EXPECT_EQ(pdf.PDFVersion(), "");
+
+    sectionsRead = 0;
+    stopFlag = before;
+    TDocumentInfo info;
+    EXPECT_FALSE(info.LoadFromFile(path, &stopFlag));
+    EXPECT_EQ(sectionsRead, before ? 0 : 1);
+  }
+  // Without a stop the whole chain is read.
+  sectionsRead = 0;
+  TDocumentInfoPDF whole;
+  EXPECT_TRUE(whole.LoadFromFile(path));
+  EXPECT_EQ(sectionsRead, 900);
 }

@@ -3,6 +3,7 @@
 // a read that memory fails must say so, so that the reader threads read the
 // file again once there is room instead of keeping other values as its own.
 #include "audio_test_util.h"
+#include "hostile_pdf.h"
 #include "package_test_util.h"
 #include "sparse_archive.h"
 #include "test_util.h"
@@ -101,7 +102,13 @@ TEST(ReaderMemory, FilesThatDeclareOrInflateToGigabytesReadInBoundedMemory) {
   WritePackage(dir + "tinyapp.docx", {{"docProps/core.xml", CoreXml()}, {"docProps/app.xml", AppXml(junk)}});
   WritePackage(dir + "plain.odt", {{"meta.xml", MetaXml()}});
   WritePackage(dir + "tinymeta.odt", {{"meta.xml", MetaXml(junk)}});
-  for (const char *name : {"plain.docx", "tinycore.docx", "tinyapp.docx", "plain.odt", "tinymeta.odt"})
+  // The same in a PDF's XMP packet (up to the 16 MiB an object may have), and
+  // five object streams of 60 MiB each (all of them were kept for the read).
+  testutil::WriteFile(dir + "plainxmp.pdf", hostilepdf::XmpPDF());
+  testutil::WriteFile(dir + "tinyxmp.pdf", hostilepdf::XmpPDF(junk.substr(0, size_t{15} << 20)));
+  testutil::WriteFile(dir + "objstm.pdf", hostilepdf::ObjectStreamsPDF(5, size_t{60} << 20));
+  for (const char *name :
+       {"plain.docx", "tinycore.docx", "tinyapp.docx", "plain.odt", "tinymeta.odt", "plainxmp.pdf", "tinyxmp.pdf", "objstm.pdf"})
     readsOf.push_back(std::string("document:") + dir + name);
   // 64 MB of 6-byte ID3v2.2 frames (a frame record each took 1.8 GB).
   {
@@ -136,6 +143,9 @@ TEST(ReaderMemory, FilesThatDeclareOrInflateToGigabytesReadInBoundedMemory) {
   EXPECT_EQ(values[dir + "tinyapp.docx"], values[dir + "plain.docx"]);
   EXPECT_NE(values[dir + "plain.odt"].find("|Field Notes|"), std::string::npos) << values[dir + "plain.odt"];
   EXPECT_EQ(values[dir + "tinymeta.odt"], values[dir + "plain.odt"]);
+  EXPECT_NE(values[dir + "plainxmp.pdf"].find("|Packet title|"), std::string::npos) << values[dir + "plainxmp.pdf"];
+  EXPECT_EQ(values[dir + "tinyxmp.pdf"], values[dir + "plainxmp.pdf"]);
+  EXPECT_NE(values[dir + "objstm.pdf"].find("|Streams of zeros|"), std::string::npos) << values[dir + "objstm.pdf"];
   // The last title frame is an empty one.
   EXPECT_EQ(values[dir + "tinyframes.mp3"].substr(0, 10), "|Artist|||");
 }

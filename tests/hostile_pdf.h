@@ -1,0 +1,142 @@
+#pragma once
+// PDF files made at test time whose streams inflate to far more than they
+// hold: a Prev chain of cross-reference stream sections that all inflate one
+// shared run of zeros, object streams of tens of megabytes each, and an XMP
+// packet of millions of tiny elements.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hostilepdf {
+
+// A zlib stream of prefix and then zeros zero bytes, deflated piece by piece.
+inline std::string DeflatedZeros(size_t zeros, const std::string &prefix = {}) {
+  z_stream zs{};
+  deflateInit(&zs, 9);
+  std::string out;
+  const std::string piece(size_t{1} << 20, '\0');
+  unsigned char buffer[1 << 16];
+  auto feed = [&](const char *data, size_t size, int flush) {
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    zs.avail_in = static_cast<uInt>(size);
+    do {
+      zs.next_out = buffer;
+      zs.avail_out = sizeof buffer;
+      deflate(&zs, flush);
+      out.append(reinterpret_cast<char *>(buffer), sizeof buffer - zs.avail_out);
+    } while (zs.avail_out == 0 || (flush == Z_FINISH && zs.avail_in > 0));
+  };
+  feed(prefix.data(), prefix.size(), Z_NO_FLUSH);
+  for (size_t left = zeros; left > 0;) {
+    const size_t n = std::min(left, piece.size());
+    feed(piece.data(), n, Z_NO_FLUSH);
+    left -= n;
+  }
+  feed(nullptr, 0, Z_FINISH);
+  deflateEnd(&zs);
+  return out;
+}
+
+inline std::string Padded(size_t value) {
+  std::string s = std::to_string(value);
+  return std::string(s.size() < 10 ? 10 - s.size() : 0, '0') + s;
+}
+
+// sections cross-reference stream sections, each one's Prev naming the next.
+// Every section's stream is a zlib header and a stored block that takes in
+// the next section's text up to its own stored block, so that all of them
+// run on into the one deflated run of zeros at the end: each section alone
+// inflates to that run (its check sum fails but the last one's).
+inline std::string PrevChainPDF(int sections, size_t zeros) {
+  auto head = [](int k, size_t prev) {
+    return std::to_string(k) + " 0 obj\n<< /Type /XRef /Size 1 /W [1 2 1] /Prev " + Padded(prev) +
+           " /Length 999999999 >>\nstream\n";
+  };
+  std::string s = "%PDF-1.5\n";
+  std::vector<size_t> at(size_t(sections) + 1, 0);
+  size_t pos = s.size();
+  for (int k = 1; k <= sections; ++k) {
+    at[size_t(k)] = pos;
+    pos += head(k, 0).size() + (k < sections ? 2 + 5 : 0);
+  }
+  for (int k = 1; k <= sections; ++k) {
+    s += head(k, k < sections ? at[size_t(k) + 1] : 0);
+    if (k == sections) break;
+    // The stored block takes the next head and its two-byte zlib header.
+    const size_t stored = head(k + 1, 0).size() + 2;
+    s += std::string("\x78\x01", 2);
+    s += char(0);
+    s += char(stored & 0xFF);
+    s += char(stored >> 8);
+    s += char(~stored & 0xFF);
+    s += char((~stored >> 8) & 0xFF);
+  }
+  s += DeflatedZeros(zeros);
+  s += "\nendstream\nendobj\nstartxref\n" + std::to_string(at[1]) + "\n%%EOF\n";
+  return s;
+}
+
+// One row of a cross-reference stream with the widths /W [1 4 2].
+inline void AppendRow(std::string &rows, int type, uint32_t field2, int field3) {
+  rows += char(type);
+  for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
+  rows += char(field3 >> 8);
+  rows += char(field3 & 0xFF);
+}
+
+// An Info dictionary and a catalog as plain objects 1 and 2, then streams
+// object streams (objects 3 on) of one object and zeros zero bytes each,
+// found through type-2 rows of a cross-reference stream.
+inline std::string ObjectStreamsPDF(int streams, size_t zeros) {
+  const std::string blob = DeflatedZeros(zeros, "20 0 ");
+  std::string s = "%PDF-1.5\n";
+  std::vector<size_t> at;
+  at.push_back(s.size());
+  s += "1 0 obj\n<< /Title (Streams of zeros) /Author (Zed) >>\nendobj\n";
+  at.push_back(s.size());
+  s += "2 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  for (int i = 0; i < streams; ++i) {
+    at.push_back(s.size());
+    s += std::to_string(3 + i) + " 0 obj\n<< /Type /ObjStm /N 1 /First 5 /Length " + std::to_string(blob.size()) +
+         " >>\nstream\n" + blob + "\nendstream\nendobj\n";
+  }
+  const int xrefNumber = 3 + streams;
+  const size_t xrefAt = s.size();
+  std::string rows;
+  AppendRow(rows, 0, 0, 65535);
+  for (size_t offset : at) AppendRow(rows, 1, uint32_t(offset), 0);
+  AppendRow(rows, 1, uint32_t(xrefAt), 0);
+  for (int i = 0; i < streams; ++i) AppendRow(rows, 2, uint32_t(3 + i), 0); // objects xrefNumber + 1 on
+  const std::string packed = DeflatedZeros(0, rows);
+  s += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1 + streams) +
+       " /W [1 4 2] /Root 2 0 R /Info 1 0 R /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  return s;
+}
+
+// A classic PDF whose catalog's XMP packet holds a title and creator tool,
+// then inside (tiny elements, say).
+inline std::string XmpPDF(const std::string &inside = {}) {
+  const std::string xmp = "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF><rdf:Description rdf:about=\"\">"
+                          "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Packet title</rdf:li></rdf:Alt>"
+                          "</dc:title><xmp:CreatorTool>Packet tool</xmp:CreatorTool>" +
+                          inside + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+  std::string s = "%PDF-1.4\n";
+  std::vector<size_t> at;
+  at.push_back(s.size());
+  s += "1 0 obj\n<< /Type /Catalog /Metadata 2 0 R >>\nendobj\n";
+  at.push_back(s.size());
+  s += "2 0 obj\n<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp +
+       "\nendstream\nendobj\n";
+  const size_t xrefAt = s.size();
+  s += "xref\n0 3\n0000000000 65535 f \n";
+  for (size_t offset : at) s += Padded(offset) + " 00000 n \n";
+  s += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  return s;
+}
+
+} // namespace hostilepdf
