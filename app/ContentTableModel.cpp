@@ -27,7 +27,8 @@ int TContentTableModel::columnCount(const QModelIndex &parent) const { return pa
 namespace {
 QString Cell(const TContentTable &table, size_t row, int column) {
   if (column < 0) return {};
-  const std::string_view cell = table.Cell(row, static_cast<size_t>(column));
+  // The grid lays out what it is handed: a long value as its shown part.
+  const std::string_view cell = UTF8ShownPart(table.Cell(row, static_cast<size_t>(column)));
   // One line per cell, in the order its characters really have.
   if (!UTF8ShownInLineAsIs(cell)) return QString::fromStdString(UTF8ShownInLine(cell));
   return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));

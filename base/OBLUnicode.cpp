@@ -4,7 +4,11 @@
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/uchar.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -245,6 +249,44 @@ std::string UTF8Isolated(std::string_view shown, uint32_t opening) {
 }
 
 } // namespace
+
+namespace {
+
+// The last grapheme cluster boundary at or before cut; 0 when there is
+// none or ICU cannot tell. The text after cut is looked at only as far as
+// the rules need to see.
+size_t GraphemeBoundaryAtOrBefore(std::string_view text, size_t cut) {
+  constexpr size_t kLookAheadBytes = 64;
+  const std::string_view window = text.substr(0, std::min(text.size(), cut + kLookAheadBytes));
+  UErrorCode status = U_ZERO_ERROR;
+  UText *utext = utext_openUTF8(nullptr, window.data(), static_cast<int64_t>(window.size()), &status);
+  UBreakIterator *breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  if (U_SUCCESS(status)) ubrk_setUText(breaks, utext, &status);
+  int32_t boundary = 0;
+  if (U_SUCCESS(status)) {
+    const auto at = static_cast<int32_t>(cut);
+    boundary = ubrk_isBoundary(breaks, at) ? at : ubrk_preceding(breaks, at);
+  }
+  ubrk_close(breaks);
+  utext_close(utext);
+  return boundary > 0 ? static_cast<size_t>(boundary) : 0;
+}
+
+} // namespace
+
+std::string_view UTF8ShownPart(std::string_view text) {
+  // A byte is at most one code point: a short text needs no count.
+  if (text.size() <= kShownPartCodePoints) return text;
+  size_t cut = 0;
+  for (size_t n = 0; n < kShownPartCodePoints && cut < text.size(); ++n) {
+    size_t length = 1;
+    UTF8DecodeAt(text, cut, length);
+    cut += std::max<size_t>(length, 1);
+  }
+  if (cut >= text.size()) return text;
+  const size_t boundary = GraphemeBoundaryAtOrBefore(text, cut);
+  return text.substr(0, boundary > 0 ? boundary : cut);
+}
 
 std::string UTF8IsolatedForPainting(std::string_view shown) { return UTF8Isolated(shown, kFirstStrongIsolate); }
 

@@ -42,6 +42,16 @@ std::string UTF8ShownInMessage(std::string_view pathOrName);
 // painted line holds its own, whole isolates. Lines without isolate marks
 // stay as they are.
 void UTF8IsolatesClosedPerLine(TStrArray &lines);
+// The most code points of one text that a place showing it lays out.
+inline constexpr size_t kShownPartCodePoints = 4096;
+// The part of a text that a screen, a picture or a printed page lays out:
+// the text itself up to kShownPartCodePoints code points; a longer one is
+// cut there, or before the grapheme cluster that the cut would split (a
+// letter keeps its marks, a flag its pair), so that a value of millions of
+// characters costs what its shown part costs. A single cluster longer than
+// the bound is cut between code points. Never for a file or a copy, which
+// take the whole text.
+std::string_view UTF8ShownPart(std::string_view text);
 // Code points as seen: the isolate marks U+2066 to U+2069 take no room and
 // are not counted; everything else counts as UTF8Length does.
 size_t UTF8ShownLength(std::string_view text);

@@ -672,7 +672,9 @@ int32_t TImageAndPrintObj::TextWidth(std::string_view text) {
   std::string key(text);
   auto it = m.widths.find(key);
   if (it != m.widths.end()) return it->second;
-  const int32_t w = m.fm->horizontalAdvance(ToQ(text));
+  const QString shaped = ToQ(text);
+  if (TextLaidOut) TextLaidOut(shaped.size());
+  const int32_t w = m.fm->horizontalAdvance(shaped);
   ++textsShaped_;
   // A table's repeated values (sizes, dates, extensions) and a page's texts
   // fit many times over; a long list's names would not, and are measured
@@ -764,8 +766,11 @@ void TImageAndPrintObj::DrawTextLine(std::string_view text, int32_t left, int32_
     const int32_t w = TextWidth(text);
     textLeft = alignment == taRightJustify ? right - w : left + (right - left - w) / 2;
   }
-  if (painter_.isActive() && !text.empty() && Reach(y_, y_ + TextHeight()))
-    painter_.drawText(QPoint(textLeft, y_ + Metrics().ascent), ToQ(text));
+  if (painter_.isActive() && !text.empty() && Reach(y_, y_ + TextHeight())) {
+    const QString drawn = ToQ(text);
+    if (TextLaidOut) TextLaidOut(drawn.size());
+    painter_.drawText(QPoint(textLeft, y_ + Metrics().ascent), drawn);
+  }
   if (newLine) NewLine();
 }
 
@@ -963,6 +968,7 @@ void TImageAndPrintObj::DrawTable(size_t rowCount, const TTableRowSource &rowAt,
   auto drawCell = [&](const TPlaced &at, const std::string &text, int32_t textWidth) {
     if (!painter_.isActive() || text.empty() || !Reach(y_, y_ + TextHeight())) return;
     QString shown = ToQ(text);
+    if (TextLaidOut) TextLaidOut(shown.size());
     if (at.cut && textWidth > at.width) {
       shown = Metrics().fm->elidedText(shown, Qt::ElideRight, at.width);
       textWidth = Metrics().fm->horizontalAdvance(shown);

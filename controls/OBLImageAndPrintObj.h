@@ -245,6 +245,10 @@ public:
   int32_t TextWidth(std::string_view text);
   // How many texts TextWidth shaped, not finding their widths kept.
   int64_t TextsShaped() const { return textsShaped_; }
+  // Hears the length (UTF-16 units) of every text an engine hands to the
+  // font's layout to measure, elide or draw, for tests that bound it. Main
+  // thread only, as the engines are.
+  static inline std::function<void(qsizetype length)> TextLaidOut;
   int32_t TextHeight();  // of "Wg" in the current font
 
   // A copy of the bitmap (null on the printer).

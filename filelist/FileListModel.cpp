@@ -42,10 +42,13 @@ QString TFileListModel::CellText(int32_t row, int32_t column) const {
   // library would register on first use, and abort for want of memory).
   static std::string text;
   if (!core_.GetCellText(row, column, text)) return {};
+  // The view lays out what it is handed, at every paint: a title of millions
+  // of characters is handed over as its shown part.
+  const std::string_view part = UTF8ShownPart(text);
   // A name with a line break, invalid bytes or a right-to-left override is
   // shown on one line, with its end where it really is.
-  if (!UTF8ShownInLineAsIs(text)) return QString::fromStdString(UTF8ShownInLine(text));
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+  if (!UTF8ShownInLineAsIs(part)) return QString::fromStdString(UTF8ShownInLine(part));
+  return QString::fromUtf8(part.data(), qsizetype(part.size()));
 }
 
 QVariant TFileListModel::data(const QModelIndex &index, int role) const {

@@ -120,10 +120,15 @@ private:
 int32_t Length(std::string_view text) { return static_cast<int32_t>(UTF8Length(text)); }
 
 // A cell of the aligned text as it is shown: one line, valid UTF-8, no
-// character that reverses text (UTF8ShownInLine). The usual cell needs no copy.
+// character that reverses text (UTF8ShownInLine); a painted one is its shown
+// part (UTF8ShownPart). The usual cell needs no copy.
 class TShownCell {
 public:
-  explicit TShownCell(std::string_view cell) : text_(cell) {
+  explicit TShownCell(std::string_view cell, bool painted = false) : text_(cell) {
+    if (painted) {
+      cell = UTF8ShownPart(cell);
+      text_ = cell;
+    }
     if (!UTF8ShownInLineAsIs(cell)) {
       shown_ = UTF8ShownInLine(cell);
       text_ = shown_;
@@ -164,17 +169,17 @@ struct TColumnWidths {
   int32_t Total = 0;
 };
 
-void WidenBy(TColumnWidths &widths, const TStrArray &row) {
+void WidenBy(TColumnWidths &widths, const TStrArray &row, bool painted) {
   for (size_t c = 0; c < row.size() && c < widths.Widths.size(); ++c)
-    widths.Widths[c] = std::max(widths.Widths[c], TShownCell(row[c]).Length());
+    widths.Widths[c] = std::max(widths.Widths[c], TShownCell(row[c], painted).Length());
 }
 
 TColumnWidths StartWidths(const TFileListViewExportFormatInfo &info,
-                          const TFileListViewExportColumnFormatInfoArray &formats) {
+                          const TFileListViewExportColumnFormatInfoArray &formats, bool painted) {
   TColumnWidths widths;
   widths.Widths.assign(formats.size(), 0);
   if (info.ShowColumnHeaders)
-    for (size_t c = 0; c < formats.size(); ++c) widths.Widths[c] = TShownCell(formats[c].Caption).Length();
+    for (size_t c = 0; c < formats.size(); ++c) widths.Widths[c] = TShownCell(formats[c].Caption, painted).Length();
   return widths;
 }
 
@@ -205,12 +210,12 @@ public:
   }
 
   // A first pass over the rows of all groups; false when pace says stop.
-  bool MeasureWidths(std::string &out, TTextPace &pace) {
+  bool MeasureWidths(std::string &out, TTextPace &pace, bool painted = false) {
     const TFileListViewExportFormatInfo &info = list_.ExportFormatInfo();
-    Widths = StartWidths(info, Formats);
+    Widths = StartWidths(info, Formats, painted);
     for (const TFileListViewExportGroup &group : Groups)
       for (int32_t entry : group.EntryIndices) {
-        WidenBy(Widths, Row(entry));
+        WidenBy(Widths, Row(entry), painted);
         if (!pace.Row(out)) return false;
       }
     FinishWidths(Widths, info);
@@ -271,7 +276,7 @@ private:
   }
 
   void AppendFilled(std::string &out, std::string_view cell, size_t column) const {
-    const TShownCell shown(cell);
+    const TShownCell shown(cell, painted_);
     const std::string_view text = shown.Text();
     const int32_t gap = widths_.Widths[column] - shown.Length();
     if (gap <= 0) {
@@ -312,7 +317,7 @@ TStrArray CaptionCells(const TFileListViewExportColumnFormatInfoArray &formats) 
 
 void AppendHeading(std::string &out, const TFileListViewExportFormatInfo &info, bool painted) {
   if (info.ShowHeading && !info.Heading.empty()) {
-    AppendShown(out, TShownCell(info.Heading).Text(), painted);
+    AppendShown(out, TShownCell(info.Heading, painted).Text(), painted);
     out += kCRLF;
     out += kCRLF;
   }
@@ -324,9 +329,9 @@ bool WriteTXTPlain(const TFileListExportSource &list, TPlainRows &rows, std::str
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   TFileListViewExportColumnFormatInfoArray formats;
   GetExportColumnFormatInfo(list, formats);
-  TColumnWidths widths = StartWidths(info, formats);
+  TColumnWidths widths = StartWidths(info, formats, painted);
   for (size_t r = 0; r < rows.Count(); ++r) {
-    WidenBy(widths, rows.Row(r));
+    WidenBy(widths, rows.Row(r), painted);
     if (!pace.Row(out)) return false;
   }
   FinishWidths(widths, info);
@@ -356,7 +361,7 @@ bool WriteTXTGrouped(const TFileListExportSource &list, std::string &out, TTextP
   pace.SetTrim(true);
   const TFileListViewExportFormatInfo &info = list.ExportFormatInfo();
   TGroupedExport grouped(list);
-  if (!grouped.MeasureWidths(out, pace)) return false;
+  if (!grouped.MeasureWidths(out, pace, painted)) return false;
   const auto &formats = grouped.Formats;
   const auto &groups = grouped.Groups;
   const auto &widths = grouped.Widths;
@@ -377,7 +382,7 @@ bool WriteTXTGrouped(const TFileListExportSource &list, std::string &out, TTextP
     const TFileListViewExportGroup &group = groups[g];
     if (g > 0) out += kCRLF;
     if (info.GroupCaptionRows) {
-      AppendShown(out, TShownCell(group.Caption).Text(), painted);
+      AppendShown(out, TShownCell(group.Caption, painted).Text(), painted);
       out += kCRLF;
       out += separatorLine;
     }
@@ -424,15 +429,16 @@ public:
     if (painted_) {
       // The cell as the file has it, then shown on one line and isolated.
       std::string written;
-      AppendWritten(written, cell);
+      AppendWritten(written, cell, true);
       out += UTF8IsolatedForPainting(UTF8ShownInLine(written));
       return;
     }
-    AppendWritten(out, cell);
+    AppendWritten(out, cell, false);
   }
 
 private:
-  void AppendWritten(std::string &out, std::string_view cell) const {
+  // shownPart: quoted as the whole value is, with its shown part inside.
+  void AppendWritten(std::string &out, std::string_view cell, bool shownPart) const {
     std::string changed;
     if (!IsValidUTF8(cell)) {
       changed = UTF8OrReplaced(cell);
@@ -445,7 +451,9 @@ private:
       changed = "'" + std::string(cell);
       cell = changed;
     }
-    if (!formula && !NeedsQuotes(cell)) {
+    const bool quoted = formula || NeedsQuotes(cell);
+    if (shownPart) cell = UTF8ShownPart(cell);
+    if (!quoted) {
       out += cell;
       return;
     }
@@ -952,19 +960,21 @@ void AppendMarkupLineIsolated(std::string &out, std::string_view line) {
     if (run.find_first_not_of(' ') == std::string_view::npos)
       out += run;
     else
-      out += UTF8IsolatedForPainting(run);
+      out += UTF8IsolatedForPainting(UTF8ShownPart(run));
     pos = next;
   }
 }
 
-// The file's text with every line shown on one line (lines end with CR LF).
+// The file's text with every line shown on one line (lines end with CR LF),
+// and each value as its shown part: a text run between tags, or a line that
+// holds one value (DIF).
 std::string ShownLines(std::string_view text, bool markup) {
   std::string out;
-  out.reserve(text.size() + 64);
   for (size_t start = 0;;) {
     const size_t end = text.find(kCRLF, start);
-    const std::string line =
-        ShownKeepingTabs(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    const std::string_view whole =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string line = ShownKeepingTabs(markup ? whole : UTF8ShownPart(whole));
     if (markup)
       AppendMarkupLineIsolated(out, line);
     else

@@ -38,11 +38,12 @@ namespace ombrix {
 namespace {
 
 // A cell or caption as it is painted: one entry, one drawn line, in the
-// order its characters really have, and each cell in its own direction in
-// either direction of the picture.
+// order its characters really have, each cell in its own direction in
+// either direction of the picture, and a long value as its shown part.
 std::string Painted(std::string_view text) {
   if (text.empty()) return {};
-  return UTF8IsolatedForPainting(UTF8ShownInLineAsIs(text) ? text : UTF8ShownInLine(text));
+  const std::string_view part = UTF8ShownPart(text);
+  return UTF8IsolatedForPainting(UTF8ShownInLineAsIs(part) ? part : UTF8ShownInLine(part));
 }
 
 // What the list draws, prepared before anything is drawn, so that the

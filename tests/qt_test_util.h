@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 
 namespace testutil {
@@ -52,5 +55,37 @@ inline void PickComboEntry(QComboBox *combo, int index) {
   combo->setCurrentIndex(index);
   emit combo->activated(index);
 }
+
+// A style for an item view (setStyle) that notes the longest text a cell
+// hands it to paint or to measure by: the text that the style lays out and
+// elides. A text longer than Skip is noted and not laid out, so that a view
+// handing over a whole long value fails its test at once, not minutes later.
+class TLaidOutTextStyle : public QProxyStyle {
+public:
+  mutable qsizetype Longest = 0;
+  mutable int Cells = 0;
+  qsizetype Skip = qsizetype{1} << 16;
+
+  void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                   const QWidget *widget) const override {
+    if (element == CE_ItemViewItem && !Note(option)) return;
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                         const QWidget *widget) const override {
+    if (type == CT_ItemViewItem && !Note(option)) return QSize(1, 1);
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+  }
+
+private:
+  // False for a text that is not to be laid out.
+  bool Note(const QStyleOption *option) const {
+    const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+    if (item == nullptr) return true;
+    ++Cells;
+    Longest = std::max(Longest, item->text.size());
+    return item->text.size() <= Skip;
+  }
+};
 
 }  // namespace testutil

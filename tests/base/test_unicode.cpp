@@ -196,3 +196,47 @@ TEST(Unicode, InvalidBytesBecomeOneReplacementEach) {
   EXPECT_EQ(UTF8OrReplaced("fine ä"), "fine ä");
   EXPECT_EQ(UTF8OrReplaced("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // a surrogate
 }
+
+TEST(Unicode, AShownPartIsABoundedPrefixThatSplitsNoCharacterOrCluster) {
+  constexpr size_t k = kShownPartCodePoints;
+  const std::string a(1, 'a');
+  const auto times = [](const std::string &s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string acute = "\xCC\x81";                      // U+0301, combines with the letter before
+  const std::string regionalD = "\xF0\x9F\x87\xA9", regionalE = "\xF0\x9F\x87\xAA"; // a flag's pair
+  const std::string woman = "\xF0\x9F\x91\xA9", zwj = "\xE2\x80\x8D", girl = "\xF0\x9F\x91\xA7";
+  const std::string smile = "\xF0\x9F\x98\x80";              // two UTF-16 units
+  struct Row {
+    const char *what;
+    std::string text;
+    size_t partBytes;
+  };
+  const Row rows[] = {
+      {"empty", "", 0},
+      {"short", "Title", 5},
+      {"exactly the bound", times(a, k), k},
+      {"one past the bound", times(a, k + 1), k},
+      {"16 MiB", std::string(size_t{16} << 20, 'x'), k},
+      {"two-byte letters", times("é", 3 * k), 2 * k},
+      {"a character of two UTF-16 units at the bound stays whole", times(a, k - 1) + smile + times(a, 9), k - 1 + 4},
+      {"a letter keeps its mark", times(a, k - 1) + "e" + acute + times(a, 9), k - 1},
+      {"a flag keeps its pair", times(a, k - 1) + regionalD + regionalE + times(a, 9), k - 1},
+      {"a joined emoji stays whole", times(a, k - 2) + woman + zwj + girl + times(a, 9), k - 2},
+      {"one cluster longer than the bound", "e" + times(acute, 2 * k), 1 + 2 * (k - 1)},
+      {"invalid bytes count one each", std::string(3 * k, '\xFF'), k},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string_view part = UTF8ShownPart(r.text);
+    EXPECT_EQ(part.size(), r.partBytes);
+    EXPECT_EQ(part.data(), r.text.data()); // a prefix, never a copy
+    EXPECT_LE(UTF8Length(part), k);
+    if (IsValidUTF8(r.text)) {
+      EXPECT_TRUE(IsValidUTF8(part));
+    }
+    EXPECT_EQ(UTF8ShownPart(part), part);
+  }
+}

@@ -1,10 +1,13 @@
 #include "filelist_view_test_util.h"
+#include "qt_test_util.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/SprAlignment.h"
 #include "controls/OBLProgressDialogs.h"
 #include "filelist/core/FileListTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
@@ -748,4 +751,74 @@ TEST(FileListView, SearchWindowNeverShowsMoreFoundThanSearched) {
   EXPECT_EQ(core.ItemCount(), 30);
   EXPECT_GT(draws, 30);
   EXPECT_EQ(ahead, 0) << firstAhead;
+}
+
+// --- Long values ---------------------------------------------------------------------------------
+
+namespace {
+
+// Words up to 16 MiB, as a hostile tag's title holds them.
+std::string SixteenMebibyteText() {
+  std::string text;
+  text.reserve(size_t{16} << 20);
+  while (text.size() + 12 <= (size_t{16} << 20)) text += "Night Drive ";
+  text.resize(size_t{16} << 20, 'x');
+  return text;
+}
+
+// A list of two files whose second column shows the long value for f0 and
+// a short one for f1 (a dynamic-content column, whose handler answers).
+void ShowLongValueColumn(ViewHost &host, const std::string &value) {
+  TFileListCore &core = host.view->Core();
+  core.AddColumn(flvColCustomDynamicContent, 0, "Title", 150, 77, taLeftJustify, flvEditNone, flvFormatDefault, {},
+                 false, false);
+  core.OnFetchDynamicColumnContent = [&value](TFileListCore &, int32_t index, int32_t, const std::string &,
+                                              int32_t &, std::string &content) {
+    content = index == 0 ? value : std::string("Short");
+  };
+  core.SetVisibleColumns({{flvColName, 0}, {flvColCustomDynamicContent, 0}});
+}
+
+} // namespace
+
+// A cell of 16 MiB is handed to the style, painted and measured, as its
+// shown part: the view costs what that part costs at every paint.
+TEST(FileListView, ACellOfSixteenMebibytesIsLaidOutAsItsShownPart) {
+  const std::string value = SixteenMebibyteText();
+  TLaidOutTextStyle style; // outlives the view
+  ViewHost host(2);
+  ShowLongValueColumn(host, value);
+  ASSERT_EQ(host.view->model()->columnCount(), 2);
+  host.view->setStyle(&style);
+  host.Show();
+  QImage image(host.view->size(), QImage::Format_RGB32);
+  host.view->render(&image);
+  host.view->resizeColumnToContents(1);
+  host.view->render(&image);
+  EXPECT_GE(style.Cells, 4);
+  // The shown part and the two isolation marks, at most two UTF-16 units a code point.
+  const qsizetype bound = 2 * qsizetype{kShownPartCodePoints} + 2;
+  EXPECT_LE(style.Longest, bound);
+  EXPECT_GE(style.Longest, qsizetype{kShownPartCodePoints});
+  const QString shown = host.view->model()->index(0, 1).data().toString();
+  EXPECT_LE(shown.size(), bound);
+  EXPECT_TRUE(shown.startsWith("Night Drive Night Drive"));
+  EXPECT_EQ(host.view->model()->index(1, 1).data().toString(), "Short");
+  // The list itself keeps the whole value.
+  std::string cell;
+  ASSERT_TRUE(host.view->Core().GetCellText(0, 1, cell));
+  EXPECT_EQ(cell.size(), value.size());
+  host.view->setStyle(nullptr);
+}
+
+TEST(FileListViewScreenshot, ASixteenMebibyteValueIsElidedInItsColumn) {
+  const std::string value = SixteenMebibyteText();
+  ViewHost plain(2);
+  plain.Show();
+  ViewHost host(2);
+  ShowLongValueColumn(host, value);
+  host.view->setColumnWidth(1, 400);
+  SaveScreenshot(*host.view, "filelist_sixteen_mebibyte_value");
+  // One line like every other row, ending in the ellipsis inside its column.
+  EXPECT_EQ(host.view->RowHeight(), plain.view->RowHeight());
 }

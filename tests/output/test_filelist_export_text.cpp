@@ -6,7 +6,10 @@
 #include "output/export_table_rows.h"
 #include "output/OBLFileListExportSpreadsheet.h"
 #include "output/OBLFileListExportText.h"
+#include "base/OBLCodePages.h"
 #include "base/OBLFileURL.h"
+#include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 #include "output_test_util.h"
 
 #include <QDir>
@@ -827,5 +830,59 @@ TEST(ExportText, HTMLStyleValuesStayInsideTheirDeclarations) {
     EXPECT_NE(text.find(c.want), std::string::npos) << c.font << "\n" << text;
     EXPECT_EQ(text.find("<script"), std::string::npos);
     EXPECT_EQ(text.find("</style>"), text.rfind("</style>"));
+  }
+}
+
+// A title of 16 MiB: what a preview or picture paints holds its shown part,
+// in every syntax and as a group's caption too, while the files and the
+// clipboard's text hold all of it.
+TEST(ExportText, ASixteenMebibyteTitleIsPaintedAsItsShownPartAndWrittenWhole) {
+  std::string title;
+  while (title.size() + 12 <= (size_t{16} << 20)) title += "Night Drive ";
+  title.resize(size_t{16} << 20, 'x');
+  const std::string folder = testutil::TestFolder("longtitle");
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "grouped by title" : "plain");
+    TFakeFileList list;
+    list.Add("/music/hostile.mp3", 1048576);
+    list.AddAudio().Title = title;
+    list.Add("/music/plain.mp3", 4000000);
+    list.AddAudio().Title = "Night Drive";
+    list.SetColumns({flvColName, flvColAudioTitle, flvColSize});
+    list.groupOn = grouped;
+    list.groupColumns = {flvColAudioTitle};
+    for (const int32_t syntax : {etsTXT, etsCSV, etsHTML, etsDIF}) {
+      SCOPED_TRACE(syntax);
+      std::string whole, paced;
+      GetExportTextForPainting(list, whole, syntax);
+      ASSERT_TRUE(GetExportTextForPainting(list, paced, syntax, [](int64_t, int64_t) { return true; }));
+      for (const std::string *painted : {&whole, &paced}) {
+        size_t longest = 0;
+        for (size_t start = 0;;) {
+          const size_t end = painted->find("\r\n", start);
+          longest = std::max(longest, UTF8Length(std::string_view(*painted).substr(start, end - start)));
+          if (end == std::string::npos) break;
+          start = end + 2;
+        }
+        // The part and the row's other cells, marks and markup.
+        EXPECT_LE(longest, kShownPartCodePoints + 512);
+        EXPECT_NE(painted->find("Night Drive Night Drive"), std::string::npos);
+      }
+    }
+    if (grouped) continue; // the plain list's files are enough: no file cuts a cell
+    std::string error;
+    ASSERT_TRUE(SaveAsTXT(list, folder + "list.txt", cpUTF8, false, &error)) << error;
+    ASSERT_TRUE(SaveAsCSV(list, folder + "list.csv", cpUTF8, false, &error)) << error;
+    ASSERT_TRUE(SaveAsHTML(list, folder + "list.html", &error)) << error;
+    // Found by its start: a search for the whole periodic title would take minutes.
+    const auto holdsTitle = [&title](const std::string &text) {
+      const size_t at = text.find(title.substr(0, 64));
+      return at != std::string::npos && text.compare(at, title.size(), title) == 0;
+    };
+    for (const char *file : {"list.txt", "list.csv", "list.html"})
+      EXPECT_TRUE(holdsTitle(testutil::ReadBytes(folder + file))) << file;
+    std::string tabbed;
+    GetListAsTabSeparatedText(list, tabbed);
+    EXPECT_TRUE(holdsTitle(tabbed));
   }
 }

@@ -6,6 +6,8 @@
 #include "test_util.h"
 #include "refuse_room.h"
 
+#include "base/OBLUnicodeShown.h"
+
 #include "filelist/core/FileListArray.h"
 #include "output/OBLFileListExport.h"
 #include "output/export_table_rows.h"
@@ -1339,4 +1341,78 @@ TEST(ListImage, PicturesWrittenInStripsHoldThePixelsOfTheWholePicture) {
   }
   std::set<std::string> files = FilesIn(dir);
   EXPECT_EQ(files, (std::set<std::string>{"qt.jpg", "list0", "list1", "list2", "stop.png"}));
+}
+
+// --- Long values -------------------------------------------------------------------------------
+
+namespace {
+
+// Words up to 16 MiB, as a hostile tag's title holds them.
+std::string SixteenMebibyteTitle() {
+  std::string text;
+  text.reserve(size_t{16} << 20);
+  while (text.size() + 12 <= (size_t{16} << 20)) text += "Night Drive ";
+  text.resize(size_t{16} << 20, 'x');
+  return text;
+}
+
+// The longest text the engines hand to the font's layout while it lives.
+class TLongestLaidOut {
+public:
+  TLongestLaidOut() {
+    TImageAndPrintObj::TextLaidOut = [this](qsizetype length) { Longest = std::max(Longest, length); };
+  }
+  ~TLongestLaidOut() { TImageAndPrintObj::TextLaidOut = nullptr; }
+  TLongestLaidOut(const TLongestLaidOut &) = delete;
+  TLongestLaidOut &operator=(const TLongestLaidOut &) = delete;
+  qsizetype Longest = 0;
+};
+
+} // namespace
+
+// A picture, the printed page's preview and a print of a list whose title is
+// 16 MiB lay out its shown part only, in the table and in the text style.
+TEST(ListImage, ASixteenMebibyteTitleIsLaidOutAsItsShownPartInPicturesAndPrints) {
+  REQUIRE_FONTS();
+  OMBRIX_REQUIRE_TOOL("pdftotext");
+  const std::string title = SixteenMebibyteTitle();
+  const std::string dir = testutil::TestFolder("long_title_");
+  // The part, its isolation marks and the row's other cells with their fill.
+  const qsizetype bound = 2 * qsizetype{kShownPartCodePoints} + 512;
+  for (const bool asText : {false, true}) {
+    SCOPED_TRACE(asText ? "text style" : "table");
+    TFakeFileList list;
+    FillList(list, 2);
+    list.Add("/music/hostile.mp3", 1048576);
+    list.AddAudio().Title = title;
+    list.Add("/music/plain.mp3", 4000000);
+    list.AddAudio().Title = "Night Drive";
+    list.SetColumns({flvColName, flvColAudioTitle, flvColSize});
+    list.format.ImageAsText = list.format.PrintAsText = asText;
+    {
+      TLongestLaidOut seen;
+      std::string error;
+      ASSERT_TRUE(SaveAsPNG(list, dir + "list.png", &error)) << error;
+      EXPECT_LE(seen.Longest, bound);
+      EXPECT_GE(seen.Longest, qsizetype{kShownPartCodePoints});
+      const QImage picture(QString::fromStdString(dir + "list.png"));
+      ASSERT_FALSE(picture.isNull());
+      SaveForLooking(picture.copy(0, 0, std::min(picture.width(), 1200), picture.height()),
+                     asText ? "list_image_long_title_text_style" : "list_image_long_title");
+    }
+    {
+      TLongestLaidOut seen;
+      EXPECT_TRUE(CreateListImage(list, limPrintLayout));
+      EXPECT_LE(seen.Longest, bound);
+    }
+    {
+      TLongestLaidOut seen;
+      std::string error;
+      ASSERT_TRUE(Print(list, PdfPrinter(dir + "list.pdf"), "File List", &error)) << error;
+      EXPECT_LE(seen.Longest, bound);
+      // The text style's long lines go on over the following pages.
+      const std::string printed = testutil::RunCommand("pdftotext '" + dir + "list.pdf' - 2>/dev/null");
+      EXPECT_NE(printed.find("Night Drive Night"), std::string::npos);
+    }
+  }
 }
