@@ -149,6 +149,20 @@ int TFlatRowView::RowAtY(int y) const {
   return row < m->rowCount(rootIndex()) ? static_cast<int>(row) : -1;
 }
 
+void TFlatRowView::RowsInView(int &first, int &last) const {
+  first = 0;
+  last = -1;
+  QAbstractItemModel *m = model();
+  const int height = viewport()->height();
+  if (m == nullptr || height <= 0) return;
+  const int top = RowAtY(0);
+  // Scrolled past the last row (the list just got shorter): none in view.
+  if (top < 0) return;
+  const int bottom = RowAtY(height - 1);
+  first = top;
+  last = bottom >= 0 ? bottom : m->rowCount(rootIndex()) - 1;
+}
+
 QRect TFlatRowView::RowRect(int row) const {
   const qint64 top = verticalScrollMode() == QAbstractItemView::ScrollPerItem
                          ? qint64(row - verticalScrollBar()->value()) * rowHeight_
@@ -247,13 +261,34 @@ void TFlatRowView::rowsInserted(const QModelIndex &parent, int start, int end) {
 }
 
 void TFlatRowView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+  QAbstractItemModel *m = model();
+  if (m == nullptr || !topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex()) {
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    return;
+  }
   // The first row gives every row its height.
-  if (topLeft.isValid() && topLeft.row() == 0 && topLeft.parent() == rootIndex()) {
+  if (topLeft.row() == 0) {
     const int old = rowHeight_;
     MeasureRowHeight();
-    if (old != rowHeight_) updateGeometries();
+    if (old != rowHeight_) {
+      updateGeometries();
+      viewport()->update();
+    }
   }
-  QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+  // Qt unites the rectangle of every cell of a changed range, so a change over
+  // a whole long list would cost the list's length each time. Only the rows in
+  // view show the change now; the others are asked anew when they come into view.
+  int first = 0, last = -1;
+  RowsInView(first, last);
+  if (bottomRight.row() - topLeft.row() <= std::max(last - first, 0)) {
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    return;
+  }
+  first = std::max(first, topLeft.row());
+  last = std::min(last, bottomRight.row());
+  if (first > last) return;
+  QAbstractItemView::dataChanged(m->index(first, topLeft.column(), rootIndex()),
+                                 m->index(last, bottomRight.column(), rootIndex()), roles);
 }
 
 void TFlatRowView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {

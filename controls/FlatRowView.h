@@ -3,9 +3,12 @@
 // for models of any length. It keeps nothing per row: a row's place is its
 // number times the row height, a painting asks the model only for the rows
 // in the viewport, and a change of the row count costs the same for ten rows
-// as for ten million. Selection ranges stay ranges (a Shift+End over a long
-// list is one range). Columns are the header's sections: movable, resizable,
-// clickable and right to left as the header is. Each cell's text is painted
+// as for ten million. A change of more rows than the viewport shows repaints
+// the rows in view only, so a change of every row costs what the viewport
+// shows (Qt's own handler unites the rectangle of every changed cell).
+// Selection ranges stay ranges (a Shift+End over a long list is one range).
+// Columns are the header's sections: movable, resizable, clickable and right
+// to left as the header is. Each cell's text is painted
 // in its own direction (TIsolatedTextDelegate), whichever way the view runs.
 //
 // Main thread only.
@@ -67,6 +70,8 @@ protected:
   int RowAtY(int y) const;
 
 private:
+  // The rows the viewport shows in whole or in part; last < first when none.
+  void RowsInView(int &first, int &last) const;
   // The band of a row across the viewport (viewport pixels).
   QRect RowRect(int row) const;
   void UpdateRow(int row);

@@ -7,13 +7,17 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 using namespace ombrix;
 using namespace testutil;
@@ -25,12 +29,17 @@ class TCountingModel : public QAbstractTableModel {
 public:
   mutable int64_t DataCalls = 0;
   mutable int64_t FlagsCalls = 0;
+  // Rows whose text was asked for; the text carries the generation of the data.
+  mutable std::set<int> TextRows;
+  int Generation = 0;
 
   int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 3; }
   QVariant data(const QModelIndex &index, int role) const override {
     ++DataCalls;
     if (role != Qt::DisplayRole) return {};
+    TextRows.insert(index.row());
+    if (Generation > 0) return QStringLiteral("r%1c%2g%3").arg(index.row()).arg(index.column()).arg(Generation);
     return QStringLiteral("r%1c%2").arg(index.row()).arg(index.column());
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -53,8 +62,35 @@ public:
     }
   }
 
+  // New texts for rows first..last, told as one change.
+  void ChangeRows(int first, int last) {
+    ++Generation;
+    emit dataChanged(index(first, 0), index(last, 2));
+  }
+
 private:
   int rows_ = 0;
+};
+
+// Counts what a change asks of the geometry: Qt's own handler of a changed
+// range asks for the rectangle of every cell in it.
+class TCountingView : public TFlatRowView {
+public:
+  mutable int64_t VisualRects = 0;
+  QRect visualRect(const QModelIndex &index) const override {
+    ++VisualRects;
+    return TFlatRowView::visualRect(index);
+  }
+};
+
+// The region a widget is painted in, summed up.
+class TPaintRecorder : public QObject {
+public:
+  QRegion Painted;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent *>(event)->region();
+    return QObject::eventFilter(watched, event);
+  }
 };
 
 // A desktop style's choice of the vertical scroll mode, by row or by pixel.
@@ -77,7 +113,7 @@ constexpr QAbstractItemView::ScrollMode kScrollModes[] = {QAbstractItemView::Scr
 struct TViewHost {
   TCountingModel Model;
   TScrollModeStyle Style;
-  TFlatRowView View;
+  TCountingView View;
 
   explicit TViewHost(int rows, Qt::LayoutDirection direction = Qt::LeftToRight,
                      QAbstractItemView::ScrollMode scrollMode = QAbstractItemView::ScrollPerItem)
@@ -118,6 +154,75 @@ TEST(FlatRowView, AMillionRowsArriveAndPaintWithoutAPerRowPass) {
   host.View.viewport()->repaint();
   EXPECT_LT(host.Model.DataCalls, 2000);
   EXPECT_EQ(host.View.verticalScrollBar()->maximum(), 0);
+}
+
+// A change of every row of a long list (as a reader's hand-over is) costs what
+// the rows in view cost, not the length of the list, and the changed rows in
+// view are painted again with their new text; a change off view paints nothing.
+TEST(FlatRowView, AChangeOfManyRowsCostsAndRepaintsOnlyTheRowsInView) {
+  constexpr int kRows = 200000;
+  struct Where {
+    const char *name;
+    int topRow;
+    bool halfRow; // scrolled by pixels to half a row further
+  } const places[] = {{"top", 0, false}, {"middle", 100000, false}, {"middle, half a row on", 100000, true},
+                      {"end", kRows, false}};
+  for (const QAbstractItemView::ScrollMode mode : kScrollModes) {
+    TViewHost host(kRows, Qt::LeftToRight, mode);
+    TPaintRecorder recorder;
+    host.View.viewport()->installEventFilter(&recorder);
+    for (const Where &where : places) {
+      if (where.halfRow && mode != QAbstractItemView::ScrollPerPixel) continue;
+      const int rowHeight = host.View.RowHeight();
+      QScrollBar *bar = host.View.verticalScrollBar();
+      const int pixels = where.topRow * rowHeight + (where.halfRow ? rowHeight / 2 : 0);
+      bar->setValue(mode == QAbstractItemView::ScrollPerItem ? where.topRow : pixels);
+      QApplication::processEvents();
+      const int top = host.View.indexAt(QPoint(1, 0)).row();
+      int bottom = host.View.indexAt(QPoint(1, host.View.viewport()->height() - 1)).row();
+      if (bottom < 0) bottom = kRows - 1;
+      ASSERT_GE(top, 0);
+      const int inView = bottom - top + 1;
+      ASSERT_GT(inView, 3);
+      ASSERT_LT(inView, 40);
+      struct Range {
+        const char *name;
+        int first, last;
+      } const ranges[] = {{"all rows", 0, kRows - 1},
+                          {"from the middle of the view on", top + inView / 2, kRows - 1},
+                          {"up to the middle of the view", 0, top + inView / 2},
+                          {"above the view", 0, top - 1},
+                          {"below the view", bottom + 1, kRows - 1}};
+      for (const Range &range : ranges) {
+        if (range.first > range.last) continue;
+        SCOPED_TRACE(std::string(where.name) + ", " + range.name + ", mode " + std::to_string(mode));
+        QApplication::processEvents();
+        recorder.Painted = QRegion();
+        host.Model.TextRows.clear();
+        host.View.VisualRects = 0;
+        host.Model.ChangeRows(range.first, range.last);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        // Each cell in view once for the change, and what a paint may ask.
+        EXPECT_LE(host.View.VisualRects, int64_t(inView) * 3 * 2 + 10);
+        const int first = std::max(range.first, top);
+        const int last = std::min(range.last, bottom);
+        if (first > last) {
+          EXPECT_TRUE(recorder.Painted.isEmpty());
+        }
+        for (int row = first; row <= last; ++row) {
+          for (int column = 0; column < 3; ++column) {
+            const QRect cell = host.View.visualRect(host.At(row, column)).intersected(host.View.viewport()->rect());
+            EXPECT_TRUE(recorder.Painted.contains(cell)) << "row " << row << " column " << column;
+          }
+          EXPECT_EQ(host.Model.TextRows.count(row), 1u) << "row " << row;
+          const QString generation = QStringLiteral("g%1").arg(host.Model.Generation);
+          EXPECT_TRUE(host.Model.index(row, 0).data().toString().endsWith(generation));
+        }
+      }
+    }
+    host.View.viewport()->removeEventFilter(&recorder);
+  }
 }
 
 TEST(FlatRowView, ShiftEndAndCtrlAOverAMillionRowsMakeOneRange) {
