@@ -15,10 +15,12 @@
 #include <QLocale>
 #include <QScreen>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace ombrix {
 
@@ -43,9 +46,12 @@ constexpr size_t kWindowRoomBytes = size_t{16} << 20;
 // What a message box needs once the application object is there (about
 // 4 MiB), besides the painting's threads.
 constexpr size_t kMessageRoomBytes = size_t{8} << 20;
-// The threads Qt's painting hands parts of its work to, where the address
-// space is limited: each takes a stack's room for as long as the program runs.
-constexpr int kLimitedPaintingThreads = 4;
+// The largest screen the room named before the application object allows
+// for, in device pixels: its screens are not known before that.
+constexpr QSize kAssumedScreenPixels(3840, 2160);
+// The threads Qt's painting hands parts of its work to: each takes a stack's
+// room for as long as the program runs.
+constexpr int kPaintingThreads = 4;
 
 // With OMBRIX_REPORT_IDLE set, one line on standard output the first time
 // the event loop is about to wait with the window shown, the list read out
@@ -90,15 +96,14 @@ size_t DefaultThreadStackBytes() {
   return stack + (size_t{64} << 10);
 }
 
-int PaintingThreads() {
-  return std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, kLimitedPaintingThreads);
-}
+// As many as the pool would start, which is one a core; before the
+// application object too.
+int PaintingThreads() { return std::clamp(QThread::idealThreadCount(), 1, kPaintingThreads); }
 
 bool paintingThreadsKept = false;
 
-// The painting's threads, where the address space is limited.
 bool KeepPaintingThreadsStarted() {
-  if (paintingThreadsKept || !AddressSpaceIsLimited()) return true;
+  if (paintingThreadsKept) return true;
   paintingThreadsKept = KeepThreadsStarted(*QThreadPool::globalInstance(), PaintingThreads());
   return paintingThreadsKept;
 }
@@ -123,17 +128,20 @@ size_t AddressSpaceInUseBytes() {
   return 0;
 }
 
-// The room the window needs once the application object is there: its own,
-// its buffer and the painting threads' stacks.
-size_t WindowRoomBytes() {
-  // The window is never larger than a screen's available area; its buffer
-  // takes four bytes a pixel.
-  size_t buffer = 0;
-  for (const QScreen *screen : QGuiApplication::screens()) {
-    const QSizeF size = QSizeF(screen->availableGeometry().size()) * screen->devicePixelRatio();
-    buffer = std::max(buffer, static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4);
-  }
-  return kWindowRoomBytes + buffer + PaintingThreadsRoomBytes();
+// The window is never larger than a screen's available area.
+std::vector<QSize> ScreenPixels() {
+  std::vector<QSize> sizes;
+  for (const QScreen *screen : QGuiApplication::screens())
+    sizes.push_back((QSizeF(screen->availableGeometry().size()) * screen->devicePixelRatio()).toSize());
+  return sizes;
+}
+
+// The limit of the user's processes and threads (`ulimit -u`), 0 where none
+// holds: the system does not hold root to it.
+uint64_t ProcessLimit() {
+  rlimit limit{};
+  if (::getuid() == 0 || ::getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return limit.rlim_cur;
 }
 
 // "Memory ran out, so Ombrix could not start", with the limit and the address
@@ -151,6 +159,13 @@ std::string StartRoomMessage(size_t needBytes) {
     return message + ", and its limit (ulimit -v) is " + std::to_string(limit / kib) + " KiB.";
   }
   return message + ": its address space is limited to " + std::to_string(limit / kib) + " KiB (ulimit -v).";
+}
+
+// The painting's threads did not start: for want of room for their stacks
+// (needBytes as for StartRoomMessage), or else as the system refused them.
+std::string ThreadsRefusedMessage(size_t needBytes) {
+  if (AddressSpaceIsLimited() && !HasRoom(PaintingThreadsRoomBytes())) return StartRoomMessage(needBytes);
+  return PaintingThreadsRefusedMessage(ProcessLimit());
 }
 
 // Says it on standard error and, where a person can see one and there is
@@ -173,6 +188,28 @@ void SayStartFailed(const std::string &message, bool box) {
 }
 
 } // namespace
+
+size_t ApplicationRoomBytes() { return kApplicationRoomBytes; }
+
+size_t StartRoomBeforeApplicationBytes() {
+  return kApplicationRoomBytes + WindowRoomBytes({kAssumedScreenPixels});
+}
+
+size_t WindowRoomBytes(const std::vector<QSize> &screenPixels) {
+  // Four bytes a pixel.
+  size_t buffer = 0;
+  for (const QSize &size : screenPixels)
+    buffer = std::max(buffer, static_cast<size_t>(std::max(size.width(), 0)) *
+                                  static_cast<size_t>(std::max(size.height(), 0)) * 4);
+  return kWindowRoomBytes + buffer + PaintingThreadsRoomBytes();
+}
+
+std::string PaintingThreadsRefusedMessage(uint64_t processLimit) {
+  std::string message = "Ombrix could not start: the system refused it the threads that paint its window";
+  if (processLimit == 0) return message + ".";
+  return message + ", and the processes of this user are limited to " + std::to_string(processLimit) +
+         " (ulimit -u).";
+}
 
 bool KeepThreadsStarted(QThreadPool &pool, int threads) {
   pool.setMaxThreadCount(threads);
@@ -198,12 +235,12 @@ int RunProgram(int argc, char **argv, const TProgramStartSeams &seams) {
   ShareHeapWhereAddressSpaceIsLimited();
   const bool limited = AddressSpaceIsLimited();
   if (limited && !HasRoom(kApplicationRoomBytes)) {
-    // No application object: standard error only. What the window needs
-    // besides is told once the application object is there.
-    std::fprintf(stderr, "ombrix: %s\n", StartRoomMessage(kApplicationRoomBytes).c_str());
+    // No application object: standard error only.
+    std::fprintf(stderr, "ombrix: %s\n", StartRoomMessage(StartRoomBeforeApplicationBytes()).c_str());
     return 1;
   }
   QApplication app(argc, argv);
+  if (seams.AfterApplication) seams.AfterApplication();
   QApplication::setApplicationName("Ombrix");
   QApplication::setOrganizationName("Velmora Works");
   // Before any thread starts: the threads read these settings unlocked.
@@ -211,21 +248,26 @@ int RunProgram(int argc, char **argv, const TProgramStartSeams &seams) {
   RegisterProgramTexts();
   std::unique_ptr<Tprog> prog;
   try {
+    size_t need = 0;
     if (limited) {
       // The fonts first: what they take depends on the fonts installed, and
       // the check below sees it then.
       (void)QFontDatabase::families();
       (void)QFontMetrics(QApplication::font()).height();
-      const size_t need = WindowRoomBytes();
+      need = WindowRoomBytes(ScreenPixels());
       if (!HasRoom(need)) {
         SayStartFailed(StartRoomMessage(need), true);
         return 1;
       }
-      if (!KeepPaintingThreadsStarted()) {
-        SayStartFailed(StartRoomMessage(need), false);
-        // Qt's pool waits for the thread that did not start, at the end too.
-        std::_Exit(1);
-      }
+    }
+    // Started now while there is room, and kept: a thread the window's
+    // painting started later could be refused, and the painting would wait
+    // for it for ever.
+    if (!KeepPaintingThreadsStarted()) {
+      // No box: it would wait for the painting's threads too.
+      SayStartFailed(ThreadsRefusedMessage(need), false);
+      // Qt's pool waits for the thread that did not start, at the end too.
+      std::_Exit(1);
     }
     if (seams.BeforeWindow) seams.BeforeWindow();
     QStringList parameters = QApplication::arguments();

@@ -4,7 +4,9 @@
 // signal or a hang; under the limit its message names, it starts. Offscreen,
 // and on a desktop under a window manager, where the message is also shown
 // in a box if there is room for one. And the painting's threads, once kept,
-// stay.
+// stay: with every later thread start refused (as a limit of the user's
+// processes refuses them, which root is not held to) the window is painted,
+// and a start that cannot have them says so and ends.
 #include "app/ProgStart.h"
 #include "test_util.h"
 #include "window_manager_input.h"
@@ -12,14 +14,17 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSemaphore>
+#include <QSize>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ombrix;
@@ -43,6 +48,29 @@ TEST(StartRoom, KeptThreadsAreStartedAndNeverEnd) {
   pool.waitForDone();
 }
 
+// Before the application object the screens are not known: the room named
+// then covers the application object's and the window's on any screen up to
+// the largest one assumed, so that the start succeeds under the limit named.
+TEST(StartRoom, TheRoomNamedBeforeTheApplicationCoversTheWindowOnTheScreensAssumed) {
+  const std::vector<std::vector<QSize>> cases = {
+      {{800, 600}}, {{1920, 1080}}, {{2560, 1440}}, {{3840, 2160}}, {{1920, 1080}, {3840, 2160}}, {}};
+  for (const std::vector<QSize> &screens : cases) {
+    EXPECT_GE(StartRoomBeforeApplicationBytes(), ApplicationRoomBytes() + WindowRoomBytes(screens))
+        << screens.size() << " screens, the last " << (screens.empty() ? 0 : screens.back().width());
+  }
+  // The window's buffer is counted: four bytes a pixel of the largest screen.
+  EXPECT_EQ(WindowRoomBytes({{1920, 1080}, {3840, 2160}}) - WindowRoomBytes({}), size_t{3840} * 2160 * 4);
+}
+
+TEST(StartRoom, AStartWithoutThePaintingsThreadsNamesTheLimitOfProcessesWhereOneHolds) {
+  const std::vector<std::pair<uint64_t, std::string>> cases = {
+      {0, "Ombrix could not start: the system refused it the threads that paint its window."},
+      {40, "Ombrix could not start: the system refused it the threads that paint its window, and the processes "
+           "of this user are limited to 40 (ulimit -u)."},
+  };
+  for (const auto &[limit, message] : cases) EXPECT_EQ(PaintingThreadsRefusedMessage(limit), message);
+}
+
 #ifdef OMBRIX_START_ROOM_HOST
 namespace {
 
@@ -50,7 +78,7 @@ constexpr int kBoundMs = 60000;
 const char kCouldNotStart[] = "ombrix: Memory ran out, so Ombrix could not start";
 
 struct TRun {
-  size_t LimitKiB = 1000000;
+  size_t LimitKiB = 1000000; // 0: none
   QStringList Arguments;
   // Until it says it waits with its window shown; offscreen it is closed
   // then, on the desktop Escape closes it.
@@ -62,6 +90,10 @@ struct TRun {
   size_t LeaveRoomBytes = 0;
   // The window's building meets std::bad_alloc.
   bool RefuseWindow = false;
+  // Thread starts refused from the application object on ("application"),
+  // or from the window's building on ("window"), when shown windows are
+  // painted at once too.
+  QString RefuseThreads;
 };
 
 struct TStart {
@@ -70,6 +102,7 @@ struct TStart {
   int Status = -1;
   bool Idle = false;     // it said it waits with its window shown
   bool Answered = false; // a box became the active window and had its Return
+  bool Painted = false;  // its shown windows were painted at once
   std::string Err;
 };
 
@@ -82,11 +115,12 @@ TStart Start(const TRun &run) {
   env.insert("OMBRIX_REPORT_IDLE", "1");
   if (run.LeaveRoomBytes > 0) env.insert("OMBRIX_LEAVE_ROOM", QString::number(run.LeaveRoomBytes));
   if (run.RefuseWindow) env.insert("OMBRIX_REFUSE_WINDOW", "1");
+  if (!run.RefuseThreads.isEmpty()) env.insert("OMBRIX_REFUSE_THREADS", run.RefuseThreads);
   process.setProcessEnvironment(env);
   const rlim_t limitBytes = rlim_t(run.LimitKiB) << 10;
   process.setChildProcessModifier([limitBytes] {
     const rlimit limit{limitBytes, limitBytes};
-    ::setrlimit(RLIMIT_AS, &limit);
+    if (limitBytes > 0) ::setrlimit(RLIMIT_AS, &limit);
   });
   process.start(OMBRIX_START_ROOM_HOST, run.Arguments);
   TStart start;
@@ -99,10 +133,9 @@ TStart Start(const TRun &run) {
   while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
     process.waitForReadyRead(100);
     out += process.readAllStandardOutput();
-    if (run.UntilIdle && !start.Idle && out.contains("ombrix: idle")) {
-      start.Idle = true;
-      if (!run.Desktop) break;
-    }
+    start.Painted = out.contains("ombrix: painted");
+    if (run.UntilIdle && !start.Idle && out.contains("ombrix: idle")) start.Idle = true;
+    if (start.Idle && !run.Desktop && (run.RefuseThreads != "window" || start.Painted)) break;
     if (!run.Desktop || !nextKey.hasExpired()) continue;
     // Managed windows are this run's: the window manager forgets those of
     // an ended program, though it may still name one of them active.
@@ -171,6 +204,8 @@ void ExpectStartsOnlyWithItsRoom(bool desktop, const std::vector<TRoomCase> &cas
   ASSERT_GT(loaded, 0u);
   const std::string folder = testutil::TestFolder("start_room_list_");
   for (int i = 0; i < 3; ++i) testutil::WriteFile(folder + "f" + std::to_string(i) + ".txt", "x");
+  // The last case's, after the application object, where the screens are
+  // known: the limit named before it allows for a larger screen.
   size_t named = 0;
   for (const TRoomCase &c : cases) {
     TRun run;
@@ -182,7 +217,7 @@ void ExpectStartsOnlyWithItsRoom(bool desktop, const std::vector<TRoomCase> &cas
     const TStart start = Start(run);
     ExpectCouldNotStart(start, run, row);
     EXPECT_EQ(start.Answered, desktop && c.Box) << row;
-    named = std::max(named, NamedNeedKiB(start.Err));
+    named = NamedNeedKiB(start.Err);
   }
   ASSERT_GT(named, loaded + cases.back().AboveLoadedKiB);
   TRun below;
@@ -218,6 +253,28 @@ TEST(StartRoom, OnTheDesktopBelowTheRoomItSaysSoInABoxWhereOneFitsUnderWindowMan
   ExpectStartsOnlyWithItsRoom(true, {{4096, false}, {20480, false}, {30720, true}});
 }
 
+// The limit named before the application object, and the one named after
+// it, are limits under which the program starts: not one that a later check
+// refuses again with a higher one.
+TEST(StartRoom, UnderTheLimitEachMessageNamesItStarts) {
+  const size_t loaded = HostAddressSpaceKiB();
+  ASSERT_GT(loaded, 0u);
+  // Before the application object, after it.
+  for (const size_t above : {size_t{2048}, size_t{20480}}) {
+    TRun refused;
+    refused.LimitKiB = loaded + above;
+    const std::string row = "limit " + std::to_string(refused.LimitKiB) + " KiB";
+    const TStart first = Start(refused);
+    ExpectCouldNotStart(first, refused, row);
+    TRun named = refused;
+    named.LimitKiB = NamedNeedKiB(first.Err);
+    ASSERT_GT(named.LimitKiB, refused.LimitKiB) << row << "\n" << first.Err;
+    named.UntilIdle = true;
+    const TStart start = Start(named);
+    EXPECT_TRUE(start.Idle) << row << ", then the " << named.LimitKiB << " KiB it named\n" << start.Err;
+  }
+}
+
 // Memory that runs out while the window is built ends the start with the
 // message instead of aborting. (Where Qt's own code runs out, it may crash
 // instead: which is why the room is checked first.)
@@ -235,5 +292,34 @@ TEST(StartRoom, TheWindowIsPaintedWithTheRoomOfItsOwnOnly) {
   run.LeaveRoomBytes = size_t{9} << 20;
   const TStart start = Start(run);
   EXPECT_TRUE(start.Idle) << start.Err;
+}
+// With no thread to be had once the start is over, as under a limit of the
+// user's processes that other programs have reached, the window is painted
+// all the same: the painting's threads were started before and are kept.
+TEST(StartRoom, ThreadsRefusedAfterTheStartDoNotStopThePainting) {
+  TRun run;
+  run.LimitKiB = 0;
+  run.UntilIdle = true;
+  run.RefuseThreads = "window";
+  const TStart start = Start(run);
+  EXPECT_TRUE(start.Idle) << start.Err;
+  EXPECT_TRUE(start.Painted) << start.Err;
+}
+
+// A start that cannot have the painting's threads says so and ends with
+// status 1, instead of a window that waits for them for ever.
+TEST(StartRoom, AStartThatCannotHaveThePaintingsThreadsSaysSoAndEnds) {
+  TRun run;
+  run.LimitKiB = 0;
+  run.UntilIdle = true;
+  run.RefuseThreads = "application";
+  const TStart start = Start(run);
+  EXPECT_TRUE(start.Ended) << start.Err;
+  EXPECT_FALSE(start.Crashed) << start.Err;
+  EXPECT_EQ(start.Status, 1) << start.Err;
+  EXPECT_FALSE(start.Idle) << start.Err;
+  EXPECT_NE(start.Err.find("ombrix: Ombrix could not start: the system refused it the threads that paint its window"),
+            std::string::npos)
+      << start.Err;
 }
 #endif

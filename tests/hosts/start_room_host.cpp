@@ -3,19 +3,45 @@
 // limit. With OMBRIX_LEAVE_ROOM=<bytes> set, the room left once the start's
 // checks have passed is taken down to that many bytes before the window is
 // built, as if something had taken it meanwhile; with OMBRIX_REFUSE_WINDOW
-// set, the window's building meets std::bad_alloc at its start. Started with
-// the one parameter --address-space, it prints the address space it takes at
-// its start, in KiB, and ends.
+// set, the window's building meets std::bad_alloc at its start. With
+// OMBRIX_REFUSE_THREADS=application every thread start is refused from the
+// application object on, as a limit of the user's processes would refuse it
+// (which root is not held to); with OMBRIX_REFUSE_THREADS=window from the
+// window's building on, and once the window is shown all shown windows are
+// painted at once and the line "ombrix: painted" printed. Started with the
+// one parameter --address-space, it prints the address space it takes at its
+// start, in KiB, and ends.
 #include "address_space.h"
 #include "app/ProgStart.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <dlfcn.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+namespace {
+
+std::atomic<bool> refuseThreads{false};
+
+} // namespace
+
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *), void *arg) {
+  using TCreate = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+  static const auto create = reinterpret_cast<TCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
+  if (refuseThreads || !create) return EAGAIN;
+  return create(thread, attr, routine, arg);
+}
 
 namespace {
 
@@ -40,5 +66,20 @@ int main(int argc, char **argv) {
   if (const char *leave = std::getenv("OMBRIX_LEAVE_ROOM"))
     seams.BeforeWindow = [bytes = std::strtoull(leave, nullptr, 10)] { LeaveRoom(bytes); };
   if (std::getenv("OMBRIX_REFUSE_WINDOW")) seams.BeforeWindow = [] { throw std::bad_alloc(); };
+  if (const char *refuse = std::getenv("OMBRIX_REFUSE_THREADS")) {
+    if (std::strcmp(refuse, "application") == 0) seams.AfterApplication = [] { refuseThreads = true; };
+    if (std::strcmp(refuse, "window") == 0) {
+      seams.BeforeWindow = [] {
+        refuseThreads = true;
+        // Runs once the event loop runs, the window shown.
+        QTimer::singleShot(0, [] {
+          for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible()) (void)window->grab();
+          std::printf("ombrix: painted\n");
+          std::fflush(stdout);
+        });
+      };
+    }
+  }
   return ombrix::RunProgram(argc, argv, seams);
 }
