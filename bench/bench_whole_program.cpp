@@ -3,6 +3,12 @@
 // OMBRIX_REPORT_IDLE set), next to `find DIR -printf '%s %T@ %p\n' | sort`
 // over the same tree in the same run, three pairs each, and the peak resident
 // memory per entry. Default settings: a fresh settings folder per run.
+//
+// Then the same program with the SHA-256 column on 200,000 and 1,000,000 small
+// files, exec to idle (every checksum in the list): wall time, the process's
+// CPU and the main thread's CPU, which the window shares with every hand-over
+// of the readers. With OMBRIX_BENCH_BASELINE naming another build's program,
+// each run of ours is paired with one of that program on the same tree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,9 +50,9 @@ int64_t PeakRss(pid_t pid) {
   return 0;
 }
 
-// User and system time of a running process, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// User and system time of a running process or thread (its stat file), in seconds.
+double StatCpuSeconds(const std::string &statPath) {
+  std::ifstream stat(statPath);
   std::string line;
   std::getline(stat, line);
   const size_t end = line.rfind(')');
@@ -60,6 +66,13 @@ double CpuSeconds(pid_t pid) {
   return ticks / double(::sysconf(_SC_CLK_TCK));
 }
 
+double CpuSeconds(pid_t pid) { return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+
+// The main thread's share: its thread id is the process id.
+double MainThreadCpuSeconds(pid_t pid) {
+  return StatCpuSeconds("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+}
+
 // User and system time of the finished children so far, in seconds.
 double ChildrenCpuSeconds() {
   rusage usage{};
@@ -71,11 +84,13 @@ double ChildrenCpuSeconds() {
 struct TRun {
   double Seconds = -1; // -1: no idle line
   double Cpu = 0;
+  double MainCpu = 0;
   int64_t PeakBytes = 0;
 };
 
-// Starts the program on the folder and waits for its idle line; then ends it.
-TRun RunProgram(const std::string &folder, const std::string &config) {
+// Starts the program on the arguments (a settings file, a folder) and waits
+// for its idle line; then ends it.
+TRun RunProgram(const std::string &program, const std::vector<std::string> &arguments, const std::string &config) {
   TRun run;
   int out[2];
   if (::pipe(out) != 0) return run;
@@ -92,7 +107,10 @@ TRun RunProgram(const std::string &folder, const std::string &config) {
     ::setenv("OMBRIX_REPORT_IDLE", "1", 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::execl(OMBRIX_PROGRAM, OMBRIX_PROGRAM, folder.c_str(), static_cast<char *>(nullptr));
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(out[1]);
@@ -106,6 +124,7 @@ TRun RunProgram(const std::string &folder, const std::string &config) {
   if (seen.find("ombrix: idle") != std::string::npos) {
     run.Seconds = SecondsSince(start);
     run.Cpu = CpuSeconds(pid);
+    run.MainCpu = MainThreadCpuSeconds(pid);
     run.PeakBytes = PeakRss(pid);
   }
   ::kill(pid, SIGKILL);
@@ -142,7 +161,7 @@ void BM_WholeProgramListShownAndIdle(benchmark::State &state) {
   for (auto _ : state) {
     for (int pair = 0; pair < kPairs; ++pair) {
       const TRun find = RunFindSort(tree);
-      const TRun run = RunProgram(tree, scratch + "/config");
+      const TRun run = RunProgram(OMBRIX_PROGRAM, {tree}, scratch + "/config");
       if (run.Seconds < 0) {
         state.SkipWithError("the program gave no idle line");
         break;
@@ -177,6 +196,80 @@ void BM_WholeProgramListShownAndIdle(benchmark::State &state) {
   std::fflush(stdout);
 }
 BENCHMARK(BM_WholeProgramListShownAndIdle)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+
+struct TSpread {
+  double Min = 1e300, Max = 0;
+  void Add(double value) {
+    Min = std::min(Min, value);
+    Max = std::max(Max, value);
+  }
+};
+
+struct TSpreads {
+  TSpread Seconds, Cpu, MainCpu;
+  int64_t Peak = 0;
+  void Add(const TRun &run) {
+    Seconds.Add(run.Seconds);
+    Cpu.Add(run.Cpu);
+    MainCpu.Add(run.MainCpu);
+    Peak = std::max(Peak, run.PeakBytes);
+  }
+};
+
+void BM_WholeProgramSha256ColumnIdle(benchmark::State &state) {
+  const int64_t count = state.range(0);
+  const char *baseline = std::getenv("OMBRIX_BENCH_BASELINE");
+  const bool paired = baseline != nullptr && *baseline != '\0';
+  const std::string scratch = std::filesystem::temp_directory_path().string() + "/ombrix_bench_sha256_" +
+                              std::to_string(::getpid()) + "_" + std::to_string(count);
+  const std::string tree = scratch + "/tree";
+  std::filesystem::remove_all(scratch);
+  if (!Shell("/usr/bin/python3 " + Quoted(OMBRIX_BENCH_DIR "/make_file_tree.py") + " " + Quoted(tree) + " " +
+             std::to_string(count))) {
+    state.SkipWithError("the tree generator failed");
+    return;
+  }
+  // The SHA-256 column shown (a settings file on the command line, as a user may give one).
+  const std::string settings = scratch + "/sha256.oxs";
+  std::ofstream(settings) << "[column_hash_sha256]\nactive=1\n";
+  RunFindSort(tree); // warm caches for every run
+  TSpreads ours, theirs;
+  for (auto _ : state) {
+    for (int round = 0; round < kPairs; ++round) {
+      const TRun run = RunProgram(OMBRIX_PROGRAM, {settings, tree}, scratch + "/config");
+      const TRun other = paired ? RunProgram(baseline, {settings, tree}, scratch + "/config") : TRun{};
+      if (run.Seconds < 0 || (paired && other.Seconds < 0)) {
+        state.SkipWithError("the program gave no idle line");
+        break;
+      }
+      ours.Add(run);
+      std::printf("  %lld files, run %d: %.2f s, cpu %.2f s, main thread %.2f s, peak RSS %.0f MB",
+                  static_cast<long long>(count), round + 1, run.Seconds, run.Cpu, run.MainCpu,
+                  double(run.PeakBytes) / 1e6);
+      if (paired) {
+        theirs.Add(other);
+        std::printf("; baseline %.2f s, cpu %.2f s, main thread %.2f s, peak RSS %.0f MB", other.Seconds, other.Cpu,
+                    other.MainCpu, double(other.PeakBytes) / 1e6);
+      }
+      std::printf("\n");
+      std::fflush(stdout);
+    }
+  }
+  std::filesystem::remove_all(scratch);
+  if (ours.Seconds.Max <= 0) return;
+  auto counters = [&state](const std::string &prefix, const TSpreads &spreads) {
+    state.counters[prefix + "wall_s_min"] = spreads.Seconds.Min;
+    state.counters[prefix + "wall_s_max"] = spreads.Seconds.Max;
+    state.counters[prefix + "cpu_s_min"] = spreads.Cpu.Min;
+    state.counters[prefix + "cpu_s_max"] = spreads.Cpu.Max;
+    state.counters[prefix + "main_cpu_s_min"] = spreads.MainCpu.Min;
+    state.counters[prefix + "main_cpu_s_max"] = spreads.MainCpu.Max;
+    state.counters[prefix + "peak_mb"] = double(spreads.Peak) / 1e6;
+  };
+  counters("", ours);
+  if (paired && theirs.Seconds.Max > 0) counters("baseline_", theirs);
+}
+BENCHMARK(BM_WholeProgramSha256ColumnIdle)->Arg(200000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
 #endif
 
 } // namespace
