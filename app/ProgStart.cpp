@@ -5,6 +5,7 @@
 #include "controls/OBLDialogs.h"
 #include "filelist/FileListView.h"
 #include "filelist/core/FileListReserve.h"
+#include "platform/DesktopServices.h"
 #include "platform/LocaleFormatSettings.h"
 #include "texts/SprResProgram.h"
 
@@ -52,6 +53,9 @@ constexpr QSize kAssumedScreenPixels(3840, 2160);
 // The threads Qt's painting hands parts of its work to: each takes a stack's
 // room for as long as the program runs.
 constexpr int kPaintingThreads = 4;
+// How long the start waits for a thread it needs: one that did not start
+// never says so.
+constexpr int kThreadStartWaitMs = 30000;
 
 // With OMBRIX_REPORT_IDLE set, one line on standard output the first time
 // the event loop is about to wait with the window shown, the list read out
@@ -161,11 +165,12 @@ std::string StartRoomMessage(size_t needBytes) {
   return message + ": its address space is limited to " + std::to_string(limit / kib) + " KiB (ulimit -v).";
 }
 
-// The painting's threads did not start: for want of room for their stacks
-// (needBytes as for StartRoomMessage), or else as the system refused them.
-std::string ThreadsRefusedMessage(size_t needBytes) {
+// A thread the start needs did not start: for want of room for the
+// painting's stacks (needBytes as for StartRoomMessage), or else as the
+// system refused it.
+std::string StartThreadsRefusedMessage(size_t needBytes) {
   if (AddressSpaceIsLimited() && !HasRoom(PaintingThreadsRoomBytes())) return StartRoomMessage(needBytes);
-  return PaintingThreadsRefusedMessage(ProcessLimit());
+  return ThreadsRefusedMessage(ProcessLimit());
 }
 
 // Says it on standard error and, where a person can see one and there is
@@ -204,8 +209,8 @@ size_t WindowRoomBytes(const std::vector<QSize> &screenPixels) {
   return kWindowRoomBytes + buffer + PaintingThreadsRoomBytes();
 }
 
-std::string PaintingThreadsRefusedMessage(uint64_t processLimit) {
-  std::string message = "Ombrix could not start: the system refused it the threads that paint its window";
+std::string ThreadsRefusedMessage(uint64_t processLimit) {
+  std::string message = "Ombrix could not start: the system refused it the threads its window needs";
   if (processLimit == 0) return message + ".";
   return message + ", and the processes of this user are limited to " + std::to_string(processLimit) +
          " (ulimit -u).";
@@ -224,7 +229,7 @@ bool KeepThreadsStarted(QThreadPool &pool, int threads) {
       started->release();
       go->acquire();
     });
-  const bool all = started->tryAcquire(threads, 30000);
+  const bool all = started->tryAcquire(threads, kThreadStartWaitMs);
   go->release(threads);
   return all;
 }
@@ -261,12 +266,12 @@ int RunProgram(int argc, char **argv, const TProgramStartSeams &seams) {
       }
     }
     // Started now while there is room, and kept: a thread the window's
-    // painting started later could be refused, and the painting would wait
-    // for it for ever.
-    if (!KeepPaintingThreadsStarted()) {
-      // No box: it would wait for the painting's threads too.
-      SayStartFailed(ThreadsRefusedMessage(need), false);
-      // Qt's pool waits for the thread that did not start, at the end too.
+    // painting or its menu bar started later could be refused, and they
+    // would wait for it for ever.
+    if (!KeepPaintingThreadsStarted() || !StartBusThread(kThreadStartWaitMs)) {
+      // No box: it would wait for these threads too.
+      SayStartFailed(StartThreadsRefusedMessage(need), false);
+      // Qt waits for a thread that did not start, at the end too.
       std::_Exit(1);
     }
     if (seams.BeforeWindow) seams.BeforeWindow();

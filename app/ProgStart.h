@@ -5,7 +5,7 @@
 // Below that room Qt does not survive its own start: its platform plugin
 // aborts, a widget's constructor throws out of the window's building, an
 // image it cannot have is painted all the same, and a thread it cannot start
-// leaves it waiting for ever (the painting's helpers, the session bus). So
+// leaves it waiting for ever (the painting's helpers, the buses'). So
 // under a limit the start first makes sure of the room: once before the
 // application object (for it, its platform and the fonts), once after it
 // (for the window, its buffer on this screen and the painting's threads).
@@ -13,8 +13,8 @@
 // too where there is room for one, and ends with status 1; so does memory
 // that runs out while the window is built all the same.
 //
-// The painting's threads are started before the window and kept, limit or
-// not: a limit on the user's processes (`ulimit -u`), which the user's other
+// Those threads are started before the window and kept, limit or not: a
+// limit of the user's processes (`ulimit -u`), which the user's other
 // programs may reach at any time, refuses them as surely as memory does. A
 // start that cannot have them says so and ends with status 1 too.
 #include <QSize>
@@ -48,9 +48,10 @@ size_t StartRoomBeforeApplicationBytes();
 // threads while they are not started.
 size_t WindowRoomBytes(const std::vector<QSize> &screenPixels);
 
-// What a start that could not have the painting's threads says, with the
-// limit of the user's processes where one holds for the user (0: none).
-std::string PaintingThreadsRefusedMessage(uint64_t processLimit);
+// What a start that could not have the threads its window waits for (the
+// painting's, the buses') says, with the limit of the user's processes where
+// one holds for the user (0: none).
+std::string ThreadsRefusedMessage(uint64_t processLimit);
 
 // For the tests only: AfterApplication runs once the application object is
 // there, BeforeWindow after the start checks, as the window's building begins.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -29,6 +30,8 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -301,6 +304,25 @@ bool OpenUrlWithDesktop(const QUrl &url) {
     else
       QDesktopServices::openUrl(url);
   });
+}
+
+bool StartBusThread(int waitMs) {
+  auto answered = std::make_shared<QSemaphore>();
+  try {
+    std::thread([answered] {
+      // No bus at this address: the request goes to Qt's thread, which
+      // answers at once that it cannot connect.
+      const QString name = QStringLiteral("ombrix-bus-thread");
+      (void)QDBusConnection::connectToBus(QStringLiteral("disabled:"), name);
+      QDBusConnection::disconnectFromBus(name);
+      answered->release();
+    }).detach();
+  } catch (const std::bad_alloc &) {
+    return false;
+  } catch (const std::system_error &) {
+    return false;
+  }
+  return answered->tryAcquire(1, waitMs);
 }
 
 void SetStarterTestHooks(const TStarterTestHooks &hooks) { TStarter::Instance().SetTestHooks(hooks); }

@@ -62,13 +62,13 @@ TEST(StartRoom, TheRoomNamedBeforeTheApplicationCoversTheWindowOnTheScreensAssum
   EXPECT_EQ(WindowRoomBytes({{1920, 1080}, {3840, 2160}}) - WindowRoomBytes({}), size_t{3840} * 2160 * 4);
 }
 
-TEST(StartRoom, AStartWithoutThePaintingsThreadsNamesTheLimitOfProcessesWhereOneHolds) {
+TEST(StartRoom, AStartWithoutItsThreadsNamesTheLimitOfProcessesWhereOneHolds) {
   const std::vector<std::pair<uint64_t, std::string>> cases = {
-      {0, "Ombrix could not start: the system refused it the threads that paint its window."},
-      {40, "Ombrix could not start: the system refused it the threads that paint its window, and the processes "
-           "of this user are limited to 40 (ulimit -u)."},
+      {0, "Ombrix could not start: the system refused it the threads its window needs."},
+      {40, "Ombrix could not start: the system refused it the threads its window needs, and the processes of "
+           "this user are limited to 40 (ulimit -u)."},
   };
-  for (const auto &[limit, message] : cases) EXPECT_EQ(PaintingThreadsRefusedMessage(limit), message);
+  for (const auto &[limit, message] : cases) EXPECT_EQ(ThreadsRefusedMessage(limit), message);
 }
 
 #ifdef OMBRIX_START_ROOM_HOST
@@ -76,6 +76,7 @@ namespace {
 
 constexpr int kBoundMs = 60000;
 const char kCouldNotStart[] = "ombrix: Memory ran out, so Ombrix could not start";
+const char kThreadsRefused[] = "ombrix: Ombrix could not start: the system refused it the threads its window needs";
 
 struct TRun {
   size_t LimitKiB = 1000000; // 0: none
@@ -91,8 +92,9 @@ struct TRun {
   // The window's building meets std::bad_alloc.
   bool RefuseWindow = false;
   // Thread starts refused from the application object on ("application"),
-  // or from the window's building on ("window"), when shown windows are
-  // painted at once too.
+  // those off the main thread from then on ("offmain"), or all from the
+  // window's building on ("window"), when shown windows are painted at once
+  // too.
   QString RefuseThreads;
 };
 
@@ -306,20 +308,38 @@ TEST(StartRoom, ThreadsRefusedAfterTheStartDoNotStopThePainting) {
   EXPECT_TRUE(start.Painted) << start.Err;
 }
 
-// A start that cannot have the painting's threads says so and ends with
-// status 1, instead of a window that waits for them for ever.
-TEST(StartRoom, AStartThatCannotHaveThePaintingsThreadsSaysSoAndEnds) {
+// On the desktop the window's menu bar asks the session bus, through Qt's
+// bus thread, as it is made: that thread too was started before. The window
+// answers: its Escape ends the program.
+TEST(StartRoom, OnTheDesktopThreadsRefusedAfterTheStartDoNotStopTheWindowUnderWindowManager) {
+  OMBRIX_REQUIRE_WINDOW_MANAGER();
   TRun run;
   run.LimitKiB = 0;
   run.UntilIdle = true;
-  run.RefuseThreads = "application";
+  run.Desktop = true;
+  run.RefuseThreads = "window";
   const TStart start = Start(run);
-  EXPECT_TRUE(start.Ended) << start.Err;
-  EXPECT_FALSE(start.Crashed) << start.Err;
-  EXPECT_EQ(start.Status, 1) << start.Err;
-  EXPECT_FALSE(start.Idle) << start.Err;
-  EXPECT_NE(start.Err.find("ombrix: Ombrix could not start: the system refused it the threads that paint its window"),
-            std::string::npos)
-      << start.Err;
+  EXPECT_TRUE(start.Idle) << start.Err;
+  EXPECT_TRUE(start.Painted) << start.Err;
+  EXPECT_TRUE(start.Ended && !start.Crashed && start.Status == 0) << start.Status << start.Err;
+}
+
+// A start that cannot have the painting's threads, or Qt's bus thread, says
+// so and ends with status 1, instead of a window that waits for them for
+// ever.
+TEST(StartRoom, AStartThatCannotHaveItsThreadsSaysSoAndEnds) {
+  for (const QString refuse : {"application", "offmain"}) {
+    TRun run;
+    run.LimitKiB = 0;
+    run.UntilIdle = true;
+    run.RefuseThreads = refuse;
+    const TStart start = Start(run);
+    const std::string row = refuse.toStdString();
+    EXPECT_TRUE(start.Ended) << row << "\n" << start.Err;
+    EXPECT_FALSE(start.Crashed) << row << "\n" << start.Err;
+    EXPECT_EQ(start.Status, 1) << row << "\n" << start.Err;
+    EXPECT_FALSE(start.Idle) << row << "\n" << start.Err;
+    EXPECT_NE(start.Err.find(kThreadsRefused), std::string::npos) << row << "\n" << start.Err;
+  }
 }
 #endif

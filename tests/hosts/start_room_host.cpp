@@ -8,7 +8,10 @@
 // application object on, as a limit of the user's processes would refuse it
 // (which root is not held to); with OMBRIX_REFUSE_THREADS=window from the
 // window's building on, and once the window is shown all shown windows are
-// painted at once and the line "ombrix: painted" printed. Started with the
+// painted at once and the line "ombrix: painted" printed; with
+// OMBRIX_REFUSE_THREADS=offmain the starts asked for by any thread but the
+// main one are refused from the application object on (Qt's bus thread, which
+// the start has a thread of its own start). Started with the
 // one parameter --address-space, it prints the address space it takes at its
 // start, in KiB, and ends.
 #include "address_space.h"
@@ -33,13 +36,15 @@
 namespace {
 
 std::atomic<bool> refuseThreads{false};
+std::atomic<bool> refuseOffMain{false};
+pthread_t mainThread;
 
 } // namespace
 
 extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *), void *arg) {
   using TCreate = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
   static const auto create = reinterpret_cast<TCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
-  if (refuseThreads || !create) return EAGAIN;
+  if (refuseThreads || (refuseOffMain && !pthread_equal(pthread_self(), mainThread)) || !create) return EAGAIN;
   return create(thread, attr, routine, arg);
 }
 
@@ -58,6 +63,7 @@ void LeaveRoom(size_t bytes) {
 } // namespace
 
 int main(int argc, char **argv) {
+  mainThread = pthread_self();
   if (argc == 2 && std::strcmp(argv[1], "--address-space") == 0) {
     std::printf("%zu\n", AddressSpaceBytes() >> 10);
     return 0;
@@ -68,6 +74,7 @@ int main(int argc, char **argv) {
   if (std::getenv("OMBRIX_REFUSE_WINDOW")) seams.BeforeWindow = [] { throw std::bad_alloc(); };
   if (const char *refuse = std::getenv("OMBRIX_REFUSE_THREADS")) {
     if (std::strcmp(refuse, "application") == 0) seams.AfterApplication = [] { refuseThreads = true; };
+    if (std::strcmp(refuse, "offmain") == 0) seams.AfterApplication = [] { refuseOffMain = true; };
     if (std::strcmp(refuse, "window") == 0) {
       seams.BeforeWindow = [] {
         refuseThreads = true;
