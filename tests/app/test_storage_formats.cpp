@@ -10,9 +10,11 @@
 #include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
+#include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/OBLDialogs.h"
+#include "controls/OBLImageAndPrintObj.h"
 #include "controls/OBLProgressDialogs.h"
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListDialogs.h"
@@ -30,6 +32,7 @@
 #include "texts/SprResProgram.h"
 #include "texts/SprTextIds.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -40,6 +43,8 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -1442,4 +1447,104 @@ TEST_F(StorageFormats, SaveProgressScreenshot) {
     sampler.stop();
     EXPECT_GE(seen.Bar.back(), 1000) << output.strId;
   }
+}
+
+// --- Long values ---------------------------------------------------------------------------------
+
+namespace {
+
+// An MP3 whose ID3v2.3 tag holds a title of titleChars characters before the
+// frames of a real recording, as a hostile file may; gives the title.
+std::string WriteLongTitleMP3(const std::string &path, size_t titleChars) {
+  std::string title;
+  title.reserve(titleChars);
+  while (title.size() + 12 <= titleChars) title += "Night Drive ";
+  title.resize(titleChars, 'x');
+  title.back() = 'x'; // a reader trims trailing blanks
+  const auto be32 = [](size_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  const auto synchSafe = [](size_t v) {
+    return std::string{char((v >> 21) & 0x7F), char((v >> 14) & 0x7F), char((v >> 7) & 0x7F), char(v & 0x7F)};
+  };
+  const std::string frame = "TIT2" + be32(title.size() + 1) + std::string(3, '\0') + title;
+  WriteFile(path, "ID3" + std::string("\3\0\0", 3) + synchSafe(frame.size()) + frame +
+                      ReadBytes(std::string(OMBRIX_FIXTURES_DIR) + "/audio/mp3_cbr40_32k_stereo_noTag.mp3"));
+  return title;
+}
+
+// The longest line of a preview's text (the memo lays out each one).
+qsizetype LongestBlock(const QTextDocument &document) {
+  qsizetype longest = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    longest = std::max<qsizetype>(longest, block.length());
+  return longest;
+}
+
+} // namespace
+
+// A title of 16,777,116 characters read from its file: the list, every text
+// preview, the grid, the picture and the printed page lay out its shown part,
+// and the saved CSV holds all of it.
+TEST_F(StorageFormats, ASixteenMebibyteTitleIsShownAsItsPartInTheListAndEveryPreviewScreenshot) {
+  const std::string title = WriteLongTitleMP3(files_ + "hostile.mp3", 16777116);
+  WriteLongTitleMP3(files_ + "plain.mp3", 11);
+  auto prog = Start();
+  TFileListCore &core = prog->lv_files->Core();
+  auto *titleColumn = qobject_cast<QAbstractButton *>(prog->SC->Tab(24)->HeaderControl);
+  ASSERT_NE(titleColumn, nullptr);
+  if (!titleColumn->isChecked()) titleColumn->click();
+  ASSERT_TRUE(core.IsColumnVisible(flvColAudioTitle));
+  prog->QPOpenFiles({files_ + "hostile.mp3", files_ + "plain.mp3"}, {});
+  for (int i = 0; i < 800 && !core.IsReadingOutDone(); ++i) QTest::qWait(25);
+  ASSERT_TRUE(core.IsReadingOutDone());
+  QApplication::processEvents();
+  // Two UTF-16 units at most per code point, the isolation marks, and the
+  // row's other cells with their fill and markup.
+  const qsizetype bound = 2 * qsizetype{kShownPartCodePoints} + 512;
+
+  testutil::TLaidOutTextStyle listStyle, gridStyle; // outlive the window
+  prog->lv_files->setStyle(&listStyle);
+  QImage image(prog->lv_files->size(), QImage::Format_RGB32);
+  prog->lv_files->render(&image);
+  EXPECT_GE(listStyle.Longest, qsizetype{kShownPartCodePoints});
+  EXPECT_LE(listStyle.Longest, bound);
+  prog->lv_files->setStyle(nullptr);
+
+  for (const char *strId : {"txt", "html", "dif", "csv"}) {
+    SCOPED_TRACE(strId);
+    Select(*prog, strId);
+    EXPECT_TRUE(prog->memo_preview->toPlainText().contains("Night Drive Night Drive"));
+    EXPECT_LE(LongestBlock(*prog->memo_preview->document()), bound);
+  }
+  // The CSV preview as the user sees it: each line once, the title elided by the edge.
+  prog->resize(1000, 700);
+  testutil::SaveScreenshot(*prog, "main_window_sixteen_mebibyte_title_csv_preview");
+
+  Select(*prog, "xlsx");
+  prog->grid_preview->setStyle(&gridStyle);
+  QImage grid(prog->grid_preview->size(), QImage::Format_RGB32);
+  prog->grid_preview->render(&grid);
+  EXPECT_GE(gridStyle.Longest, qsizetype{kShownPartCodePoints});
+  EXPECT_LE(gridStyle.Longest, bound);
+  prog->grid_preview->setStyle(nullptr);
+  testutil::SaveScreenshot(*prog, "main_window_sixteen_mebibyte_title_grid_preview");
+
+  for (const char *strId : {"png", "print"}) {
+    SCOPED_TRACE(strId);
+    qsizetype longest = 0;
+    TImageAndPrintObj::TextLaidOut = [&longest](qsizetype length) { longest = std::max(longest, length); };
+    Select(*prog, strId);
+    TImageAndPrintObj::TextLaidOut = nullptr;
+    EXPECT_FALSE(prog->imagescrollbox_preview->Bitmap().isNull());
+    EXPECT_GE(longest, qsizetype{kShownPartCodePoints});
+    EXPECT_LE(longest, bound);
+  }
+
+  Select(*prog, "csv");
+  answer_ = out_ + "list.csv";
+  prog->bt_saveClick();
+  // Found by its start: a search for the whole periodic title would take minutes.
+  const std::string saved = ReadBytes(answer_);
+  const size_t at = saved.find(title.substr(0, 64));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(saved.compare(at, title.size(), title), 0);
 }
