@@ -107,8 +107,8 @@ TEST(ReaderMemory, FilesThatDeclareOrInflateToGigabytesReadInBoundedMemory) {
   testutil::WriteFile(dir + "plainxmp.pdf", hostilepdf::XmpPDF());
   testutil::WriteFile(dir + "tinyxmp.pdf", hostilepdf::XmpPDF(junk.substr(0, size_t{15} << 20)));
   testutil::WriteFile(dir + "objstm.pdf", hostilepdf::ObjectStreamsPDF(5, size_t{60} << 20));
-  for (const char *name :
-       {"plain.docx", "tinycore.docx", "tinyapp.docx", "plain.odt", "tinymeta.odt", "plainxmp.pdf", "tinyxmp.pdf", "objstm.pdf"})
+  for (const char *name : {"plain.docx", "tinycore.docx", "tinyapp.docx", "plain.odt", "tinymeta.odt", "plainxmp.pdf",
+                           "tinyxmp.pdf", "objstm.pdf"})
     readsOf.push_back(std::string("document:") + dir + name);
   // 64 MB of 6-byte ID3v2.2 frames (a frame record each took 1.8 GB).
   {
