@@ -13,6 +13,7 @@
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <pthread.h>
 #include <signal.h>
@@ -30,8 +31,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -309,17 +308,15 @@ bool OpenUrlWithDesktop(const QUrl &url) {
 bool StartBusThread(int waitMs) {
   auto answered = std::make_shared<QSemaphore>();
   try {
-    std::thread([answered] {
+    QThreadPool::globalInstance()->start([answered] {
       // No bus at this address: the request goes to Qt's thread, which
       // answers at once that it cannot connect.
       const QString name = QStringLiteral("ombrix-bus-thread");
       (void)QDBusConnection::connectToBus(QStringLiteral("disabled:"), name);
       QDBusConnection::disconnectFromBus(name);
       answered->release();
-    }).detach();
+    });
   } catch (const std::bad_alloc &) {
-    return false;
-  } catch (const std::system_error &) {
     return false;
   }
   return answered->tryAcquire(1, waitMs);

@@ -75,9 +75,10 @@ bool OpenUrlWithDesktop(const QUrl &url);
 // Qt talks to the buses through a thread of its own, started at their first
 // use and waited for there (on a desktop the window's menu bar asks the
 // session bus for a global menu as it is made): where the system refuses
-// that thread, for ever. Started here, from a thread of ours that waits for
-// it instead; false when it has not answered within waitMs or the thread of
-// ours could not start. Once started, it runs as long as the program.
+// that thread, for ever. Started here, from a thread of Qt's pool, which
+// waits for it instead (the start keeps the pool's threads, so no other
+// thread is needed); false when it has not answered within waitMs. Once
+// started, it runs as long as the program.
 bool StartBusThread(int waitMs);
 
 class TDesktopServices {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -340,11 +345,22 @@ TEST(DocINI, FailedSaveKeepsThePreviousFile) {
   TDocINI doc;
   doc.WriteString("s", "k", "new");
 
-  // The longest name a folder allows: the temporary name beside it is longer,
-  // so the write fails also for root, and the old file must stay as it was.
-  const std::string target = dir + "/" + std::string(250, 'n') + ".ini";
+  // A write that the file size limit cuts short, which fails also for root
+  // (in a child, whose limit ends with it): the old file stays as it was.
+  const std::string target = dir + "/settings.ini";
   WriteBytes(target, "[s]\r\nk=old\r\n");
-  EXPECT_FALSE(doc.SaveToFile(target));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4, 4};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    ::_exit(doc.SaveToFile(target) ? 11 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no limit, 11 saved";
   EXPECT_EQ(ReadBytes(target), "[s]\r\nk=old\r\n");
 
   // A file where the folder should be: nothing is written.
