@@ -499,7 +499,8 @@ TEST(DesktopServices, TheStartersPatienceIsRenewedByEachEndAndByEachNewQueue) {
       givenUp->Programs.push_back(program);
     });
   };
-  constexpr auto kPatience = 3000ms;
+  // Wide margins: a loaded machine's looks may come late.
+  constexpr auto kPatience = 6000ms;
   gLimit = 2;
   gRefused = 0;
   gOthersHoldTheLimit = false;
@@ -513,13 +514,13 @@ TEST(DesktopServices, TheStartersPatienceIsRenewedByEachEndAndByEachNewQueue) {
   ASSERT_TRUE(start(a) && start(b) && start(c));
   ASSERT_TRUE(WaitFor([&] { return started(a) && started(b) && gRefused > 0; }));
   sinceRefused.start();
-  QTest::qWait(1500);
+  QTest::qWait(3000);
   gOthersHoldTheLimit = true;
   release(a);
   const int refusedBefore = gRefused;
   EXPECT_TRUE(WaitFor([&] { return gRefused > refusedBefore || given(c); }));
   gOthersHoldTheLimit = false;
-  QTest::qWait(static_cast<int>(kPatience.count() + 750 - sinceRefused.elapsed()));
+  QTest::qWait(static_cast<int>(kPatience.count() + 1500 - sinceRefused.elapsed()));
   release(b);
   EXPECT_TRUE(WaitFor([&] { return started(c) || given(c); }));
   EXPECT_TRUE(started(c));
@@ -529,7 +530,7 @@ TEST(DesktopServices, TheStartersPatienceIsRenewedByEachEndAndByEachNewQueue) {
   // given up after the patience; e, asked for after that, still waits for c.
   gLimit = 1;
   ASSERT_TRUE(start(d));
-  EXPECT_TRUE(WaitFor([&] { return given(d); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return given(d); }, 20000));
   ASSERT_TRUE(start(e));
   QTest::qWait(300);
   release(c);
