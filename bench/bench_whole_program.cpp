@@ -143,18 +143,29 @@ TRun RunFindSort(const std::string &folder) {
   return run;
 }
 
+// An empty folder of this run's own for a row of count files.
+std::string ScratchFolder(const std::string &row, int64_t count) {
+  const std::string scratch = std::filesystem::temp_directory_path().string() + "/ombrix_bench_" + row + "_" +
+                              std::to_string(::getpid()) + "_" + std::to_string(count);
+  std::filesystem::remove_all(scratch);
+  return scratch;
+}
+
+// count small files below tree; a row that cannot have them is skipped.
+bool MakeTree(const std::string &tree, int64_t count, benchmark::State &state) {
+  if (Shell("/usr/bin/python3 " + Quoted(OMBRIX_BENCH_DIR "/make_file_tree.py") + " " + Quoted(tree) + " " +
+            std::to_string(count)))
+    return true;
+  state.SkipWithError("the tree generator failed");
+  return false;
+}
+
 void BM_WholeProgramListShownAndIdle(benchmark::State &state) {
   static double idleAt100k = 0;
   const int64_t count = state.range(0);
-  const std::string scratch = std::filesystem::temp_directory_path().string() + "/ombrix_bench_whole_" +
-                              std::to_string(::getpid()) + "_" + std::to_string(count);
+  const std::string scratch = ScratchFolder("whole", count);
   const std::string tree = scratch + "/tree";
-  std::filesystem::remove_all(scratch);
-  if (!Shell("/usr/bin/python3 " + Quoted(OMBRIX_BENCH_DIR "/make_file_tree.py") + " " + Quoted(tree) + " " +
-             std::to_string(count))) {
-    state.SkipWithError("the tree generator failed");
-    return;
-  }
+  if (!MakeTree(tree, count, state)) return;
   RunFindSort(tree); // the same warm caches for both
   std::vector<double> ratios, cpuRatios, programTimes;
   int64_t peak = 0;
@@ -220,15 +231,9 @@ void BM_WholeProgramSha256ColumnIdle(benchmark::State &state) {
   const int64_t count = state.range(0);
   const char *baseline = std::getenv("OMBRIX_BENCH_BASELINE");
   const bool paired = baseline != nullptr && *baseline != '\0';
-  const std::string scratch = std::filesystem::temp_directory_path().string() + "/ombrix_bench_sha256_" +
-                              std::to_string(::getpid()) + "_" + std::to_string(count);
+  const std::string scratch = ScratchFolder("sha256", count);
   const std::string tree = scratch + "/tree";
-  std::filesystem::remove_all(scratch);
-  if (!Shell("/usr/bin/python3 " + Quoted(OMBRIX_BENCH_DIR "/make_file_tree.py") + " " + Quoted(tree) + " " +
-             std::to_string(count))) {
-    state.SkipWithError("the tree generator failed");
-    return;
-  }
+  if (!MakeTree(tree, count, state)) return;
   // The SHA-256 column shown (a settings file on the command line, as a user may give one).
   const std::string settings = scratch + "/sha256.oxs";
   std::ofstream(settings) << "[column_hash_sha256]\nactive=1\n";

@@ -615,6 +615,19 @@ void ReadAudioOrSha256(ReaderHost &h, TFileListReaderCategory category, std::vec
   };
 }
 
+// Every entry has its audio values or its SHA-256 text from the fake checksum
+// function of the batch tests.
+void ExpectEveryEntryRead(ReaderHost &h, TFileListReaderCategory category) {
+  for (const auto &e : h.core->Items())
+    if (category == flrcCheckSums) {
+      ASSERT_GE(e.CheckSumInfoIndex, 0);
+      EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
+    } else {
+      ASSERT_GE(e.AudioInfoIndex, 0);
+      EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
+    }
+}
+
 // A reader thread that the system refuses with EAGAIN while there is room for
 // its stack (the process limit is reached: openers of ours or other programs
 // of the user hold the places) is not told as memory running out: the
@@ -679,15 +692,7 @@ TEST(FileListReaderThreads, AThreadThatTheProcessLimitRefusesWaitsWithoutAMemory
     ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
     EXPECT_EQ(h.doneCount, doneBefore + 1);
     EXPECT_EQ(messages, row.told);
-    for (const auto &e : h.core->Items()) {
-      if (row.category == flrcCheckSums) {
-        ASSERT_GE(e.CheckSumInfoIndex, 0);
-        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
-      } else {
-        ASSERT_GE(e.AudioInfoIndex, 0);
-        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
-      }
-    }
+    ExpectEveryEntryRead(h, row.category);
     std::string why;
     EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
   }
@@ -832,15 +837,7 @@ TEST(FileListReaderThreads, ARetryThatMemoryKeepsFromBeingPlannedStillComes) {
     refuseTimer = false;
     ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
     EXPECT_EQ(h.doneCount, doneBefore + 1);
-    for (const auto &e : h.core->Items()) {
-      if (row.category == flrcCheckSums) {
-        ASSERT_GE(e.CheckSumInfoIndex, 0);
-        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
-      } else {
-        ASSERT_GE(e.AudioInfoIndex, 0);
-        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
-      }
-    }
+    ExpectEveryEntryRead(h, row.category);
     std::string why;
     EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
     ExpectAudioSlotsMatchEntries(*h.core);
@@ -1113,12 +1110,7 @@ TEST(FileListReaderThreads, MergedBatchesGiveTheirRoomToTheNextBatches) {
     std::lock_guard lock(log.m);
     EXPECT_GE(log.handedOver.size(), static_cast<size_t>(kFiles / 2));
     EXPECT_LE(log.roomTaken, 2);
-    for (const auto &e : h.core->Items())
-      if (row.category == flrcAudio) {
-        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
-      } else {
-        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
-      }
+    ExpectEveryEntryRead(h, row.category);
   }
 }
 
@@ -1157,12 +1149,7 @@ TEST(FileListReaderThreads, ABatchHoldsAtMostFourMebibytesOfResults) {
     }
     EXPECT_EQ(results, some.size());
     EXPECT_TRUE(messages.empty());
-    for (const auto &e : h.core->Items())
-      if (row.category == flrcAudio) {
-        EXPECT_TRUE(h.core->AudioInfos()[static_cast<size_t>(e.AudioInfoIndex)].IsRead) << e.FullPath();
-      } else {
-        EXPECT_EQ(h.core->CheckSumInfos()[static_cast<size_t>(e.CheckSumInfoIndex)][5], "7003:" + e.FullPath());
-      }
+    ExpectEveryEntryRead(h, row.category);
   }
 }
 
