@@ -323,6 +323,7 @@ void TDocumentInfoPDF::CountPages(TFileReader &reader) {
     for (size_t i = buf.find("/Page", scanFrom); i != std::string::npos && i < decidable;
          i = buf.find("/Page", i + 1))
       if (IsPageMarkAt(buf, i)) ++pageCount_;
+    if (TPDFStepHook hook = PDFPageScanHook()) hook(stop_);
     if (atEnd || Stopping()) break;
     scanFrom = std::max(scanFrom, decidable);
     const size_t keep = scanFrom >= before ? scanFrom - before : 0;
@@ -394,7 +395,7 @@ void TDocumentInfoPDF::ReadXRef(TFileReader &reader, int64_t offset) {
   int64_t next = offset;
   while (next >= 0 && visited.size() < size_t(maxXRefSections) && visited.insert(next).second) {
     int64_t prev = ReadXRefSection(reader, next);
-    if (TPDFSectionHook hook = PDFSectionHook()) hook(stop_);
+    if (TPDFStepHook hook = PDFSectionHook()) hook(stop_);
     if (prev <= 0 || Stopping()) break;
     next = prev;
   }

@@ -39,11 +39,16 @@ struct TXRefTrailer {
   TIntArray index;
 };
 
-// Tests: called after each cross-reference section is read, with the stop
-// flag the read was given (null for none).
-using TPDFSectionHook = void (*)(const std::atomic<bool> *stop);
-inline TPDFSectionHook &PDFSectionHook() {
-  static TPDFSectionHook hook = nullptr;
+// Tests: called after a step of the read, with the stop flag the read was
+// given (null for none): after each cross-reference section, and after each
+// piece of the page count's scan of the raw bytes.
+using TPDFStepHook = void (*)(const std::atomic<bool> *stop);
+inline TPDFStepHook &PDFSectionHook() {
+  static TPDFStepHook hook = nullptr;
+  return hook;
+}
+inline TPDFStepHook &PDFPageScanHook() {
+  static TPDFStepHook hook = nullptr;
   return hook;
 }
 

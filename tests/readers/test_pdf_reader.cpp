@@ -461,9 +461,14 @@ std::atomic<int> sectionsRead{0};
 void RaiseStopAfterFirstSection(const std::atomic<bool> *) {
   if (++sectionsRead == 1) stopFlag = true;
 }
+std::atomic<int> piecesScanned{0};
+void RaiseStopAfterFirstPiece(const std::atomic<bool> *) {
+  if (++piecesScanned == 1) stopFlag = true;
+}
 struct HookInPlace {
-  explicit HookInPlace(TPDFSectionHook hook) { PDFSectionHook() = hook; }
-  ~HookInPlace() { PDFSectionHook() = nullptr; }
+  HookInPlace(TPDFStepHook &slot, TPDFStepHook hook) : slot_(slot) { slot_ = hook; }
+  ~HookInPlace() { slot_ = nullptr; }
+  TPDFStepHook &slot_;
 };
 } // namespace
 
@@ -472,7 +477,7 @@ struct HookInPlace {
 // the document reader does not try the file once more by its content.
 TEST(PdfReader, StopEndsTheReadAtTheNextSection) {
   const std::string path = WriteTemp("stop-chain.pdf", hostilepdf::PrevChainPDF(900, size_t{1} << 20));
-  const HookInPlace hook(&RaiseStopAfterFirstSection);
+  const HookInPlace hook(PDFSectionHook(), &RaiseStopAfterFirstSection);
   for (bool before : {false, true}) {
     SCOPED_TRACE(before ? "raised before" : "raised after the first section");
     sectionsRead = 0;
@@ -497,3 +502,24 @@ TEST(PdfReader, StopEndsTheReadAtTheNextSection) {
   EXPECT_EQ(sectionsRead, 900);
 }
 
+// A stop raised while the page count scans the raw bytes ends the scan at
+// the next piece: a file of six pieces is scanned one piece far, and the
+// read ends with no values.
+TEST(PdfReader, StopEndsThePageScanAtTheNextPiece) {
+  const std::string path = WriteTemp("stop-scan.pdf", hostilepdf::XmpPDF(std::string(size_t{5} << 20, ' ')));
+  const HookInPlace hook(PDFPageScanHook(), &RaiseStopAfterFirstPiece);
+  piecesScanned = 0;
+  stopFlag = false;
+  TDocumentInfoPDF pdf;
+  EXPECT_FALSE(pdf.LoadFromFile(path, &stopFlag));
+  EXPECT_EQ(piecesScanned, 1);
+  EXPECT_EQ(pdf.PDFVersion(), "");
+  EXPECT_EQ(pdf.MetaTitle(), "");
+  // Without a stop every piece is scanned and the values are read.
+  piecesScanned = 0;
+  stopFlag = false;
+  TDocumentInfoPDF whole;
+  EXPECT_TRUE(whole.LoadFromFile(path));
+  EXPECT_EQ(piecesScanned, 7); // and the read that finds the end
+  EXPECT_EQ(whole.MetaTitle(), "Packet title");
+}
