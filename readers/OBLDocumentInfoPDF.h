@@ -57,8 +57,8 @@ public:
   // Everything one file may make us inflate, cross-reference and object
   // streams together, streams given up included: kInflatePerFileByte times
   // the file's size, and never less than kLeastInflateBudget. A sound file
-  // inflates its object streams to a few times its size; a hostile one costs
-  // in proportion to what it holds. One stream inflates to kMaxStreamBytes
+  // inflates its object streams to some ten times its size; a hostile one
+  // costs in proportion to what it holds. One stream inflates to kMaxStreamBytes
   // at most, and one object stream is kept at a time.
   static constexpr size_t kLeastInflateBudget = size_t{64} << 20;
   static constexpr size_t kInflatePerFileByte = 64;

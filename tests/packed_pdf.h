@@ -19,11 +19,12 @@ struct TShape {
   int perStream = 0; // objects in each object stream
 };
 
+// The fastest level: the big shapes deflate tens of megabytes.
 inline std::string Deflated(const std::string &raw) {
   uLongf size = compressBound(uLong(raw.size()));
   std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()),
-            1);
+  const auto *in = reinterpret_cast<const Bytef *>(raw.data());
+  compress2(reinterpret_cast<Bytef *>(out.data()), &size, in, uLong(raw.size()), 1);
   out.resize(size);
   return out;
 }
