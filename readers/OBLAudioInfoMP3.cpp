@@ -50,6 +50,25 @@ constexpr size_t kKeptFramesPerID = 16;
 // Fields whose frames carry a language and a description.
 bool IsDescribedField(int32_t field) { return field == id3fComment || field == id3fLyrics; }
 
+// Whether text of that ID3v2 encoding holds a visible ASCII character, which
+// its decoding and trimming (TID3v2Tag::DecodeText) keep whatever else it
+// holds: most descriptions are then known not to be empty without decoding.
+bool HasVisibleASCII(const uint8_t *p, size_t n, int encoding) {
+  auto visible = [](uint32_t c) { return c > 32 && c < 128; };
+  if (encoding == 0 || encoding == 3) {
+    for (size_t i = 0; i < n; ++i)
+      if (visible(p[i])) return true;
+    return false;
+  }
+  if (encoding != 1 && encoding != 2) return false;
+  // Encoding 1 starts with its byte order mark, as DecodeText takes it.
+  const size_t first = encoding == 1 ? 2 : 0;
+  const bool bigEndian = encoding == 2 || (n >= 2 && p[0] == 0xFE && p[1] == 0xFF);
+  for (size_t i = first; i + 1 < n; i += 2)
+    if (visible(bigEndian ? uint32_t(p[i]) << 8 | p[i + 1] : uint32_t(p[i + 1]) << 8 | p[i])) return true;
+  return false;
+}
+
 bool IsFrameIDChar(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
 
 constexpr const char *kFrameIDs22 =
@@ -222,7 +241,7 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
     // Telling the description decodes the frame, as the lookup would; a
     // compressed one inflates against the tag's budget.
     bool stays = met < kKeptFramesPerID;
-    if (!stays && IsDescribedField(field) && !plainKept[field] && GetDescription(frame).empty())
+    if (!stays && IsDescribedField(field) && !plainKept[field] && DescriptionIsEmpty(frame))
       stays = plainKept[field] = true;
     if (stays) openPlace[field] = kNoPlace;
   }
@@ -360,6 +379,14 @@ std::string TID3v2Tag::GetDescription(const TID3v2Frame &frame) const {
   if (!FindDescriptionEnd(frame, end, next)) return {};
   const TBuffer &d = Content(frame);
   return DecodeText(d, 4, d[0], int64_t(end) - 4);
+}
+
+bool TID3v2Tag::DescriptionIsEmpty(const TID3v2Frame &frame) const {
+  size_t end = 0, next = 0;
+  if (!FindDescriptionEnd(frame, end, next)) return true;
+  const TBuffer &d = Content(frame);
+  if (HasVisibleASCII(d.data() + 4, end - 4, d[0])) return false;
+  return GetDescription(frame).empty();
 }
 
 std::string TID3v2Tag::GetTextEx(int32_t field, std::string_view language, std::string_view description) const {

@@ -116,6 +116,8 @@ private:
   // End of the description of a comment-like frame (terminator excluded) and
   // the start of what follows it; false without a terminator.
   bool FindDescriptionEnd(const TID3v2Frame &frame, size_t &end, size_t &next) const;
+  // GetDescription(frame).empty(), mostly without decoding the description.
+  bool DescriptionIsEmpty(const TID3v2Frame &frame) const;
 };
 
 struct TMpegHeader {
