@@ -473,7 +473,7 @@ bool TDocDOM::LoadFromString(std::string_view text) {
       openCosts.pop_back();
       if (kept) {
         --keptOpen;
-      } else if (keptOpen == 0 && n->IsEmpty()) {
+      } else if (keptOpen == 0 && n->IsEmpty() && parent->Children().back() == n) {
         // Nothing was added to the parent while n was open: n is its last child.
         parent->DeleteLastChild();
         if (nodeBudget_ > 0) budget += cost;
