@@ -1,16 +1,21 @@
 // The flat row view: what a long list costs (nothing per row), selection
-// ranges, keys, scrolling to the end and hit testing both ways round.
+// ranges, keys, scrolling to the end, hit testing both ways round and the
+// copy key.
 #include "controls/FlatRowView.h"
+
+#include "controls/CellTexts.h"
 
 #include "qt_test_util.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -222,6 +227,38 @@ TEST(FlatRowView, AChangeOfManyRowsCostsAndRepaintsOnlyTheRowsInView) {
       }
     }
     host.View.viewport()->removeEventFilter(&recorder);
+  }
+}
+
+// The copy key copies the current cell's whole text where the model gives one
+// (its shown text may be a part), its shown text where the model gives none,
+// and nothing without a current cell: in the flat row view, and in any view
+// that asks for it.
+TEST(FlatRowView, TheCopyKeyCopiesTheCurrentCellsWholeText) {
+  QStandardItemModel model(2, 2);
+  QString whole;
+  for (int i = 0; i < 1000; ++i) whole += QStringLiteral("Night Drive ");
+  model.setData(model.index(0, 0), whole.left(4096), Qt::DisplayRole);
+  model.setData(model.index(0, 0), whole, WholeTextRole);
+  model.setData(model.index(1, 1), QStringLiteral("Shown only"), Qt::DisplayRole);
+  TFlatRowView flat;
+  QTableView table;
+  CopyWholeCellTexts(table);
+  const struct {
+    QModelIndex current;
+    QString copied;
+  } cases[] = {{model.index(0, 0), whole}, {model.index(1, 1), "Shown only"}, {QModelIndex(), "before"}};
+  for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{&flat, &table}) {
+    view->setModel(&model);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(view->metaObject()->className()) + ", row " + std::to_string(c.current.row()));
+      view->setCurrentIndex(c.current);
+      ASSERT_EQ(view->currentIndex(), c.current);
+      QGuiApplication::clipboard()->setText("before");
+      QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QGuiApplication::clipboard()->text().size(), c.copied.size());
+      EXPECT_TRUE(QGuiApplication::clipboard()->text() == c.copied);
+    }
   }
 }
 
