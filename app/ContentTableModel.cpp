@@ -1,5 +1,7 @@
 #include "app/ContentTableModel.h"
 
+#include "controls/CellTexts.h"
+
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLUnicodeShown.h"
 
@@ -25,13 +27,12 @@ int TContentTableModel::rowCount(const QModelIndex &parent) const {
 int TContentTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
 
 namespace {
-QString Cell(const TContentTable &table, size_t row, int column) {
+// The grid lays out what it is handed, a long value as its shown part; a copy
+// takes the whole cell. One line per cell, in the order its characters really have.
+QString Cell(const TContentTable &table, size_t row, int column, bool whole) {
   if (column < 0) return {};
-  // The grid lays out what it is handed: a long value as its shown part.
-  const std::string_view cell = UTF8ShownPart(table.Cell(row, static_cast<size_t>(column)));
-  // One line per cell, in the order its characters really have.
-  if (!UTF8ShownInLineAsIs(cell)) return QString::fromStdString(UTF8ShownInLine(cell));
-  return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+  const std::string_view cell = table.Cell(row, static_cast<size_t>(column));
+  return CellTextInLine(whole ? cell : UTF8ShownPart(cell));
 }
 } // namespace
 
@@ -44,8 +45,8 @@ QVariant TContentTableModel::data(const QModelIndex &index, int role) const {
         alignment == 1 ? Qt::AlignRight : (alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
     return QVariant::fromValue(horizontal | Qt::AlignVCenter);
   }
-  if (role != Qt::DisplayRole) return {};
-  return Cell(table_, static_cast<size_t>(index.row()), index.column());
+  if (role != Qt::DisplayRole && role != WholeTextRole) return {};
+  return Cell(table_, static_cast<size_t>(index.row()), index.column(), role == WholeTextRole);
 }
 
 QVariant TContentTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -8,6 +8,7 @@
 #include "base/OBLDateTime.h"
 #include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
+#include "controls/CellTexts.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/CollapsibleSplitterPanel.h"
 #include "controls/EscapeOrder.h"
@@ -385,6 +386,7 @@ void Tprog::BuildLeftSide() {
   grid_model = new TContentTableModel(grid_preview);
   grid_preview->setModel(grid_model);
   grid_preview->setItemDelegate(new TIsolatedTextDelegate(grid_preview));
+  CopyWholeCellTexts(*grid_preview);
   grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_preview->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grid_preview->horizontalHeader()->setDefaultSectionSize(kGridColumnWidth);

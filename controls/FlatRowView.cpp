@@ -1,5 +1,6 @@
 #include "controls/FlatRowView.h"
 
+#include "controls/CellTexts.h"
 #include "controls/IsolatedTextDelegate.h"
 
 #include <QEvent>
@@ -27,6 +28,7 @@ TFlatRowView::TFlatRowView(QWidget *parent) : QAbstractItemView(parent), header_
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setItemDelegate(new TIsolatedTextDelegate(this));
+  CopyWholeCellTexts(*this);
   header_->setSectionsMovable(true);
   header_->setFirstSectionMovable(false);
   header_->setStretchLastSection(true);

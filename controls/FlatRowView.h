@@ -10,6 +10,7 @@
 // Columns are the header's sections: movable, resizable, clickable and right
 // to left as the header is. Each cell's text is painted
 // in its own direction (TIsolatedTextDelegate), whichever way the view runs.
+// The copy key copies the current cell's whole text (CopyWholeCellTexts).
 //
 // Main thread only.
 #include <QAbstractItemView>

@@ -2,6 +2,8 @@
 
 #include "filelist/OBLSysIcons.h"
 
+#include "controls/CellTexts.h"
+
 #include "base/OBLUnicodeShown.h"
 
 #include <QMimeData>
@@ -44,11 +46,13 @@ QString TFileListModel::CellText(int32_t row, int32_t column) const {
   if (!core_.GetCellText(row, column, text)) return {};
   // The view lays out what it is handed, at every paint: a title of millions
   // of characters is handed over as its shown part.
-  const std::string_view part = UTF8ShownPart(text);
-  // A name with a line break, invalid bytes or a right-to-left override is
-  // shown on one line, with its end where it really is.
-  if (!UTF8ShownInLineAsIs(part)) return QString::fromStdString(UTF8ShownInLine(part));
-  return QString::fromUtf8(part.data(), qsizetype(part.size()));
+  return CellTextInLine(UTF8ShownPart(text));
+}
+
+QString TFileListModel::WholeCellText(int32_t row, int32_t column) const {
+  std::string text;
+  if (!core_.GetCellText(row, column, text)) return {};
+  return CellTextInLine(text);
 }
 
 QVariant TFileListModel::data(const QModelIndex &index, int role) const {
@@ -63,6 +67,8 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
   switch (role) {
   case Qt::DisplayRole:
     return CellText(row, column);
+  case WholeTextRole:
+    return WholeCellText(row, column);
   case Qt::DecorationRole:
     if (column == 0 && core_.ShowFileIcons && icons_) return icons_->Icon(core_.Item(entry).IconIndex);
     return {};

@@ -37,8 +37,10 @@ public:
   QMimeData *mimeData(const QModelIndexList &indexes) const override;
   Qt::DropActions supportedDropActions() const override;
 
-  // The text of a cell as the list shows it.
+  // The text of a cell as the list shows it: a long value's shown part.
   QString CellText(int32_t row, int32_t column) const;
+  // The whole text of that cell on one line (WholeTextRole), as a copy takes it.
+  QString WholeCellText(int32_t row, int32_t column) const;
 
   const TFileListViewHeader &Header() const { return header_; }
   TFileListCore &Core() const { return core_; }

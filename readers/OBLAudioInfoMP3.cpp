@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace ombrix {
 
@@ -39,11 +40,34 @@ TBuffer Resynchronise(const uint8_t *p, size_t n) {
 constexpr size_t kMaxInflatedTag = 16u << 20;
 
 // Frames of one ID that a tag keeps: the first ones (a lookup by language
-// and description takes the first that fits) and, in one more place, the
-// last one so far (a field's text is the last frame's). Real tags repeat an
-// ID a few times at most; a tag of millions of tiny frames keeps a few
-// hundred.
+// and description takes the first that fits), the first one after them
+// whose description is empty for frames that have one (the comment's lookup
+// takes it; taggers write many described comments, such as iTunNORM, before
+// the user's), and, in one more place, the last one so far (a field's text
+// is the last frame's). A tag of millions of tiny frames keeps a few hundred.
 constexpr size_t kKeptFramesPerID = 16;
+
+// Fields whose frames carry a language and a description.
+bool IsDescribedField(int32_t field) { return field == id3fComment || field == id3fLyrics; }
+
+// Whether text of that ID3v2 encoding holds a visible ASCII character, which
+// its decoding and trimming (TID3v2Tag::DecodeText) keep whatever else it
+// holds: most descriptions are then known not to be empty without decoding.
+bool HasVisibleASCII(const uint8_t *p, size_t n, int encoding) {
+  auto visible = [](uint32_t c) { return c > 32 && c < 128; };
+  if (encoding == 0 || encoding == 3) {
+    for (size_t i = 0; i < n; ++i)
+      if (visible(p[i])) return true;
+    return false;
+  }
+  if (encoding != 1 && encoding != 2) return false;
+  // Encoding 1 starts with its byte order mark, as DecodeText takes it.
+  const size_t first = encoding == 1 ? 2 : 0;
+  const bool bigEndian = encoding == 2 || (n >= 2 && p[0] == 0xFE && p[1] == 0xFF);
+  for (size_t i = first; i + 1 < n; i += 2)
+    if (visible(bigEndian ? uint32_t(p[i]) << 8 | p[i + 1] : uint32_t(p[i + 1]) << 8 | p[i])) return true;
+  return false;
+}
 
 bool IsFrameIDChar(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
 
@@ -174,10 +198,15 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
   const bool wholeResync = Unsynchronisation && VersionMajor < 4;
   if (wholeResync) body = Resynchronise(body.data(), body.size());
 
-  // Per field: how many of its frames were met, and where the place of the
-  // last one is.
+  // Per field: how many of its frames were met, the place that the frame
+  // met last holds until a later one takes it over (none while the first
+  // frames are met, or after a frame that must stay), and whether a frame
+  // with an empty description stays after the first ones.
+  constexpr size_t kNoPlace = size_t(-1);
   size_t seen[id3fCount] = {};
-  size_t lastPlace[id3fCount] = {};
+  size_t openPlace[id3fCount];
+  std::fill(std::begin(openPlace), std::end(openPlace), kNoPlace);
+  bool plainKept[id3fCount] = {};
   size_t pos = 0;
   while (pos < body.size()) {
     size_t left = body.size() - pos;
@@ -199,12 +228,22 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
     const int32_t field = FieldOfFrame(AsView(fh, idLen));
     if (field < 0) continue;
     const size_t met = seen[field]++;
-    if (met == kKeptFramesPerID) lastPlace[field] = Frames.size();
-    TID3v2Frame &frame = met <= kKeptFramesPerID ? Frames.emplace_back() : Frames[lastPlace[field]];
+    if (openPlace[field] == kNoPlace) {
+      openPlace[field] = Frames.size();
+      Frames.emplace_back();
+    }
+    TID3v2Frame &frame = Frames[openPlace[field]];
+    frame = TID3v2Frame();
     frame.ID.assign(reinterpret_cast<const char *>(fh), idLen);
     frame.Size = size;
     frame.Flags = VersionMajor == 2 ? 0 : fh[9];
     frame.Stored.assign(fh + h, fh + h + size);
+    // Telling the description decodes the frame, as the lookup would; a
+    // compressed one inflates against the tag's budget.
+    bool stays = met < kKeptFramesPerID;
+    if (!stays && IsDescribedField(field) && !plainKept[field] && DescriptionIsEmpty(frame))
+      stays = plainKept[field] = true;
+    if (stays) openPlace[field] = kNoPlace;
   }
   return id3ResultOK;
 }
@@ -340,6 +379,14 @@ std::string TID3v2Tag::GetDescription(const TID3v2Frame &frame) const {
   if (!FindDescriptionEnd(frame, end, next)) return {};
   const TBuffer &d = Content(frame);
   return DecodeText(d, 4, d[0], int64_t(end) - 4);
+}
+
+bool TID3v2Tag::DescriptionIsEmpty(const TID3v2Frame &frame) const {
+  size_t end = 0, next = 0;
+  if (!FindDescriptionEnd(frame, end, next)) return true;
+  const TBuffer &d = Content(frame);
+  if (HasVisibleASCII(d.data() + 4, end - 4, d[0])) return false;
+  return GetDescription(frame).empty();
 }
 
 std::string TID3v2Tag::GetTextEx(int32_t field, std::string_view language, std::string_view description) const {

@@ -84,6 +84,9 @@ public:
 
   std::string FrameID(int32_t field) const;
   int32_t FindFrame(int32_t field) const;
+  // The first frame of the field that has that language and description
+  // ("*" for any). Beyond the first sixteen comments or lyrics of a tag, only
+  // the first one with an empty description is found.
   int32_t FindFrameEx(int32_t field, std::string_view language, std::string_view description) const;
   std::string GetText(int32_t field) const;
   std::string GetTextEx(int32_t field, std::string_view language, std::string_view description) const;
@@ -113,6 +116,8 @@ private:
   // End of the description of a comment-like frame (terminator excluded) and
   // the start of what follows it; false without a terminator.
   bool FindDescriptionEnd(const TID3v2Frame &frame, size_t &end, size_t &next) const;
+  // GetDescription(frame).empty(), mostly without decoding the description.
+  bool DescriptionIsEmpty(const TID3v2Frame &frame) const;
 };
 
 struct TMpegHeader {

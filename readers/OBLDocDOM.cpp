@@ -5,6 +5,7 @@
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -188,6 +189,13 @@ TDOMNode *TDOMNode::AddChild(std::string_view name, TDOMNodeType nodeType, std::
   child->indexHint_ = static_cast<int32_t>(children_.size());
   children_.push_back(child);
   return child;
+}
+
+void TDOMNode::DeleteLastChild() {
+  if (children_.empty()) return;
+  TDOMNode *last = children_.back();
+  children_.pop_back();
+  delete last;
 }
 
 void TDOMNode::Clear() { FreeNodes(children_); }
@@ -434,19 +442,44 @@ bool TDocDOM::LoadFromString(std::string_view text) {
   // name: an end tag that matches none of them is dropped without walking
   // the ancestors, which keeps stray end tags in deep trees linear.
   std::unordered_map<std::string, size_t> openNames;
-  auto leave = [&](TDOMNode *n) {
-    auto it = openNames.find(n->TagName());
-    if (it != openNames.end() && it->second > 0) --it->second;
-  };
 
   // A part of a document that is tiny elements by the million would cost a
   // node for every few bytes.
   size_t budget = nodeBudget_ > 0 ? nodeBudget_ : std::numeric_limits<size_t>::max();
-  auto afford = [&](std::string_view attributeText) {
-    const size_t cost = NodeCost(attributeText);
+  auto afford = [&](size_t cost) {
     if (cost > budget) return false;
     budget -= cost;
     return true;
+  };
+
+  // With kept tags: how many kept elements lie on the path from the current
+  // node up, and what each open element cost and whether it is kept,
+  // innermost last, to give back the cost of one that ends with nothing
+  // kept inside.
+  const bool filtering = !keptTags_.empty();
+  auto isKept = [&](std::string_view tag) {
+    return std::find(keptTags_.begin(), keptTags_.end(), tag) != keptTags_.end();
+  };
+  size_t keptOpen = 0;
+  std::vector<std::pair<size_t, bool>> openCosts;
+
+  // Ends n, the innermost open element, and gives its parent.
+  auto leave = [&](TDOMNode *n) {
+    TDOMNode *parent = n->Parent();
+    auto it = openNames.find(n->TagName());
+    if (it != openNames.end() && it->second > 0) --it->second;
+    if (filtering && n != document_ && !openCosts.empty()) {
+      const auto [cost, kept] = openCosts.back();
+      openCosts.pop_back();
+      if (kept) {
+        --keptOpen;
+      } else if (keptOpen == 0 && n->IsEmpty() && parent->Children().back() == n) {
+        // Nothing was added to the parent while n was open: n is its last child.
+        parent->DeleteLastChild();
+        if (nodeBudget_ > 0) budget += cost;
+      }
+    }
+    return parent;
   };
 
   bool inTag = false;
@@ -454,11 +487,11 @@ bool TDocDOM::LoadFromString(std::string_view text) {
   for (size_t i = start; i < text.size(); ++i) {
     char c = text[i];
     if (c == '<') {
-      if (textStart != none) {
-        if (!afford({})) return true;
+      if (textStart != none && (!filtering || keptOpen > 0)) {
+        if (!afford(NodeCost({}))) return true;
         current->AddChild(text.substr(textStart, i - textStart), dntText, "");
-        textStart = none;
       }
+      textStart = none;
       inTag = true;
       tagStart = i + 1;
     } else if (c == '>' && inTag && tagStart != none) {
@@ -475,8 +508,7 @@ bool TDocDOM::LoadFromString(std::string_view text) {
       } else if (tag.front() == '/') {
         std::string_view name = tag.substr(1);
         if (current->TagName() == name) {
-          leave(current);
-          current = current->Parent();
+          current = leave(current);
         } else {
           auto it = openNames.find(std::string(name));
           if (it != openNames.end() && it->second > 0) {
@@ -484,26 +516,34 @@ bool TDocDOM::LoadFromString(std::string_view text) {
             TDOMNode *n = current;
             while (n && n->TagName() != name) {
               n->SetClosingType(dncNone);
-              leave(n);
-              n = n->Parent();
+              n = leave(n);
             }
-            if (n) {
-              leave(n);
-              current = n->Parent();
-            }
+            if (n) current = leave(n);
           }
         }
         if (!current) current = document_;
-      } else if (!afford(attrs)) {
-        return true;
-      } else if (text[i - 1] == '/') {
-        std::string name;
-        for (char ch : tag)
-          if (ch != '/') name += ch;
-        current->AddChild(name, dntNode, attrs)->SetClosingType(dncSelfClosing);
       } else {
-        current = current->AddChild(tag, dntNode, attrs);
-        ++openNames[std::string(tag)];
+        const bool selfClosing = text[i - 1] == '/';
+        std::string name;
+        if (selfClosing)
+          for (char ch : tag)
+            if (ch != '/') name += ch;
+        const bool kept = filtering && isKept(selfClosing ? std::string_view(name) : tag);
+        const size_t cost = NodeCost(attrs);
+        if (filtering && selfClosing && !kept && keptOpen == 0) {
+          // ends where it begins, with nothing kept inside
+        } else if (!afford(cost)) {
+          return true;
+        } else if (selfClosing) {
+          current->AddChild(name, dntNode, attrs)->SetClosingType(dncSelfClosing);
+        } else {
+          current = current->AddChild(tag, dntNode, attrs);
+          ++openNames[std::string(tag)];
+          if (filtering) {
+            openCosts.emplace_back(cost, kept);
+            if (kept) ++keptOpen;
+          }
+        }
       }
       inTag = false;
       tagStart = nameEnd = none;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ombrix {
@@ -38,6 +39,8 @@ public:
   TDOMNode &operator=(const TDOMNode &) = delete;
 
   TDOMNode *AddChild(std::string_view name, TDOMNodeType nodeType, std::string_view attributeText);
+  // Frees the last child and everything under it.
+  void DeleteLastChild();
   // Frees all children.
   void Clear();
 
@@ -132,10 +135,19 @@ public:
   // could give. 0, the default, sets no bound.
   size_t NodeBudget() const { return nodeBudget_; }
   void SetNodeBudget(size_t value) { nodeBudget_ = value; }
+  // The tag names whose elements a load keeps, with all that lies inside them
+  // and the elements around them; an element with none of them inside is
+  // dropped when it ends and gives its cost back to the node budget, and text
+  // outside them makes no node. A list that no reader looks at (the history
+  // of a drawing saved ten thousand times) then costs nothing however long it
+  // is. Empty, the default, keeps every element.
+  const TStrArray &KeptTags() const { return keptTags_; }
+  void SetKeptTags(TStrArray value) { keptTags_ = std::move(value); }
 
 private:
   int32_t codePage_ = 65001;
   size_t nodeBudget_ = 0;
+  TStrArray keptTags_;
   TDOMNode *document_ = nullptr;
   std::string prolog_;
   bool caseSensitive_ = false;

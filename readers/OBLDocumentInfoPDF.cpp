@@ -893,6 +893,8 @@ void TDocumentInfoPDF::ReadXMP(TFileReader &reader, int32_t objectNumber) {
   if (end == std::string::npos) return;
   TDocDOM dom;
   dom.SetNodeBudget(TDocumentInfo::kMaxPackagePartNodes);
+  dom.SetKeptTags({"dc:title", "dc:creator", "dc:subject", "pdf:Keywords", "xmp:CreatorTool", "pdf:Producer",
+                   "xmp:CreateDate", "xmp:ModifyDate"});
   dom.LoadFromString(Trim(std::string_view(text).substr(begin + 6, end - begin - 6)));
   auto element = [&](std::string_view tag) {
     TDOMNode *n = dom.GetElementByTag(tag);

@@ -7,15 +7,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace ombrix {
 
 namespace {
 
-// Package parts are XML, where names are case-sensitive.
-void LoadPart(TDocDOM &dom, std::string_view text) {
+// Package parts are XML, where names are case-sensitive. The tree keeps the
+// elements of the tags that the part's fields read.
+void LoadPart(TDocDOM &dom, std::string_view text, TStrArray tags) {
   dom.SetCaseSensitive(true);
   dom.SetNodeBudget(TDocumentInfo::kMaxPackagePartNodes);
+  dom.SetKeptTags(std::move(tags));
   dom.LoadFromString(text);
 }
 
@@ -31,7 +34,9 @@ bool TDocumentInfo::ReadDOCX(const std::string &fileName) {
   std::string core = zip.ExtractToString("docProps/core.xml");
   if (!core.empty()) {
     TDocDOM dom;
-    LoadPart(dom, core);
+    LoadPart(dom, core,
+             {"dc:title", "dc:creator", "dc:subject", "dc:description", "dcterms:created", "dcterms:modified",
+              "cp:lastPrinted", "cp:keywords", "cp:revision"});
     metaTitle_ = TagText(dom, "dc:title");
     metaAuthor_ = TagText(dom, "dc:creator");
     metaSubject_ = TagText(dom, "dc:subject");
@@ -46,7 +51,7 @@ bool TDocumentInfo::ReadDOCX(const std::string &fileName) {
   std::string app = zip.ExtractToString("docProps/app.xml");
   if (!app.empty()) {
     TDocDOM dom;
-    LoadPart(dom, app);
+    LoadPart(dom, app, {"Application", "Pages", "Paragraphs", "Words", "CharactersWithSpaces", "Characters", "TotalTime"});
     metaCreatedWith_ = TagText(dom, "Application");
     metaApplication_ = metaCreatedWith_;
     pageCount_ = dom.GetTagTextAsInt("Pages", 0);
@@ -68,7 +73,10 @@ bool TDocumentInfo::ReadODT(const std::string &fileName) {
   std::string meta = zip.ExtractToString("meta.xml");
   if (meta.empty()) return false;
   TDocDOM dom;
-  LoadPart(dom, meta);
+  LoadPart(dom, meta,
+           {"dc:title", "meta:keyword", "meta:creation-date", "dc:date", "meta:print-date", "dc:subject",
+            "dc:description", "dc:creator", "meta:generator", "meta:editing-cycles", "dc:language",
+            "meta:document-statistic"});
   metaTitle_ = TagText(dom, "dc:title");
   metaKeywords_ = TagText(dom, "meta:keyword");
   metaCreated_ = TagText(dom, "meta:creation-date");
@@ -99,7 +107,7 @@ bool TDocumentInfo::ReadEPUB(const std::string &fileName) {
   std::string packagePath;
   {
     TDocDOM dom;
-    LoadPart(dom, container);
+    LoadPart(dom, container, {"rootfile"});
     packagePath = dom.GetSelectorAttribute("rootfile", "full-path", false, "");
   }
   if (packagePath.empty()) return false;
@@ -107,7 +115,8 @@ bool TDocumentInfo::ReadEPUB(const std::string &fileName) {
   std::string package = zip.ExtractToString(packagePath);
   if (package.empty()) return false;
   TDocDOM dom;
-  LoadPart(dom, package);
+  LoadPart(dom, package,
+           {"metadata", "dc:title", "dc:creator", "dc:subject", "dc:description", "dc:language", "meta", "description"});
   if (!dom.GetElementByTag("metadata")) return false;
   metaTitle_ = TagText(dom, "dc:title");
   metaAuthor_ = TagText(dom, "dc:creator");

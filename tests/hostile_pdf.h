@@ -129,6 +129,19 @@ inline std::string ObjectStreamsPDF(int streams, size_t zeros, bool infoPacked =
   return s;
 }
 
+// The history of a drawing saved entries times, as a drawing program writes
+// it into its XMP packet: an element of five values for each save.
+inline std::string XmpHistory(size_t entries) {
+  std::string out = "<xmpMM:History><rdf:Seq>";
+  for (size_t i = 0; i < entries; ++i)
+    out += "\n <rdf:li rdf:parseType=\"Resource\">\n  <stEvt:action>saved</stEvt:action>\n  "
+           "<stEvt:instanceID>xmp.iid:" +
+           Padded(i) + "8C6B3F3A8D0D4E9</stEvt:instanceID>\n  <stEvt:when>2012-03-05T10:21:43+01:00</stEvt:when>\n"
+           "  <stEvt:softwareAgent>Adobe Illustrator CS5.1</stEvt:softwareAgent>\n  <stEvt:changed>/</stEvt:changed>"
+           "\n </rdf:li>";
+  return out + "</rdf:Seq></xmpMM:History>";
+}
+
 // A classic PDF whose catalog's XMP packet holds a title and creator tool,
 // then inside (tiny elements, say).
 inline std::string XmpPDF(const std::string &inside = {}) {

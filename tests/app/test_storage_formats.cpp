@@ -55,6 +55,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -1471,6 +1472,29 @@ std::string WriteLongTitleMP3(const std::string &path, size_t titleChars) {
   return title;
 }
 
+// Shows the Title column, as its check box in the options does, and reads the files into the list.
+void OpenWithTitleColumn(Tprog &prog, const TStrArray &paths) {
+  TFileListCore &core = prog.lv_files->Core();
+  auto *titleColumn = qobject_cast<QAbstractButton *>(prog.SC->Tab(24)->HeaderControl);
+  ASSERT_NE(titleColumn, nullptr);
+  if (!titleColumn->isChecked()) titleColumn->click();
+  ASSERT_TRUE(core.IsColumnVisible(flvColAudioTitle));
+  prog.QPOpenFiles(paths, {});
+  for (int i = 0; i < 800 && !core.IsReadingOutDone(); ++i) QTest::qWait(25);
+  ASSERT_TRUE(core.IsReadingOutDone());
+  QApplication::processEvents();
+}
+
+// The text Ctrl+C puts on the clipboard after a click on the cell.
+QString CopiedByCtrlC(QAbstractItemView &view, const QModelIndex &cell) {
+  view.scrollTo(cell);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+  EXPECT_EQ(view.currentIndex(), cell);
+  QGuiApplication::clipboard()->setText("before");
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  return QGuiApplication::clipboard()->text();
+}
+
 // The longest line of a preview's text (the memo lays out each one).
 qsizetype LongestBlock(const QTextDocument &document) {
   qsizetype longest = 0;
@@ -1488,15 +1512,7 @@ TEST_F(StorageFormats, ASixteenMebibyteTitleIsShownAsItsPartInTheListAndEveryPre
   const std::string title = WriteLongTitleMP3(files_ + "hostile.mp3", 16777116);
   WriteLongTitleMP3(files_ + "plain.mp3", 11);
   auto prog = Start();
-  TFileListCore &core = prog->lv_files->Core();
-  auto *titleColumn = qobject_cast<QAbstractButton *>(prog->SC->Tab(24)->HeaderControl);
-  ASSERT_NE(titleColumn, nullptr);
-  if (!titleColumn->isChecked()) titleColumn->click();
-  ASSERT_TRUE(core.IsColumnVisible(flvColAudioTitle));
-  prog->QPOpenFiles({files_ + "hostile.mp3", files_ + "plain.mp3"}, {});
-  for (int i = 0; i < 800 && !core.IsReadingOutDone(); ++i) QTest::qWait(25);
-  ASSERT_TRUE(core.IsReadingOutDone());
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(OpenWithTitleColumn(*prog, {files_ + "hostile.mp3", files_ + "plain.mp3"}));
   // Two UTF-16 units at most per code point, the isolation marks, and the
   // row's other cells with their fill and markup.
   const qsizetype bound = 2 * qsizetype{kShownPartCodePoints} + 512;
@@ -1547,4 +1563,59 @@ TEST_F(StorageFormats, ASixteenMebibyteTitleIsShownAsItsPartInTheListAndEveryPre
   const size_t at = saved.find(title.substr(0, 64));
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(saved.compare(at, title.size(), title), 0);
+}
+
+// Ctrl+C on a title of 11,014 or 16,777,116 characters, after a click on its
+// cell, copies the whole title from the list and from the preview grid, which
+// lay out its shown part.
+TEST_F(StorageFormats, CtrlCOnALongTitleCopiesItWholeFromTheListAndTheGrid) {
+  const std::map<std::string, std::string> titles = {
+      {"eleven.mp3", WriteLongTitleMP3(files_ + "eleven.mp3", 11014)},
+      {"hostile.mp3", WriteLongTitleMP3(files_ + "hostile.mp3", 16777116)}};
+  auto prog = Start();
+  TFileListCore &core = prog->lv_files->Core();
+  ASSERT_NO_FATAL_FAILURE(OpenWithTitleColumn(*prog, {files_ + "eleven.mp3", files_ + "hostile.mp3"}));
+  prog->resize(1000, 700);
+  prog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(prog.get(), 2000));
+
+  const QAbstractItemModel *list = prog->lv_files->model();
+  int titleColumn = -1;
+  for (int column = 0; column < list->columnCount(); ++column) {
+    TFileListViewColumnType type = flvColNone;
+    int32_t subIndex = 0;
+    if (core.GetColumnTypeAt(column, type, subIndex) && type == flvColAudioTitle) titleColumn = column;
+  }
+  ASSERT_GE(titleColumn, 0);
+  ASSERT_EQ(list->rowCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    const std::string name(core.Item(core.RowToEntryIndex(row)).FileName());
+    SCOPED_TRACE("list, " + name);
+    const QModelIndex cell = list->index(row, titleColumn);
+    const QString copied = CopiedByCtrlC(*prog->lv_files, cell);
+    const QString whole = QString::fromStdString(titles.at(name));
+    EXPECT_EQ(copied.size(), whole.size());
+    EXPECT_TRUE(copied == whole);
+    EXPECT_LE(cell.data().toString().size(), qsizetype{kShownPartCodePoints});
+  }
+
+  Select(*prog, "xlsx");
+  ASSERT_TRUE(prog->grid_preview->isVisible());
+  const QAbstractItemModel *grid = prog->grid_preview->model();
+  int gridColumn = -1;
+  for (int column = 0; column < grid->columnCount(); ++column)
+    if (grid->index(0, column).data().toString() == "Title") gridColumn = column;
+  ASSERT_GE(gridColumn, 0);
+  ASSERT_EQ(grid->rowCount(), 3); // the caption row and the two entries
+  std::set<qsizetype> lengths;
+  for (int row = 1; row < 3; ++row) {
+    SCOPED_TRACE("grid, row " + std::to_string(row));
+    const QModelIndex cell = grid->index(row, gridColumn);
+    const QString copied = CopiedByCtrlC(*prog->grid_preview, cell);
+    lengths.insert(copied.size());
+    const std::string &whole = titles.at(copied.size() == 11014 ? "eleven.mp3" : "hostile.mp3");
+    EXPECT_TRUE(copied == QString::fromStdString(whole));
+    EXPECT_LE(cell.data().toString().size(), qsizetype{kShownPartCodePoints});
+  }
+  EXPECT_EQ(lengths, (std::set<qsizetype>{11014, 16777116}));
 }

@@ -3,6 +3,7 @@
 #include "base/OBLReadPieces.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <memory>
@@ -44,6 +45,21 @@ TEST(ReadPieces, AKeepingThreadUsesOnePieceFromFileToFileAndANestedUseGetsItsOwn
   }).join();
   const TReadPiece again(1 << 20);
   EXPECT_NE(again.data(), other);
+}
+
+// A use larger than the kept piece, by a byte or by twice its size, gets room
+// of its own size; the allocator says how much room a piece has.
+TEST(ReadPieces, AUseLargerThanTheKeptPieceGetsRoomOfItsSize) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  for (const size_t larger : {kMiB + 1, 2 * kMiB, 3 * kMiB}) {
+    SCOPED_TRACE(larger);
+    const TKeptReadPieces keep;
+    { const TReadPiece kept(kMiB); }
+    const TReadPiece piece(larger);
+    EXPECT_EQ(piece.size(), larger);
+    EXPECT_GE(malloc_usable_size(piece.data()), larger);
+    std::memset(piece.data(), 4, piece.size());
+  }
 }
 
 TEST(ReadPieces, WithoutAKeeperEachUseHasRoomOfItsOwnForItsTime) {

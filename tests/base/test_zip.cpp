@@ -197,6 +197,12 @@ TEST(ZipEndRecords, DeclarationsNoDocumentNeedsAreRefusedBeforeLibzipSeesThem) {
       {"a stray record beside one over the bound", 128 * MiB, EndRecord(10, uint32_t(maxBytes + 1), 0) + stray,
        false},
       {"a stray ZIP64 record beside a sound one", MiB, Zip64End(MiB - 22, 10, 2 * MiB, 0) + EndRecord(0, 0, 0), true},
+      // libzip bounds a ZIP64 record's directory by the record's offset
+      // counted from the start of the 64 KiB it searched: in an archive
+      // larger than those, a directory that runs into its record is within
+      // that bound, and libzip uses the record instead of passing over it.
+      {"a ZIP64 directory one byte into its record, beside a sound record", MiB,
+       Zip64End(MiB - 22, 10, zip64At - 22 - 99, 100) + EndRecord(0, 0, 0), false},
       {"two stray records", 4 * KiB, stray + stray, false},
       {"a locator that points to no ZIP64 record", 2 * GiB,
        "PK\x06\x07" + sparsezip::LittleEndian(0, 4) + sparsezip::LittleEndian(4096, 8) +

@@ -1,16 +1,21 @@
-// The flat row view: what a long list costs (nothing per row), selection
-// ranges, keys, scrolling to the end and hit testing both ways round.
+// The flat row view: what a long list costs (nothing per row), the first
+// row's height, selection ranges, keys, scrolling to the end, hit testing
+// both ways round and the copy key.
 #include "controls/FlatRowView.h"
+
+#include "controls/CellTexts.h"
 
 #include "qt_test_util.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace ombrix;
 using namespace testutil;
@@ -37,6 +43,8 @@ public:
   int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 3; }
   QVariant data(const QModelIndex &index, int role) const override {
     ++DataCalls;
+    if (role == Qt::SizeHintRole && index.row() == 0 && index.column() == 0 && firstRowHeight_ > 0)
+      return QSize(20, firstRowHeight_);
     if (role != Qt::DisplayRole) return {};
     TextRows.insert(index.row());
     if (Generation > 0) return QStringLiteral("r%1c%2g%3").arg(index.row()).arg(index.column()).arg(Generation);
@@ -68,8 +76,16 @@ public:
     emit dataChanged(index(first, 0), index(last, 2));
   }
 
+  // The first cell's own height (0: as its text needs), told as a change of
+  // the cells from the first one to (lastRow, lastColumn).
+  void ChangeFirstRowHeight(int height, int lastRow, int lastColumn) {
+    firstRowHeight_ = height;
+    emit dataChanged(index(0, 0), index(lastRow, lastColumn), {Qt::SizeHintRole});
+  }
+
 private:
   int rows_ = 0;
+  int firstRowHeight_ = 0;
 };
 
 // Counts what a change asks of the geometry: Qt's own handler of a changed
@@ -222,6 +238,105 @@ TEST(FlatRowView, AChangeOfManyRowsCostsAndRepaintsOnlyTheRowsInView) {
       }
     }
     host.View.viewport()->removeEventFilter(&recorder);
+  }
+}
+
+namespace {
+
+// The first cell's heights a change gives it in turn: taller, less tall, and
+// back to what its text needs.
+std::vector<int> FirstRowHeights(int textHeight) { return {textHeight + 12, textHeight + 4, 0}; }
+
+} // namespace
+
+// The first row gives every row its height: a change of that row that changes
+// its height measures it again, and every row moves to its new place, whether
+// the change names one cell of that row, the whole row or every row.
+TEST(FlatRowView, AChangeOfTheFirstRowsHeightGivesEveryRowTheNewHeight) {
+  constexpr int kRows = 200;
+  const struct {
+    const char *name;
+    int lastRow, lastColumn;
+  } changes[] = {{"its first cell", 0, 0}, {"the first row", 0, 2}, {"every row", kRows - 1, 2}};
+  for (const QAbstractItemView::ScrollMode mode : kScrollModes) {
+    for (const auto &change : changes) {
+      SCOPED_TRACE(std::string(change.name) + ", mode " + std::to_string(mode));
+      TViewHost host(kRows, Qt::LeftToRight, mode);
+      const int textHeight = host.View.RowHeight();
+      for (const int height : FirstRowHeights(textHeight)) {
+        host.Model.ChangeFirstRowHeight(height, change.lastRow, change.lastColumn);
+        const int rowHeight = height > 0 ? height : textHeight;
+        ASSERT_EQ(host.View.RowHeight(), rowHeight);
+        EXPECT_EQ(host.View.visualRect(host.At(5, 1)), QRect(120, 5 * rowHeight, 90, rowHeight));
+        EXPECT_EQ(host.View.indexAt(QPoint(130, 5 * rowHeight + rowHeight / 2)), host.At(5, 1));
+        // The scroll bar reaches the last row at its new height.
+        host.View.scrollToBottom();
+        EXPECT_TRUE(host.FullyShown(kRows - 1));
+        EXPECT_FALSE(host.View.indexAt(QPoint(1, host.View.visualRect(host.At(kRows - 1)).bottom() + 1)).isValid());
+        host.View.scrollToTop();
+      }
+    }
+  }
+}
+
+// A change of the first cell alone that changes the height of every row paints
+// every row in view again (Qt's own handler would paint that one cell, and
+// the rows below would stay where they were painted at the old height).
+TEST(FlatRowView, AChangeOfTheFirstRowsHeightRepaintsEveryRowInView) {
+  for (const QAbstractItemView::ScrollMode mode : kScrollModes) {
+    TViewHost host(200, Qt::LeftToRight, mode);
+    TPaintRecorder recorder;
+    host.View.viewport()->installEventFilter(&recorder);
+    const int textHeight = host.View.RowHeight();
+    for (const int height : FirstRowHeights(textHeight)) {
+      SCOPED_TRACE("height " + std::to_string(height) + ", mode " + std::to_string(mode));
+      QApplication::processEvents();
+      recorder.Painted = QRegion();
+      host.Model.ChangeFirstRowHeight(height, 0, 0);
+      QApplication::processEvents();
+      QApplication::processEvents();
+      const int bottom = host.View.indexAt(QPoint(1, host.View.viewport()->height() - 1)).row();
+      ASSERT_GT(bottom, 3);
+      for (int row = 0; row <= bottom; ++row) {
+        for (int column = 0; column < 3; ++column) {
+          const QRect cell = host.View.visualRect(host.At(row, column)).intersected(host.View.viewport()->rect());
+          EXPECT_TRUE(recorder.Painted.contains(cell)) << "row " << row << " column " << column;
+        }
+      }
+    }
+    host.View.viewport()->removeEventFilter(&recorder);
+  }
+}
+
+// The copy key copies the current cell's whole text where the model gives one
+// (its shown text may be a part), its shown text where the model gives none,
+// and nothing without a current cell: in the flat row view, and in any view
+// that asks for it.
+TEST(FlatRowView, TheCopyKeyCopiesTheCurrentCellsWholeText) {
+  QStandardItemModel model(2, 2);
+  QString whole;
+  for (int i = 0; i < 1000; ++i) whole += QStringLiteral("Night Drive ");
+  model.setData(model.index(0, 0), whole.left(4096), Qt::DisplayRole);
+  model.setData(model.index(0, 0), whole, WholeTextRole);
+  model.setData(model.index(1, 1), QStringLiteral("Shown only"), Qt::DisplayRole);
+  TFlatRowView flat;
+  QTableView table;
+  CopyWholeCellTexts(table);
+  const struct {
+    QModelIndex current;
+    QString copied;
+  } cases[] = {{model.index(0, 0), whole}, {model.index(1, 1), "Shown only"}, {QModelIndex(), "before"}};
+  for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{&flat, &table}) {
+    view->setModel(&model);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(view->metaObject()->className()) + ", row " + std::to_string(c.current.row()));
+      view->setCurrentIndex(c.current);
+      ASSERT_EQ(view->currentIndex(), c.current);
+      QGuiApplication::clipboard()->setText("before");
+      QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QGuiApplication::clipboard()->text().size(), c.copied.size());
+      EXPECT_TRUE(QGuiApplication::clipboard()->text() == c.copied);
+    }
   }
 }
 

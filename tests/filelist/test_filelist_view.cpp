@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -809,6 +810,43 @@ TEST(FileListView, ACellOfSixteenMebibytesIsLaidOutAsItsShownPart) {
   ASSERT_TRUE(host.view->Core().GetCellText(0, 1, cell));
   EXPECT_EQ(cell.size(), value.size());
   host.view->setStyle(nullptr);
+}
+
+// Ctrl+C on a cell, after a click on it, copies the whole value, however long;
+// the view is still handed the shown part.
+TEST(FileListView, CtrlCOnACellCopiesItsWholeValue) {
+  std::string eleven(11014, 'x');
+  for (size_t i = 0; i + 12 <= eleven.size(); i += 12) eleven.replace(i, 12, "Night Drive ");
+  // Two bytes and one UTF-16 unit a character: the bound counts characters.
+  std::string accented;
+  for (int i = 0; i < 6000; ++i) accented += "\xC3\xA9";
+  const struct {
+    const char *name;
+    std::string value;
+  } cases[] = {{"short", "Night Drive"},
+               {"11,014 characters", eleven},
+               {"6,000 two-byte characters", accented},
+               {"16 MiB", SixteenMebibyteText()}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewHost host(2);
+    ShowLongValueColumn(host, c.value);
+    host.Show();
+    const QModelIndex cell = host.view->model()->index(0, 1);
+    QTest::mouseClick(host.view->viewport(), Qt::LeftButton, {}, host.view->visualRect(cell).center());
+    ASSERT_EQ(host.view->currentIndex(), cell);
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(host.view.get(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    const QString whole = QString::fromStdString(c.value);
+    EXPECT_EQ(copied.size(), whole.size());
+    EXPECT_TRUE(copied == whole);
+    EXPECT_LE(cell.data().toString().size(), qsizetype{kShownPartCodePoints});
+    // The short cell beside it is copied as it is.
+    host.view->setCurrentIndex(host.view->model()->index(1, 1));
+    QTest::keyClick(host.view.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Short");
+  }
 }
 
 TEST(FileListViewScreenshot, ASixteenMebibyteValueIsElidedInItsColumn) {

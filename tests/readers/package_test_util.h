@@ -37,29 +37,29 @@ inline std::string TinyElements() {
 }
 
 // Metadata parts as Word and LibreOffice write them, with what is asked for
-// (tiny elements) after their values.
-inline std::string CoreXml(const std::string &inside = {}) {
+// after their values (tiny elements) or before them (a long list).
+inline std::string CoreXml(const std::string &inside = {}, const std::string &before = {}) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
          "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\">"
-         "<dc:title>Quarterly Report</dc:title><dc:creator>Anna Berg</dc:creator>"
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\">" +
+         before + "<dc:title>Quarterly Report</dc:title><dc:creator>Anna Berg</dc:creator>"
          "<cp:keywords>sales, north</cp:keywords><cp:revision>7</cp:revision>"
          "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2023-04-01T09:30:00Z</dcterms:created>" +
          inside + "</cp:coreProperties>";
 }
 
-inline std::string AppXml(const std::string &inside = {}) {
+inline std::string AppXml(const std::string &inside = {}, const std::string &before = {}) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-         "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
-         "<Application>Microsoft Office Word</Application><Pages>12</Pages><Words>3456</Words>"
+         "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">" +
+         before + "<Application>Microsoft Office Word</Application><Pages>12</Pages><Words>3456</Words>"
          "<TotalTime>5</TotalTime>" +
          inside + "</Properties>";
 }
 
-inline std::string MetaXml(const std::string &inside = {}) {
+inline std::string MetaXml(const std::string &inside = {}, const std::string &before = {}) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta "
-         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" office:version=\"1.3\"><office:meta>"
-         "<meta:generator>LibreOffice/7.4</meta:generator><dc:title>Field Notes</dc:title>"
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" office:version=\"1.3\"><office:meta>" +
+         before + "<meta:generator>LibreOffice/7.4</meta:generator><dc:title>Field Notes</dc:title>"
          "<dc:creator>Jon Lind</dc:creator><meta:document-statistic meta:page-count=\"3\" "
          "meta:word-count=\"812\"/>" +
          inside + "</office:meta></office:document-meta>";

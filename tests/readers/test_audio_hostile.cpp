@@ -229,3 +229,27 @@ TEST(AudioHostile, ATagOfTinyFramesKeepsAFewFramesPerField) {
   EXPECT_EQ(info.Title, "Last title");
   EXPECT_EQ(info.Comment, "Comment");
 }
+
+// Comments are told apart by their descriptions: 8 MB of tiny described
+// comments, each one's description looked at, keep a few frames, and the
+// comment without description after them is the one read, also when
+// described ones and another without description follow.
+TEST(AudioHostile, ATagOfTinyDescribedCommentsKeepsAFewFrames) {
+  auto frame22 = [](const std::string &id, const std::string &data) { return id + U24BE(uint32_t(data.size())) + data; };
+  const std::string tiny = frame22("COM", std::string("\0engd\0x", 7)) + frame22("COM", std::string("\1eng\xFF\xFE\xE9\0\0\0", 10));
+  std::string body;
+  body.reserve(size_t{8} << 20);
+  while (body.size() < (size_t{8} << 20)) body += tiny;
+  body += frame22("COM", std::string("\0eng\0The user comment", 21)) + tiny + frame22("COM", std::string("\0eng\0Later", 10));
+  const std::string path = WriteTemp("described.mp3", "ID3" + std::string("\2\0\0", 3) +
+                                                          SynchSafe(uint32_t(body.size())) + body +
+                                                          ReadBytes(Fixture("mp3_cbr40_32k_stereo_noTag.mp3")));
+  TFileReader f(path);
+  TID3v2Tag v2;
+  ASSERT_EQ(v2.ReadFromStream(f), 0);
+  size_t stored = 0;
+  for (const auto &fr : v2.Frames) stored += fr.Stored.size() + fr.Data.size() + fr.ID.capacity();
+  EXPECT_LE(v2.Frames.size(), 18u);
+  EXPECT_LE(stored, 4096u);
+  EXPECT_EQ(v2.GetTextEx(id3fComment, "*", ""), "The user comment");
+}

@@ -1,4 +1,5 @@
 #include "readers/OBLAudioInfoMP3.h"
+#include "readers/OBLAudioInfo.h"
 
 #include "base/OBLUnicode.h"
 
@@ -637,5 +638,55 @@ TEST(AudioID3v2, ReadsWhatMutagenWrites) {
     TMpegInfo m;
     EXPECT_EQ(m.ReadFromStream(f), 0);
     EXPECT_EQ(m.FirstFramePos, int64_t(t.Size));
+  }
+}
+
+// Taggers write many described comments (iTunNORM, iTunSMPB, ...) before the
+// user's comment, whose description is empty; that one is the comment
+// however many come before it, in both versions, as mutagen reads it too.
+TEST(AudioID3v2, TheCommentAfterManyDescribedOnesReads) {
+  const char *descriptions[] = {"iTunNORM",         "iTunSMPB",         "iTunes_CDDB_IDs",  "iTunPGAP",
+                                "iTunes_CDDB_1",    "iTunMOVI",         "iTunEXTC",         "iTunSMPB2",
+                                "MusicMatch_Mood",  "MusicMatch_Tempo", "MusicMatch_Theme", "Songs-DB_Custom1",
+                                "Songs-DB_Custom2", "Songs-DB_Custom3", "Songs-DB_Custom4", "Songs-DB_Custom5",
+                                "Songs-DB_Custom6"};
+  const std::string base = ReadBytes(Fixture("mp3_cbr40_32k_stereo_noTag.mp3"));
+  const struct Row {
+    const char *what;
+    int described; // before the user's comment
+    int describedAfter;
+    bool laterPlain; // one more without description at the end
+  } rows[] = {{"17 described first", 17, 0, false},
+              {"17 described first, 3 after", 17, 3, false},
+              {"40 described first, then one of each", 40, 1, true}};
+  for (uint8_t major : {uint8_t(3), uint8_t(4)}) {
+    for (const Row &r : rows) {
+      SCOPED_TRACE(testing::Message() << "ID3v2." << int(major) << ", " << r.what);
+      auto comm = [&](const std::string &description, const std::string &text) {
+        const std::string data = std::string(1, major == 4 ? '\3' : '\0') + "eng" + description + '\0' + text;
+        return major == 4 ? Frame24("COMM", data) : Frame23("COMM", data);
+      };
+      std::string body =
+          major == 4 ? Frame24("TIT2", std::string("\3Song", 5)) : Frame23("TIT2", std::string("\0Song", 5));
+      for (int i = 0; i < r.described; ++i) {
+        const size_t k = size_t(i) % std::size(descriptions);
+        body += comm(descriptions[k] + (size_t(i) == k ? std::string() : std::to_string(i)),
+                     " 00000A2B 00000A2B 00003C1F 00003C1F");
+      }
+      body += comm("", "The user comment");
+      for (int i = 0; i < r.describedAfter; ++i) body += comm(descriptions[i], " 0000");
+      if (r.laterPlain) body += comm("", "A later comment");
+      const std::string path = WriteTemp("comments" + std::to_string(major) + ".mp3", Tag(major, body) + base);
+      TAudioInfo info;
+      ASSERT_TRUE(info.LoadFromFile(path));
+      EXPECT_EQ(info.Title, "Song");
+      EXPECT_EQ(info.Comment, "The user comment");
+      const std::string out = RunCommand(
+          "/usr/bin/python3 -c \"import sys\nfrom mutagen.id3 import ID3\n"
+          "print([f.text[0] for f in ID3(sys.argv[1]).getall('COMM') if f.desc == ''][0])\" " +
+          testutil::ShellQuote(path) + " 2>/dev/null");
+      if (out.empty()) OMBRIX_ORACLE_MISSING("python3-mutagen not installed; comments not compared");
+      EXPECT_EQ(out, "The user comment\n");
+    }
   }
 }

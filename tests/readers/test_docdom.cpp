@@ -324,3 +324,48 @@ TEST(DocDOM, ANodeBudgetBoundsWhatALoadMakes) {
   one.LoadFromString("<r><t>" + title + "</t></r>");
   EXPECT_EQ(one.GetTagText("t", true, ""), title);
 }
+
+// With kept tags a load keeps the elements of those names, all that lies
+// inside them and the elements around them: a list that no reader looks at
+// costs nothing however long it is, while the tree stays the same where it
+// is kept, an unended element is still ended by its ancestor's end tag, and
+// texts that spend the budget otherwise stay within it.
+TEST(DocDOM, KeptTagsLeaveOutWhatNoReaderLooksAt) {
+  constexpr size_t kBudget = 1000, kMiB = size_t{1} << 20;
+  const TStrArray kept = {"t", "u", "x"};
+  const struct Row {
+    const char *what;
+    std::string text;
+    const char *shape;
+  } rows[] = {
+      {"a long list first",
+       "<r><s>\n<list>" + Repeated("<li a='1'><v>x</v> <w/></li>\n", 8 * kMiB) +
+           "</list><t lang='en'> A </t></s>\n<u/></r>",
+       "r(s(t(\" A \")) u/)"},
+      {"an element ended by its ancestor", "<r><a><t> A </a><b><u>U</u></b></r>", "r(a(t!(\" A \")) b(u(\"U\")))"},
+      {"unkept unended elements", "<r><t> A </t>" + Repeated("<d>", kMiB), nullptr},
+      {"kept empty elements", "<r><t> A </t>" + Repeated("<x/>", 16 * kMiB) + "</r>", nullptr},
+      {"empty elements inside a kept one", "<r><t> A </t><x>" + Repeated("<y/>", 16 * kMiB) + "</x></r>", nullptr},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    TDocDOM dom;
+    dom.SetNodeBudget(kBudget);
+    dom.SetKeptTags(kept);
+    dom.LoadFromString(r.text);
+    EXPECT_LE(Entries(dom.Document()), kBudget);
+    EXPECT_EQ(dom.GetTagText("t", true, ""), "A");
+    if (r.shape) {
+      EXPECT_EQ(Shape(dom.Document()), r.shape);
+    }
+  }
+  // A kept element's tree is the one made without kept tags.
+  const std::string page = "<r><v>skip</v><t id='a' class='b c'>x<br>y<p>z</p></t></r>";
+  TDocDOM filtered, whole;
+  filtered.SetKeptTags(kept);
+  filtered.LoadFromString(page);
+  whole.LoadFromString(page);
+  ASSERT_NE(filtered.GetElementByTag("t"), nullptr);
+  EXPECT_EQ(filtered.GetElementByTag("t")->OuterHTML(), whole.GetElementByTag("t")->OuterHTML());
+  EXPECT_EQ(filtered.GetElementByTag("v"), nullptr);
+}

@@ -4,6 +4,7 @@
 #include "readers/OBLDocumentInfo.h"
 
 #include "base/OBLZIPObjects.h"
+#include "hostile_pdf.h"
 #include "package_test_util.h"
 #include "test_util.h"
 
@@ -483,4 +484,36 @@ TEST(DocumentInfo, MetadataPartsOfTinyElementsReadTheirValues) {
   const std::string title(15u << 20, 'T');
   WritePackage(dir + "title.docx", {{core, "<cp:coreProperties><dc:title>" + title + "</dc:title></cp:coreProperties>"}});
   EXPECT_EQ(TDocumentInfo(dir + "title.docx").MetaTitle(), title);
+}
+
+// A long list before a part's values, such as the history of 40,000 saves
+// that a drawing program writes (13 MB), costs the part's tree nothing: the
+// package reads as it does without it.
+TEST(DocumentInfo, MetadataPartsReadTheirValuesAfterLongLists) {
+  using namespace packagetest;
+  const std::string dir = TestFolder();
+  const std::string list = hostilepdf::XmpHistory(40000);
+  ASSERT_LT(list.size(), TDocumentInfo::kMaxPackagePartBytes);
+  const std::string core = "docProps/core.xml", app = "docProps/app.xml";
+  WritePackage(dir + "plain.docx", {{core, CoreXml()}, {app, AppXml()}});
+  WritePackage(dir + "plain.odt", {{"meta.xml", MetaXml()}});
+  const TDocumentInfo docx(dir + "plain.docx"), odt(dir + "plain.odt");
+  ASSERT_NE(AllFields(docx).find("|Quarterly Report|"), std::string::npos);
+  ASSERT_NE(AllFields(odt).find("|Field Notes|"), std::string::npos);
+  const struct Row {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const TDocumentInfo &plain;
+  } rows[] = {
+      {"core.xml", {{core, CoreXml({}, list)}, {app, AppXml()}}, docx},
+      {"app.xml", {{core, CoreXml()}, {app, AppXml({}, list)}}, docx},
+      {"meta.xml", {{"meta.xml", MetaXml({}, list)}}, odt},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string path = dir + "list" + (&r.plain == &odt ? ".odt" : ".docx");
+    WritePackage(path, r.entries);
+    EXPECT_EQ(AllFields(TDocumentInfo(path)), AllFields(r.plain));
+    fs::remove(path);
+  }
 }

@@ -523,3 +523,36 @@ TEST(PdfReader, StopEndsThePageScanAtTheNextPiece) {
   EXPECT_EQ(piecesScanned, 7); // and the read that finds the end
   EXPECT_EQ(whole.MetaTitle(), "Packet title");
 }
+
+// A drawing program writes the history of every save, and an image editor
+// the documents placed into it, into the XMP packet before the producer and
+// keywords: a PDF whose Info dictionary has neither reads them from the
+// packet however long those lists are, as exiftool does.
+TEST(PdfReader, XmpValuesAfterLongHistoriesRead) {
+  const auto ancestors = [](size_t entries) {
+    std::string out = "<photoshop:DocumentAncestors><rdf:Bag>";
+    for (size_t i = 0; i < entries; ++i)
+      out += "\n <rdf:li>xmp.did:" + hostilepdf::Padded(i) + "A1B2C3D4E5F6</rdf:li>";
+    return out + "</rdf:Bag></photoshop:DocumentAncestors>";
+  };
+  const struct Row {
+    const char *what;
+    std::string list;
+  } rows[] = {{"2,000 saves", hostilepdf::XmpHistory(2000)},
+              {"40,000 saves", hostilepdf::XmpHistory(40000)},
+              {"200,000 ancestors", ancestors(200000)}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string path = WriteTemp(
+        "history.pdf", hostilepdf::XmpPDF(r.list + "<pdf:Producer>Adobe PDF library 9.90</pdf:Producer>"
+                                                   "<pdf:Keywords>map, river</pdf:Keywords>"));
+    TDocumentInfoPDF pdf(path);
+    EXPECT_EQ(pdf.MetaTitle(), "Packet title");
+    EXPECT_EQ(pdf.MetaApplication(), "Packet tool");
+    EXPECT_EQ(pdf.MetaCreatedWith(), "Adobe PDF library 9.90");
+    EXPECT_EQ(pdf.MetaKeywords(), "map, river");
+    if (!testutil::HaveTool("exiftool")) OMBRIX_ORACLE_MISSING("exiftool is not installed");
+    EXPECT_EQ(testutil::RunCommand("exiftool -s3 -XMP-pdf:Producer -XMP-pdf:Keywords " + testutil::ShellQuote(path)),
+              "Adobe PDF library 9.90\nmap, river\n");
+  }
+}
