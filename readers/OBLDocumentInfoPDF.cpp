@@ -22,15 +22,16 @@ namespace {
 // names for indirect objects.
 constexpr int64_t maxObjectNumber = 8388607;
 constexpr size_t maxSectionText = 64u << 20;
-constexpr size_t maxObjectText = 16u << 20;
 constexpr int maxXRefSections = 1000;
 // All section texts of one file together: a long Prev chain whose sections
 // each run to the end of a big file would otherwise read it again and again.
 constexpr size_t maxSectionTextTotal = 256u << 20;
 constexpr size_t readChunk = 1000;
-// Object streams: how many one file may make us inflate.
-constexpr size_t maxObjectStreams = 4096;
-constexpr size_t maxStreamObjects = 1u << 22; // all object streams together
+// Number pairs taken from one object stream's header.
+constexpr size_t maxStreamObjects = 1u << 22;
+// What reading one object stream costs at least against the text budget: no
+// object stream with its dictionary and keywords is shorter in a file.
+constexpr size_t minObjectStreamText = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -223,7 +224,7 @@ struct TDocumentInfoPDF::TObjectStream {
     auto next = std::upper_bound(offsets.begin(), offsets.end(), off);
     size_t begin = first + off;
     size_t end = next == offsets.end() ? data.size() : first + *next;
-    return std::string_view(data).substr(begin, std::min(end - begin, maxObjectText));
+    return std::string_view(data).substr(begin, std::min(end - begin, kMaxObjectText));
   }
 };
 
@@ -249,19 +250,20 @@ void TDocumentInfoPDF::Clear() {
   metaCreatedWith_.clear();
   pdfVersion_.clear();
   fileSize_ = 0;
-  objectStreams_.clear();
+  plainEntries_ = packedEntries_ = 0;
+  streamNumber_ = 0;
+  stream_.reset();
 }
 
 bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName, const std::atomic<bool> *stop) {
   Clear();
   sectionBudget_ = maxSectionTextTotal;
-  inflateBudget_ = kMaxInflatedBytes;
   inflatedBytes_ = 0;
-  objectCountBudget_ = maxStreamObjects;
   stop_ = stop;
   const bool read = Load(fileName);
   stop_ = nullptr;
-  objectStreams_.clear();
+  streamNumber_ = 0;
+  stream_.reset();
   return read;
 }
 
@@ -269,8 +271,10 @@ bool TDocumentInfoPDF::Load(const std::string &fileName) {
   TFileReader reader;
   if (!reader.Open(fileName)) return false;
   fileSize_ = reader.Size();
-  // Each text may run up to one read chunk past its "endobj".
-  objectStreamTextBudget_ = static_cast<size_t>(fileSize_) + readChunk * maxObjectStreams;
+  inflateBudget_ = InflateBudget(fileSize_);
+  // Object streams do not overlap, so the page count reads each of them once
+  // and the Info dictionary and the catalog a second time at most.
+  objectStreamTextBudget_ = 2 * static_cast<size_t>(fileSize_) + readChunk;
   // Every step ends at once when the read is to stop; what it left is no value.
   auto stopped = [&] {
     if (!Stopping()) return false;
@@ -287,12 +291,15 @@ bool TDocumentInfoPDF::Load(const std::string &fileName) {
   // cross-reference table, which the page count alone needs then too.
   ReadXRef(reader, offset);
   if (stopped()) return false;
+  // The values before the page count: it goes through every object stream,
+  // and whatever that leaves of the budgets is not theirs to need.
+  if (readOutMetaInfo_) {
+    if (infoObject_ > 0) ReadInfo(reader, infoObject_);
+    if (rootObject_ > 0) ReadCatalog(reader, rootObject_);
+    if (metadataObject_ > 0) ReadXMP(reader, metadataObject_);
+    if (stopped()) return false;
+  }
   CountPagesInObjectStreams(reader);
-  if (stopped()) return false;
-  if (!readOutMetaInfo_) return true;
-  if (infoObject_ > 0) ReadInfo(reader, infoObject_);
-  if (rootObject_ > 0) ReadCatalog(reader, rootObject_);
-  if (metadataObject_ > 0) ReadXMP(reader, metadataObject_);
   return !stopped();
 }
 
@@ -316,6 +323,7 @@ void TDocumentInfoPDF::CountPages(TFileReader &reader) {
     for (size_t i = buf.find("/Page", scanFrom); i != std::string::npos && i < decidable;
          i = buf.find("/Page", i + 1))
       if (IsPageMarkAt(buf, i)) ++pageCount_;
+    if (TPDFStepHook hook = PDFPageScanHook()) hook(stop_);
     if (atEnd || Stopping()) break;
     scanFrom = std::max(scanFrom, decidable);
     const size_t keep = scanFrom >= before ? scanFrom - before : 0;
@@ -387,7 +395,7 @@ void TDocumentInfoPDF::ReadXRef(TFileReader &reader, int64_t offset) {
   int64_t next = offset;
   while (next >= 0 && visited.size() < size_t(maxXRefSections) && visited.insert(next).second) {
     int64_t prev = ReadXRefSection(reader, next);
-    if (TPDFSectionHook hook = PDFSectionHook()) hook(stop_);
+    if (TPDFStepHook hook = PDFSectionHook()) hook(stop_);
     if (prev <= 0 || Stopping()) break;
     next = prev;
   }
@@ -444,9 +452,10 @@ void TDocumentInfoPDF::AddXRefEntry(int64_t objectNumber, int64_t offset, int64_
   auto it = table_.find(static_cast<int32_t>(objectNumber));
   if (it != table_.end()) {
     if (it->second.used) return; // a newer section defined it already
-  } else if (table_.size() >= MaxTableEntries()) {
+  } else if (plainEntries_ >= MaxPlainEntries()) {
     return;
   }
+  ++plainEntries_;
   TXRefEntry &e = table_[static_cast<int32_t>(objectNumber)];
   e.offset = offset;
   e.generation = ClampInt32(generation);
@@ -461,9 +470,10 @@ void TDocumentInfoPDF::AddStreamEntry(int64_t objectNumber, int64_t streamNumber
   auto it = table_.find(static_cast<int32_t>(objectNumber));
   if (it != table_.end()) {
     if (it->second.used) return;
-  } else if (table_.size() >= MaxTableEntries()) {
+  } else if (packedEntries_ >= MaxPackedEntries()) {
     return;
   }
+  ++packedEntries_;
   TXRefEntry &e = table_[static_cast<int32_t>(objectNumber)];
   e = TXRefEntry{};
   e.used = true;
@@ -472,9 +482,18 @@ void TDocumentInfoPDF::AddStreamEntry(int64_t objectNumber, int64_t streamNumber
   e.streamIndex = static_cast<int32_t>(index);
 }
 
-// Every object the table can point at takes more than 16 bytes of the file
-// ("1 0 obj" ... "endobj"), so more entries than that cannot be genuine.
-size_t TDocumentInfoPDF::MaxTableEntries() const { return static_cast<size_t>(fileSize_ / 16) + 64; }
+// Every object the table can point at in the file takes more than 16 bytes
+// of it ("1 0 obj" ... "endobj"), so more entries than that cannot be
+// genuine. An object inside an object stream takes a deflated row and a
+// deflated header pair and text, a few bytes of the file: the packed
+// entries have a bound of their own, two bytes each.
+size_t TDocumentInfoPDF::MaxPlainEntries() const { return static_cast<size_t>(fileSize_ / 16) + 64; }
+size_t TDocumentInfoPDF::MaxPackedEntries() const { return static_cast<size_t>(fileSize_ / 2) + 64; }
+
+size_t TDocumentInfoPDF::InflateBudget(int64_t fileSize) {
+  const uint64_t scaled = static_cast<uint64_t>(std::max<int64_t>(fileSize, 0)) * kInflatePerFileByte;
+  return static_cast<size_t>(std::max<uint64_t>(kLeastInflateBudget, scaled));
+}
 
 int32_t TDocumentInfoPDF::TableLength() const { return table_.empty() ? 0 : table_.rbegin()->first + 1; }
 
@@ -579,7 +598,8 @@ bool TDocumentInfoPDF::InflateStream(std::string_view text, size_t streamKeyword
   // deflated run would inflate it once per section otherwise.
   if (inflateBudget_ == 0) return false;
   size_t inflated = 0;
-  const bool whole = InflateWhole(text.data() + start, count, inflateBudget_, out, &inflated);
+  const bool whole =
+      InflateWhole(text.data() + start, count, std::min(inflateBudget_, kMaxStreamBytes), out, &inflated);
   inflatedBytes_ += inflated;
   inflateBudget_ -= std::min(inflateBudget_, inflated);
   return whole;
@@ -634,64 +654,66 @@ std::string TDocumentInfoPDF::ReadObject(TFileReader &reader, int32_t objectNumb
   return ReadPlainObject(reader, it->second.offset);
 }
 
-std::string TDocumentInfoPDF::ReadPlainObject(TFileReader &reader, int64_t offset) {
+std::string TDocumentInfoPDF::ReadPlainObject(TFileReader &reader, int64_t offset, size_t limit, size_t *used) {
+  if (used) *used = 0;
   if (!reader.Seek(offset)) return {};
   std::string text;
   size_t found = std::string::npos;
   char chunk[readChunk];
-  while (text.size() < maxObjectText) {
+  while (text.size() < limit) {
     size_t got = reader.Read(chunk, readChunk);
     size_t searchFrom = text.size() >= 5 ? text.size() - 5 : 0;
     text.append(chunk, got);
     found = text.find("endobj", searchFrom);
     if (found != std::string::npos || got < 10) break;
   }
+  // The object's own bytes; what the last chunk read past them belongs to
+  // whatever follows.
+  if (used) *used = found == std::string::npos ? text.size() : found + 6;
   if (found == std::string::npos) return text;
   size_t obj = text.find("obj");
   if (obj >= found) return {};
   return Trim(std::string_view(text).substr(obj + 3, found - obj - 3));
 }
 
-// Inflates an object stream once per file and splits its header into the
-// object numbers and offsets. Object streams are read only from plain
-// objects (never from inside another object stream), and /Extends is not
-// followed: the table already says which stream holds which object.
+// Inflates an object stream and splits its header into the object numbers
+// and offsets. Only the last one is kept (failed ones too, as null): the
+// page count goes through the streams one after the other, and the values
+// need a stream or two. Object streams are read only from plain objects
+// (never from inside another object stream), and /Extends is not followed:
+// the table already says which stream holds which object.
 const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileReader &reader, int32_t streamNumber) {
-  auto cached = objectStreams_.find(streamNumber);
-  if (cached != objectStreams_.end()) return cached->second.get();
-  // A failed stream is remembered too (as null), so it is not read again.
-  std::shared_ptr<TObjectStream> result;
-  auto remember = [&]() {
-    if (objectStreams_.size() < maxObjectStreams) objectStreams_[streamNumber] = result;
-    return result.get();
-  };
-  if (objectStreams_.size() >= maxObjectStreams || inflateBudget_ == 0 || objectStreamTextBudget_ == 0 || Stopping())
-    return nullptr;
+  if (streamNumber_ == streamNumber) return stream_.get();
+  streamNumber_ = streamNumber;
+  stream_.reset();
+  if (inflateBudget_ == 0 || objectStreamTextBudget_ == 0 || Stopping()) return nullptr;
   auto it = table_.find(streamNumber);
-  if (it == table_.end() || it->second.free || it->second.inStream) return remember();
-  const std::string text = ReadPlainObject(reader, it->second.offset);
+  if (it == table_.end() || it->second.free || it->second.inStream) return nullptr;
+  size_t used = 0;
+  const std::string text =
+      ReadPlainObject(reader, it->second.offset, std::min(kMaxObjectText, objectStreamTextBudget_), &used);
   // Object streams do not overlap in a sound file, so together their texts
   // are never longer than the file: many rows naming streams at one big
   // offset read it about once, not once per stream.
-  objectStreamTextBudget_ -= std::min(objectStreamTextBudget_, text.size());
+  objectStreamTextBudget_ -= std::min(objectStreamTextBudget_, std::max(used, minObjectStreamText));
   size_t open = text.find("<<");
   size_t keyword = open == std::string::npos ? open : text.find("stream", open);
-  if (keyword == std::string::npos) return remember();
+  if (keyword == std::string::npos) return nullptr;
   const std::string_view dict = std::string_view(text).substr(open, keyword - open);
   bool indirect = false;
   int64_t length = DictNumber(dict, "Length", &indirect);
   const int64_t count = DictNumber(dict, "N");
   const int64_t first = DictNumber(dict, "First");
-  if (count < 0 || first < 0) return remember();
+  if (count < 0 || first < 0) return nullptr;
   if (length < 1 || indirect) {
     // An indirect length: the data runs up to "endstream"; inflating stops at
     // the end of the compressed stream anyway.
     size_t end = text.find("endstream", keyword + 6);
     length = end == std::string::npos ? int64_t(text.size()) : int64_t(end);
   }
-  auto stream = std::make_shared<TObjectStream>();
-  if (!InflateStream(text, keyword, length, stream->data)) return remember();
-  if (static_cast<uint64_t>(first) > stream->data.size()) return remember();
+  auto stream = std::make_unique<TObjectStream>();
+  if (!InflateStream(text, keyword, length, stream->data) || static_cast<uint64_t>(first) > stream->data.size())
+    return nullptr;
   stream->first = static_cast<size_t>(first);
   // The header holds N pairs of integers in front of First; a claimed N
   // larger than what is there reads only the pairs that are there.
@@ -708,7 +730,7 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
     while (i < header.size() && IsDigit(header[i])) ++i;
     return true;
   };
-  for (int64_t k = 0; k < count && objectCountBudget_ > 0; ++k, --objectCountBudget_) {
+  for (int64_t k = 0; k < count && stream->objects.size() < maxStreamObjects; ++k) {
     int64_t number = 0, offset = 0;
     if (!nextNumber(number) || !nextNumber(offset)) break;
     if (number > maxObjectNumber || static_cast<uint64_t>(offset) >= stream->data.size() - stream->first) break;
@@ -721,8 +743,8 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
   for (const auto &o : stream->objects) stream->offsets.push_back(o.second);
   std::sort(stream->offsets.begin(), stream->offsets.end());
   stream->offsets.erase(std::unique(stream->offsets.begin(), stream->offsets.end()), stream->offsets.end());
-  result = std::move(stream);
-  return remember();
+  stream_ = std::move(stream);
+  return stream_.get();
 }
 
 std::string TDocumentInfoPDF::ReadStreamObject(TFileReader &reader, int32_t objectNumber, const TXRefEntry &entry) {
@@ -735,16 +757,25 @@ std::string TDocumentInfoPDF::ReadStreamObject(TFileReader &reader, int32_t obje
 
 // Page objects stored in object streams, one per object the table holds
 // there (so a stream replaced by a later update is not counted). A piece of
-// a stream that several rows point at is counted once.
+// a stream that several rows point at is counted once. The rows are taken
+// stream by stream, so that each stream is inflated once and only one is
+// kept at a time.
 void TDocumentInfoPDF::CountPagesInObjectStreams(TFileReader &reader) {
-  std::set<std::pair<int32_t, uint32_t>> seen;
-  for (const auto &[number, entry] : table_) {
+  struct TRow {
+    int32_t stream, number, index;
+  };
+  std::vector<TRow> rows;
+  for (const auto &[number, entry] : table_)
+    if (entry.inStream && !entry.free) rows.push_back({entry.stream, number, entry.streamIndex});
+  std::stable_sort(rows.begin(), rows.end(), [](const TRow &a, const TRow &b) { return a.stream < b.stream; });
+  std::set<uint32_t> seen; // offsets counted in the current stream
+  for (size_t r = 0; r < rows.size(); ++r) {
     if (Stopping()) return;
-    if (!entry.inStream || entry.free) continue;
-    const TObjectStream *stream = LoadObjectStream(reader, entry.stream);
+    if (r == 0 || rows[r].stream != rows[r - 1].stream) seen.clear();
+    const TObjectStream *stream = LoadObjectStream(reader, rows[r].stream);
     if (!stream) continue;
-    size_t k = stream->Find(number, entry.streamIndex);
-    if (k >= stream->objects.size() || !seen.insert({entry.stream, stream->objects[k].second}).second) continue;
+    size_t k = stream->Find(rows[r].number, rows[r].index);
+    if (k >= stream->objects.size() || !seen.insert(stream->objects[k].second).second) continue;
     pageCount_ = ClampInt32(int64_t(pageCount_) + CountPageMarks(stream->Text(k)));
   }
 }

@@ -39,20 +39,31 @@ struct TXRefTrailer {
   TIntArray index;
 };
 
-// Tests: called after each cross-reference section is read, with the stop
-// flag the read was given (null for none).
-using TPDFSectionHook = void (*)(const std::atomic<bool> *stop);
-inline TPDFSectionHook &PDFSectionHook() {
-  static TPDFSectionHook hook = nullptr;
+// Tests: called after a step of the read, with the stop flag the read was
+// given (null for none): after each cross-reference section, and after each
+// piece of the page count's scan of the raw bytes.
+using TPDFStepHook = void (*)(const std::atomic<bool> *stop);
+inline TPDFStepHook &PDFSectionHook() {
+  static TPDFStepHook hook = nullptr;
+  return hook;
+}
+inline TPDFStepHook &PDFPageScanHook() {
+  static TPDFStepHook hook = nullptr;
   return hook;
 }
 
 class TDocumentInfoPDF {
 public:
   // Everything one file may make us inflate, cross-reference and object
-  // streams together, streams given up included; the object streams kept
-  // for the read are part of it.
-  static constexpr size_t kMaxInflatedBytes = size_t{64} << 20;
+  // streams together, streams given up included: kInflatePerFileByte times
+  // the file's size, and never less than kLeastInflateBudget. A sound file
+  // inflates its object streams to some ten times its size; a hostile one
+  // costs in proportion to what it holds. One stream inflates to kMaxStreamBytes
+  // at most, and one object stream is kept at a time.
+  static constexpr size_t kLeastInflateBudget = size_t{64} << 20;
+  static constexpr size_t kInflatePerFileByte = 64;
+  static constexpr size_t kMaxStreamBytes = size_t{64} << 20;
+  static size_t InflateBudget(int64_t fileSize);
 
   explicit TDocumentInfoPDF(const std::string &fileName = "", bool readMetaInfo = true);
   ~TDocumentInfoPDF();
@@ -94,6 +105,9 @@ public:
   size_t InflatedBytes() const { return inflatedBytes_; }
 
 private:
+  // What one object's text may hold.
+  static constexpr size_t kMaxObjectText = size_t{16} << 20;
+
   bool Load(const std::string &fileName);
   void CountPages(TFileReader &reader);
   void ReadHeader(TFileReader &reader);
@@ -108,10 +122,15 @@ private:
   void AddStreamEntry(int64_t objectNumber, int64_t streamNumber, int64_t index);
   void TakeInfoAndRoot(const TXRefTrailer &trailer);
   int32_t TableLength() const;
-  size_t MaxTableEntries() const;
+  size_t MaxPlainEntries() const;
+  size_t MaxPackedEntries() const;
   bool Stopping() const { return stop_ && stop_->load(std::memory_order_relaxed); }
   std::string ReadObject(TFileReader &reader, int32_t objectNumber);
-  std::string ReadPlainObject(TFileReader &reader, int64_t offset);
+  // The text between "obj" and "endobj" of the object at offset, read as
+  // far as limit; used tells the bytes the object took (all that was read
+  // when no "endobj" came).
+  std::string ReadPlainObject(TFileReader &reader, int64_t offset, size_t limit = kMaxObjectText,
+                              size_t *used = nullptr);
   struct TObjectStream;
   const TObjectStream *LoadObjectStream(TFileReader &reader, int32_t streamNumber);
   std::string ReadStreamObject(TFileReader &reader, int32_t objectNumber, const TXRefEntry &entry);
@@ -131,12 +150,13 @@ private:
   int32_t infoObject_ = 0, rootObject_ = 0, metadataObject_ = 0;
   int64_t fileSize_ = 0;
   size_t sectionBudget_ = 0;
-  // Inflated object streams of the current file, by object number.
-  std::map<int32_t, std::shared_ptr<const TObjectStream>> objectStreams_;
+  size_t plainEntries_ = 0, packedEntries_ = 0; // of the table
+  // The object stream read last (null when it could not be read).
+  int32_t streamNumber_ = 0;
+  std::unique_ptr<const TObjectStream> stream_;
   size_t inflateBudget_ = 0;
   size_t inflatedBytes_ = 0;
   size_t objectStreamTextBudget_ = 0; // bytes read for object stream objects
-  size_t objectCountBudget_ = 0;
   const std::atomic<bool> *stop_ = nullptr;
 };
 

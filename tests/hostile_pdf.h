@@ -89,13 +89,24 @@ inline void AppendRow(std::string &rows, int type, uint32_t field2, int field3) 
 
 // An Info dictionary and a catalog as plain objects 1 and 2, then streams
 // object streams (objects 3 on) of one object and zeros zero bytes each,
-// found through type-2 rows of a cross-reference stream.
-inline std::string ObjectStreamsPDF(int streams, size_t zeros) {
+// found through type-2 rows of a cross-reference stream. With infoPacked,
+// object 1 is an object stream that holds the Info dictionary, the last
+// object of the file.
+inline std::string ObjectStreamsPDF(int streams, size_t zeros, bool infoPacked = false) {
   const std::string blob = DeflatedZeros(zeros, "20 0 ");
+  const int xrefNumber = 3 + streams;
+  const int info = infoPacked ? xrefNumber + 1 + streams : 1;
   std::string s = "%PDF-1.5\n";
   std::vector<size_t> at;
   at.push_back(s.size());
-  s += "1 0 obj\n<< /Title (Streams of zeros) /Author (Zed) >>\nendobj\n";
+  if (infoPacked) {
+    const std::string head = std::to_string(info) + " 0 ";
+    const std::string packedInfo = DeflatedZeros(0, head + "<< /Title (Streams of zeros) /Author (Zed) >>");
+    s += "1 0 obj\n<< /Type /ObjStm /N 1 /First " + std::to_string(head.size()) + " /Length " +
+         std::to_string(packedInfo.size()) + " >>\nstream\n" + packedInfo + "\nendstream\nendobj\n";
+  } else {
+    s += "1 0 obj\n<< /Title (Streams of zeros) /Author (Zed) >>\nendobj\n";
+  }
   at.push_back(s.size());
   s += "2 0 obj\n<< /Type /Catalog >>\nendobj\n";
   for (int i = 0; i < streams; ++i) {
@@ -103,16 +114,17 @@ inline std::string ObjectStreamsPDF(int streams, size_t zeros) {
     s += std::to_string(3 + i) + " 0 obj\n<< /Type /ObjStm /N 1 /First 5 /Length " + std::to_string(blob.size()) +
          " >>\nstream\n" + blob + "\nendstream\nendobj\n";
   }
-  const int xrefNumber = 3 + streams;
   const size_t xrefAt = s.size();
   std::string rows;
   AppendRow(rows, 0, 0, 65535);
   for (size_t offset : at) AppendRow(rows, 1, uint32_t(offset), 0);
   AppendRow(rows, 1, uint32_t(xrefAt), 0);
   for (int i = 0; i < streams; ++i) AppendRow(rows, 2, uint32_t(3 + i), 0); // objects xrefNumber + 1 on
+  if (infoPacked) AppendRow(rows, 2, 1, 0);
   const std::string packed = DeflatedZeros(0, rows);
-  s += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1 + streams) +
-       " /W [1 4 2] /Root 2 0 R /Info 1 0 R /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+  s += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(info + 1) +
+       " /W [1 4 2] /Root 2 0 R /Info " + std::to_string(info) + " 0 R /Length " + std::to_string(packed.size()) +
+       " >>\nstream\n" + packed +
        "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
   return s;
 }

@@ -1,4 +1,5 @@
 #include "hostile_pdf.h"
+#include "packed_pdf.h"
 #include "readers/OBLDocumentInfo.h"
 #include "readers/OBLDocumentInfoPDF.h"
 #include "test_util.h"
@@ -234,6 +235,11 @@ TEST(PdfReader, HostileCrossReferenceStreams) {
       {"widths", "/W [1 2]", Deflate(std::string(12, '\1'))},
       {"garbage", "/W [1 2 1]", "not zlib data at all"},
       {"entries", "/W [0 2 0]", Deflate(std::string(2u << 20, '\0'))},
+      {"packed", "/W [1 2 1]", Deflate([] {
+         std::string rows;
+         for (int i = 0; i < 1'000'000; ++i) rows += std::string("\2\0\5\0", 4); // in stream 5
+         return rows;
+       }())},
   };
   for (const auto &h : hostile) {
     std::string body = XRefStreamPDF(h.dict, h.data);
@@ -242,8 +248,10 @@ TEST(PdfReader, HostileCrossReferenceStreams) {
       body.replace(at, body.find(' ', at + 8) - at, "/Length 9223372036854775807");
     }
     TDocumentInfoPDF p(WriteTemp(std::string("xs-") + h.name + ".pdf", body));
-    // A million rows in a small file: the table stays within what the size allows.
-    size_t most = std::string(h.name) == "entries" ? body.size() / 16 + 64 : 3u;
+    // A million rows in a small file: the table stays within what the size
+    // allows, one plain entry per 16 bytes, one packed entry per 2.
+    const std::string name = h.name;
+    size_t most = name == "entries" ? body.size() / 16 + 64 : name == "packed" ? body.size() / 2 + 64 + 1 : 3u;
     EXPECT_LE(p.XRefTable().size(), most) << h.name;
     EXPECT_EQ(p.MetaTitle(), "") << h.name;
   }
@@ -372,6 +380,29 @@ TEST(PdfReader, HostileObjectStreams) {
   }
 }
 
+// Sound files whose objects all sit in object streams, the Info dictionary
+// made last: 3,000 pages in 34 KB (more packed objects than one per 16 bytes
+// of the file), 4,500 streams of one object each (more streams than one read
+// would take), and 10,000 pages of 30 links each, whose streams hold 66 MiB
+// of objects (the page count used up the inflate budget of 64 MiB before the
+// values were read).
+TEST(PdfReader, SoundFilesWithManyPackedObjectsKeepTheirValues) {
+  const packedpdf::TShape shapes[] = {{3000, 0, 100}, {4500, 0, 1}, {10000, 30, 100}};
+  for (const auto &shape : shapes) {
+    const std::string name = "packed-" + std::to_string(shape.pages) + "-" + std::to_string(shape.links) + "-" +
+                             std::to_string(shape.perStream) + ".pdf";
+    TDocumentInfoPDF pdf(WriteTemp(name, packedpdf::PackedPDF(shape)));
+    EXPECT_EQ(pdf.PageCount(), shape.pages) << name;
+    EXPECT_EQ(pdf.MetaTitle(), packedpdf::Title(shape)) << name;
+    EXPECT_EQ(pdf.MetaAuthor(), "Ada Lovelace") << name;
+    EXPECT_EQ(pdf.MetaKeywords(), "object streams") << name;
+    EXPECT_EQ(pdf.MetaCreatedWith(), "Ombrix tests") << name;
+    if (shape.links > 0) {
+      EXPECT_GT(pdf.InflatedBytes(), TDocumentInfoPDF::kLeastInflateBudget) << name;
+    }
+  }
+}
+
 // Four thousand rows naming four thousand object streams that all sit at one
 // offset of a file without "endobj": the file is read a bounded number of
 // times, not once per stream.
@@ -395,11 +426,12 @@ TEST(PdfReader, ManyObjectStreamsAtOneOffsetReadABoundedAmount) {
   EXPECT_EQ(pdf.XRefTable().size(), size_t(2 * n + 1)); // type-0 rows add nothing
 }
 
-// Everything one file inflates counts against one budget: a Prev chain of
-// 900 cross-reference stream sections that each inflate the same run of
-// 4 MiB of zeros (3.6 GB in all), and five object streams of 60 MiB each,
-// use it up and no more. The chain's sections are all read still, and the
-// values outside the streams stay.
+// Everything one file inflates counts against one budget, its least one for
+// files this small: a Prev chain of 900 cross-reference stream sections that
+// each inflate the same run of 4 MiB of zeros (3.6 GB in all), and five
+// object streams of 60 MiB each, use it up and no more. The chain's sections
+// are all read still, and the values stay, also from an object stream after
+// the big ones: they are read before the page count goes through the streams.
 TEST(PdfReader, OneInflateBudgetForTheWholeFile) {
   const struct {
     const char *name;
@@ -409,12 +441,15 @@ TEST(PdfReader, OneInflateBudgetForTheWholeFile) {
   } cases[] = {
       {"prev-chain.pdf", hostilepdf::PrevChainPDF(900, size_t{4} << 20), 900, ""},
       {"big-object-streams.pdf", hostilepdf::ObjectStreamsPDF(5, size_t{60} << 20), 13, "Streams of zeros"},
+      // The Info dictionary in a stream of its own after them is read first.
+      {"big-object-streams-packed-info.pdf", hostilepdf::ObjectStreamsPDF(5, size_t{60} << 20, true), 14,
+       "Streams of zeros"},
   };
   for (const auto &c : cases) {
     TDocumentInfoPDF pdf(WriteTemp(c.name, c.bytes));
     // The last stream may pass the budget by one piece of zlib's output.
-    EXPECT_GE(pdf.InflatedBytes(), TDocumentInfoPDF::kMaxInflatedBytes) << c.name;
-    EXPECT_LE(pdf.InflatedBytes(), TDocumentInfoPDF::kMaxInflatedBytes + 16384) << c.name;
+    EXPECT_GE(pdf.InflatedBytes(), TDocumentInfoPDF::kLeastInflateBudget) << c.name;
+    EXPECT_LE(pdf.InflatedBytes(), TDocumentInfoPDF::kLeastInflateBudget + 16384) << c.name;
     EXPECT_EQ(pdf.XRefTable().size(), c.entries) << c.name;
     EXPECT_EQ(pdf.MetaTitle(), c.title) << c.name;
   }
@@ -426,9 +461,14 @@ std::atomic<int> sectionsRead{0};
 void RaiseStopAfterFirstSection(const std::atomic<bool> *) {
   if (++sectionsRead == 1) stopFlag = true;
 }
+std::atomic<int> piecesScanned{0};
+void RaiseStopAfterFirstPiece(const std::atomic<bool> *) {
+  if (++piecesScanned == 1) stopFlag = true;
+}
 struct HookInPlace {
-  explicit HookInPlace(TPDFSectionHook hook) { PDFSectionHook() = hook; }
-  ~HookInPlace() { PDFSectionHook() = nullptr; }
+  HookInPlace(TPDFStepHook &slot, TPDFStepHook hook) : slot_(slot) { slot_ = hook; }
+  ~HookInPlace() { slot_ = nullptr; }
+  TPDFStepHook &slot_;
 };
 } // namespace
 
@@ -437,7 +477,7 @@ struct HookInPlace {
 // the document reader does not try the file once more by its content.
 TEST(PdfReader, StopEndsTheReadAtTheNextSection) {
   const std::string path = WriteTemp("stop-chain.pdf", hostilepdf::PrevChainPDF(900, size_t{1} << 20));
-  const HookInPlace hook(&RaiseStopAfterFirstSection);
+  const HookInPlace hook(PDFSectionHook(), &RaiseStopAfterFirstSection);
   for (bool before : {false, true}) {
     SCOPED_TRACE(before ? "raised before" : "raised after the first section");
     sectionsRead = 0;
@@ -460,6 +500,28 @@ TEST(PdfReader, StopEndsTheReadAtTheNextSection) {
   TDocumentInfoPDF whole;
   EXPECT_TRUE(whole.LoadFromFile(path));
   EXPECT_EQ(sectionsRead, 900);
+}
+
+// A stop raised while the page count scans the raw bytes ends the scan at
+// the next piece: a file of six pieces is scanned one piece far, and the
+// read ends with no values.
+TEST(PdfReader, StopEndsThePageScanAtTheNextPiece) {
+  const std::string path = WriteTemp("stop-scan.pdf", hostilepdf::XmpPDF(std::string(size_t{5} << 20, ' ')));
+  const HookInPlace hook(PDFPageScanHook(), &RaiseStopAfterFirstPiece);
+  piecesScanned = 0;
+  stopFlag = false;
+  TDocumentInfoPDF pdf;
+  EXPECT_FALSE(pdf.LoadFromFile(path, &stopFlag));
+  EXPECT_EQ(piecesScanned, 1);
+  EXPECT_EQ(pdf.PDFVersion(), "");
+  EXPECT_EQ(pdf.MetaTitle(), "");
+  // Without a stop every piece is scanned and the values are read.
+  piecesScanned = 0;
+  stopFlag = false;
+  TDocumentInfoPDF whole;
+  EXPECT_TRUE(whole.LoadFromFile(path));
+  EXPECT_EQ(piecesScanned, 7); // and the read that finds the end
+  EXPECT_EQ(whole.MetaTitle(), "Packet title");
 }
 
 // A drawing program writes the history of every save, and an image editor

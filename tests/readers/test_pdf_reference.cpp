@@ -2,6 +2,7 @@
 // producers: LibreOffice, Ghostscript, qpdf rewrites of its output (classic table,
 // cross-reference stream, object streams, linearized), a hand-made incremental
 // update, and the PDFs that Debian packages install as documentation.
+#include "packed_pdf.h"
 #include "readers/OBLDocumentInfoPDF.h"
 #include "test_util.h"
 
@@ -99,6 +100,29 @@ TEST(PdfReference, ObjectStreamsWrittenByQpdf) {
     ++made;
   }
   EXPECT_EQ(made, 5);
+}
+
+// Sound files whose objects all sit in object streams, the Info dictionary
+// made last (3,000 pages in 34 KB, 4,500 streams, 66 MiB of objects in the
+// streams of a file of 9 MB), and the first one as qpdf packs it again: the
+// pages and values that pdfinfo reads.
+TEST(PdfReference, ManyPackedObjectsAsPdfinfoReadsThem) {
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  OMBRIX_REQUIRE_TOOL("qpdf");
+  const std::string dir = testutil::TestFolder("pdf");
+  const packedpdf::TShape shapes[] = {{3000, 0, 100}, {4500, 0, 1}, {10000, 30, 100}};
+  for (const auto &shape : shapes) {
+    const std::string path = dir + "packed-" + std::to_string(shape.pages) + ".pdf";
+    testutil::WriteFile(path, packedpdf::PackedPDF(shape));
+    CompareWithPdfInfo(path);
+  }
+  const std::string repacked = dir + "repacked-3000.pdf";
+  RunCommand("qpdf --object-streams=generate '" + dir + "packed-3000.pdf' '" + repacked + "' 2>/dev/null");
+  ASSERT_TRUE(fs::exists(repacked));
+  CompareWithPdfInfo(repacked);
+  TDocumentInfoPDF pdf(repacked);
+  EXPECT_EQ(pdf.PageCount(), 3000);
+  EXPECT_EQ(pdf.MetaTitle(), "Many objects, 3000 pages");
 }
 
 // Every PDF that Debian packages install as documentation, the gzipped ones

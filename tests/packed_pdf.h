@@ -1,0 +1,117 @@
+#pragma once
+// Sound PDFs made at test time whose objects all sit in object streams, as
+// pdfTeX and qpdf write them: pages with link annotations, packed in the
+// order they were made into streams of a given number of objects, the Info
+// dictionary made last, found through one cross-reference stream.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace packedpdf {
+
+struct TShape {
+  int pages = 0;
+  int links = 0;     // link annotations on each page
+  int perStream = 0; // objects in each object stream
+};
+
+// The fastest level: the big shapes deflate tens of megabytes.
+inline std::string Deflated(const std::string &raw) {
+  uLongf size = compressBound(uLong(raw.size()));
+  std::string out(size, '\0');
+  const auto *in = reinterpret_cast<const Bytef *>(raw.data());
+  compress2(reinterpret_cast<Bytef *>(out.data()), &size, in, uLong(raw.size()), 1);
+  out.resize(size);
+  return out;
+}
+
+inline std::string Title(const TShape &shape) { return "Many objects, " + std::to_string(shape.pages) + " pages"; }
+
+inline std::string PackedPDF(const TShape &shape) {
+  constexpr int perNode = 100; // pages under each node of the page tree
+  const int nodes = (shape.pages + perNode - 1) / perNode;
+  // Objects 1 (the tree's root) and 2 .. nodes + 1 (its nodes), then each
+  // page's annotations and the page, then the catalog and the Info dictionary.
+  std::vector<std::string> objects(static_cast<size_t>(nodes) + 2);
+  std::vector<std::string> kids(static_cast<size_t>(nodes));
+  objects.reserve(objects.size() + size_t(shape.pages) * size_t(shape.links + 1) + 2);
+  for (int p = 0; p < shape.pages; ++p) {
+    std::string annots;
+    for (int k = 0; k < shape.links; ++k) {
+      char text[320];
+      const int y = 700 - 20 * k;
+      std::snprintf(text, sizeof text,
+                    "<< /Type /Annot /Subtype /Link /Border [0 0 0] /H /I /C [0 1 1] /Rect [72.%03d %d.%03d %d.%03d "
+                    "%d.%03d] /A << /Type /Action /S /URI /URI (http://www.example.org/volume-%d/chapter-%d/"
+                    "section-%d.html) >> >>",
+                    k, y, p % 1000, 300 + k, (p * 7) % 1000, y + 12, k * 3, p / 100, p, k);
+      objects.emplace_back(text);
+      annots += (annots.empty() ? "" : " ") + std::to_string(objects.size() - 1) + " 0 R";
+    }
+    const int node = 2 + p / perNode;
+    std::string page = "<< /Type /Page /Parent " + std::to_string(node) + " 0 R /MediaBox [0 0 612 792]";
+    if (!annots.empty()) page += " /Annots [" + annots + "]";
+    objects.push_back(page + " >>");
+    kids[size_t(p / perNode)] += std::to_string(objects.size() - 1) + " 0 R ";
+  }
+  std::string nodeRefs;
+  for (int n = 0; n < nodes; ++n) {
+    const int count = std::min(perNode, shape.pages - n * perNode);
+    objects[size_t(2 + n)] = "<< /Type /Pages /Parent 1 0 R /Kids [" + kids[size_t(n)] + "] /Count " +
+                             std::to_string(count) + " >>";
+    nodeRefs += std::to_string(2 + n) + " 0 R ";
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + nodeRefs + "] /Count " + std::to_string(shape.pages) + " >>";
+  const size_t catalog = objects.size();
+  objects.push_back("<< /Type /Catalog /Pages 1 0 R >>");
+  const size_t info = objects.size();
+  objects.push_back("<< /Title (" + Title(shape) +
+                    ") /Author (Ada Lovelace) /Subject (Packed objects) /Keywords (object streams) /Producer "
+                    "(Ombrix tests) >>");
+
+  // Objects 1 .. info go into the streams, numbered on from info + 1; the
+  // cross-reference stream comes last.
+  std::string s = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<size_t> streamAt;
+  std::vector<std::pair<uint32_t, uint16_t>> where(objects.size()); // stream, index
+  for (size_t first = 1; first < objects.size(); first += size_t(shape.perStream)) {
+    const uint32_t number = uint32_t(info + 1 + streamAt.size());
+    const size_t held = std::min(size_t(shape.perStream), objects.size() - first);
+    std::string head, body;
+    for (size_t o = first; o < first + held; ++o) {
+      head += std::to_string(o) + " " + std::to_string(body.size()) + " ";
+      body += objects[o] + "\n";
+      where[o] = {number, uint16_t(o - first)};
+    }
+    const std::string data = Deflated(head + body);
+    streamAt.push_back(s.size());
+    s += std::to_string(number) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(held) + " /First " +
+         std::to_string(head.size()) + " /Length " + std::to_string(data.size()) +
+         " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream\nendobj\n";
+  }
+  const size_t xrefNumber = info + 1 + streamAt.size();
+  const size_t xrefAt = s.size();
+  std::string rows;
+  auto row = [&](int type, uint32_t field2, uint16_t field3) {
+    rows += char(type);
+    for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
+    rows += char(field3 >> 8);
+    rows += char(field3 & 0xFF);
+  };
+  row(0, 0, 65535);
+  for (size_t o = 1; o < objects.size(); ++o) row(2, where[o].first, where[o].second);
+  for (size_t at : streamAt) row(1, uint32_t(at), 0);
+  row(1, uint32_t(xrefAt), 0);
+  const std::string packed = Deflated(rows);
+  s += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1) +
+       " /W [1 4 2] /Root " + std::to_string(catalog) + " 0 R /Info " + std::to_string(info) + " 0 R /Length " +
+       std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  return s;
+}
+
+} // namespace packedpdf
