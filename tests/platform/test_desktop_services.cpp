@@ -699,6 +699,22 @@ TEST(DesktopServices, OpenThatMemoryRefusesFailsWithoutFallingBackToQt) {
   EXPECT_EQ(out, "open without-room refused\nopen with-room asked\nqt 0\n");
   EXPECT_EQ(testutil::ReadBytes(log), "file:///with-room\n");
 }
+
+// The starter's thread refused with EAGAIN while there is room for its stack
+// (the process limit reached, by a seam: the tests run as root) is told by
+// its cause, not as memory; nothing starts, not even Qt's opening, and the
+// next open, with a place again, opens.
+TEST(DesktopServices, OpenThatTheProcessLimitRefusesIsToldByItsCause) {
+  const std::string folder = testutil::TestFolder("open_threads_");
+  const std::string log = folder + "log";
+  testutil::WriteFile(folder + "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + testutil::ShellQuote(log) + "\n");
+  ::chmod((folder + "xdg-open").c_str(), 0755);
+  const TScopedPath path(folder + ":/usr/bin:/bin");
+  const std::string out = testutil::RunCommand(testutil::ShellQuote(OMBRIX_OPEN_LIMIT_HOST) + " " +
+                                               testutil::ShellQuote(log) + " threads");
+  EXPECT_EQ(out, "open at-the-limit limit\nopen with-a-place asked\nqt 0\n");
+  EXPECT_EQ(testutil::ReadBytes(log), "file:///with-a-place\n");
+}
 #endif
 
 #include "test_desktop_services.moc"
