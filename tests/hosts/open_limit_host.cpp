@@ -73,15 +73,20 @@ void Open(const char *name) {
   std::fflush(stdout);
 }
 
-// Waits until the stand-in has logged name: the programs start in the order
-// asked, so a failed start of an earlier one has been handed to this thread.
-void WaitLogged(const std::string &log, const char *name) {
+// Once the stand-in has logged the last name opened (the programs start in
+// the order asked, so a failed start of an earlier one has been handed to
+// this thread), says how often Qt's opening was asked.
+int End(const std::string &log, const char *last, const TQtOpening &qt) {
   for (int i = 0; i < 30000; ++i) {
     std::ifstream in(log);
     const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (logged.find(name) != std::string::npos) break;
+    if (logged.find(last) != std::string::npos) break;
     ::usleep(1000);
   }
+  QCoreApplication::processEvents();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  std::printf("qt %d\n", qt.Asked);
+  return 0;
 }
 
 } // namespace
@@ -98,11 +103,7 @@ int main(int argc, char **argv) {
     Open("at-the-limit");
     refuseThreads = false;
     Open("with-a-place");
-    WaitLogged(log, "with-a-place");
-    QCoreApplication::processEvents();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    std::printf("qt %d\n", qt.Asked);
-    return 0;
+    return End(log, "with-a-place", qt);
   }
 
   const size_t limit = AddressSpaceBytes() + (size_t{64} << 20);
@@ -115,12 +116,7 @@ int main(int argc, char **argv) {
   Open("without-room");
   ::munmap(taken, take);
   Open("with-room");
-
-  WaitLogged(log, "with-room");
-  QCoreApplication::processEvents();
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-  std::printf("qt %d\n", qt.Asked);
-  return 0;
+  return End(log, "with-room", qt);
 }
 
 #include "open_limit_host.moc"
