@@ -22,6 +22,7 @@
 #include "controls/SprComboBoxSpr.h"
 #include "filelist/FileListView.h"
 #include "options/SettingsContainerSpr.h"
+#include "texts/SprFailureTexts.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
@@ -354,6 +355,12 @@ void Tprog::BuildLeftSide() {
   // A command that memory running out ended: the list is as it was, and the user hears which command it was.
   core.OnCommandMemoryRanOut = [](TFileListCore &, const std::string &command) {
     ShowOKDialog(TextTable[txError], StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>", command),
+                 TextTable[txOK]);
+  };
+  // A thread the system refused while there was room for it: the user hears
+  // the cause (the limit of the user's processes), not memory.
+  core.OnThreadRefused = [](TFileListCore &, const std::string &command, bool waits) {
+    ShowOKDialog(waits ? TextTable[txWarning] : TextTable[txError], ThreadRefusedText(command, waits),
                  TextTable[txOK]);
   };
   // The list runs these commands itself.

@@ -5,6 +5,7 @@
 #include "base/OBLBasicStrings.h"
 #include "controls/OBLDialogs.h"
 #include "platform/DesktopServices.h"
+#include "texts/SprFailureTexts.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
@@ -402,15 +403,22 @@ void TOBTProgObj::OpenLink(const std::string &address, const std::string &kindLe
     LinkOpener(url);
     return;
   }
+  bool memory = false;
   try {
     OpenUrlWithDesktop(QUrl(QString::fromStdString(url)));
+    return;
   } catch (const std::bad_alloc &) {
-    try {
-      ShowOKDialog(TextTable[txError], StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>", url),
-                   TextTable[txOK]);
-    } catch (const std::bad_alloc &) {
-      std::fputs("ombrix: memory ran out\n", stderr);
-    }
+    memory = true;
+  } catch (const TThreadRefused &) {
+    // Told by its cause below.
+  }
+  try {
+    ShowOKDialog(TextTable[txError],
+                 memory ? StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>", url)
+                        : ThreadRefusedText(url, false),
+                 TextTable[txOK]);
+  } catch (const std::bad_alloc &) {
+    std::fputs(memory ? "ombrix: memory ran out\n" : "ombrix: the system refused a new thread\n", stderr);
   }
 }
 

@@ -2,11 +2,14 @@
 
 #include "app/Prog.h"
 #include "app/ProgObj.h"
+#include "base/OBLThreadLimit.h"
 #include "controls/OBLDialogs.h"
 #include "filelist/FileListView.h"
 #include "filelist/core/FileListReserve.h"
 #include "platform/DesktopServices.h"
 #include "platform/LocaleFormatSettings.h"
+#include "texts/SprFailureTexts.h"
+#include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
 
 #include <QAbstractEventDispatcher>
@@ -88,18 +91,6 @@ bool HasRoom(size_t bytes) {
   }
 }
 
-// The stack of a thread that names no size of its own, with its guard.
-size_t DefaultThreadStackBytes() {
-  size_t stack = size_t{8} << 20;
-  pthread_attr_t attr;
-  if (pthread_getattr_default_np(&attr) == 0) {
-    size_t size = 0;
-    if (pthread_attr_getstacksize(&attr, &size) == 0 && size > 0) stack = size;
-    pthread_attr_destroy(&attr);
-  }
-  return stack + (size_t{64} << 10);
-}
-
 // As many as the pool would start, which is one a core; before the
 // application object too.
 int PaintingThreads() { return std::clamp(QThread::idealThreadCount(), 1, kPaintingThreads); }
@@ -140,14 +131,6 @@ std::vector<QSize> ScreenPixels() {
   return sizes;
 }
 
-// The limit of the user's processes and threads (`ulimit -u`), 0 where none
-// holds: the system does not hold root to it.
-uint64_t ProcessLimit() {
-  rlimit limit{};
-  if (::getuid() == 0 || ::getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
-  return limit.rlim_cur;
-}
-
 // "Memory ran out, so Ombrix could not start", with the limit and the address
 // space the start needs: needBytes beyond what the process takes now (none:
 // not known).
@@ -170,7 +153,7 @@ std::string StartRoomMessage(size_t needBytes) {
 // system refused it.
 std::string StartThreadsRefusedMessage(size_t needBytes) {
   if (AddressSpaceIsLimited() && !HasRoom(PaintingThreadsRoomBytes())) return StartRoomMessage(needBytes);
-  return ThreadsRefusedMessage(ProcessLimit());
+  return ThreadsRefusedMessage(UserProcessLimit());
 }
 
 // Says it on standard error and, where a person can see one and there is
@@ -212,8 +195,9 @@ size_t WindowRoomBytes(const std::vector<QSize> &screenPixels) {
 std::string ThreadsRefusedMessage(uint64_t processLimit) {
   std::string message = "Ombrix could not start: the system refused it the threads its window needs";
   if (processLimit == 0) return message + ".";
-  return message + ", and the processes of this user are limited to " + std::to_string(processLimit) +
-         " (ulimit -u).";
+  // Before the window no language is loaded: the start speaks English.
+  if (TextTable.IsEmpty()) LoadLanguage(0);
+  return message + ", and " + ProcessLimitText(processLimit) + ".";
 }
 
 bool KeepThreadsStarted(QThreadPool &pool, int threads) {

@@ -398,6 +398,8 @@ bool Tprog::SaveListWith(const std::string &defaultName, const std::string &ext,
         OpenUrlWithDesktop(QUrl::fromEncoded(FileUrlFromPath(file), QUrl::StrictMode));
       } catch (const std::bad_alloc &) {
         lv_files->Core().CommandMemoryRanOut(TextTable[txOpenFileAfterCreating]);
+      } catch (const TThreadRefused &) {
+        lv_files->Core().ThreadRefused(TextTable[txOpenFileAfterCreating], false);
       }
     }
   }

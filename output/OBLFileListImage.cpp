@@ -561,6 +561,7 @@ public:
     } catch (const std::system_error &e) {
       name_.clear();
       error_ = e.code().value();
+      threadRefused_ = !ThreadRefusedForMemory(error_, DefaultThreadStackBytes());
     } catch (...) {
       // Memory: no destructor runs after a constructor that throws.
       ::close(read_);
@@ -575,6 +576,9 @@ public:
   // The name the printer opens; empty, with Error(), when there is no pipe.
   const std::string &Name() const { return name_; }
   int Error() const { return error_; }
+  // The system refused the thread while there was room for its stack: the
+  // process limit, not the pipe, kept it.
+  bool ThreadRefused() const { return threadRefused_; }
   // errno of a failed read of the pipe, 0 when none failed.
   int ReadError() const { return readError_; }
   // Set once a write or a read failed; the replacing file knows why a write failed.
@@ -641,6 +645,7 @@ private:
   dev_t device_ = 0;
   ino_t inode_ = 0;
   int error_ = 0, readError_ = 0;
+  bool threadRefused_ = false;
   std::string name_;
   std::vector<char> buffer_;
   std::atomic<bool> failed_{false};
@@ -739,7 +744,9 @@ bool Print(const TFileListExportSource &list, std::unique_ptr<QPrinter> printer,
       [&](TFileReplacer &file) {
         TPrintPipe pipe(file);
         if (pipe.Name().empty()) {
-          SetError(error, TextWith(txCannotCreateATemporaryFileE, {{"<E>", SystemErrorText(pipe.Error())}}));
+          SetError(error, pipe.ThreadRefused()
+                              ? TextWith(txTheFileCouldNotBeWritten, {{"<C>", ThreadRefusalCause()}})
+                              : TextWith(txCannotCreateATemporaryFileE, {{"<E>", SystemErrorText(pipe.Error())}}));
           return false;
         }
         printer->setOutputFileName(QString::fromStdString(pipe.Name()));

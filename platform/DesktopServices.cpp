@@ -18,6 +18,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 
@@ -103,7 +104,8 @@ public:
     return *starter;
   }
 
-  // Throws std::bad_alloc where memory refuses the request or the thread.
+  // Throws std::bad_alloc where memory refuses the request or the thread,
+  // TThreadRefused where the process limit refuses the thread.
   void Add(TDetachedStart start) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(start));
@@ -115,13 +117,15 @@ public:
     int error = pthread_attr_init(&attr);
     if (error == 0) {
       pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-      pthread_attr_setstacksize(&attr, 256 * 1024);
+      pthread_attr_setstacksize(&attr, kStackBytes);
       pthread_t thread;
       error = pthread_create(&thread, &attr, Run, this);
       pthread_attr_destroy(&attr);
     }
     if (error != 0) {
       queue_.pop_back();
+      // glibc says EAGAIN for a stack without room as well.
+      if (error == EAGAIN && RoomForStack(kStackBytes)) throw TThreadRefused();
       throw std::bad_alloc();
     }
     running_ = true;
@@ -138,6 +142,16 @@ private:
 
   // The shortest spacing of looks while nothing is started.
   static constexpr std::chrono::milliseconds kFirstLook{10};
+  static constexpr size_t kStackBytes = 256 * 1024;
+
+  // Whether a stack of bytes finds room now: an untouched mapping, given
+  // back at once.
+  static bool RoomForStack(size_t bytes) {
+    void *room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (room == MAP_FAILED) return false;
+    ::munmap(room, bytes);
+    return true;
+  }
 
   static void *Run(void *data) {
     static_cast<TStarter *>(data)->Work();

@@ -9,6 +9,7 @@
 // The file list's widget layer adapts this class to the file-list core's
 // desktop-services interface. The hooks let tests record instead of acting.
 #include "base/OBLBasicTypes.h"
+#include "base/OBLThreadLimit.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -41,16 +42,13 @@ std::unique_ptr<QMimeData> FilesToMimeData(const TStrArray &paths, int32_t dropE
 // memory until the program runs, waits for the program to be loaded. A start
 // that the process limit refuses while programs of ours run waits for one of
 // them to end, and the later starts wait behind it; it is given up when none
-// of them has ended for kStarterPatience. Where the program cannot start,
-// failed runs on the main thread with the errno (EAGAIN: the process limit).
-// False for arguments that name no program or more than 15 arguments;
-// std::bad_alloc where memory (or the system's limit on threads) refuses the
-// start, and nothing runs then.
+// of them has ended for kProcessLimitPatience. Where the program cannot
+// start, failed runs on the main thread with the errno (EAGAIN: the process
+// limit). False for arguments that name no program or more than 15
+// arguments; std::bad_alloc where memory refuses the start, TThreadRefused
+// where the process limit refuses the thread that starts the programs, and
+// nothing runs then.
 bool StartDetached(const TStrArray &arguments, std::function<void(int error)> failed = {});
-
-// How long a start refused for the process limit waits while no program of
-// ours ends: a program may run as long as what it opened.
-inline constexpr std::chrono::milliseconds kStarterPatience{10000};
 
 // Seams of the starter for tests, which run as root, whom the process limit
 // does not hold.
@@ -59,13 +57,13 @@ struct TStarterTestHooks {
   // reaped; an errno it returns is the start's answer, and nothing starts.
   // Null: the program is started.
   int (*SpawnAnswer)(size_t running) = nullptr;
-  std::chrono::milliseconds Patience = kStarterPatience;
+  std::chrono::milliseconds Patience = kProcessLimitPatience;
 };
 void SetStarterTestHooks(const TStarterTestHooks &hooks);
 
 // Opens a URL with the desktop's default program, as QDesktopServices does on
 // X11 and Wayland (xdg-open), but started by StartDetached, whose
-// std::bad_alloc comes through. In a sandbox (Flatpak, Snap), which opens
+// std::bad_alloc and TThreadRefused come through. In a sandbox (Flatpak, Snap), which opens
 // through a portal, or where xdg-open is missing or cannot run,
 // QDesktopServices opens it; not where memory or the process limit refused
 // the start: Qt's opening forks the whole process. Such a refusal is told on
@@ -85,7 +83,8 @@ class TDesktopServices {
 public:
   TDesktopServices();
 
-  // std::bad_alloc where memory refuses the start (see StartDetached).
+  // std::bad_alloc where memory refuses the start, TThreadRefused where the
+  // process limit does (see StartDetached).
   bool OpenFileWithDefaultApp(const std::string &path);
   // Needs a QGuiApplication.
   void CopyFilesToClipboard(const TStrArray &paths, int32_t dropEffect);

@@ -1,6 +1,7 @@
 #include "texts/SprFailureTexts.h"
 
 #include "base/OBLFileReplace.h"
+#include "base/OBLThreadLimit.h"
 #include "base/OBLUnicodeShown.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
@@ -34,6 +35,21 @@ std::string SizeInReason(int64_t width, int64_t height) {
 }
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
+
+std::string ProcessLimitText(uint64_t processLimit) {
+  return TextWith(txTheProcessesOfThisUserAre, {{"<N>", std::to_string(processLimit)}});
+}
+
+std::string ThreadRefusalCause(uint64_t processLimit) {
+  return processLimit > 0 ? ProcessLimitText(processLimit) : TextTable[txTheSystemRefusesNewThreads];
+}
+
+std::string ThreadRefusalCause() { return ThreadRefusalCause(UserProcessLimit()); }
+
+std::string ThreadRefusedText(std::string_view command, bool waits) {
+  return TextWith(waits ? txThisWaitsForANewThread : txThisCouldNotBeDoneSince,
+                  {{"<C>", ThreadRefusalCause()}, {"<X>", command}});
+}
 
 std::string FileWriteFailureText(const TFileWriteFailure &failure) {
   using TKind = TFileWriteFailure::TKind;

@@ -1,7 +1,7 @@
 #pragma once
-// The user's words for why an output failed. The base library tells what
-// failed (TFileWriteFailure); these put it in the words of the language
-// loaded. Only the system's own reason for an error number stays as the
+// The user's words for why an output or a start failed. The base library
+// tells what failed (TFileWriteFailure); these put it in the words of the
+// language loaded. Only the system's own reason for an error number stays as the
 // system words it. Main thread only, as the text table.
 #include <cstdint>
 #include <initializer_list>
@@ -27,6 +27,17 @@ std::string SizeInReason(int64_t width, int64_t height);
 
 // The system's words for an error number.
 std::string SystemErrorText(int error);
+
+// "the processes of this user are limited to <N> (ulimit -u)".
+std::string ProcessLimitText(uint64_t processLimit);
+// Why the system refuses a new thread while there is room for its stack:
+// the limit of the user's processes (0: none holds, and the system refuses
+// them all the same). Without a limit, UserProcessLimit's.
+std::string ThreadRefusalCause(uint64_t processLimit);
+std::string ThreadRefusalCause();
+// That command could not be done for that cause, or (waits) waits for a
+// thread and goes on once it has one.
+std::string ThreadRefusedText(std::string_view command, bool waits);
 
 // Why a file could not be written; empty for no failure and for a cancelled
 // one, which needs no message. The path in it is a PathInReason.

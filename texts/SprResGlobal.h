@@ -11,13 +11,13 @@
 
 namespace ombrix {
 
-// Ids 0 to 896 are the common texts, 897 to 1109 the program's own texts;
+// Ids 0 to 896 are the common texts, 897 to 1114 the program's own texts;
 // the program text with ordinal n has id ProgramTextBase + n.
 constexpr int32_t ProgramTextBase = 897;
-constexpr int32_t ProgramTextCount = 213;
-constexpr int32_t TextTableLength = ProgramTextBase + ProgramTextCount; // 1110
+constexpr int32_t ProgramTextCount = 218;
+constexpr int32_t TextTableLength = ProgramTextBase + ProgramTextCount; // 1115
 
-// Texts by text id. Empty until the first load; 1110 entries after a
+// Texts by text id. Empty until the first load; 1115 entries after a
 // complete load, of which 0 and 816 to 872 are empty.
 class TTextTable {
 public:

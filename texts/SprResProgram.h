@@ -1,5 +1,5 @@
 #pragma once
-// The program's own texts, ids ProgramTextBase (897) to 1109. They are loaded
+// The program's own texts, ids ProgramTextBase (897) to 1114. They are loaded
 // through LanguageLoadedProc after the common texts of the same language.
 #include <cstdint>
 
@@ -9,7 +9,7 @@ namespace ombrix {
 // once, before the first LoadLanguage.
 void RegisterProgramTexts();
 
-// Grows TextTable to 1110 entries and fills the program texts of a language;
+// Grows TextTable to 1115 entries and fills the program texts of a language;
 // English stands in for every id the language lacks, and for every value
 // that is no language. Expects the common texts of that language in place.
 void LoadProgramTexts(int32_t languageId);

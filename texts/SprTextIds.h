@@ -1059,5 +1059,10 @@ constexpr int32_t txNOfUnknownSize = 1106; // "<N> of unknown size"
 constexpr int32_t txYouAreAboutToOpenN = 1107; // "You are about to open <N> entries at once. Each of them starts a progr"...
 constexpr int32_t txMemoryRanOutSoThisCould = 1108; // "Memory ran out, so this could not be done: <X>\r\nThe list is kept as "...
 constexpr int32_t txRearrangeList = 1109; // "Rearrange List"
+constexpr int32_t txTheProcessesOfThisUserAre = 1110; // "the processes of this user are limited to <N> (ulimit -u)"
+constexpr int32_t txTheSystemRefusesNewThreads = 1111; // "the system refuses new threads"
+constexpr int32_t txThisCouldNotBeDoneSince = 1112; // "This could not be done, since <C>: <X>"
+constexpr int32_t txThisWaitsForANewThread = 1113; // "This waits, since <C>: <X>\r\nIt goes on as soon as the system allows "...
+constexpr int32_t txTheFileCouldNotBeWritten = 1114; // "The file could not be written, since <C>."
 
 } // namespace ombrix

@@ -603,6 +603,11 @@ constexpr TTextPair kProgramTextsDA[] = {
     {210, "Du er ved at åbne <N> elementer på én gang. Hvert af dem starter sit eget program eller vindue. Vil du åbne dem alle?"},
     {211, "Hukommelsen slap op, så dette kunne ikke udføres: <X>\r\nListen er bevaret, som den var."},
     {212, "Omarranger listen"},
+    {213, "denne brugers processer er begrænset til <N> (ulimit -u)"},
+    {214, "systemet afviser nye tråde"},
+    {215, "Dette kunne ikke udføres, fordi <C>: <X>"},
+    {216, "Dette venter, fordi <C>: <X>\r\nDet fortsætter, så snart systemet tillader en ny tråd."},
+    {217, "Filen kunne ikke skrives, fordi <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDA{kProgramTextsDA};

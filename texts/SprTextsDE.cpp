@@ -929,6 +929,11 @@ constexpr TTextPair kProgramTextsDE[] = {
     {210, "Sie sind dabei, <N> Einträge auf einmal zu öffnen. Jeder davon startet ein eigenes Programm oder Fenster. Möchten Sie alle öffnen?"},
     {211, "Der Arbeitsspeicher ist ausgegangen, daher konnte dies nicht ausgeführt werden: <X>\r\nDie Liste bleibt, wie sie war."},
     {212, "Liste neu anordnen"},
+    {213, "die Prozesse dieses Benutzers sind auf <N> begrenzt (ulimit -u)"},
+    {214, "das System verweigert neue Threads"},
+    {215, "Dies konnte nicht ausgeführt werden (Ursache: <C>): <X>"},
+    {216, "Dies wartet: <X>\r\nUrsache: <C>. Es geht weiter, sobald das System einen neuen Thread zulässt."},
+    {217, "Die Datei konnte nicht geschrieben werden. Ursache: <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsDE{kProgramTextsDE};

@@ -930,6 +930,11 @@ constexpr TTextPair kProgramTextsEN[] = {
     {210, "You are about to open <N> entries at once. Each of them starts a program or window of its own. Do you want to open them all?"},
     {211, "Memory ran out, so this could not be done: <X>\r\nThe list is kept as it was."},
     {212, "Rearrange List"},
+    {213, "the processes of this user are limited to <N> (ulimit -u)"},
+    {214, "the system refuses new threads"},
+    {215, "This could not be done, since <C>: <X>"},
+    {216, "This waits, since <C>: <X>\r\nIt goes on as soon as the system allows a new thread."},
+    {217, "The file could not be written, since <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsEN{kProgramTextsEN};

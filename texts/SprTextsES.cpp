@@ -910,6 +910,11 @@ constexpr TTextPair kProgramTextsES[] = {
     {210, "Está a punto de abrir <N> entradas a la vez. Cada una de ellas inicia su propio programa o ventana. ¿Desea abrirlas todas?"},
     {211, "Se agotó la memoria, así que no se pudo realizar: <X>\r\nLa lista se conserva tal como estaba."},
     {212, "Reorganizar la lista"},
+    {213, "los procesos de este usuario están limitados a <N> (ulimit -u)"},
+    {214, "el sistema rechaza nuevos hilos"},
+    {215, "No se pudo realizar, porque <C>: <X>"},
+    {216, "Esto espera, porque <C>: <X>\r\nContinúa en cuanto el sistema permita un nuevo hilo."},
+    {217, "No se pudo escribir el archivo, porque <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsES{kProgramTextsES};

@@ -908,6 +908,11 @@ constexpr TTextPair kProgramTextsFR[] = {
     {210, "Vous êtes sur le point d'ouvrir <N> entrées à la fois. Chacune d'elles lance son propre programme ou sa propre fenêtre. Voulez-vous toutes les ouvrir ?"},
     {211, "La mémoire est épuisée, cette action n'a donc pas pu être effectuée : <X>\r\nLa liste reste telle qu'elle était."},
     {212, "Réorganiser la liste"},
+    {213, "les processus de cet utilisateur sont limités à <N> (ulimit -u)"},
+    {214, "le système refuse de nouveaux threads"},
+    {215, "Cette action n'a pas pu être effectuée, car <C> : <X>"},
+    {216, "Cette action attend, car <C> : <X>\r\nElle reprend dès que le système autorise un nouveau thread."},
+    {217, "Le fichier n'a pas pu être écrit, car <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsFR{kProgramTextsFR};

@@ -717,6 +717,11 @@ constexpr TTextPair kProgramTextsIT[] = {
     {210, "Si stanno per aprire <N> voci contemporaneamente. Ciascuna avvia un proprio programma o una propria finestra. Aprirle tutte?"},
     {211, "La memoria si è esaurita, quindi non è stato possibile eseguire: <X>\r\nL'elenco resta com'era."},
     {212, "Riordina l'elenco"},
+    {213, "i processi di questo utente sono limitati a <N> (ulimit -u)"},
+    {214, "il sistema rifiuta nuovi thread"},
+    {215, "Non è stato possibile eseguire, perché <C>: <X>"},
+    {216, "In attesa, perché <C>: <X>\r\nProsegue non appena il sistema consente un nuovo thread."},
+    {217, "Non è stato possibile scrivere il file, perché <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsIT{kProgramTextsIT};

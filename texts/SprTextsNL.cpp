@@ -744,6 +744,11 @@ constexpr TTextPair kProgramTextsNL[] = {
     {210, "U staat op het punt <N> items tegelijk te openen. Elk ervan start een eigen programma of venster. Wilt u ze allemaal openen?"},
     {211, "Het geheugen is opgeraakt, daarom kon dit niet worden uitgevoerd: <X>\r\nDe lijst blijft zoals hij was."},
     {212, "Lijst herschikken"},
+    {213, "de processen van deze gebruiker zijn beperkt tot <N> (ulimit -u)"},
+    {214, "het systeem weigert nieuwe threads"},
+    {215, "Dit kon niet worden uitgevoerd (oorzaak: <C>): <X>"},
+    {216, "Dit wacht: <X>\r\nOorzaak: <C>. Het gaat verder zodra het systeem een nieuwe thread toestaat."},
+    {217, "Het bestand kon niet worden geschreven. Oorzaak: <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsNL{kProgramTextsNL};

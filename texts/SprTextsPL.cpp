@@ -794,6 +794,11 @@ constexpr TTextPair kProgramTextsPL[] = {
     {210, "Liczba elementów do otwarcia jednocześnie: <N>. Każdy z nich uruchamia własny program lub okno. Czy chcesz otworzyć je wszystkie?"},
     {211, "Zabrakło pamięci, więc nie udało się wykonać: <X>\r\nLista pozostała bez zmian."},
     {212, "Zmień kolejność listy"},
+    {213, "procesy tego użytkownika są ograniczone do <N> (ulimit -u)"},
+    {214, "system odmawia nowych wątków"},
+    {215, "Nie udało się wykonać, ponieważ <C>: <X>"},
+    {216, "Oczekiwanie, ponieważ <C>: <X>\r\nPraca będzie kontynuowana, gdy system pozwoli na nowy wątek."},
+    {217, "Nie udało się zapisać pliku, ponieważ <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPL{kProgramTextsPL};

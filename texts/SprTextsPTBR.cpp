@@ -744,6 +744,11 @@ constexpr TTextPair kProgramTextsPTBR[] = {
     {210, "Você está prestes a abrir <N> itens de uma vez. Cada um deles inicia um programa ou uma janela própria. Deseja abrir todos?"},
     {211, "A memória se esgotou, por isso não foi possível fazer isto: <X>\r\nA lista foi mantida como estava."},
     {212, "Reorganizar a lista"},
+    {213, "os processos deste usuário estão limitados a <N> (ulimit -u)"},
+    {214, "o sistema recusa novas threads"},
+    {215, "Não foi possível fazer isto, porque <C>: <X>"},
+    {216, "Isto aguarda, porque <C>: <X>\r\nContinua assim que o sistema permitir uma nova thread."},
+    {217, "Não foi possível gravar o arquivo, porque <C>."},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsPTBR{kProgramTextsPTBR};

@@ -785,6 +785,11 @@ constexpr TTextPair kProgramTextsZHSIMP[] = {
     {210, "您将一次打开 <N> 个条目。每个条目都会启动各自的程序或窗口。是否全部打开？"},
     {211, "内存不足，无法执行：<X>\r\n列表保持原样。"},
     {212, "重新排列列表"},
+    {213, "此用户的进程数限制为 <N>（ulimit -u）"},
+    {214, "系统拒绝创建新线程"},
+    {215, "无法执行（原因：<C>）：<X>"},
+    {216, "正在等待：<X>\r\n原因：<C>。系统允许新线程后即继续。"},
+    {217, "无法写入文件，原因：<C>。"},
 };
 } // namespace
 constinit const TTextPairs ProgramTextsZHSIMP{kProgramTextsZHSIMP};

@@ -23,7 +23,7 @@ OUT_DIR = os.path.join(ROOT, "texts")
 CODES = ["EN", "DE", "DA", "PTBR", "ES", "ZHSIMP", "FR", "RU", "NL", "IT", "JA", "PL", "AR"]
 
 PROGRAM_TEXT_BASE = 897
-TABLE_SIZE = 1110
+TABLE_SIZE = 1115
 # Ids written by code (fixed and derived texts) or never written at all.
 NOT_IN_DATA = (
     {0}
@@ -107,6 +107,7 @@ NAMES = {
     1038: "FolderLevelColon",
     1073: "FilesListedWithoutDetailsAccessDenied",
     1074: "FilesListedWithoutDetailsUnreadable",
+    1113: "ThisWaitsForANewThread",
 }
 # Ids that nothing writes; they get no name.
 UNWRITTEN = {0} | set(range(816, 873))

@@ -2,6 +2,7 @@
 #include "filelist/core/FileListCore.h"
 
 #include "base/OBLBasicPaths.h"
+#include "base/OBLThreadLimit.h"
 #include "base/OBLUnicode.h"
 #include "filelist/core/FileListColumnRegistry.h"
 #include "filelist/core/FileListReserve.h"
@@ -238,6 +239,9 @@ bool TFileListCore::RunCommand(const std::string &command, const std::function<v
     return true;
   } catch (const std::bad_alloc &) {
     // The command's own memory is free again here, for the message.
+  } catch (const TThreadRefused &) {
+    ThreadRefused(command, false);
+    return false;
   }
   GiveBackFreedMemoryWhereAddressSpaceIsLimited();
   CommandMemoryRanOut(command);
@@ -250,6 +254,14 @@ void TFileListCore::CommandMemoryRanOut(const std::string &command) {
   } catch (const std::bad_alloc &) {
     // Not even the message could be shown: the list and the program go on.
     std::fputs("ombrix: memory ran out\n", stderr);
+  }
+}
+
+void TFileListCore::ThreadRefused(const std::string &command, bool waits) {
+  try {
+    if (OnThreadRefused) OnThreadRefused(*this, command, waits);
+  } catch (const std::bad_alloc &) {
+    std::fputs("ombrix: the system refused a new thread\n", stderr);
   }
 }
 

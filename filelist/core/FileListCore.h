@@ -19,6 +19,7 @@
 #include "base/OBLDateTime.h"
 #include "base/OBLFileFilterObjects.h"
 #include "base/OBLTextFiles.h"
+#include "base/OBLThreadLimit.h"
 #include "filelist/core/FileListArray.h"
 #include "filelist/core/FileListCellTexts.h"
 #include "filelist/core/FileListDuplicates.h"
@@ -79,6 +80,11 @@ using TFileListNotSearchedProc = std::function<void(TFileListCore &sender, const
 using TFileListMemoryRanOutProc = std::function<void(TFileListCore &sender, int64_t added)>;
 // command: the name of a command that memory running out ended (RunCommand).
 using TFileListCommandMemoryRanOutProc = std::function<void(TFileListCore &sender, const std::string &command)>;
+// command: the name of a command that ended because the system refused it a
+// thread (RunCommand), or (waits) of a reading that has waited for one for
+// kProcessLimitPatience and goes on waiting.
+using TFileListThreadRefusedProc =
+    std::function<void(TFileListCore &sender, const std::string &command, bool waits)>;
 // Whether count entries may be opened at once; true opens them.
 using TFileListConfirmOpenProc = std::function<bool(TFileListCore &sender, int32_t count)>;
 // Opening starts a program or window per entry: up to this many open at
@@ -190,6 +196,9 @@ public:
   TFileListMemoryRanOutProc OnMemoryRanOut;
   // A command that memory running out ended (RunCommand), by its name.
   TFileListCommandMemoryRanOutProc OnCommandMemoryRanOut;
+  // A command that the system refused a thread (RunCommand), or a reading
+  // that waits for one, by its name.
+  TFileListThreadRefusedProc OnThreadRefused;
   // Asked before more than kOpenWithoutAsking entries (or folders) are
   // opened at once; without it no more than that many are opened.
   TFileListConfirmOpenProc OnConfirmOpenMany;
@@ -396,13 +405,19 @@ public:
   // main window catches memory running out. A failed allocation
   // (std::bad_alloc) ends the command, not the program: every operation on
   // the list takes its room before it changes anything, so the list stays as
-  // it was, and OnCommandMemoryRanOut hears the command's name. False when
-  // memory ran out. Where the address space is limited, the heap's free
-  // pages go back to the system after each command.
+  // it was, and OnCommandMemoryRanOut hears the command's name. A thread
+  // that the system refused (TThreadRefused: the process limit) ends it too,
+  // and OnThreadRefused hears it. False when the command was ended so.
+  // Where the address space is limited, the heap's free pages go back to the
+  // system after each command.
   bool RunCommand(const std::string &command, const std::function<void()> &work);
   // Tells OnCommandMemoryRanOut that memory ran out for command; a message
   // that cannot be shown either is written to standard error.
   void CommandMemoryRanOut(const std::string &command);
+  // Tells OnThreadRefused that the system refused command a thread, or
+  // (waits) that the reading command has waited for one; standard error
+  // has it where no message can be shown.
+  void ThreadRefused(const std::string &command, bool waits);
 
   // --- Adding (FileListAdding.cpp) -------------------------------------------
   // The room an adding holds back (FileListReserve.h) for a list of entries

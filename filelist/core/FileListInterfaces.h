@@ -76,7 +76,8 @@ public:
 class TFileListDesktopServices {
 public:
   virtual ~TFileListDesktopServices() = default;
-  // Returns at once; std::bad_alloc where memory refuses the start.
+  // Returns at once; std::bad_alloc where memory refuses the start,
+  // TThreadRefused where the process limit refuses its thread.
   virtual bool OpenFileWithDefaultApp(const std::string &path) = 0;
   // dropEffect: 0 none, 1 copy, 2 move (cut), 3 link.
   virtual void CopyFilesToClipboard(const TStrArray &paths, int32_t dropEffect) = 0;

@@ -3,6 +3,7 @@
 
 #include "base/OBLBasicStrings.h"
 #include "base/OBLReadPieces.h"
+#include "base/OBLThreadLimit.h"
 #include "checksums/OBLChecksums.h"
 #include "checksums/OBLMultiChecksum.h"
 #include "filelist/core/FileListColumnRegistry.h"
@@ -68,19 +69,6 @@ uint64_t SteadyMs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
-}
-
-// glibc gives EAGAIN both where a thread's stack finds no room and where the
-// process limit (or the system's bound on threads) is reached: with room for
-// the stack, it was the limit.
-bool ThreadRefusedForMemory(int error, size_t stackBytes) {
-  if (error != EAGAIN) return true;
-  try {
-    CheckFreeRoom(stackBytes);
-  } catch (const std::bad_alloc &) {
-    return true;
-  }
-  return false;
 }
 
 int32_t ToInt32(size_t n) {
@@ -424,10 +412,12 @@ void TFileListReaderThreads::ListEmptied() {
     s.Rerun = false;
     s.Restart = false;
     s.Waiting = false;
+    s.WaitsForThread = false;
     s.ShortOfMemory = false;
     s.MemoryFailures.clear();
     if (s.Run) s.Run->Stop = true;
   }
+  limitTold_ = false;
   NoneWaits();
 }
 
@@ -451,6 +441,7 @@ void TFileListReaderThreads::StartReader(TFileListReaderCategory category, bool 
 void TFileListReaderThreads::NothingToRead(TFileListReaderCategory category) {
   state_[category].Rerun = false;
   state_[category].Waiting = false;
+  state_[category].WaitsForThread = false;
   state_[category].ShortOfMemory = false;
   NoneWaits();
   CheckReadingOutDone();
@@ -463,15 +454,37 @@ void TFileListReaderThreads::StartRefused(TFileListReaderCategory category, bool
   TState &s = state_[category];
   s.Waiting = true;
   s.Rerun = false;
-  if (refusalTold_ || !forMemory) return;
+  if (!forMemory) return WaitsForAThread(category);
+  if (refusalTold_) return;
   refusalTold_ = true;
-  std::string command;
+  core_.CommandMemoryRanOut(ReadingOutCommand(category));
+}
+
+std::string TFileListReaderThreads::ReadingOutCommand(TFileListReaderCategory category) const {
   try {
-    command = StrReplaceAll(core_.Texts().ReadingOut, "<X>", StatusName(category));
+    return StrReplaceAll(core_.Texts().ReadingOut, "<X>", StatusName(category));
   } catch (const std::bad_alloc &) {
-    command.clear();
+    return {};
   }
-  core_.CommandMemoryRanOut(command);
+}
+
+void TFileListReaderThreads::WaitsForAThread(TFileListReaderCategory category) {
+  TState &s = state_[category];
+  const uint64_t now = Tick();
+  if (!s.WaitsForThread) {
+    s.WaitsForThread = true;
+    s.WaitsForThreadSince = now;
+    return;
+  }
+  if (limitTold_ || now - s.WaitsForThreadSince < static_cast<uint64_t>(kProcessLimitPatience.count())) return;
+  // Before the message, whose event loop runs the retries.
+  limitTold_ = true;
+  core_.ThreadRefused(ReadingOutCommand(category), true);
+}
+
+uint64_t TFileListReaderThreads::Tick() const {
+  TFileListClock *clock = core_.Services().Clock;
+  return clock ? clock->TickCountMs() : SteadyMs();
 }
 
 void TFileListReaderThreads::StartRetryTimer() {
@@ -729,6 +742,7 @@ void TFileListReaderThreads::Launch(const std::shared_ptr<TRun> &run) {
   }
   threads_.emplace_back(run->Id, std::move(thread));
   s.Waiting = false;
+  s.WaitsForThread = false;
   NoneWaits();
   try {
     DoReadingOutStatus();
@@ -1043,6 +1057,8 @@ void TFileListReaderThreads::Invalidate() {
 
 void TFileListReaderThreads::CheckReadingOutDone() {
   if (coreGone_ || !IsReadingOutDone()) return;
+  // The next reading may be told again.
+  limitTold_ = false;
   Invalidate();
   if (TNotifyEvent handler = core_.OnReadingOutDone) handler(core_);
 }

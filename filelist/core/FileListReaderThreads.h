@@ -203,6 +203,10 @@ private:
     // reading some of its files: the reading is not done and is tried again
     // from the start.
     bool Waiting = false;
+    // The process limit refused the run's thread, since WaitsForThreadSince
+    // (the clock's milliseconds) without a thread started in between.
+    bool WaitsForThread = false;
+    uint64_t WaitsForThreadSince = 0;
     // The last run ended with files that memory kept from being read; until
     // a run ends without such files, a refusal is not told again.
     bool ShortOfMemory = false;
@@ -218,9 +222,17 @@ private:
   void NothingToRead(TFileListReaderCategory category);
   // A start that memory refused, or a run that memory cut short: the reading
   // waits, and the user hears it once. A thread that the process limit
-  // refused (forMemory false) waits without a word: programs of the user's,
-  // or openers of ours, hold the places, and the values come once one ends.
+  // refused (forMemory false) waits: programs of the user's, or openers of
+  // ours, hold the places, and the values come once one ends.
   void StartRefused(TFileListReaderCategory category, bool forMemory = true);
+  // A start that the process limit refused: once one has waited for its
+  // thread as long as an opener does (kProcessLimitPatience), the user hears
+  // the cause, once a reading; the reading goes on waiting.
+  void WaitsForAThread(TFileListReaderCategory category);
+  // "Reading out <category>", as the messages name it; empty where memory
+  // has no room for it.
+  std::string ReadingOutCommand(TFileListReaderCategory category) const;
+  uint64_t Tick() const;
   // Tries again every start that memory refused.
   void RetryWaitingStarts();
   // Forgets the refusal told once no start waits.
@@ -273,6 +285,9 @@ private:
   QTimer retryTimer_;
   // The user was told that memory refused a start; cleared when none waits.
   bool refusalTold_ = false;
+  // The user was told that a start waits for a thread; cleared when the
+  // reading is done or the list emptied.
+  bool limitTold_ = false;
 };
 
 } // namespace ombrix

@@ -16,6 +16,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
@@ -74,6 +75,32 @@ inline constexpr size_t kPrintEndRoomBytes = size_t{8} << 20;
 inline void CheckFreeRoom(size_t bytes) {
   TMemoryReserve probe;
   probe.Hold(bytes);
+}
+
+// glibc gives EAGAIN both where a thread's stack finds no room and where the
+// process limit (or the system's bound on threads) is reached: with room for
+// the stack, it was the limit. Any other error is memory's.
+inline bool ThreadRefusedForMemory(int error, size_t stackBytes) {
+  if (error != EAGAIN) return true;
+  try {
+    CheckFreeRoom(stackBytes);
+  } catch (const std::bad_alloc &) {
+    return true;
+  }
+  return false;
+}
+
+// The stack of a thread that names no size of its own (std::thread's), with
+// its guard.
+inline size_t DefaultThreadStackBytes() {
+  size_t stack = size_t{8} << 20;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    size_t size = 0;
+    if (pthread_attr_getstacksize(&attr, &size) == 0 && size > 0) stack = size;
+    pthread_attr_destroy(&attr);
+  }
+  return stack + (size_t{64} << 10);
 }
 
 inline bool AddressSpaceIsLimited() {

@@ -1103,3 +1103,26 @@ TEST_F(MainWindowCommands, ACommandThatRunsOutOfMemorySaysSoAndKeepsTheList) {
     EXPECT_TRUE(prog_->isVisible());
   }
 }
+
+// Open on an entry, as the popup menu gives it, whose opener the system
+// refuses a thread while there is room for it (the process limit reached):
+// the message names that cause and the command, not memory, and the list
+// and the window go on.
+TEST_F(MainWindowCommands, AnOpenThatTheProcessLimitRefusesSaysItsCause) {
+  Start();
+  TFileListCore &core = prog_->lv_files->Core();
+  prog_->lv_files->DesktopServices().Desktop.OpenUrl = [](const QUrl &) -> bool { throw TThreadRefused(); };
+  Fill(2);
+  Select(0);
+  const TStrArray before = Names();
+  dialogs_.Messages.clear();
+  ClickPopUpEntry(RightClick(RowCenter(0)), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs_.Messages.size(), 1u) << dialogs_.LastText();
+  EXPECT_EQ(dialogs_.Messages[0].Caption, "Error");
+  // The tests run as root, whom no limit of processes holds.
+  EXPECT_EQ(dialogs_.Messages[0].Text, "This could not be done, since the system refuses new threads: Open");
+  EXPECT_EQ(Names(), before);
+  EXPECT_TRUE(core.IsConsistent());
+  EXPECT_TRUE(prog_->isVisible());
+}

@@ -656,4 +656,16 @@ TEST(FileListMemory, ACommitWhoseSyncThreadFindsNoRoomLeavesNoDescriptorOpen) {
   EXPECT_GT(std::stol(fields.at("commits")), 1);
   EXPECT_EQ(fields.at("leaked"), "0");
 }
+
+// A print into a file whose pipe's thread the process limit refuses (EAGAIN
+// with room for its stack) says so by its cause, not as a temporary file
+// that could not be made, and leaves the old file.
+TEST(FileListMemory, APrintWhosePipesThreadTheProcessLimitRefusesSaysItsCause) {
+  const std::string folder = TestFolder("print-limit");
+  std::map<std::string, std::string> fields;
+  ASSERT_TRUE(RunThreadStartHostLine(folder, "printlimit", fields));
+  EXPECT_EQ(fields.at("printed"), "0");
+  EXPECT_EQ(fields.at("cause"), "1");
+  EXPECT_EQ(fields.at("kept"), "1");
+}
 #endif

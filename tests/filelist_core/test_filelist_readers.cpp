@@ -631,8 +631,9 @@ void ExpectEveryEntryRead(ReaderHost &h, TFileListReaderCategory category) {
 // A reader thread that the system refuses with EAGAIN while there is room for
 // its stack (the process limit is reached: openers of ours or other programs
 // of the user hold the places) is not told as memory running out: the
-// reading waits without a word and reads every entry once a thread can be
-// had. Without room for the stack the same EAGAIN is memory, and told so.
+// reading waits, within the patience without a word, and reads every entry
+// once a thread can be had. Without room for the stack the same EAGAIN is
+// memory, and told so.
 TEST(FileListReaderThreads, AThreadThatTheProcessLimitRefusesWaitsWithoutAMemoryMessage) {
   struct Row {
     const char *name;
@@ -693,6 +694,90 @@ TEST(FileListReaderThreads, AThreadThatTheProcessLimitRefusesWaitsWithoutAMemory
     EXPECT_EQ(h.doneCount, doneBefore + 1);
     EXPECT_EQ(messages, row.told);
     ExpectEveryEntryRead(h, row.category);
+    std::string why;
+    EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
+  }
+}
+
+// A reading whose threads the process limit refuses for good keeps trying;
+// once it has waited as long as an opener's patience, the user hears the
+// cause once (not as memory), however long it waits on; once a place frees
+// every value comes. A new reading that waits as long is told again.
+TEST(FileListReaderThreads, AReadingThatTheProcessLimitKeepsWaitingIsToldOnceAfterThePatience) {
+  struct Row {
+    TFileListReaderCategory category;
+    const char *ext, *command;
+  } const rows[] = {
+      {flrcCheckSums, "bin", "Reading out Check Sums"},
+      {flrcAudio, "mp3", "Reading out Audio Files"},
+  };
+  static std::atomic<bool> refuse{false};
+  static std::atomic<int> refusals{0};
+  struct Seam {
+    Seam() {
+      ReaderThreadStartCheck() = [] {
+        if (!refuse) return 0;
+        ++refusals;
+        return EAGAIN;
+      };
+    }
+    ~Seam() {
+      ReaderThreadStartCheck() = nullptr;
+      refuse = false;
+    }
+  } seam;
+  const uint64_t patience = static_cast<uint64_t>(kProcessLimitPatience.count());
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.command);
+    ReaderHost h(true, true, 20);
+    std::vector<std::string> memory;
+    ReadAudioOrSha256(h, row.category, memory);
+    std::vector<std::pair<std::string, bool>> told;
+    h.core->OnThreadRefused = [&](TFileListCore &, const std::string &command, bool waits) {
+      told.push_back({command, waits});
+    };
+    const std::string dir = TestFolder("limit");
+    // Refused from the adding's start of the readers on, and by the retries.
+    auto readingRefused = [&](const char *name) {
+      h.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { refuse = true; };
+      refusals = 0;
+      AddAll(*h.core, MakeFiles(dir, name, 3, row.ext));
+      h.core->OnAddingDone = {};
+      const int after = refusals;
+      return RunEventsUntil(h, [&] { return refusals >= after + 3; });
+    };
+    auto moreRefusals = [&] {
+      const int now = refusals;
+      return RunEventsUntil(h, [&] { return refusals >= now + 3; });
+    };
+    ASSERT_TRUE(readingRefused("a"));
+    // Just short of the patience: not yet.
+    h.clock.now += patience - 1;
+    ASSERT_TRUE(moreRefusals());
+    EXPECT_TRUE(told.empty());
+    h.clock.now += 1;
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return !told.empty(); }));
+    const std::vector<std::pair<std::string, bool>> once = {{row.command, true}};
+    EXPECT_EQ(told, once);
+    // Waiting on, however long: not told again.
+    h.clock.now += 10 * patience;
+    ASSERT_TRUE(moreRefusals());
+    EXPECT_EQ(told, once);
+    EXPECT_FALSE(h.core->IsReadingOutDone());
+    // A place frees: every value comes.
+    refuse = false;
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+    ExpectEveryEntryRead(h, row.category);
+    EXPECT_EQ(told, once);
+    // A new reading that waits as long is told again.
+    ASSERT_TRUE(readingRefused("b"));
+    h.clock.now += patience;
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return told.size() == 2; }));
+    EXPECT_EQ(told.back(), once.front());
+    refuse = false;
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
+    ExpectEveryEntryRead(h, row.category);
+    EXPECT_TRUE(memory.empty());
     std::string why;
     EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
   }

@@ -21,14 +21,25 @@
 // lets its sync run on a thread of its own, with the k-th allocation of the
 // commit refused, for k = 1, 2, ... until a commit meets no refusal. One line:
 //   commits <k of the commit without refusal> leaked <descriptors left open>
-// Usage: thread_start_host <folder> none|offmain|first|helpers|sheetclose|syncsweep
+// Or ("printlimit") a print into a PDF file in the folder, whose pipe's
+// thread every thread start refuses with EAGAIN, as a limit of the user's
+// processes would (which root is not held to). One line:
+//   printed <0|1> cause <1: the error names the limit's cause> kept <1: the old file stands>
+// Usage: thread_start_host <folder> none|offmain|first|helpers|sheetclose|syncsweep|printlimit
 #include "base/OBLFileReplace.h"
 #include "filelist/core/FileListCore.h"
 #include "filelist/core/FileListReaderThreads.h"
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
+#include "output/OBLFileListExportSource.h"
+#include "output/OBLFileListImage.h"
+#include "texts/SprFailureTexts.h"
+#include "texts/SprResGlobal.h"
+#include "texts/SprResProgram.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPrinter>
 #include <QThread>
 
 #include <dirent.h>
@@ -41,6 +52,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -61,6 +74,8 @@ std::atomic<long> helpersStarted{0};
 std::atomic<long> threadsRefused{0};
 std::atomic<long> mainStarted{0};
 std::atomic<long> registeredOffMain{0};
+// Every thread start is refused with EAGAIN while it is set.
+std::atomic<bool> refuseThreads{false};
 // The program's own, so set up with each thread, without allocating.
 thread_local bool mainThread = false;
 thread_local long allocations = 0;
@@ -105,6 +120,7 @@ void *Started(void *given) {
 extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *), void *arg) {
   using TCreate = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
   static const auto create = reinterpret_cast<TCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
+  if (refuseThreads) return EAGAIN;
   auto *start = static_cast<TStart *>(__libc_malloc(sizeof(TStart)));
   if (!create || !start) {
     std::free(start);
@@ -181,6 +197,30 @@ int SyncSweep(const std::string &folder) {
   return 0;
 }
 
+int PrintLimit(int argc, char **argv, const std::string &folder) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  RegisterProgramTexts();
+  LoadLanguage(0);
+  const std::string pdf = folder + "/list.pdf";
+  { std::ofstream(pdf) << "old"; }
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(pdf));
+  TFileListCore core;
+  std::string error;
+  refuseThreads = true;
+  const bool printed = Print(TFileListCoreExportSource(core), std::move(printer), "t", &error);
+  refuseThreads = false;
+  std::ifstream in(pdf);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::fprintf(stderr, "%s\n", error.c_str());
+  std::printf("printed %d cause %d kept %d\n", printed ? 1 : 0,
+              error == "The file could not be written, since " + ThreadRefusalCause() + "." ? 1 : 0,
+              kept == "old" ? 1 : 0);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -189,6 +229,7 @@ int main(int argc, char **argv) {
   const std::string folder = argv[1], mode = argv[2];
   if (mode == "sheetclose") return SheetClose();
   if (mode == "syncsweep") return SyncSweep(folder);
+  if (mode == "printlimit") return PrintLimit(argc, argv, folder);
   const int wanted = mode == "offmain" ? kOffMain
                      : mode == "first"  ? kFirst
                      : mode == "helpers" ? kHelpers

@@ -685,19 +685,39 @@ TEST(DesktopServices, OpenUrlStartsXdgOpenOrLeavesItToQt) {
 }
 
 #ifdef OMBRIX_OPEN_LIMIT_HOST
+namespace {
+
+// The opening program's lines, with a stand-in xdg-open first in PATH that
+// appends its argument to log.
+std::string RunOpenLimitHost(const std::string &arguments, std::string &log) {
+  const std::string folder = testutil::TestFolder("open_limit_");
+  log = folder + "log";
+  testutil::WriteFile(folder + "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + testutil::ShellQuote(log) + "\n");
+  ::chmod((folder + "xdg-open").c_str(), 0755);
+  const TScopedPath path(folder + ":/usr/bin:/bin");
+  return testutil::RunCommand(testutil::ShellQuote(OMBRIX_OPEN_LIMIT_HOST) + " " + testutil::ShellQuote(log) +
+                              arguments);
+}
+
+} // namespace
+
 // Under an address-space limit an open that memory refuses says so at once
 // and starts nothing, nor does it fall back to Qt's opening, which would
 // fork the whole process; with the room back the next one opens.
 TEST(DesktopServices, OpenThatMemoryRefusesFailsWithoutFallingBackToQt) {
-  const std::string folder = testutil::TestFolder("open_limit_");
-  const std::string log = folder + "log";
-  testutil::WriteFile(folder + "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + testutil::ShellQuote(log) + "\n");
-  ::chmod((folder + "xdg-open").c_str(), 0755);
-  const TScopedPath path(folder + ":/usr/bin:/bin");
-  const std::string out = testutil::RunCommand(testutil::ShellQuote(OMBRIX_OPEN_LIMIT_HOST) + " " +
-                                               testutil::ShellQuote(log));
-  EXPECT_EQ(out, "open without-room refused\nopen with-room asked\nqt 0\n");
+  std::string log;
+  EXPECT_EQ(RunOpenLimitHost("", log), "open without-room refused\nopen with-room asked\nqt 0\n");
   EXPECT_EQ(testutil::ReadBytes(log), "file:///with-room\n");
+}
+
+// The starter's thread refused with EAGAIN while there is room for its stack
+// (the process limit reached, by a seam: the tests run as root) is told by
+// its cause, not as memory; nothing starts, not even Qt's opening, and the
+// next open, with a place again, opens.
+TEST(DesktopServices, OpenThatTheProcessLimitRefusesIsToldByItsCause) {
+  std::string log;
+  EXPECT_EQ(RunOpenLimitHost(" threads", log), "open at-the-limit limit\nopen with-a-place asked\nqt 0\n");
+  EXPECT_EQ(testutil::ReadBytes(log), "file:///with-a-place\n");
 }
 #endif
 

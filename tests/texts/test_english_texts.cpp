@@ -1,3 +1,4 @@
+#include "texts/SprFailureTexts.h"
 #include "texts/SprPublisher.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
@@ -268,7 +269,7 @@ TEST(EnglishTexts, FixedAndDerivedTexts) {
 
 TEST(EnglishTexts, ExactlyTheTextlessIdsAreEmpty) {
   LoadEnglish();
-  ASSERT_EQ(TextTable.Length(), 1110);
+  ASSERT_EQ(TextTable.Length(), 1115);
   for (int32_t id = 0; id < TextTable.Length(); ++id) {
     const bool textless = id == 0 || (id >= 816 && id <= 872);
     EXPECT_EQ(TextTable[id].empty(), textless) << "id " << id;
@@ -372,4 +373,33 @@ TEST(DerivedTexts, ProgramTextsUseTheGivenBase) {
   EXPECT_EQ(TextTable[1000 + 146], "HTML");
   EXPECT_EQ(TextTable[1000 + 67], "Export Text");
   EXPECT_EQ(TextTable[1000 + 117], "Text - BOM"); // reads 1054 of the real base
+}
+
+// A thread the system refused while there was room for it is told by its
+// cause: the limit of the user's processes where one holds, else the
+// system's refusal; the command that could not be done, or the reading
+// that waits, is named after it. In German as well.
+TEST(FailureTexts, ARefusedThreadIsToldByTheLimitOfProcesses) {
+  struct Row {
+    int32_t language;
+    uint64_t limit;
+    const char *cause;
+  } const rows[] = {
+      {0, 7, "the processes of this user are limited to 7 (ulimit -u)"},
+      {0, 0, "the system refuses new threads"},
+      {1, 7, "die Prozesse dieses Benutzers sind auf 7 begrenzt (ulimit -u)"},
+      {1, 0, "das System verweigert neue Threads"},
+  };
+  RegisterProgramTexts();
+  for (const Row &r : rows) {
+    LoadLanguage(r.language);
+    EXPECT_EQ(ThreadRefusalCause(r.limit), r.cause) << r.language << " " << r.limit;
+  }
+  LoadLanguage(0);
+  // The tests run as root, whom no limit holds.
+  const std::string cause = ThreadRefusalCause();
+  EXPECT_EQ(ThreadRefusedText("Open", false), "This could not be done, since " + cause + ": Open");
+  EXPECT_EQ(ThreadRefusedText("Reading out Check Sums", true),
+            "This waits, since " + cause + ": Reading out Check Sums\r\nIt goes on as soon as the system allows a "
+            "new thread.");
 }

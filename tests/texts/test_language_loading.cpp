@@ -41,10 +41,10 @@ TEST(TextTable, CheckedAccessor) {
   const Row rows[] = {
       {-1, ""}, {INT32_MIN, ""}, {0, ""}, {1, "Information"},
       {896, "Characters from <X> to <Y>"}, {897, "Save List"},
-      {1110, ""}, {INT32_MAX, ""},
+      {1115, ""}, {INT32_MAX, ""},
   };
   for (const Row &r : rows) EXPECT_EQ(TextTable[r.id], r.text) << r.id;
-  EXPECT_FALSE(TextTable[1109].empty());
+  EXPECT_FALSE(TextTable[1114].empty());
 }
 
 TEST(TextTable, WritersStayInsideTheTable) {
@@ -64,7 +64,7 @@ TEST(TextTable, WritersStayInsideTheTable) {
 
 TEST(LanguageLoading, EnglishHasEveryEntry) {
   const auto english = EnglishSnapshot();
-  ASSERT_EQ(english.size(), 1110u);
+  ASSERT_EQ(english.size(), 1115u);
   EXPECT_EQ(english[0], "");
   EXPECT_EQ(english[1], "Information");
   EXPECT_EQ(english[897], "Save List");
@@ -85,8 +85,8 @@ TEST(LanguageLoading, EveryLanguageStandsOnEnglish) {
   const auto english = EnglishSnapshot();
   for (int32_t id = 0; id < 14; ++id) {
     LoadLanguage(id);
-    ASSERT_EQ(TextTable.Length(), 1110) << "language " << id;
-    for (int32_t t = 0; t < 1110; ++t) {
+    ASSERT_EQ(TextTable.Length(), 1115) << "language " << id;
+    for (int32_t t = 0; t < 1115; ++t) {
       EXPECT_EQ(TextTable[t].empty(), english[size_t(t)].empty()) << "language " << id << " text " << t;
     }
     for (int32_t t : {0, 873, 874, 875, 876, 877, 878, 885, 886, 979, 983, 1043, 1054}) {
@@ -148,7 +148,7 @@ TEST(LanguageChange, SwitchNotifiesAfterTheLoad) {
   notifier.Remove(b);    // twice: ignored
   notifier.Remove(4711); // unknown: ignored
   notifier.Notify(13);
-  EXPECT_EQ(log, (std::vector<std::string>{"a1:Liste speichern:1110", "b1", "a0:Save List:1110", "b0", "a13:Save List:1110"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a1:Liste speichern:1115", "b1", "a0:Save List:1115", "b0", "a13:Save List:1115"}));
   EXPECT_EQ(notifier.Add(nullptr), 0);
 }
 

@@ -86,20 +86,20 @@ constexpr const char *kProgramLeftShort =
     "905, 909, 914, 921-923, 925-933, 936-941, 963";
 
 const LanguageTables kLanguages[] = {
-    {"DE", CommonTextsDE, ProgramTextsDE, 807, 109, "289", ""},
-    {"DA", CommonTextsDA, ProgramTextsDA, 508, 81, kLeftDA,
+    {"DE", CommonTextsDE, ProgramTextsDE, 807, 114, "289", ""},
+    {"DA", CommonTextsDA, ProgramTextsDA, 508, 86, kLeftDA,
      "905, 909, 911, 914-919, 921-923, 925-933, 936-941, 963"},
-    {"PTBR", CommonTextsPTBR, ProgramTextsPTBR, 644, 87, kLeftPTBRNL, kProgramLeftShort},
-    {"ES", CommonTextsES, ProgramTextsES, 789, 108, kLeftES, "914"},
-    {"ZHSIMP", CommonTextsZHSIMP, ProgramTextsZHSIMP, 685, 87, kLeftZHSIMP, kProgramLeftShort},
-    {"FR", CommonTextsFR, ProgramTextsFR, 787, 108, kLeftFR, "914"},
-    {"RU", CommonTextsRU, ProgramTextsRU, 687, 87, kLeftRU, kProgramLeftShort},
-    {"NL", CommonTextsNL, ProgramTextsNL, 644, 87, kLeftPTBRNL, kProgramLeftShort},
-    {"IT", CommonTextsIT, ProgramTextsIT, 618, 86, kLeftIT,
+    {"PTBR", CommonTextsPTBR, ProgramTextsPTBR, 644, 92, kLeftPTBRNL, kProgramLeftShort},
+    {"ES", CommonTextsES, ProgramTextsES, 789, 113, kLeftES, "914"},
+    {"ZHSIMP", CommonTextsZHSIMP, ProgramTextsZHSIMP, 685, 92, kLeftZHSIMP, kProgramLeftShort},
+    {"FR", CommonTextsFR, ProgramTextsFR, 787, 113, kLeftFR, "914"},
+    {"RU", CommonTextsRU, ProgramTextsRU, 687, 92, kLeftRU, kProgramLeftShort},
+    {"NL", CommonTextsNL, ProgramTextsNL, 644, 92, kLeftPTBRNL, kProgramLeftShort},
+    {"IT", CommonTextsIT, ProgramTextsIT, 618, 91, kLeftIT,
      "905, 909, 911, 914, 921-923, 925-933, 936-941, 963"},
-    {"JA", CommonTextsJA, ProgramTextsJA, 664, 87, kLeftJA, kProgramLeftShort},
-    {"PL", CommonTextsPL, ProgramTextsPL, 694, 87, kLeftPL, kProgramLeftShort},
-    {"AR", CommonTextsAR, ProgramTextsAR, 724, 107, kLeftAR, "905, 963"},
+    {"JA", CommonTextsJA, ProgramTextsJA, 664, 92, kLeftJA, kProgramLeftShort},
+    {"PL", CommonTextsPL, ProgramTextsPL, 694, 92, kLeftPL, kProgramLeftShort},
+    {"AR", CommonTextsAR, ProgramTextsAR, 724, 112, kLeftAR, "905, 963"},
 };
 
 std::set<int32_t> ParseRanges(const char *list) {
@@ -209,7 +209,7 @@ TEST(TranslationTables, LanguageDataIsConsistent) {
   int32_t englishCommon = 0, englishProgram = 0;
   for (const auto &[id, text] : english) (id < ProgramTextBase ? englishCommon : englishProgram)++;
   ASSERT_EQ(englishCommon, 808);
-  ASSERT_EQ(englishProgram, 109);
+  ASSERT_EQ(englishProgram, 114);
   for (const LanguageTables &lang : kLanguages) {
     const auto commonLeft = ParseRanges(lang.commonEnglish);
     const auto programLeft = ParseRanges(lang.programEnglish);
