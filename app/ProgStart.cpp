@@ -195,8 +195,12 @@ size_t WindowRoomBytes(const std::vector<QSize> &screenPixels) {
 std::string ThreadsRefusedMessage(uint64_t processLimit) {
   std::string message = "Ombrix could not start: the system refused it the threads its window needs";
   if (processLimit == 0) return message + ".";
-  // Before the window no language is loaded: the start speaks English.
-  if (TextTable.IsEmpty()) LoadLanguage(0);
+  // Before the window no language is loaded: the start speaks English, with
+  // the program's texts, whoever asks first.
+  if (TextTable.IsEmpty()) {
+    RegisterProgramTexts();
+    LoadLanguage(0);
+  }
   return message + ", and " + ProcessLimitText(processLimit) + ".";
 }
 
