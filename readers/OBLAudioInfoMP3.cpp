@@ -232,8 +232,14 @@ int32_t TID3v2Tag::ReadFrames(int64_t start, TFileReader &stream) {
       openPlace[field] = Frames.size();
       Frames.emplace_back();
     }
+    // A place taken over keeps its buffers' room: a tag of millions of tiny
+    // frames then costs no allocation per frame. Only a content that telling
+    // the description decoded goes.
     TID3v2Frame &frame = Frames[openPlace[field]];
-    frame = TID3v2Frame();
+    if (frame.Decoded) {
+      frame.Data = TBuffer();
+      frame.Decoded = false;
+    }
     frame.ID.assign(reinterpret_cast<const char *>(fh), idLen);
     frame.Size = size;
     frame.Flags = VersionMajor == 2 ? 0 : fh[9];

@@ -656,9 +656,13 @@ TEST(AudioID3v2, TheCommentAfterManyDescribedOnesReads) {
     int described; // before the user's comment
     int describedAfter;
     bool laterPlain; // one more without description at the end
+    // Right before the user's comment, one whose description has no ASCII
+    // letter, so that telling it empty or not decodes it.
+    bool decodedBefore = false;
   } rows[] = {{"17 described first", 17, 0, false},
               {"17 described first, 3 after", 17, 3, false},
-              {"40 described first, then one of each", 40, 1, true}};
+              {"40 described first, then one of each", 40, 1, true},
+              {"17 described first, one of them told by decoding it", 17, 0, false, true}};
   for (uint8_t major : {uint8_t(3), uint8_t(4)}) {
     for (const Row &r : rows) {
       SCOPED_TRACE(testing::Message() << "ID3v2." << int(major) << ", " << r.what);
@@ -673,6 +677,7 @@ TEST(AudioID3v2, TheCommentAfterManyDescribedOnesReads) {
         body += comm(descriptions[k] + (size_t(i) == k ? std::string() : std::to_string(i)),
                      " 00000A2B 00000A2B 00003C1F 00003C1F");
       }
+      if (r.decodedBefore) body += comm(major == 4 ? "\xC3\xA9" : "\xE9", "accent");
       body += comm("", "The user comment");
       for (int i = 0; i < r.describedAfter; ++i) body += comm(descriptions[i], " 0000");
       if (r.laterPlain) body += comm("", "A later comment");
