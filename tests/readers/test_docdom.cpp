@@ -359,8 +359,9 @@ TEST(DocDOM, KeptTagsLeaveOutWhatNoReaderLooksAt) {
       EXPECT_EQ(Shape(dom.Document()), r.shape);
     }
   }
-  // A kept element's tree is the one made without kept tags.
-  const std::string page = "<r><v>skip</v><t id='a' class='b c'>x<br>y<p>z</p></t></r>";
+  // A kept element's tree is the one made without kept tags, with its empty
+  // and self-closing elements that no field reads.
+  const std::string page = "<r><v>skip</v><t id='a' class='b c'><e></e><w/>x<br>y<p>z</p></t></r>";
   TDocDOM filtered, whole;
   filtered.SetKeptTags(kept);
   filtered.LoadFromString(page);
