@@ -259,6 +259,7 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName, const std::atom
   Clear();
   sectionBudget_ = maxSectionTextTotal;
   inflatedBytes_ = 0;
+  objectStreamBytesRead_ = 0;
   stop_ = stop;
   const bool read = Load(fileName);
   stop_ = nullptr;
@@ -692,6 +693,7 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
   size_t used = 0;
   const std::string text =
       ReadPlainObject(reader, it->second.offset, std::min(kMaxObjectText, objectStreamTextBudget_), &used);
+  objectStreamBytesRead_ += static_cast<size_t>(std::max<int64_t>(reader.Position() - it->second.offset, 0));
   // Object streams do not overlap in a sound file, so together their texts
   // are never longer than the file: many rows naming streams at one big
   // offset read it about once, not once per stream.

@@ -103,6 +103,8 @@ public:
   const TXRefTable &XRefTable() const { return table_; }
   // Bytes the last read inflated, also those of streams given up.
   size_t InflatedBytes() const { return inflatedBytes_; }
+  // Bytes the last read took from the file for object streams' objects.
+  size_t ObjectStreamBytesRead() const { return objectStreamBytesRead_; }
 
 private:
   // What one object's text may hold.
@@ -157,6 +159,7 @@ private:
   size_t inflateBudget_ = 0;
   size_t inflatedBytes_ = 0;
   size_t objectStreamTextBudget_ = 0; // bytes read for object stream objects
+  size_t objectStreamBytesRead_ = 0;
   const std::atomic<bool> *stop_ = nullptr;
 };
 

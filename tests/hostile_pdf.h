@@ -91,12 +91,13 @@ inline void AppendRow(std::string &rows, int type, uint32_t field2, int field3) 
 // object streams (objects 3 on) of one object and zeros zero bytes each,
 // found through type-2 rows of a cross-reference stream. With infoPacked,
 // object 1 is an object stream that holds the Info dictionary, the last
-// object of the file.
-inline std::string ObjectStreamsPDF(int streams, size_t zeros, bool infoPacked = false) {
+// object of the file. A padding makes the file that many bytes larger.
+inline std::string ObjectStreamsPDF(int streams, size_t zeros, bool infoPacked = false, size_t padding = 0) {
   const std::string blob = DeflatedZeros(zeros, "20 0 ");
   const int xrefNumber = 3 + streams;
   const int info = infoPacked ? xrefNumber + 1 + streams : 1;
   std::string s = "%PDF-1.5\n";
+  if (padding > 0) s += "%" + std::string(padding, ' ') + "\n";
   std::vector<size_t> at;
   at.push_back(s.size());
   if (infoPacked) {

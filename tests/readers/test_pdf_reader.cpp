@@ -424,6 +424,50 @@ TEST(PdfReader, ManyObjectStreamsAtOneOffsetReadABoundedAmount) {
   EXPECT_EQ(pdf.PageCount(), 0);
   EXPECT_EQ(pdf.MetaTitle(), "");
   EXPECT_EQ(pdf.XRefTable().size(), size_t(2 * n + 1)); // type-0 rows add nothing
+  // Twice the file at most (the page count, then the values), and the last
+  // read's piece past that.
+  EXPECT_LE(pdf.ObjectStreamBytesRead(), 2 * s.size() + 2000);
+  EXPECT_GE(pdf.ObjectStreamBytesRead(), 2 * s.size());
+}
+
+// Twelve thousand rows naming as many object streams that are one object
+// ending at once: each read takes a piece of the file but finds only a few
+// bytes of object, so each stream costs the least a real one takes of the
+// file (64 bytes) against twice the file, and the reads stop there.
+TEST(PdfReader, TinyObjectStreamsCostTheLeastARealOneTakes) {
+  std::string s = "%PDF-1.5\n1 0 obj\nendobj\n" + std::string(256u << 10, ' ') + "\n";
+  const size_t xrefAt = s.size();
+  const int n = 12000;
+  std::string rows;
+  auto row = [&](int type, uint32_t field2, int field3) { AppendXRefRow(rows, type, field2, field3); };
+  row(0, 0, 65535);
+  for (int i = 1; i <= n; ++i) row(2, uint32_t(n + i), 0); // objects 1..n in streams n+1..2n
+  for (int i = 1; i <= n; ++i) row(1, 9, 0);               // every stream the empty object at offset 9
+  row(1, uint32_t(xrefAt), 0);
+  const std::string packed = Deflate(rows);
+  s += std::to_string(2 * n + 1) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(2 * n + 2) +
+       " /W [1 4 2] /Root 1 0 R /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  TDocumentInfoPDF pdf(WriteTemp("tiny-streams.pdf", s));
+  EXPECT_EQ(pdf.PageCount(), 0);
+  ASSERT_EQ(pdf.XRefTable().size(), size_t(2 * n + 1));
+  // A read takes a piece of 1,000 bytes; the least cost lets this many.
+  const size_t reads = (2 * s.size() + 1000) / 64 + 1;
+  ASSERT_LT(reads, size_t(n));
+  EXPECT_LE(pdf.ObjectStreamBytesRead(), reads * 1000);
+}
+
+// In a file large enough that its inflate budget passes what one stream may
+// inflate, an object stream of 100 MiB is given up at that bound instead of
+// being inflated and kept whole.
+TEST(PdfReader, OneStreamInflatesNoMoreThanItsOwnBound) {
+  const std::string bytes = hostilepdf::ObjectStreamsPDF(1, size_t{100} << 20, false, size_t{2} << 20);
+  ASSERT_GT(TDocumentInfoPDF::InflateBudget(int64_t(bytes.size())), TDocumentInfoPDF::kMaxStreamBytes + 16384);
+  TDocumentInfoPDF pdf(WriteTemp("one-big-stream.pdf", bytes));
+  EXPECT_GE(pdf.InflatedBytes(), TDocumentInfoPDF::kMaxStreamBytes);
+  // One piece of zlib's output past it, and the cross-reference stream's rows.
+  EXPECT_LE(pdf.InflatedBytes(), TDocumentInfoPDF::kMaxStreamBytes + 16384 + 1024);
+  EXPECT_EQ(pdf.MetaTitle(), "Streams of zeros");
 }
 
 // Everything one file inflates counts against one budget, its least one for
