@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace ombrix;
@@ -220,6 +222,14 @@ TEST(AudioHostile, ATagOfTinyFramesKeepsAFewFramesPerField) {
   for (const auto &fr : v2.Frames) stored += fr.Stored.size() + fr.ID.capacity();
   EXPECT_LE(v2.Frames.size(), 4u * 17u);
   EXPECT_LE(stored, 4096u);
+  // The first sixteen of an ID and the last; comments also the first
+  // without description after them.
+  const auto kept = [&](const std::string &id) {
+    return std::count_if(v2.Frames.begin(), v2.Frames.end(), [&](const TID3v2Frame &fr) { return fr.ID == id; });
+  };
+  EXPECT_EQ(kept("TT2"), 17);
+  EXPECT_EQ(kept("TAL"), 17);
+  EXPECT_EQ(kept("COM"), 18);
   EXPECT_EQ(v2.GetText(id3fTitle), "Last title");
   EXPECT_EQ(v2.GetText(id3fArtist), "Artist");
   EXPECT_EQ(v2.GetText(id3fAlbum), "");
