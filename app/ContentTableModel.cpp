@@ -27,12 +27,14 @@ int TContentTableModel::rowCount(const QModelIndex &parent) const {
 int TContentTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
 
 namespace {
-// The grid lays out what it is handed, a long value as its shown part; a copy
-// takes the whole cell. One line per cell, in the order its characters really have.
+// The grid lays out what it is handed: a long value as its shown part, on one
+// line, in the order its characters really have. A copy takes the whole cell
+// as it is.
 QString Cell(const TContentTable &table, size_t row, int column, bool whole) {
   if (column < 0) return {};
   const std::string_view cell = table.Cell(row, static_cast<size_t>(column));
-  return CellTextInLine(whole ? cell : UTF8ShownPart(cell));
+  if (whole) return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+  return CellTextInLine(UTF8ShownPart(cell));
 }
 } // namespace
 

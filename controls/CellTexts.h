@@ -11,7 +11,8 @@ class QAbstractItemView;
 
 namespace ombrix {
 
-// The whole text of a cell whose DisplayRole is its shown part.
+// The whole text of a cell whose DisplayRole is its shown part, with its
+// characters as they are: a copy is data.
 inline constexpr int WholeTextRole = Qt::UserRole + 0x100;
 
 // A cell's text on one line as a view shows it (UTF8ShownInLine): a name with

@@ -52,7 +52,7 @@ QString TFileListModel::CellText(int32_t row, int32_t column) const {
 QString TFileListModel::WholeCellText(int32_t row, int32_t column) const {
   std::string text;
   if (!core_.GetCellText(row, column, text)) return {};
-  return CellTextInLine(text);
+  return QString::fromStdString(text);
 }
 
 QVariant TFileListModel::data(const QModelIndex &index, int role) const {

@@ -39,7 +39,8 @@ public:
 
   // The text of a cell as the list shows it: a long value's shown part.
   QString CellText(int32_t row, int32_t column) const;
-  // The whole text of that cell on one line (WholeTextRole), as a copy takes it.
+  // The whole text of that cell with its characters as they are (WholeTextRole):
+  // a copy is data, not display.
   QString WholeCellText(int32_t row, int32_t column) const;
 
   const TFileListViewHeader &Header() const { return header_; }

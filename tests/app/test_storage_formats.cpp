@@ -12,6 +12,7 @@
 #include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
+#include "controls/CellTexts.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/OBLDialogs.h"
 #include "controls/OBLImageAndPrintObj.h"
@@ -619,6 +620,10 @@ TEST_F(StorageFormats, GridOfTwoColumnsAndThreeEntries) {
   EXPECT_EQ(odd.index(0, 0).data().toString(), QString("line break"));
   EXPECT_EQ(odd.index(0, 1).data().toString(), QString::fromUtf8("bad\xEF\xBF\xBD"));
   EXPECT_EQ(odd.index(0, 2).data().toString(), QString::fromUtf8("\xEF\xBF\xBDTXT.exe"));
+  // What a copy takes is the cell as it is, invalid bytes as U+FFFD.
+  EXPECT_EQ(odd.index(0, 0).data(WholeTextRole).toString(), QString("line\nbreak"));
+  EXPECT_EQ(odd.index(0, 1).data(WholeTextRole).toString(), QString::fromUtf8("bad\xEF\xBF\xBD"));
+  EXPECT_EQ(odd.index(0, 2).data(WholeTextRole).toString(), QString::fromUtf8("\xE2\x80\xAETXT.exe"));
 }
 
 TEST_F(StorageFormats, EmptyListGivesTheWritersTextAnEmptyPictureAndNoCells) {

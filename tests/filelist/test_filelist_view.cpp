@@ -812,8 +812,8 @@ TEST(FileListView, ACellOfSixteenMebibytesIsLaidOutAsItsShownPart) {
   host.view->setStyle(nullptr);
 }
 
-// Ctrl+C on a cell, after a click on it, copies the whole value, however long;
-// the view is still handed the shown part.
+// Ctrl+C on a cell, after a click on it, copies the whole value, however long,
+// with its characters as they are; the view is still handed the shown part.
 TEST(FileListView, CtrlCOnACellCopiesItsWholeValue) {
   std::string eleven(11014, 'x');
   for (size_t i = 0; i + 12 <= eleven.size(); i += 12) eleven.replace(i, 12, "Night Drive ");
@@ -826,7 +826,9 @@ TEST(FileListView, CtrlCOnACellCopiesItsWholeValue) {
   } cases[] = {{"short", "Night Drive"},
                {"11,014 characters", eleven},
                {"6,000 two-byte characters", accented},
-               {"16 MiB", SixteenMebibyteText()}};
+               {"16 MiB", SixteenMebibyteText()},
+               // The list shows it on one line in its own order; the copy is data.
+               {"a line break and a right-to-left override", "Night\nDrive \xE2\x80\xAEgnos"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     ViewHost host(2);
