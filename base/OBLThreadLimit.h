@@ -3,6 +3,7 @@
 // reached, the system refuses a new thread (EAGAIN) however much memory is
 // free, until another process or thread of the user ends.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -15,6 +16,11 @@ inline constexpr std::chrono::milliseconds kProcessLimitPatience{10000};
 // The limit of the user's processes and threads; 0 where none holds (the
 // system does not hold root to it).
 uint64_t UserProcessLimit();
+
+// Whether a thread's stack of bytes finds room now: glibc refuses a thread
+// with EAGAIN both where its stack finds none and where the limit is
+// reached, and with room for the stack it was the limit.
+bool StackFindsRoom(size_t bytes);
 
 // Thrown where the system refused a thread while there was room for its
 // stack: the process limit, not memory (std::bad_alloc), kept it.

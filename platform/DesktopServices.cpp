@@ -18,7 +18,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 
@@ -124,8 +123,7 @@ public:
     }
     if (error != 0) {
       queue_.pop_back();
-      // glibc says EAGAIN for a stack without room as well.
-      if (error == EAGAIN && RoomForStack(kStackBytes)) throw TThreadRefused();
+      if (error == EAGAIN && StackFindsRoom(kStackBytes)) throw TThreadRefused();
       throw std::bad_alloc();
     }
     running_ = true;
@@ -143,15 +141,6 @@ private:
   // The shortest spacing of looks while nothing is started.
   static constexpr std::chrono::milliseconds kFirstLook{10};
   static constexpr size_t kStackBytes = 256 * 1024;
-
-  // Whether a stack of bytes finds room now: an untouched mapping, given
-  // back at once.
-  static bool RoomForStack(size_t bytes) {
-    void *room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (room == MAP_FAILED) return false;
-    ::munmap(room, bytes);
-    return true;
-  }
 
   static void *Run(void *data) {
     static_cast<TStarter *>(data)->Work();

@@ -9,6 +9,7 @@
 // an address-space limit (`ulimit -v`) and, under strict overcommit, against
 // the commit limit, as the allocations it stands for will; since no page of
 // it is touched it costs no resident memory.
+#include "base/OBLThreadLimit.h"
 #include "filelist/core/FileListArray.h"
 
 #include <malloc.h>
@@ -77,17 +78,18 @@ inline void CheckFreeRoom(size_t bytes) {
   probe.Hold(bytes);
 }
 
-// glibc gives EAGAIN both where a thread's stack finds no room and where the
-// process limit (or the system's bound on threads) is reached: with room for
-// the stack, it was the limit. Any other error is memory's.
+// Whether the system refused a thread for want of memory: any error but
+// EAGAIN, and EAGAIN where the stack finds no room (StackFindsRoom), or the
+// tests' ArrayRoomCheck refuses it. EAGAIN with room for the stack was the
+// process limit (or the system's bound on threads).
 inline bool ThreadRefusedForMemory(int error, size_t stackBytes) {
   if (error != EAGAIN) return true;
   try {
-    CheckFreeRoom(stackBytes);
+    CheckArrayRoom(stackBytes);
   } catch (const std::bad_alloc &) {
     return true;
   }
-  return false;
+  return !StackFindsRoom(stackBytes);
 }
 
 // The stack of a thread that names no size of its own (std::thread's), with
