@@ -659,13 +659,19 @@ TEST(FileListMemory, ACommitWhoseSyncThreadFindsNoRoomLeavesNoDescriptorOpen) {
 
 // A print into a file whose pipe's thread the process limit refuses (EAGAIN
 // with room for its stack) says so by its cause, not as a temporary file
-// that could not be made, and leaves the old file.
+// that could not be made, and leaves the old file; without room for the
+// stack it is the pipe's failure, as before.
 TEST(FileListMemory, APrintWhosePipesThreadTheProcessLimitRefusesSaysItsCause) {
-  const std::string folder = TestFolder("print-limit");
-  std::map<std::string, std::string> fields;
-  ASSERT_TRUE(RunThreadStartHostLine(folder, "printlimit", fields));
-  EXPECT_EQ(fields.at("printed"), "0");
-  EXPECT_EQ(fields.at("cause"), "1");
-  EXPECT_EQ(fields.at("kept"), "1");
+  for (const char *mode : {"printlimit", "printnoroom"}) {
+    SCOPED_TRACE(mode);
+    const bool limit = std::string(mode) == "printlimit";
+    const std::string folder = TestFolder(std::string("print-") + mode);
+    std::map<std::string, std::string> fields;
+    ASSERT_TRUE(RunThreadStartHostLine(folder, mode, fields));
+    EXPECT_EQ(fields.at("printed"), "0");
+    EXPECT_EQ(fields.at("cause"), limit ? "1" : "0");
+    EXPECT_EQ(fields.at("tempfile"), limit ? "0" : "1");
+    EXPECT_EQ(fields.at("kept"), "1");
+  }
 }
 #endif

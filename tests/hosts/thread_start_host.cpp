@@ -23,12 +23,15 @@
 //   commits <k of the commit without refusal> leaked <descriptors left open>
 // Or ("printlimit") a print into a PDF file in the folder, whose pipe's
 // thread every thread start refuses with EAGAIN, as a limit of the user's
-// processes would (which root is not held to). One line:
-//   printed <0|1> cause <1: the error names the limit's cause> kept <1: the old file stands>
-// Usage: thread_start_host <folder> none|offmain|first|helpers|sheetclose|syncsweep|printlimit
+// processes would (which root is not held to); "printnoroom" the same with
+// no room for the thread's stack, as glibc also says EAGAIN then. One line:
+//   printed <0|1> cause <1: the error names the limit's cause> tempfile <1: the
+//   error is the pipe's, a temporary file not made> kept <1: the old file stands>
+// Usage: thread_start_host <folder> none|offmain|first|helpers|sheetclose|syncsweep|printlimit|printnoroom
 #include "base/OBLFileReplace.h"
 #include "filelist/core/FileListCore.h"
 #include "filelist/core/FileListReaderThreads.h"
+#include "filelist/core/FileListReserve.h"
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
 #include "output/OBLFileListExportSource.h"
 #include "output/OBLFileListImage.h"
@@ -197,7 +200,7 @@ int SyncSweep(const std::string &folder) {
   return 0;
 }
 
-int PrintLimit(int argc, char **argv, const std::string &folder) {
+int PrintLimit(int argc, char **argv, const std::string &folder, bool stackRoom) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   RegisterProgramTexts();
@@ -210,14 +213,19 @@ int PrintLimit(int argc, char **argv, const std::string &folder) {
   TFileListCore core;
   std::string error;
   refuseThreads = true;
+  if (!stackRoom)
+    ArrayRoomCheck() = [](size_t bytes) {
+      if (bytes == DefaultThreadStackBytes()) throw std::bad_alloc();
+    };
   const bool printed = Print(TFileListCoreExportSource(core), std::move(printer), "t", &error);
+  ArrayRoomCheck() = nullptr;
   refuseThreads = false;
   std::ifstream in(pdf);
   const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::fprintf(stderr, "%s\n", error.c_str());
-  std::printf("printed %d cause %d kept %d\n", printed ? 1 : 0,
+  std::printf("printed %d cause %d tempfile %d kept %d\n", printed ? 1 : 0,
               error == "The file could not be written, since " + ThreadRefusalCause() + "." ? 1 : 0,
-              kept == "old" ? 1 : 0);
+              error.rfind("Cannot create a temporary file: ", 0) == 0 ? 1 : 0, kept == "old" ? 1 : 0);
   return 0;
 }
 
@@ -229,7 +237,7 @@ int main(int argc, char **argv) {
   const std::string folder = argv[1], mode = argv[2];
   if (mode == "sheetclose") return SheetClose();
   if (mode == "syncsweep") return SyncSweep(folder);
-  if (mode == "printlimit") return PrintLimit(argc, argv, folder);
+  if (mode == "printlimit" || mode == "printnoroom") return PrintLimit(argc, argv, folder, mode == "printlimit");
   const int wanted = mode == "offmain" ? kOffMain
                      : mode == "first"  ? kFirst
                      : mode == "helpers" ? kHelpers
