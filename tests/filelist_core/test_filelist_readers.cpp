@@ -774,6 +774,12 @@ TEST(FileListReaderThreads, AReadingThatTheProcessLimitKeepsWaitingIsToldOnceAft
     h.clock.now += patience;
     ASSERT_TRUE(RunEventsUntil(h, [&] { return told.size() == 2; }));
     EXPECT_EQ(told.back(), once.front());
+    // The list emptied while its reading waits: the next one is told again.
+    ASSERT_TRUE(h.core->RemoveAll());
+    ASSERT_TRUE(readingRefused("c"));
+    h.clock.now += patience;
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return told.size() == 3; }));
+    EXPECT_EQ(told.back(), once.front());
     refuse = false;
     ASSERT_TRUE(RunEventsUntil(h, [&] { return h.core->IsReadingOutDone(); }));
     ExpectEveryEntryRead(h, row.category);
