@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -38,8 +39,13 @@ private:
   bool started_ = false;
 };
 
-template <typename TOut> bool InflateInto(const void *data, size_t size, size_t cap, TOut &out, size_t *inflated) {
-  out.clear();
+// Inflates straight into room from its front: no piece is copied, and room
+// already there (kept from an earlier stream) is written over, not asked for
+// again. Room grows by doubling, to cap + 1 bytes at most: a stream that
+// fills that much passes cap.
+template <typename TOut>
+bool InflateInto(const void *data, size_t size, size_t cap, TOut &room, size_t &length, size_t *inflated) {
+  length = 0;
   size_t ignored = 0;
   size_t &count = inflated ? *inflated : ignored;
   count = 0;
@@ -48,33 +54,71 @@ template <typename TOut> bool InflateInto(const void *data, size_t size, size_t 
   z_stream &zs = stream.Stream();
   zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
   zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
-  unsigned char block[16384];
+  const size_t most = cap < std::numeric_limits<size_t>::max() ? cap + 1 : cap;
+  constexpr size_t leastRoom = 4096;
   for (;;) {
-    zs.next_out = block;
-    zs.avail_out = sizeof block;
+    // Room kept from a larger stream may pass this one's cap.
+    const size_t usable = std::min(room.size(), most);
+    if (length == usable) {
+      if (usable == most) break;
+      const size_t guess = size <= most / 4 ? std::max(size * 4, leastRoom) : most;
+      room.resize(std::min(most, std::max(guess, room.size() <= most / 2 ? room.size() * 2 : most)));
+    }
+    const size_t space = std::min<size_t>(std::min(room.size(), most) - length, std::numeric_limits<uInt>::max());
+    zs.next_out = reinterpret_cast<Bytef *>(room.data()) + length;
+    zs.avail_out = static_cast<uInt>(space);
     const int rc = inflate(&zs, Z_NO_FLUSH);
     ThrowIfMemory(rc);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    const size_t got = sizeof block - zs.avail_out;
+    const size_t got = space - zs.avail_out;
+    length += got;
     count += got;
-    if (got > cap - out.size()) break;
-    out.insert(out.end(), block, block + got);
-    if (rc == Z_STREAM_END) return true;
+    if (rc == Z_STREAM_END) {
+      if (length > cap) break;
+      return true;
+    }
+    if (rc != Z_OK) break;
     // The input ended before the stream did.
     if (zs.avail_in == 0 && zs.avail_out != 0) break;
   }
-  out.clear();
+  length = 0;
   return false;
+}
+
+template <typename TOut> bool InflateWholeInto(const void *data, size_t size, size_t cap, TOut &out, size_t *inflated) {
+  out.clear();
+  size_t length = 0;
+  const bool whole = InflateInto(data, size, cap, out, length, inflated);
+  out.resize(length);
+  return whole;
 }
 
 } // namespace
 
 bool InflateWhole(const void *data, size_t size, size_t cap, std::string &out, size_t *inflated) {
-  return InflateInto(data, size, cap, out, inflated);
+  return InflateWholeInto(data, size, cap, out, inflated);
 }
 
 bool InflateWhole(const void *data, size_t size, size_t cap, std::vector<uint8_t> &out, size_t *inflated) {
-  return InflateInto(data, size, cap, out, inflated);
+  return InflateWholeInto(data, size, cap, out, inflated);
+}
+
+void TInflateRoom::resize(size_t size) {
+  if (size <= size_) return;
+  void *grown = std::realloc(data_, size);
+  if (grown == nullptr) throw std::bad_alloc();
+  data_ = static_cast<char *>(grown);
+  size_ = size;
+}
+
+void TInflateRoom::Release() {
+  std::free(data_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+bool InflateIntoRoom(const void *data, size_t size, size_t cap, TInflateRoom &room, size_t &length,
+                     size_t *inflated) {
+  return InflateInto(data, size, cap, room, length, inflated);
 }
 
 } // namespace ombrix

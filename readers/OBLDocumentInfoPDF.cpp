@@ -200,15 +200,23 @@ std::string UnescapeLiteral(std::string_view s) {
 
 } // namespace
 
-// One inflated object stream: its data and the (object number, offset)
-// pairs of its header; offsets count from First.
+// One inflated object stream: its data (in the reader's room) and the
+// (object number, offset) pairs of its header; offsets count from First. Its
+// arrays keep their room from one stream to the next.
 struct TDocumentInfoPDF::TObjectStream {
-  std::string data;
+  std::string_view data;
   size_t first = 0;
   std::vector<std::pair<uint32_t, uint32_t>> objects; // in header order
   std::vector<uint32_t> byNumber;                     // indices into objects, by object number
   std::vector<uint32_t> offsets;                      // distinct offsets, ascending
 
+  void Clear() {
+    data = {};
+    first = 0;
+    objects.clear();
+    byNumber.clear();
+    offsets.clear();
+  }
   // The index of an object: the row's hint when the header agrees, else
   // the first entry of that number; objects.size() when there is none.
   size_t Find(int32_t number, int32_t hint) const {
@@ -218,15 +226,74 @@ struct TDocumentInfoPDF::TObjectStream {
                                [&](uint32_t k, uint32_t n) { return objects[k].first < n; });
     return it != byNumber.end() && objects[*it].first == uint32_t(number) ? *it : objects.size();
   }
+  // Where object k's offset stands among the distinct offsets.
+  size_t OffsetRank(size_t k) const {
+    return size_t(std::lower_bound(offsets.begin(), offsets.end(), objects[k].second) - offsets.begin());
+  }
   // An object runs from its offset to the next larger offset in the stream.
   std::string_view Text(size_t k) const {
-    const uint32_t off = objects[k].second;
-    auto next = std::upper_bound(offsets.begin(), offsets.end(), off);
-    size_t begin = first + off;
-    size_t end = next == offsets.end() ? data.size() : first + *next;
-    return std::string_view(data).substr(begin, std::min(end - begin, kMaxObjectText));
+    const size_t next = OffsetRank(k) + 1;
+    size_t begin = first + objects[k].second;
+    size_t end = next < offsets.size() ? first + offsets[next] : data.size();
+    return data.substr(begin, std::min(end - begin, kMaxObjectText));
   }
 };
+
+// --- The cross-reference table ---------------------------------------------------------
+
+static_assert(sizeof(TXRefEntry) == 12);
+
+TXRefEntry TXRefEntry::Plain(int32_t number, int64_t offset, bool isFree) {
+  TXRefEntry e;
+  e.number_ = static_cast<uint32_t>(number);
+  e.kind_ = isFree ? kFree : kPlain;
+  e.low_ = static_cast<uint32_t>(static_cast<uint64_t>(offset));
+  e.high_ = static_cast<uint32_t>(static_cast<uint64_t>(offset) >> 32);
+  return e;
+}
+
+TXRefEntry TXRefEntry::Packed(int32_t number, int32_t stream, int32_t index) {
+  TXRefEntry e;
+  e.number_ = static_cast<uint32_t>(number);
+  e.kind_ = kPacked;
+  e.low_ = static_cast<uint32_t>(stream);
+  e.high_ = static_cast<uint32_t>(index);
+  return e;
+}
+
+void TXRefTable::Add(const TXRefEntry &entry) {
+  const size_t word = size_t(entry.Number()) / 64;
+  if (word >= defined_.size()) defined_.resize(std::max(word + 1, std::min(defined_.size() * 2, word + 4096)));
+  defined_[word] |= uint64_t{1} << (size_t(entry.Number()) % 64);
+  entries_.push_back(entry);
+}
+
+void TXRefTable::Reserve(size_t more, size_t most) {
+  const size_t want = std::min(entries_.size() + more, most);
+  if (want <= entries_.capacity()) return;
+  entries_.reserve(std::min(std::max(want, entries_.capacity() * 2), most));
+}
+
+void TXRefTable::Finish() {
+  // Each number is there once; a sound file's sections list them mostly in order.
+  auto byNumber = [](const TXRefEntry &a, const TXRefEntry &b) { return a.Number() < b.Number(); };
+  if (!std::is_sorted(entries_.begin(), entries_.end(), byNumber))
+    std::sort(entries_.begin(), entries_.end(), byNumber);
+  std::vector<uint64_t>().swap(defined_);
+}
+
+const TXRefEntry *TXRefTable::Find(int32_t number) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), number,
+                             [](const TXRefEntry &e, int32_t n) { return e.Number() < n; });
+  return it != entries_.end() && it->Number() == number ? &*it : nullptr;
+}
+
+void TXRefTable::Clear() {
+  std::vector<TXRefEntry>().swap(entries_);
+  std::vector<uint64_t>().swap(defined_);
+}
+
+// --- The reader ------------------------------------------------------------------------
 
 TDocumentInfoPDF::TDocumentInfoPDF(const std::string &fileName, bool readMetaInfo)
     : readOutMetaInfo_(readMetaInfo) {
@@ -234,10 +301,10 @@ TDocumentInfoPDF::TDocumentInfoPDF(const std::string &fileName, bool readMetaInf
   if (!fileName.empty()) LoadFromFile(fileName);
 }
 
-TDocumentInfoPDF::~TDocumentInfoPDF() { table_.clear(); }
+TDocumentInfoPDF::~TDocumentInfoPDF() = default;
 
 void TDocumentInfoPDF::Clear() {
-  table_.clear();
+  table_.Clear();
   infoObject_ = rootObject_ = metadataObject_ = 0;
   pageCount_ = 0;
   metaTitle_.clear();
@@ -251,8 +318,14 @@ void TDocumentInfoPDF::Clear() {
   pdfVersion_.clear();
   fileSize_ = 0;
   plainEntries_ = packedEntries_ = 0;
+  ReleaseRoom();
+}
+
+void TDocumentInfoPDF::ReleaseRoom() {
   streamNumber_ = 0;
+  streamValid_ = false;
   stream_.reset();
+  room_.Release();
 }
 
 bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName, const std::atomic<bool> *stop) {
@@ -263,8 +336,7 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName, const std::atom
   stop_ = stop;
   const bool read = Load(fileName);
   stop_ = nullptr;
-  streamNumber_ = 0;
-  stream_.reset();
+  ReleaseRoom();
   return read;
 }
 
@@ -400,6 +472,7 @@ void TDocumentInfoPDF::ReadXRef(TFileReader &reader, int64_t offset) {
     if (prev <= 0 || Stopping()) break;
     next = prev;
   }
+  table_.Finish();
 }
 
 int64_t TDocumentInfoPDF::ReadXRefSection(TFileReader &reader, int64_t offset) {
@@ -439,7 +512,7 @@ int64_t TDocumentInfoPDF::ReadXRefTable(std::string_view text) {
     const std::string kind = blank2 == std::string_view::npos ? std::string() : Trim(line.substr(blank2 + 1));
     int64_t o = 0, g = 0;
     if (TryPdfInteger(off, o) && TryPdfInteger(gen, g)) {
-      AddXRefEntry(current, o, g, kind == "f");
+      AddXRefEntry(current, o, kind == "f");
       ++current;
     }
   }
@@ -448,60 +521,47 @@ int64_t TDocumentInfoPDF::ReadXRefTable(std::string_view text) {
   return t.prev;
 }
 
-void TDocumentInfoPDF::AddXRefEntry(int64_t objectNumber, int64_t offset, int64_t generation, bool isFree) {
+void TDocumentInfoPDF::AddXRefEntry(int64_t objectNumber, int64_t offset, bool isFree) {
   if (offset < 0 || offset > fileSize_ || objectNumber < 0 || objectNumber > maxObjectNumber) return;
-  auto it = table_.find(static_cast<int32_t>(objectNumber));
-  if (it != table_.end()) {
-    if (it->second.used) return; // a newer section defined it already
-  } else if (plainEntries_ >= MaxPlainEntries()) {
-    return;
-  }
+  const auto number = static_cast<int32_t>(objectNumber);
+  // A newer section defined it already.
+  if (table_.Defines(number) || plainEntries_ >= MaxPlainEntries()) return;
   ++plainEntries_;
-  TXRefEntry &e = table_[static_cast<int32_t>(objectNumber)];
-  e.offset = offset;
-  e.generation = ClampInt32(generation);
-  e.used = true;
-  e.free = isFree;
+  table_.Add(TXRefEntry::Plain(number, offset, isFree));
 }
 
 void TDocumentInfoPDF::AddStreamEntry(int64_t objectNumber, int64_t streamNumber, int64_t index) {
   if (objectNumber < 0 || objectNumber > maxObjectNumber || streamNumber <= 0 || streamNumber > maxObjectNumber ||
       index < 0 || index > maxObjectNumber || objectNumber == streamNumber)
     return;
-  auto it = table_.find(static_cast<int32_t>(objectNumber));
-  if (it != table_.end()) {
-    if (it->second.used) return;
-  } else if (packedEntries_ >= MaxPackedEntries()) {
-    return;
-  }
+  const auto number = static_cast<int32_t>(objectNumber);
+  if (table_.Defines(number) || packedEntries_ >= MaxPackedEntries()) return;
   ++packedEntries_;
-  TXRefEntry &e = table_[static_cast<int32_t>(objectNumber)];
-  e = TXRefEntry{};
-  e.used = true;
-  e.inStream = true;
-  e.stream = static_cast<int32_t>(streamNumber);
-  e.streamIndex = static_cast<int32_t>(index);
+  table_.Add(TXRefEntry::Packed(number, static_cast<int32_t>(streamNumber), static_cast<int32_t>(index)));
 }
 
 // Every object the table can point at in the file takes more than 16 bytes
 // of it ("1 0 obj" ... "endobj"), so more entries than that cannot be
-// genuine. An object inside an object stream takes a deflated row and a
-// deflated header pair and text, a few bytes of the file: the packed
-// entries have a bound of their own, two bytes each.
+// genuine. An object inside an object stream takes a deflated row, a
+// deflated header pair and its deflated text: the densest sound files hold
+// one in ten or more bytes, and the packed entries have a bound of their
+// own, four bytes each.
 size_t TDocumentInfoPDF::MaxPlainEntries() const { return static_cast<size_t>(fileSize_ / 16) + 64; }
-size_t TDocumentInfoPDF::MaxPackedEntries() const { return static_cast<size_t>(fileSize_ / 2) + 64; }
+size_t TDocumentInfoPDF::MaxPackedEntries() const { return static_cast<size_t>(fileSize_ / 4) + 64; }
 
 size_t TDocumentInfoPDF::InflateBudget(int64_t fileSize) {
   const uint64_t scaled = static_cast<uint64_t>(std::max<int64_t>(fileSize, 0)) * kInflatePerFileByte;
   return static_cast<size_t>(std::max<uint64_t>(kLeastInflateBudget, scaled));
 }
 
-int32_t TDocumentInfoPDF::TableLength() const { return table_.empty() ? 0 : table_.rbegin()->first + 1; }
+int32_t TDocumentInfoPDF::TableLength() const {
+  return table_.empty() ? 0 : table_[table_.size() - 1].Number() + 1;
+}
 
 int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) {
   size_t firstDigit = 0;
   while (firstDigit < text.size() && !IsDigit(text[firstDigit])) ++firstDigit;
-  if (firstDigit < text.size()) AddXRefEntry(FirstDigitRunValue(text, firstDigit), offset, 0);
+  if (firstDigit < text.size()) AddXRefEntry(FirstDigitRunValue(text, firstDigit), offset);
 
   size_t open = text.find("<<");
   size_t keyword = open == std::string_view::npos ? open : text.find("stream", open);
@@ -510,8 +570,11 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   TXRefTrailer t = ParseTrailer(TrimCharSet(dict, "\r\n<>"));
   TakeInfoAndRoot(t);
 
-  std::string data;
-  if (!InflateStream(text, keyword, t.length, data) || t.w.size() != 3) return t.prev;
+  // The room is written over: no object stream is held in it any more.
+  streamNumber_ = 0;
+  streamValid_ = false;
+  size_t size = 0;
+  if (!InflateStream(text, keyword, t.length, size) || t.w.size() != 3) return t.prev;
   size_t fieldBytes = 0;
   for (int32_t w : t.w) {
     if (w < 0 || w > 8) return t.prev;
@@ -522,8 +585,9 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   bool png = t.predictor >= 10 && t.predictor <= 15;
   if (!png && t.predictor > 1) return t.prev; // TIFF or unknown predictors
   size_t rowLength = fieldBytes + (png ? 1 : 0);
-  if (rowLength == 0 || data.size() % rowLength != 0) return t.prev;
-  size_t rows = data.size() / rowLength;
+  if (rowLength == 0 || size % rowLength != 0) return t.prev;
+  size_t rows = size / rowLength;
+  table_.Reserve(rows, MaxPlainEntries() + MaxPackedEntries());
 
   std::vector<int64_t> numbers;
   int64_t running = 0;
@@ -535,9 +599,10 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
       for (int64_t n = 0; n < t.index[k + 1] && numbers.size() < rows; ++n) numbers.push_back(int64_t(t.index[k]) + n);
   }
 
-  auto *bytes = reinterpret_cast<uint8_t *>(data.data());
+  auto *bytes = reinterpret_cast<uint8_t *>(room_.data());
   std::vector<uint8_t> prior(fieldBytes, 0);
   for (size_t r = 0; r < rows; ++r) {
+    if (r % 65536 == 0 && Stopping()) break;
     uint8_t *row = bytes + r * rowLength;
     uint8_t *fields = png ? row + 1 : row;
     if (png) {
@@ -577,15 +642,15 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
     }
     uint64_t type = t.w[0] == 0 ? 1 : f[0]; // no type field means type 1
     if (type == 1)
-      AddXRefEntry(number, int64_t(f[1]), int64_t(f[2]));
+      AddXRefEntry(number, int64_t(f[1]));
     else if (type == 2)
       AddStreamEntry(number, int64_t(f[1]), int64_t(f[2]));
   }
   return t.prev;
 }
 
-bool TDocumentInfoPDF::InflateStream(std::string_view text, size_t streamKeyword, int64_t length, std::string &out) {
-  out.clear();
+bool TDocumentInfoPDF::InflateStream(std::string_view text, size_t streamKeyword, int64_t length, size_t &size) {
+  size = 0;
   if (length < 1) return false;
   size_t start = streamKeyword + 6;
   if (start + 1 < text.size() && text[start] == '\r' && text[start + 1] == '\n')
@@ -599,8 +664,8 @@ bool TDocumentInfoPDF::InflateStream(std::string_view text, size_t streamKeyword
   // deflated run would inflate it once per section otherwise.
   if (inflateBudget_ == 0) return false;
   size_t inflated = 0;
-  const bool whole =
-      InflateWhole(text.data() + start, count, std::min(inflateBudget_, kMaxStreamBytes), out, &inflated);
+  const bool whole = InflateIntoRoom(text.data() + start, count, std::min(inflateBudget_, kMaxStreamBytes), room_,
+                                     size, &inflated);
   inflatedBytes_ += inflated;
   inflateBudget_ -= std::min(inflateBudget_, inflated);
   return whole;
@@ -649,10 +714,10 @@ std::string TDocumentInfoPDF::ReadObject(TFileReader &reader, int32_t objectNumb
   if (objectNumber <= 0 || objectNumber >= TableLength()) return {};
   // An object the table does not define (or marks free) has no text; reading
   // at offset 0 would return some other object.
-  auto it = table_.find(objectNumber);
-  if (it == table_.end() || it->second.free) return {};
-  if (it->second.inStream) return ReadStreamObject(reader, objectNumber, it->second);
-  return ReadPlainObject(reader, it->second.offset);
+  const TXRefEntry *entry = table_.Find(objectNumber);
+  if (entry == nullptr || entry->Free()) return {};
+  if (entry->InStream()) return ReadStreamObject(reader, objectNumber, *entry);
+  return ReadPlainObject(reader, entry->Offset());
 }
 
 std::string TDocumentInfoPDF::ReadPlainObject(TFileReader &reader, int64_t offset, size_t limit, size_t *used) {
@@ -684,16 +749,16 @@ std::string TDocumentInfoPDF::ReadPlainObject(TFileReader &reader, int64_t offse
 // (never from inside another object stream), and /Extends is not followed:
 // the table already says which stream holds which object.
 const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileReader &reader, int32_t streamNumber) {
-  if (streamNumber_ == streamNumber) return stream_.get();
+  if (streamNumber_ == streamNumber) return streamValid_ ? stream_.get() : nullptr;
   streamNumber_ = streamNumber;
-  stream_.reset();
+  streamValid_ = false;
   if (inflateBudget_ == 0 || objectStreamTextBudget_ == 0 || Stopping()) return nullptr;
-  auto it = table_.find(streamNumber);
-  if (it == table_.end() || it->second.free || it->second.inStream) return nullptr;
+  const TXRefEntry *entry = table_.Find(streamNumber);
+  if (entry == nullptr || entry->Free() || entry->InStream()) return nullptr;
   size_t used = 0;
   const std::string text =
-      ReadPlainObject(reader, it->second.offset, std::min(kMaxObjectText, objectStreamTextBudget_), &used);
-  objectStreamBytesRead_ += static_cast<size_t>(std::max<int64_t>(reader.Position() - it->second.offset, 0));
+      ReadPlainObject(reader, entry->Offset(), std::min(kMaxObjectText, objectStreamTextBudget_), &used);
+  objectStreamBytesRead_ += static_cast<size_t>(std::max<int64_t>(reader.Position() - entry->Offset(), 0));
   // Object streams do not overlap in a sound file, so together their texts
   // are never longer than the file: many rows naming streams at one big
   // offset read it about once, not once per stream.
@@ -713,13 +778,17 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
     size_t end = text.find("endstream", keyword + 6);
     length = end == std::string::npos ? int64_t(text.size()) : int64_t(end);
   }
-  auto stream = std::make_unique<TObjectStream>();
-  if (!InflateStream(text, keyword, length, stream->data) || static_cast<uint64_t>(first) > stream->data.size())
-    return nullptr;
+  size_t size = 0;
+  if (!InflateStream(text, keyword, length, size) || static_cast<uint64_t>(first) > size) return nullptr;
+  // Kept from one stream to the next, with the room of its arrays.
+  if (!stream_) stream_ = std::make_unique<TObjectStream>();
+  TObjectStream *stream = stream_.get();
+  stream->Clear();
+  stream->data = std::string_view(room_.data(), size);
   stream->first = static_cast<size_t>(first);
   // The header holds N pairs of integers in front of First; a claimed N
   // larger than what is there reads only the pairs that are there.
-  std::string_view header = std::string_view(stream->data).substr(0, stream->first);
+  std::string_view header = stream->data.substr(0, stream->first);
   size_t i = 0;
   auto nextNumber = [&](int64_t &v) {
     while (i < header.size() && !IsDigit(header[i])) {
@@ -740,19 +809,22 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
   }
   stream->byNumber.resize(stream->objects.size());
   for (uint32_t k = 0; k < stream->byNumber.size(); ++k) stream->byNumber[k] = k;
-  std::stable_sort(stream->byNumber.begin(), stream->byNumber.end(),
-                   [&](uint32_t a, uint32_t b) { return stream->objects[a].first < stream->objects[b].first; });
+  // The first entry of a number first, as a stable sort would put it.
+  std::sort(stream->byNumber.begin(), stream->byNumber.end(), [&](uint32_t a, uint32_t b) {
+    const uint32_t na = stream->objects[a].first, nb = stream->objects[b].first;
+    return na != nb ? na < nb : a < b;
+  });
   for (const auto &o : stream->objects) stream->offsets.push_back(o.second);
   std::sort(stream->offsets.begin(), stream->offsets.end());
   stream->offsets.erase(std::unique(stream->offsets.begin(), stream->offsets.end()), stream->offsets.end());
-  stream_ = std::move(stream);
-  return stream_.get();
+  streamValid_ = true;
+  return stream;
 }
 
 std::string TDocumentInfoPDF::ReadStreamObject(TFileReader &reader, int32_t objectNumber, const TXRefEntry &entry) {
-  const TObjectStream *stream = LoadObjectStream(reader, entry.stream);
+  const TObjectStream *stream = LoadObjectStream(reader, entry.Stream());
   if (!stream) return {};
-  size_t k = stream->Find(objectNumber, entry.streamIndex);
+  size_t k = stream->Find(objectNumber, entry.StreamIndex());
   if (k >= stream->objects.size()) return {};
   return Trim(stream->Text(k));
 }
@@ -761,23 +833,33 @@ std::string TDocumentInfoPDF::ReadStreamObject(TFileReader &reader, int32_t obje
 // there (so a stream replaced by a later update is not counted). A piece of
 // a stream that several rows point at is counted once. The rows are taken
 // stream by stream, so that each stream is inflated once and only one is
-// kept at a time.
+// kept at a time; what orders them is an index of the table's packed rows,
+// four bytes a row.
 void TDocumentInfoPDF::CountPagesInObjectStreams(TFileReader &reader) {
-  struct TRow {
-    int32_t stream, number, index;
-  };
-  std::vector<TRow> rows;
-  for (const auto &[number, entry] : table_)
-    if (entry.inStream && !entry.free) rows.push_back({entry.stream, number, entry.streamIndex});
-  std::stable_sort(rows.begin(), rows.end(), [](const TRow &a, const TRow &b) { return a.stream < b.stream; });
-  std::set<uint32_t> seen; // offsets counted in the current stream
+  std::vector<uint32_t> rows;
+  for (size_t k = 0; k < table_.size(); ++k)
+    if (table_[k].InStream()) {
+      if (rows.empty()) rows.reserve(packedEntries_);
+      rows.push_back(static_cast<uint32_t>(k));
+    }
+  // In a stream, the rows keep the order of their numbers.
+  std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
+    const int32_t sa = table_[a].Stream(), sb = table_[b].Stream();
+    return sa != sb ? sa < sb : a < b;
+  });
+  std::vector<bool> seen; // the current stream's distinct offsets counted
   for (size_t r = 0; r < rows.size(); ++r) {
     if (Stopping()) return;
-    if (r == 0 || rows[r].stream != rows[r - 1].stream) seen.clear();
-    const TObjectStream *stream = LoadObjectStream(reader, rows[r].stream);
+    const TXRefEntry &row = table_[rows[r]];
+    const bool newStream = r == 0 || row.Stream() != table_[rows[r - 1]].Stream();
+    const TObjectStream *stream = LoadObjectStream(reader, row.Stream());
     if (!stream) continue;
-    size_t k = stream->Find(rows[r].number, rows[r].index);
-    if (k >= stream->objects.size() || !seen.insert(stream->objects[k].second).second) continue;
+    if (newStream) seen.assign(stream->offsets.size(), false);
+    size_t k = stream->Find(row.Number(), row.StreamIndex());
+    if (k >= stream->objects.size()) continue;
+    const size_t rank = stream->OffsetRank(k);
+    if (seen[rank]) continue;
+    seen[rank] = true;
     pageCount_ = ClampInt32(int64_t(pageCount_) + CountPageMarks(stream->Text(k)));
   }
 }

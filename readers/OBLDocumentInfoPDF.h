@@ -6,31 +6,69 @@
 // dictionary and the catalog's XMP packet are read with a few text rules.
 #include "base/OBLBasicTypes.h"
 #include "base/OBLDateTime.h"
+#include "base/OBLInflate.h"
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ombrix {
 
 class TFileReader;
 
-struct TXRefEntry {
-  int64_t offset = 0;
-  int32_t generation = 0;
-  bool used = false;
-  bool free = false; // an "f" entry: blocks older definitions, holds no object
-  // Objects stored compressed inside an object stream (type-2 rows of a
-  // cross-reference stream): the stream's object number and the index there.
-  bool inStream = false;
-  int32_t stream = 0;
-  int32_t streamIndex = 0;
+// One object the cross-reference table defines: a plain one at an offset in
+// the file, a free one (it blocks older definitions and holds no object), or
+// one packed in an object stream (the stream's object number and the index
+// there). Twelve bytes: a table may hold millions.
+class TXRefEntry {
+public:
+  static TXRefEntry Plain(int32_t number, int64_t offset, bool isFree);
+  static TXRefEntry Packed(int32_t number, int32_t stream, int32_t index);
+
+  int32_t Number() const { return static_cast<int32_t>(number_); }
+  bool Free() const { return kind_ == kFree; }
+  bool InStream() const { return kind_ == kPacked; }
+  int64_t Offset() const { return InStream() ? 0 : static_cast<int64_t>(uint64_t(high_) << 32 | low_); }
+  int32_t Stream() const { return InStream() ? static_cast<int32_t>(low_) : 0; }
+  int32_t StreamIndex() const { return InStream() ? static_cast<int32_t>(high_) : 0; }
+
+private:
+  enum : uint32_t { kPlain, kFree, kPacked };
+  uint32_t number_ : 24 = 0; // object numbers end at 8388607
+  uint32_t kind_ : 8 = kPlain;
+  uint32_t low_ = 0, high_ = 0;
 };
-// Indexed by object number; only the numbers the file defines are stored.
-using TXRefTable = std::map<int32_t, TXRefEntry>;
+
+// The table of one file, newest definition of each number first come: while
+// the sections are read, Defines and Add; once they are, Finish puts the
+// entries in the order of their numbers for Find.
+class TXRefTable {
+public:
+  bool Defines(int32_t number) const {
+    const size_t word = size_t(number) / 64;
+    return word < defined_.size() && (defined_[word] >> (size_t(number) % 64) & 1) != 0;
+  }
+  // An entry whose number no entry has yet.
+  void Add(const TXRefEntry &entry);
+  // Room for more entries, geometrically and never past most in all.
+  void Reserve(size_t more, size_t most);
+  void Finish();
+  const TXRefEntry *Find(int32_t number) const;
+  void Clear();
+
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  std::vector<TXRefEntry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<TXRefEntry>::const_iterator end() const { return entries_.end(); }
+  const TXRefEntry &operator[](size_t k) const { return entries_[k]; }
+
+private:
+  std::vector<TXRefEntry> entries_;
+  std::vector<uint64_t> defined_; // a bit for each object number, while the sections are read
+};
 
 struct TXRefTrailer {
   int64_t prev = 0;
@@ -57,11 +95,12 @@ public:
   // Everything one file may make us inflate, cross-reference and object
   // streams together, streams given up included: kInflatePerFileByte times
   // the file's size, and never less than kLeastInflateBudget. A sound file
-  // inflates its object streams to some ten times its size; a hostile one
-  // costs in proportion to what it holds. One stream inflates to kMaxStreamBytes
-  // at most, and one object stream is kept at a time.
+  // inflates its object streams to six to fourteen times its size; a hostile
+  // one costs in proportion to what it holds. One stream inflates to
+  // kMaxStreamBytes at most, into room kept from one stream to the next, and
+  // one object stream is kept at a time.
   static constexpr size_t kLeastInflateBudget = size_t{64} << 20;
-  static constexpr size_t kInflatePerFileByte = 64;
+  static constexpr size_t kInflatePerFileByte = 32;
   static constexpr size_t kMaxStreamBytes = size_t{64} << 20;
   static size_t InflateBudget(int64_t fileSize);
 
@@ -111,6 +150,8 @@ private:
   static constexpr size_t kMaxObjectText = size_t{16} << 20;
 
   bool Load(const std::string &fileName);
+  // Gives back the room of inflated streams and the object stream.
+  void ReleaseRoom();
   void CountPages(TFileReader &reader);
   void ReadHeader(TFileReader &reader);
   bool ReadStartXRef(TFileReader &reader, int64_t &offset);
@@ -119,8 +160,9 @@ private:
   int64_t ReadXRefSection(TFileReader &reader, int64_t offset);
   int64_t ReadXRefTable(std::string_view text);
   int64_t ReadXRefStream(int64_t offset, std::string_view text);
-  bool InflateStream(std::string_view text, size_t streamKeyword, int64_t length, std::string &out);
-  void AddXRefEntry(int64_t objectNumber, int64_t offset, int64_t generation, bool isFree = false);
+  // Inflates into room_; false, with size 0, when the stream is not whole.
+  bool InflateStream(std::string_view text, size_t streamKeyword, int64_t length, size_t &size);
+  void AddXRefEntry(int64_t objectNumber, int64_t offset, bool isFree = false);
   void AddStreamEntry(int64_t objectNumber, int64_t streamNumber, int64_t index);
   void TakeInfoAndRoot(const TXRefTrailer &trailer);
   int32_t TableLength() const;
@@ -153,9 +195,12 @@ private:
   int64_t fileSize_ = 0;
   size_t sectionBudget_ = 0;
   size_t plainEntries_ = 0, packedEntries_ = 0; // of the table
-  // The object stream read last (null when it could not be read).
+  // Inflated cross-reference streams, then object streams, one at a time.
+  TInflateRoom room_;
+  // The object stream read last, in room_ (not valid when it could not be read).
   int32_t streamNumber_ = 0;
-  std::unique_ptr<const TObjectStream> stream_;
+  bool streamValid_ = false;
+  std::unique_ptr<TObjectStream> stream_;
   size_t inflateBudget_ = 0;
   size_t inflatedBytes_ = 0;
   size_t objectStreamTextBudget_ = 0; // bytes read for object stream objects

@@ -2,7 +2,8 @@
 // PDF files made at test time whose streams inflate to far more than they
 // hold: a Prev chain of cross-reference stream sections that all inflate one
 // shared run of zeros, object streams of tens of megabytes each, and an XMP
-// packet of millions of tiny elements.
+// packet of millions of tiny elements; and a cross-reference stream of
+// millions of rows.
 #include <zlib.h>
 
 #include <algorithm>
@@ -126,6 +127,32 @@ inline std::string ObjectStreamsPDF(int streams, size_t zeros, bool infoPacked =
   s += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(info + 1) +
        " /W [1 4 2] /Root 2 0 R /Info " + std::to_string(info) + " 0 R /Length " + std::to_string(packed.size()) +
        " >>\nstream\n" + packed +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  return s;
+}
+
+// A cross-reference stream of rows type-2 rows, objects 1 on all in object
+// stream rows + 1 (a plain object of the file), that deflates about
+// a thousand to one, in a file padded with a comment to about fileBytes.
+inline std::string PackedRowsPDF(size_t rows, size_t fileBytes) {
+  const uint32_t stream = uint32_t(rows + 1);
+  std::string s = "%PDF-1.5\n";
+  const size_t streamAt = s.size();
+  const std::string head = "1 0 ";
+  const std::string packed = DeflatedZeros(0, head + "<< /Type /Page >>");
+  s += std::to_string(stream) + " 0 obj\n<< /Type /ObjStm /N 1 /First " + std::to_string(head.size()) +
+       " /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
+  if (fileBytes > s.size() + 200) s += "%" + std::string(fileBytes - s.size() - 200, ' ') + "\n";
+  const size_t xrefAt = s.size();
+  std::string table;
+  table.reserve((rows + 3) * 7);
+  AppendRow(table, 0, 0, 65535);
+  for (size_t k = 0; k < rows; ++k) AppendRow(table, 2, stream, 0);
+  AppendRow(table, 1, uint32_t(streamAt), 0);
+  AppendRow(table, 1, uint32_t(xrefAt), 0);
+  const std::string data = DeflatedZeros(0, table);
+  s += std::to_string(rows + 2) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(rows + 3) +
+       " /W [1 4 2] /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
        "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
   return s;
 }

@@ -17,14 +17,15 @@ struct TShape {
   int pages = 0;
   int links = 0;     // link annotations on each page
   int perStream = 0; // objects in each object stream
+  int level = 1;     // zlib's: the fastest for the big shapes, 9 for the densest files
+  bool internal = false; // links to other pages of the file instead of to web pages
 };
 
-// The fastest level: the big shapes deflate tens of megabytes.
-inline std::string Deflated(const std::string &raw) {
+inline std::string Deflated(const std::string &raw, int level = 1) {
   uLongf size = compressBound(uLong(raw.size()));
   std::string out(size, '\0');
   const auto *in = reinterpret_cast<const Bytef *>(raw.data());
-  compress2(reinterpret_cast<Bytef *>(out.data()), &size, in, uLong(raw.size()), 1);
+  compress2(reinterpret_cast<Bytef *>(out.data()), &size, in, uLong(raw.size()), level);
   out.resize(size);
   return out;
 }
@@ -44,7 +45,11 @@ inline std::string PackedPDF(const TShape &shape) {
     for (int k = 0; k < shape.links; ++k) {
       char text[320];
       const int y = 700 - 20 * k;
-      std::snprintf(text, sizeof text,
+      if (shape.internal) // to the first page, whose number is known before it is made
+        std::snprintf(text, sizeof text, "<< /Type /Annot /Subtype /Link /Rect [72 %d 300 %d] /Dest [%d 0 R /XYZ 0 %d 0] >>",
+                      y, y + 12, int(nodes) + 2 + shape.links, 792 - (k * 13 + p) % 700);
+      else
+        std::snprintf(text, sizeof text,
                     "<< /Type /Annot /Subtype /Link /Border [0 0 0] /H /I /C [0 1 1] /Rect [72.%03d %d.%03d %d.%03d "
                     "%d.%03d] /A << /Type /Action /S /URI /URI (http://www.example.org/volume-%d/chapter-%d/"
                     "section-%d.html) >> >>",
@@ -87,7 +92,7 @@ inline std::string PackedPDF(const TShape &shape) {
       body += objects[o] + "\n";
       where[o] = {number, uint16_t(o - first)};
     }
-    const std::string data = Deflated(head + body);
+    const std::string data = Deflated(head + body, shape.level);
     streamAt.push_back(s.size());
     s += std::to_string(number) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(held) + " /First " +
          std::to_string(head.size()) + " /Length " + std::to_string(data.size()) +
@@ -106,7 +111,7 @@ inline std::string PackedPDF(const TShape &shape) {
   for (size_t o = 1; o < objects.size(); ++o) row(2, where[o].first, where[o].second);
   for (size_t at : streamAt) row(1, uint32_t(at), 0);
   row(1, uint32_t(xrefAt), 0);
-  const std::string packed = Deflated(rows);
+  const std::string packed = Deflated(rows, shape.level);
   s += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1) +
        " /W [1 4 2] /Root " + std::to_string(catalog) + " 0 R /Info " + std::to_string(info) + " 0 R /Length " +
        std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed +

@@ -100,7 +100,7 @@ TEST(PdfReader, InfoDictionaryDetails) {
 TEST(PdfReader, SubsectionsAndNewestDefinitionWins) {
   TDocumentInfoPDF pdf(Fixture("subsections.pdf"));
   std::vector<int32_t> numbers;
-  for (const auto &[n, e] : pdf.XRefTable()) numbers.push_back(n);
+  for (const TXRefEntry &e : pdf.XRefTable()) numbers.push_back(e.Number());
   EXPECT_EQ(numbers, (std::vector<int32_t>{0, 5, 6}));
 
   TDocumentInfoPDF update(Fixture("gs-incremental.pdf"));
@@ -217,12 +217,12 @@ TEST(PdfReader, HostileCrossReferenceStreams) {
   TDocumentInfoPDF pdf(WriteTemp(
       "xs-up-rows.pdf",
       XRefStreamPDF("/W [1 2 1] /Index [3 3] /DecodeParms << /Predictor 12 /Columns 4 >>", Deflate(rows), 0x120)));
-  ASSERT_TRUE(pdf.XRefTable().count(3));
-  EXPECT_EQ(pdf.XRefTable().at(3).offset, 9);
-  ASSERT_TRUE(pdf.XRefTable().count(4));
-  EXPECT_EQ(pdf.XRefTable().at(4).offset, 0x110);
-  ASSERT_TRUE(pdf.XRefTable().count(5));
-  EXPECT_EQ(pdf.XRefTable().at(5).offset, 0x20);
+  ASSERT_TRUE(pdf.XRefTable().Find(3));
+  EXPECT_EQ(pdf.XRefTable().Find(3)->Offset(), 9);
+  ASSERT_TRUE(pdf.XRefTable().Find(4));
+  EXPECT_EQ(pdf.XRefTable().Find(4)->Offset(), 0x110);
+  ASSERT_TRUE(pdf.XRefTable().Find(5));
+  EXPECT_EQ(pdf.XRefTable().Find(5)->Offset(), 0x20);
 
   const struct {
     const char *name;
@@ -249,9 +249,9 @@ TEST(PdfReader, HostileCrossReferenceStreams) {
     }
     TDocumentInfoPDF p(WriteTemp(std::string("xs-") + h.name + ".pdf", body));
     // A million rows in a small file: the table stays within what the size
-    // allows, one plain entry per 16 bytes, one packed entry per 2.
+    // allows, one plain entry per 16 bytes, one packed entry per 4.
     const std::string name = h.name;
-    size_t most = name == "entries" ? body.size() / 16 + 64 : name == "packed" ? body.size() / 2 + 64 + 1 : 3u;
+    size_t most = name == "entries" ? body.size() / 16 + 64 : name == "packed" ? body.size() / 4 + 64 + 1 : 3u;
     EXPECT_LE(p.XRefTable().size(), most) << h.name;
     EXPECT_EQ(p.MetaTitle(), "") << h.name;
   }
@@ -325,10 +325,11 @@ TEST(PdfReader, ObjectsInsideObjectStreams) {
   EXPECT_EQ(pdf.PageCount(), 2);
   EXPECT_EQ(pdf.MetaTitle(), "Packed title");
   EXPECT_EQ(pdf.MetaAuthor(), "Zed");
-  ASSERT_TRUE(pdf.XRefTable().count(6));
-  EXPECT_TRUE(pdf.XRefTable().at(6).inStream);
-  EXPECT_EQ(pdf.XRefTable().at(6).stream, 1);
-  EXPECT_EQ(pdf.XRefTable().at(6).streamIndex, 3);
+  const TXRefEntry *packed = pdf.XRefTable().Find(6);
+  ASSERT_TRUE(packed);
+  EXPECT_TRUE(packed->InStream());
+  EXPECT_EQ(packed->Stream(), 1);
+  EXPECT_EQ(packed->StreamIndex(), 3);
 
   // A stop flag that stays down changes nothing.
   const std::atomic<bool> down{false};
@@ -383,21 +384,27 @@ TEST(PdfReader, HostileObjectStreams) {
 // Sound files whose objects all sit in object streams, the Info dictionary
 // made last: 3,000 pages in 34 KB (more packed objects than one per 16 bytes
 // of the file), 4,500 streams of one object each (more streams than one read
-// would take), and 10,000 pages of 30 links each, whose streams hold 66 MiB
+// would take), 10,000 pages of 30 links each, whose streams hold 66 MiB
 // of objects (the page count used up the inflate budget of 64 MiB before the
-// values were read).
+// values were read), and 2,000 pages of 50 links each in streams of 1,000
+// objects at zlib's best, the densest a producer writes (under 16 bytes of
+// the file a packed object).
 TEST(PdfReader, SoundFilesWithManyPackedObjectsKeepTheirValues) {
-  const packedpdf::TShape shapes[] = {{3000, 0, 100}, {4500, 0, 1}, {10000, 30, 100}};
+  const packedpdf::TShape shapes[] = {{3000, 0, 100}, {4500, 0, 1}, {10000, 30, 100}, {2000, 50, 1000, 9, true}};
   for (const auto &shape : shapes) {
     const std::string name = "packed-" + std::to_string(shape.pages) + "-" + std::to_string(shape.links) + "-" +
                              std::to_string(shape.perStream) + ".pdf";
-    TDocumentInfoPDF pdf(WriteTemp(name, packedpdf::PackedPDF(shape)));
+    const std::string bytes = packedpdf::PackedPDF(shape);
+    if (shape.level == 9) {
+      EXPECT_LT(bytes.size(), 16 * size_t(shape.pages) * size_t(shape.links + 1)) << name;
+    }
+    TDocumentInfoPDF pdf(WriteTemp(name, bytes));
     EXPECT_EQ(pdf.PageCount(), shape.pages) << name;
     EXPECT_EQ(pdf.MetaTitle(), packedpdf::Title(shape)) << name;
     EXPECT_EQ(pdf.MetaAuthor(), "Ada Lovelace") << name;
     EXPECT_EQ(pdf.MetaKeywords(), "object streams") << name;
     EXPECT_EQ(pdf.MetaCreatedWith(), "Ombrix tests") << name;
-    if (shape.links > 0) {
+    if (shape.links > 0 && shape.level == 1) {
       EXPECT_GT(pdf.InflatedBytes(), TDocumentInfoPDF::kLeastInflateBudget) << name;
     }
   }
@@ -461,7 +468,7 @@ TEST(PdfReader, TinyObjectStreamsCostTheLeastARealOneTakes) {
 // inflate, an object stream of 100 MiB is given up at that bound instead of
 // being inflated and kept whole.
 TEST(PdfReader, OneStreamInflatesNoMoreThanItsOwnBound) {
-  const std::string bytes = hostilepdf::ObjectStreamsPDF(1, size_t{100} << 20, false, size_t{2} << 20);
+  const std::string bytes = hostilepdf::ObjectStreamsPDF(1, size_t{100} << 20, false, size_t{3} << 20);
   ASSERT_GT(TDocumentInfoPDF::InflateBudget(int64_t(bytes.size())), TDocumentInfoPDF::kMaxStreamBytes + 16384);
   TDocumentInfoPDF pdf(WriteTemp("one-big-stream.pdf", bytes));
   EXPECT_GE(pdf.InflatedBytes(), TDocumentInfoPDF::kMaxStreamBytes);
@@ -496,6 +503,39 @@ TEST(PdfReader, OneInflateBudgetForTheWholeFile) {
     EXPECT_LE(pdf.InflatedBytes(), TDocumentInfoPDF::kLeastInflateBudget + 16384) << c.name;
     EXPECT_EQ(pdf.XRefTable().size(), c.entries) << c.name;
     EXPECT_EQ(pdf.MetaTitle(), c.title) << c.name;
+  }
+}
+
+// Sound files inflate six to fourteen times their size: a file of object
+// streams of 60 MiB of zeros each (61 KB on disk) large enough for a budget
+// beyond the least one inflates at most 32 times its size, and the values
+// read all the same.
+TEST(PdfReader, AFileInflatesInProportionToItsSize) {
+  const std::string bytes = hostilepdf::ObjectStreamsPDF(8, size_t{60} << 20, true, size_t{4} << 20);
+  ASSERT_GT(32 * bytes.size(), TDocumentInfoPDF::kLeastInflateBudget + (size_t{60} << 20));
+  TDocumentInfoPDF pdf(WriteTemp("zero-streams.pdf", bytes));
+  EXPECT_GT(pdf.InflatedBytes(), size_t{120} << 20);
+  EXPECT_LE(pdf.InflatedBytes(), 32 * bytes.size() + 1);
+  EXPECT_EQ(pdf.MetaTitle(), "Streams of zeros");
+  EXPECT_EQ(pdf.PageCount(), 0);
+}
+
+// A million type-2 rows that deflate a thousand to one, in a file of four
+// bytes a row: every row is an entry of the table, and no more are.
+TEST(PdfReader, PackedRowsUpToTheirBoundAreAllKept) {
+  const size_t rows = 1'000'000;
+  for (size_t fileBytes : {4 * rows + 1024, 2 * rows}) {
+    const std::string bytes = hostilepdf::PackedRowsPDF(rows, fileBytes);
+    TDocumentInfoPDF pdf(WriteTemp("packed-rows.pdf", bytes));
+    // The type-0 row adds nothing.
+    const size_t kept = fileBytes > 4 * rows ? rows : bytes.size() / 4 + 64;
+    EXPECT_EQ(pdf.XRefTable().size(), kept + 2) << fileBytes;
+    EXPECT_EQ(pdf.PageCount(), 1) << fileBytes;
+    const TXRefEntry *last = pdf.XRefTable().Find(int32_t(rows));
+    ASSERT_EQ(last != nullptr, fileBytes > 4 * rows);
+    if (last) {
+      EXPECT_EQ(last->Stream(), int32_t(rows + 1));
+    }
   }
 }
 

@@ -104,13 +104,13 @@ TEST(PdfReference, ObjectStreamsWrittenByQpdf) {
 
 // Sound files whose objects all sit in object streams, the Info dictionary
 // made last (3,000 pages in 34 KB, 4,500 streams, 66 MiB of objects in the
-// streams of a file of 9 MB), and the first one as qpdf packs it again: the
-// pages and values that pdfinfo reads.
+// streams of a file of 9 MB, 102,000 objects in some 14 bytes each), and the
+// first one as qpdf packs it again: the pages and values that pdfinfo reads.
 TEST(PdfReference, ManyPackedObjectsAsPdfinfoReadsThem) {
   OMBRIX_REQUIRE_TOOL("pdfinfo");
   OMBRIX_REQUIRE_TOOL("qpdf");
   const std::string dir = testutil::TestFolder("pdf");
-  const packedpdf::TShape shapes[] = {{3000, 0, 100}, {4500, 0, 1}, {10000, 30, 100}};
+  const packedpdf::TShape shapes[] = {{3000, 0, 100}, {4500, 0, 1}, {10000, 30, 100}, {2000, 50, 1000, 9, true}};
   for (const auto &shape : shapes) {
     const std::string path = dir + "packed-" + std::to_string(shape.pages) + ".pdf";
     testutil::WriteFile(path, packedpdf::PackedPDF(shape));
