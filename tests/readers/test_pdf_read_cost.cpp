@@ -1,0 +1,81 @@
+// What a PDF read costs the process that reads it, measured in a program of
+// its own (tests/hosts/pdf_read_host.cpp): the memory a row of the
+// cross-reference table takes, and the room object streams inflate into.
+#include "hostile_pdf.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#ifdef OMBRIX_PDF_READ_HOST
+
+namespace {
+
+// The host's values by name: "pages" → "1", "title" → its text, "rss" and
+// "peak" → KiB ...
+std::map<std::string, std::string> HostRead(const std::string &path) {
+  std::map<std::string, std::string> values;
+  std::istringstream out(testutil::RunCommand(testutil::ShellQuote(OMBRIX_PDF_READ_HOST) + " " +
+                                              testutil::ShellQuote(path)));
+  for (std::string line; std::getline(out, line);) {
+    std::istringstream words(line);
+    for (std::string key, value; words >> key;) {
+      // Texts take the rest of their line; numbers come in pairs.
+      if (key == "title" || key == "author" || key == "producer") {
+        std::getline(words >> std::ws, value);
+        values[key] = value;
+        break;
+      }
+      words >> value;
+      values[key] = value;
+    }
+  }
+  return values;
+}
+
+long Number(const std::map<std::string, std::string> &values, const std::string &key) {
+  auto it = values.find(key);
+  return it == values.end() ? -1 : std::stol(it->second);
+}
+
+std::string WriteTemp(const std::string &name, const std::string &bytes) {
+  const std::string path = testutil::TestFolder("pdf-cost") + name;
+  testutil::WriteFile(path, bytes);
+  return path;
+}
+
+} // namespace
+
+// A million type-2 rows of seven bytes, which deflate a thousand to one, in
+// a file of four bytes a row: the read holds the rows inflated, an entry of
+// twelve bytes for each and the page count's index of four, some 25 MB in
+// all. A tree node for each took over a hundred bytes a row.
+TEST(PdfReadCost, APackedRowCostsAFewBytes) {
+  const size_t rows = 1'000'000;
+  const auto read = HostRead(WriteTemp("packed-rows.pdf", hostilepdf::PackedRowsPDF(rows, 4 * rows + 1024)));
+  ASSERT_EQ(Number(read, "pages"), 1) << "the host read nothing";
+  const long rss = Number(read, "rss"), peak = Number(read, "peak");
+  ASSERT_GT(rss, 0);
+  EXPECT_LT(size_t(peak - rss) << 10, 40 * rows) << "peak " << peak << " KiB from " << rss << " KiB";
+}
+
+// Four object streams of 60 MiB of zeros each, in a file large enough that
+// its budget lets all of them inflate: they inflate into one room, so the
+// read touches the pages of one stream's data and not of four (each fresh
+// 60 MiB buffer is new memory from the system, page by page).
+TEST(PdfReadCost, ObjectStreamsInflateIntoOneRoom) {
+  const size_t zeros = size_t{60} << 20;
+  const std::string bytes = hostilepdf::ObjectStreamsPDF(4, zeros, false, size_t{8} << 20);
+  ASSERT_GE(32 * bytes.size(), 4 * zeros + 1024);
+  const auto read = HostRead(WriteTemp("zero-streams.pdf", bytes));
+  ASSERT_EQ(read.count("inflated"), 1u) << "the host read nothing";
+  EXPECT_GE(size_t(Number(read, "inflated")), 4 * zeros);
+  const long pages = long(zeros / 4096);
+  EXPECT_LT(Number(read, "faults"), pages + pages / 2);
+  EXPECT_EQ(read.at("title"), "Streams of zeros");
+}
+
+#endif
