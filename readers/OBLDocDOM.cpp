@@ -5,8 +5,8 @@
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 
-#include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace ombrix {
@@ -452,16 +452,46 @@ bool TDocDOM::LoadFromString(std::string_view text) {
     return true;
   };
 
-  // With kept tags: how many kept elements lie on the path from the current
-  // node up, and what each open element cost and whether it is kept,
-  // innermost last, to give back the cost of one that ends with nothing
-  // kept inside.
+  // With kept entries: how many elements kept with their insides lie on the
+  // path from the current node up, and what each open element cost and how
+  // it is kept, innermost last, to give back the cost of one that ends with
+  // nothing kept inside.
   const bool filtering = !keptTags_.empty();
-  auto isKept = [&](std::string_view tag) {
-    return std::find(keptTags_.begin(), keptTags_.end(), tag) != keptTags_.end();
+  enum class TKeep : uint8_t { none, itself, whole };
+  struct TKeptEntry {
+    std::string_view tag, condition;
+    TKeep keep;
+  };
+  std::vector<TKeptEntry> entries;
+  for (std::string_view e : keptTags_) {
+    TKeep keep = TKeep::whole;
+    if (!e.empty() && e.back() == '/') {
+      e.remove_suffix(1);
+      keep = TKeep::itself;
+    }
+    std::string_view condition;
+    const size_t bracket = e.find('[');
+    if (bracket != none && e.back() == ']') {
+      condition = e.substr(bracket + 1, e.size() - bracket - 2);
+      e = e.substr(0, bracket);
+    }
+    entries.push_back({e, condition, keep});
+  }
+  auto keepOf = [&](std::string_view tag, const std::string &attrs) {
+    TKeep keep = TKeep::none;
+    std::optional<TDOMNode> probe; // reads the attributes as the tree's node will
+    for (const TKeptEntry &e : entries) {
+      if (e.tag != tag || e.keep <= keep) continue;
+      if (!e.condition.empty()) {
+        if (!probe) probe.emplace(nullptr, tag, dntNode, attrs);
+        if (!probe->MatchesAttributeCondition(e.condition)) continue;
+      }
+      keep = e.keep;
+    }
+    return keep;
   };
   size_t keptOpen = 0;
-  std::vector<std::pair<size_t, bool>> openCosts;
+  std::vector<std::pair<size_t, TKeep>> openCosts;
 
   // Ends n, the innermost open element, and gives its parent.
   auto leave = [&](TDOMNode *n) {
@@ -469,11 +499,11 @@ bool TDocDOM::LoadFromString(std::string_view text) {
     auto it = openNames.find(n->TagName());
     if (it != openNames.end() && it->second > 0) --it->second;
     if (filtering && n != document_ && !openCosts.empty()) {
-      const auto [cost, kept] = openCosts.back();
+      const auto [cost, keep] = openCosts.back();
       openCosts.pop_back();
-      if (kept) {
+      if (keep == TKeep::whole) {
         --keptOpen;
-      } else if (keptOpen == 0 && n->IsEmpty() && parent->Children().back() == n) {
+      } else if (keep == TKeep::none && keptOpen == 0 && n->IsEmpty() && parent->Children().back() == n) {
         // Nothing was added to the parent while n was open: n is its last child.
         parent->DeleteLastChild();
         if (nodeBudget_ > 0) budget += cost;
@@ -528,9 +558,9 @@ bool TDocDOM::LoadFromString(std::string_view text) {
         if (selfClosing)
           for (char ch : tag)
             if (ch != '/') name += ch;
-        const bool kept = filtering && isKept(selfClosing ? std::string_view(name) : tag);
+        const TKeep keep = filtering ? keepOf(selfClosing ? std::string_view(name) : tag, attrs) : TKeep::none;
         const size_t cost = NodeCost(attrs);
-        if (filtering && selfClosing && !kept && keptOpen == 0) {
+        if (filtering && selfClosing && keep == TKeep::none && keptOpen == 0) {
           // ends where it begins, with nothing kept inside
         } else if (!afford(cost)) {
           return true;
@@ -540,8 +570,8 @@ bool TDocDOM::LoadFromString(std::string_view text) {
           current = current->AddChild(tag, dntNode, attrs);
           ++openNames[std::string(tag)];
           if (filtering) {
-            openCosts.emplace_back(cost, kept);
-            if (kept) ++keptOpen;
+            openCosts.emplace_back(cost, keep);
+            if (keep == TKeep::whole) ++keptOpen;
           }
         }
       }

@@ -52,6 +52,9 @@ public:
   TDOMNode *FindParentByTag(std::string_view name) const;
   TDOMNode *PreviousSibling(bool skipText) const;
   bool MatchesSelector(std::string_view selector) const;
+  // A condition as a selector writes it inside brackets: "name", "name=value"
+  // or "name*=value" (the value holds it); names and values compared exactly.
+  bool MatchesAttributeCondition(std::string_view condition) const;
 
   std::string OuterHTML() const;
   std::string InnerHTML() const;
@@ -86,7 +89,6 @@ private:
   // Frees the nodes and all their descendants without recursion.
   static void FreeNodes(TDOMNodeArray &nodes);
   bool MatchesTag(std::string_view tag) const;
-  bool MatchesAttributeCondition(std::string_view condition) const;
 
   bool caseSensitive_ = false;
   TDOMNodeClosingType closingType_ = dncDefault;
@@ -135,12 +137,19 @@ public:
   // could give. 0, the default, sets no bound.
   size_t NodeBudget() const { return nodeBudget_; }
   void SetNodeBudget(size_t value) { nodeBudget_ = value; }
-  // The tag names whose elements a load keeps, with all that lies inside them
-  // and the elements around them; an element with none of them inside is
-  // dropped when it ends and gives its cost back to the node budget, and text
-  // outside them makes no node. A list that no reader looks at (the history
-  // of a drawing saved ten thousand times) then costs nothing however long it
-  // is. Empty, the default, keeps every element.
+  // The elements a load keeps, with the elements around them. An entry is a
+  // tag name ("dc:title"), whose elements are kept with all that lies inside
+  // them, or one with an attribute condition in brackets as a selector writes
+  // it ("meta[property=schema:numberOfPages]", see MatchesAttributeCondition),
+  // kept only when their attributes match. An entry ending in "/" ("metadata/")
+  // keeps the element itself, and what lies inside it only as other entries
+  // keep that: a reader that asks whether the element is there. Tags are
+  // compared exactly. An element with nothing kept inside is dropped when it
+  // ends and gives its cost back to the node budget, and text outside
+  // elements kept with their insides makes no node. A list that no reader
+  // looks at (the history of a drawing saved ten thousand times, thousands of
+  // contributors of a book) then costs nothing however long it is. Empty, the
+  // default, keeps every element.
   const TStrArray &KeptTags() const { return keptTags_; }
   void SetKeptTags(TStrArray value) { keptTags_ = std::move(value); }
 

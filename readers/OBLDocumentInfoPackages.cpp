@@ -114,9 +114,12 @@ bool TDocumentInfo::ReadEPUB(const std::string &fileName) {
   std::replace(packagePath.begin(), packagePath.end(), '\\', '/');
   std::string package = zip.ExtractToString(packagePath);
   if (package.empty()) return false;
+  // The metadata itself tells an EPUB; what it holds beside the values read
+  // (contributors, their roles, identifiers, by the thousand) costs nothing.
   TDocDOM dom;
   LoadPart(dom, package,
-           {"metadata", "dc:title", "dc:creator", "dc:subject", "dc:description", "dc:language", "meta", "description"});
+           {"metadata/", "dc:title", "dc:creator", "dc:subject", "dc:description", "dc:language",
+            "meta[property=schema:numberOfPages]", "description"});
   if (!dom.GetElementByTag("metadata")) return false;
   metaTitle_ = TagText(dom, "dc:title");
   metaAuthor_ = TagText(dom, "dc:creator");

@@ -75,6 +75,14 @@ inline TArrayRoomCheck &ArrayRoomCheck() {
   return check;
 }
 
+// What a heap array of records that copy as bytes grows with: realloc, or in
+// tests one that fails as realloc does, leaving the block as it was.
+using TArrayRealloc = void *(*)(void *block, size_t bytes);
+inline TArrayRealloc &ArrayRealloc() {
+  static TArrayRealloc grow = [](void *block, size_t bytes) { return std::realloc(block, bytes); };
+  return grow;
+}
+
 // For room taken outside the arrays (a sort's keys, the reserve of an
 // adding): asks the tests' check, when one is set, before it is allocated.
 inline void CheckArrayRoom(size_t bytes) {
@@ -247,7 +255,7 @@ private:
   void MoveToHeap(size_t grown) {
     CheckArrayRoom(grown * sizeof(T));
     if constexpr (kGrowsInPlace) {
-      void *room = std::realloc(data_, grown * sizeof(T));
+      void *room = ArrayRealloc()(data_, grown * sizeof(T));
       if (room == nullptr) throw std::bad_alloc();
       data_ = static_cast<T *>(room);
       capacity_ = grown;

@@ -542,6 +542,41 @@ TEST(FileListArrays, WhereADoublingDoesNotFitSmallerStepsDo) {
   ArrayRoomCheck() = nullptr;
 }
 
+// A realloc that fails, as realloc does, leaves the array as it was, with
+// its block and values, and the add is refused; once realloc gives room
+// again the array grows.
+TEST(FileListArrays, AFailedReallocLeavesTheArrayAsItWas) {
+  static int refusals = 0;
+  struct TFailingRealloc {
+    TArrayRealloc grow = ArrayRealloc();
+    TFailingRealloc() {
+      ArrayRealloc() = [](void *, size_t) -> void * {
+        ++refusals;
+        return nullptr;
+      };
+    }
+    ~TFailingRealloc() { ArrayRealloc() = grow; }
+  };
+  TListArray<uint64_t> array;
+  for (uint64_t i = 0; i < 1024; ++i) array.push_back(i);
+  ASSERT_EQ(array.capacity(), 1024u);
+  const uint64_t *block = array.data();
+  {
+    TFailingRealloc failing;
+    for (bool add : {false, true}) {
+      SCOPED_TRACE(add ? "add" : "reserve");
+      EXPECT_THROW(add ? array.push_back(1024) : array.reserve(1025), std::bad_alloc);
+      ASSERT_EQ(array.data(), block);
+      ASSERT_EQ(array.capacity(), 1024u);
+      ASSERT_EQ(array.size(), 1024u);
+    }
+    EXPECT_GT(refusals, 0);
+  }
+  array.push_back(1024);
+  ASSERT_EQ(array.size(), 1025u);
+  for (uint64_t i = 0; i < array.size(); ++i) ASSERT_EQ(array[i], i);
+}
+
 // A large index grows a few slots per add and a large Bloom filter is refilled
 // a few paths per add. Meanwhile every path is found, a new order and a
 // removal keep both whole, and the grown sizes are those of the growth rule.

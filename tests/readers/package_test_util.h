@@ -65,4 +65,42 @@ inline std::string MetaXml(const std::string &inside = {}, const std::string &be
          inside + "</office:meta></office:document-meta>";
 }
 
+// The package part of an EPUB 3 as a book's tools write it, with what is
+// asked for before its values, and the EPUB that holds it.
+inline std::string OpfXml(const std::string &before = {}) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
+         "version=\"3.0\" unique-identifier=\"uid\" prefix=\"schema: http://schema.org/\">\n"
+         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n" +
+         before +
+         "<dc:identifier id=\"uid\">urn:uuid:0b5c3e2a-1d44-4f7e-9a51-3c2d1e0f9a77</dc:identifier>\n"
+         "<dc:title>A Field Guide to Mosses</dc:title>\n<dc:creator id=\"author\">Ida Marsh</dc:creator>\n"
+         "<dc:language>en-GB</dc:language>\n<dc:subject>Botany</dc:subject>\n"
+         "<dc:description>Mosses of the northern woods.</dc:description>\n"
+         "<meta property=\"dcterms:modified\">2024-05-06T07:08:09Z</meta>\n"
+         "<meta property=\"schema:numberOfPages\">212</meta>\n</metadata>\n"
+         "<manifest><item id=\"t\" href=\"t.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>\n"
+         "<spine><itemref idref=\"t\"/></spine>\n</package>\n";
+}
+
+inline void WriteEpub(const std::string &path, const std::string &opf) {
+  WritePackage(path, {{"mimetype", "application/epub+zip"},
+                      {"META-INF/container.xml",
+                       "<?xml version=\"1.0\"?>\n<container version=\"1.0\" "
+                       "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
+                       "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+                       "</rootfiles></container>"},
+                      {"OEBPS/content.opf", opf}});
+}
+
+// Contributors as an EPUB 3 names them, each with a role that refines it.
+inline std::string Contributors(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const std::string id = "c" + std::to_string(i);
+    out += "<dc:contributor id=\"" + id + "\">Helper " + std::to_string(i) + "</dc:contributor>\n<meta refines=\"#" +
+           id + "\" property=\"role\" scheme=\"marc:relators\">edt</meta>\n";
+  }
+  return out;
+}
+
 } // namespace packagetest

@@ -659,10 +659,13 @@ TEST(AudioID3v2, TheCommentAfterManyDescribedOnesReads) {
     // Right before the user's comment, one whose description has no ASCII
     // letter, so that telling it empty or not decodes it.
     bool decodedBefore = false;
+    // The user's comment's description, which the lookup trims.
+    const char *userDescription = "";
   } rows[] = {{"17 described first", 17, 0, false},
               {"17 described first, 3 after", 17, 3, false},
               {"40 described first, then one of each", 40, 1, true},
-              {"17 described first, one of them told by decoding it", 17, 0, false, true}};
+              {"17 described first, one of them told by decoding it", 17, 0, false, true},
+              {"17 described first, the user's described by a blank, 3 after", 17, 3, false, false, " "}};
   for (uint8_t major : {uint8_t(3), uint8_t(4)}) {
     for (const Row &r : rows) {
       SCOPED_TRACE(testing::Message() << "ID3v2." << int(major) << ", " << r.what);
@@ -678,7 +681,7 @@ TEST(AudioID3v2, TheCommentAfterManyDescribedOnesReads) {
                      " 00000A2B 00000A2B 00003C1F 00003C1F");
       }
       if (r.decodedBefore) body += comm(major == 4 ? "\xC3\xA9" : "\xE9", "accent");
-      body += comm("", "The user comment");
+      body += comm(r.userDescription, "The user comment");
       for (int i = 0; i < r.describedAfter; ++i) body += comm(descriptions[i], " 0000");
       if (r.laterPlain) body += comm("", "A later comment");
       const std::string path = WriteTemp("comments" + std::to_string(major) + ".mp3", Tag(major, body) + base);
@@ -688,7 +691,7 @@ TEST(AudioID3v2, TheCommentAfterManyDescribedOnesReads) {
       EXPECT_EQ(info.Comment, "The user comment");
       const std::string out = RunCommand(
           "/usr/bin/python3 -c \"import sys\nfrom mutagen.id3 import ID3\n"
-          "print([f.text[0] for f in ID3(sys.argv[1]).getall('COMM') if f.desc == ''][0])\" " +
+          "print([f.text[0] for f in ID3(sys.argv[1]).getall('COMM') if f.desc.strip() == ''][0])\" " +
           testutil::ShellQuote(path) + " 2>/dev/null");
       if (out.empty()) OMBRIX_ORACLE_MISSING("python3-mutagen not installed; comments not compared");
       EXPECT_EQ(out, "The user comment\n");

@@ -370,3 +370,49 @@ TEST(DocDOM, KeptTagsLeaveOutWhatNoReaderLooksAt) {
   EXPECT_EQ(filtered.GetElementByTag("t")->OuterHTML(), whole.GetElementByTag("t")->OuterHTML());
   EXPECT_EQ(filtered.GetElementByTag("v"), nullptr);
 }
+
+// A kept entry may ask for attributes ("meta[property=...]") or for the
+// element alone ("metadata/", without what lies inside it): elements that
+// only look like the kept ones cost nothing however many there are, and
+// those kept, however many, stay within the budget.
+TEST(DocDOM, KeptEntriesByAttributesOrAloneLeaveOutTheRest) {
+  constexpr size_t kBudget = 1000, kMiB = size_t{1} << 20;
+  const TStrArray kept = {"t", "u", "meta[property=schema:numberOfPages]", "metadata/"};
+  const struct Row {
+    const char *what;
+    std::string text;
+    const char *shape;
+  } rows[] = {
+      {"only the meta whose attribute matches",
+       "<r><meta property='role'>aut</meta><meta property='schema:numberOfPages'>12</meta><meta>x</meta>"
+       "<meta property='schema:numberOfPages' id='b'/><meta property='schema:numberOfPagesX'/><t> A </t></r>",
+       "r(meta(\"12\") meta/ t(\" A \"))"},
+      {"the element alone", "<r><metadata>text<c id='x'>y</c><d/></metadata><t> A </t><metadata/></r>",
+       "r(metadata t(\" A \") metadata/)"},
+      {"what is kept inside the element alone",
+       "<r><metadata><c>y</c><t> A </t><meta property='schema:numberOfPages'>3</meta></metadata></r>",
+       "r(metadata(t(\" A \") meta(\"3\")))"},
+      {"inside an element kept whole", "<r><u><metadata><c>y</c></metadata><meta/></u><t> A </t></r>",
+       "r(u(metadata(c(\"y\")) meta/) t(\" A \"))"},
+      {"a long list of look-alikes first",
+       "<r><metadata>" + Repeated("<c id='c1'>x</c><meta refines='#c1' property='role'>aut</meta>\n", 8 * kMiB) +
+           "<t> A </t></metadata></r>",
+       "r(metadata(t(\" A \")))"},
+      {"matching elements without end",
+       "<r><t> A </t>" + Repeated("<meta property='schema:numberOfPages'>1</meta>", 16 * kMiB), nullptr},
+      {"elements alone without end", "<r><t> A </t>" + Repeated("<metadata><c/></metadata>", 16 * kMiB), nullptr},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    TDocDOM dom;
+    dom.SetCaseSensitive(true);
+    dom.SetNodeBudget(kBudget);
+    dom.SetKeptTags(kept);
+    dom.LoadFromString(r.text);
+    EXPECT_LE(Entries(dom.Document()), kBudget);
+    EXPECT_EQ(dom.GetTagText("t", true, ""), "A");
+    if (r.shape) {
+      EXPECT_EQ(Shape(dom.Document()), r.shape);
+    }
+  }
+}

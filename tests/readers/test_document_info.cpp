@@ -413,6 +413,11 @@ TEST(DocumentInfo, PackageRules) {
        0},
       {"epub with missing package", "f.epub", {{"META-INF/container.xml", containerFor("gone.opf")}}, false,
        difUnknow, "", "", "", 0},
+      {"epub whose metadata holds no value read", "h.epub",
+       {{"META-INF/container.xml", containerFor("h.opf")},
+        {"h.opf", "<package><metadata><dc:identifier>x</dc:identifier><meta property=\"role\">aut</meta>"
+                  "</metadata></package>"}},
+       true, difEPUB, "", "", "", 0},
       {"epub: names are case-sensitive", "g.epub",
        {{"META-INF/container.xml", containerFor("c.opf")},
         {"c.opf", "<package><METADATA><dc:title>E</dc:title></METADATA></package>"}},
@@ -516,4 +521,33 @@ TEST(DocumentInfo, MetadataPartsReadTheirValuesAfterLongLists) {
     EXPECT_EQ(AllFields(TDocumentInfo(path)), AllFields(r.plain));
     fs::remove(path);
   }
+}
+
+// A book may name thousands of contributors before its title, each with a
+// role that refines it: its title, author, subject, description, language
+// and page count read as they do without them, and as exiftool reads them.
+TEST(DocumentInfo, EpubValuesReadAfterThousandsOfContributors) {
+  using namespace packagetest;
+  const std::string dir = TestFolder();
+  const std::string expected = std::to_string(int(difEPUB)) +
+                               "|A Field Guide to Mosses|Ida Marsh|Botany|Mosses of the northern woods.||||||en-GB|"
+                               "212|0|0|0|0";
+  std::string path;
+  for (int count : {0, 3000, 10000}) {
+    SCOPED_TRACE(count);
+    path = dir + "book" + std::to_string(count) + ".epub";
+    WriteEpub(path, OpfXml(Contributors(count)));
+    EXPECT_EQ(AllFields(TDocumentInfo(path)), expected);
+  }
+  // exiftool lists the metas without telling which property a value has: the
+  // page count is compared with the part's text above only.
+  OMBRIX_REQUIRE_TOOL("exiftool");
+  if (std::system("perl -MArchive::Zip -e 1 >/dev/null 2>&1") != 0)
+    OMBRIX_ORACLE_MISSING("exiftool needs Archive::Zip (libarchive-zip-perl) for zip-packaged documents");
+  const TDocumentInfo d(path);
+  EXPECT_EQ(testutil::RunCommand("exiftool -s3 -XML-dc:Title -XML-dc:Creator -XML-dc:Subject -XML-dc:Description "
+                                 "-XML-dc:Language " +
+                                 testutil::ShellQuote(path) + " 2>/dev/null"),
+            d.MetaTitle() + "\n" + d.MetaAuthor() + "\n" + d.MetaSubject() + "\n" + d.MetaDescription() + "\n" +
+                d.Language() + "\n");
 }
