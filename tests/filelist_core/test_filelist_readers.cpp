@@ -887,6 +887,33 @@ TEST(FileListReaderThreads, TheValuesOfAWaitingReadingComeWhileItsBoxIsOpen) {
   }
 }
 
+// A refusal told after the call that met it goes with the list: a list
+// destroyed before its message came tells nothing.
+TEST(FileListReaderThreads, TheMessageOfARefusedStartGoesWithTheList) {
+  static std::atomic<bool> refuse{false};
+  struct Seam {
+    Seam() {
+      ReaderThreadStartCheck() = [] { return refuse ? ENOMEM : 0; };
+    }
+    ~Seam() {
+      ReaderThreadStartCheck() = nullptr;
+      refuse = false;
+    }
+  } seam;
+  auto h = std::make_unique<ReaderHost>(true, false, 20);
+  std::vector<std::string> memory;
+  ReadAudioOrSha256(*h, flrcAudio, memory);
+  h->core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { refuse = true; };
+  AddAll(*h->core, MakeFiles(TestFolder("gone"), "a", 3, "mp3"));
+  // Not yet: the message comes from the event loop.
+  EXPECT_TRUE(memory.empty());
+  h.reset();
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(memory.empty());
+}
+
 // A value that memory kept from being read (the reader or the checksums fail
 // with std::bad_alloc) is no value: the entry stays unread, the reading is
 // not done (so an output asks before it writes the value empty), the user
