@@ -197,7 +197,9 @@ public:
   // A command that memory running out ended (RunCommand), by its name.
   TFileListCommandMemoryRanOutProc OnCommandMemoryRanOut;
   // A command that the system refused a thread (RunCommand), or a reading
-  // that waits for one, by its name.
+  // that waits for one, by its name. A reading's refusals (here and in
+  // OnCommandMemoryRanOut) come from the event loop, and the reading goes
+  // on while a message box of the handler's is open.
   TFileListThreadRefusedProc OnThreadRefused;
   // Asked before more than kOpenWithoutAsking entries (or folders) are
   // opened at once; without it no more than that many are opened.

@@ -457,7 +457,25 @@ void TFileListReaderThreads::StartRefused(TFileListReaderCategory category, bool
   if (!forMemory) return WaitsForAThread(category);
   if (refusalTold_) return;
   refusalTold_ = true;
-  core_.CommandMemoryRanOut(ReadingOutCommand(category));
+  TellRefusal(ReadingOutCommand(category), true);
+}
+
+void TFileListReaderThreads::TellRefusal(const std::string &command, bool forMemory) {
+  try {
+    QMetaObject::invokeMethod(
+        this, [this, command, forMemory] { TellRefusalNow(command, forMemory); }, Qt::QueuedConnection);
+  } catch (const std::bad_alloc &) {
+    // No room to post it: told now, though its box then holds up the retries.
+    TellRefusalNow(command, forMemory);
+  }
+}
+
+void TFileListReaderThreads::TellRefusalNow(const std::string &command, bool forMemory) {
+  if (coreGone_) return;
+  if (forMemory)
+    core_.CommandMemoryRanOut(command);
+  else
+    core_.ThreadRefused(command, true);
 }
 
 std::string TFileListReaderThreads::ReadingOutCommand(TFileListReaderCategory category) const {
@@ -477,9 +495,8 @@ void TFileListReaderThreads::WaitsForAThread(TFileListReaderCategory category) {
     return;
   }
   if (limitTold_ || now - s.WaitsForThreadSince < static_cast<uint64_t>(kProcessLimitPatience.count())) return;
-  // Before the message, whose event loop runs the retries.
   limitTold_ = true;
-  core_.ThreadRefused(ReadingOutCommand(category), true);
+  TellRefusal(ReadingOutCommand(category), false);
 }
 
 uint64_t TFileListReaderThreads::Tick() const {

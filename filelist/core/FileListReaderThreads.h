@@ -229,6 +229,13 @@ private:
   // thread as long as an opener does (kProcessLimitPatience), the user hears
   // the cause, once a reading; the reading goes on waiting.
   void WaitsForAThread(TFileListReaderCategory category);
+  // Tells the user of a refused start (memory, or the process limit) from
+  // the event loop, once the present call has returned: a message box run
+  // inside the retry timer's slot would keep the timer from firing, and the
+  // reading it speaks of would not go on while the box is open. Dropped with
+  // this object.
+  void TellRefusal(const std::string &command, bool forMemory);
+  void TellRefusalNow(const std::string &command, bool forMemory);
   // "Reading out <category>", as the messages name it; empty where memory
   // has no room for it.
   std::string ReadingOutCommand(TFileListReaderCategory category) const;

@@ -663,6 +663,8 @@ TEST_F(MainWindowColumns, ReadingThatCannotStartIsToldAndASaveAsksScreenshot) {
     // The user shows the SHA-256 column.
     SetTabActive(*prog, 72, true);
     ASSERT_TRUE(core.ReadOutCheckSums());
+    // The box comes from the event loop, after the start that met the refusal.
+    for (int i = 0; i < 400 && told.empty(); ++i) QTest::qWait(25);
     EXPECT_EQ(told, "Memory ran out, so this could not be done: Reading out Check Sums The list is kept as it was.");
     EXPECT_FALSE(core.IsReadingOutDone());
 

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -545,6 +547,8 @@ TEST(FileListReaderThreads, AStartThatMemoryRefusesIsNotDoneAndIsTriedAgain) {
     EXPECT_FALSE(h.core->IsReadingOutDone());
     EXPECT_TRUE(h.threads->IsReaderRunning(row.category));
     EXPECT_EQ(h.doneCount, doneBefore);
+    // The message comes from the event loop, after the start that met it.
+    QCoreApplication::processEvents();
     EXPECT_EQ(messages, std::vector<std::string>{row.message});
     // Refused again, by a later adding and by the retries: told only once.
     AddAll(*h.core, MakeFiles(dir, "b", 1, row.ext));
@@ -789,6 +793,127 @@ TEST(FileListReaderThreads, AReadingThatTheProcessLimitKeepsWaitingIsToldOnceAft
   }
 }
 
+// The box that tells of a reading's refused start says that it goes on as
+// soon as the system allows: a box that stays open (its own event loop runs)
+// while the other processes end sees every value come, and is shown once.
+// Told from inside the retry timer's call, the box would keep the timer from
+// firing, and no value would come until it was closed.
+TEST(FileListReaderThreads, TheValuesOfAWaitingReadingComeWhileItsBoxIsOpen) {
+  struct Row {
+    const char *name;
+    TFileListReaderCategory category;
+    const char *ext;
+    int retriedWith; // the error of the retries, after a first EAGAIN
+    bool memory;     // told as memory, else as the process limit
+  } const rows[] = {
+      {"checksums at the process limit", flrcCheckSums, "bin", EAGAIN, false},
+      {"audio at the process limit", flrcAudio, "mp3", EAGAIN, false},
+      {"checksums refused for memory at a retry", flrcCheckSums, "bin", ENOMEM, true},
+  };
+  static std::atomic<int> refuseWith{0};
+  static std::atomic<int> refusals{0};
+  struct Seam {
+    Seam() {
+      ReaderThreadStartCheck() = [] {
+        const int error = refuseWith;
+        refusals += error != 0 ? 1 : 0;
+        return error;
+      };
+    }
+    ~Seam() {
+      ReaderThreadStartCheck() = nullptr;
+      refuseWith = 0;
+    }
+  } seam;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    // Hand-overs through the event loop, as in the program: the box's loop runs them.
+    ReaderHost h(true, false, 20);
+    std::vector<std::string> memory;
+    ReadAudioOrSha256(h, row.category, memory);
+    const int doneBefore = h.doneCount;
+    int shown = 0;
+    bool doneWhileOpen = false;
+    auto box = [&] {
+      ++shown;
+      // The processes that held the places end while the box is open.
+      refuseWith = 0;
+      QEventLoop loop;
+      QTimer look;
+      QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (h.core->IsReadingOutDone()) loop.quit();
+      });
+      look.start(5);
+      // A guard against a hang, not a measure of speed.
+      QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+      loop.exec();
+      doneWhileOpen = h.core->IsReadingOutDone();
+    };
+    std::vector<std::pair<std::string, bool>> told;
+    h.core->OnThreadRefused = [&](TFileListCore &, const std::string &command, bool waits) {
+      told.push_back({command, waits});
+      box();
+    };
+    h.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) {
+      memory.push_back(command);
+      box();
+    };
+    h.core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { refuseWith = EAGAIN; };
+    AddAll(*h.core, MakeFiles(TestFolder("boxopen"), "a", 3, row.ext));
+    h.core->OnAddingDone = {};
+    ASSERT_GE(refusals, 1);
+    // Later starts come from the retry timer only.
+    refuseWith = row.retriedWith;
+    h.clock.now += static_cast<uint64_t>(kProcessLimitPatience.count());
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return shown > 0; }));
+    EXPECT_TRUE(doneWhileOpen);
+    ExpectEveryEntryRead(h, row.category);
+    EXPECT_EQ(h.doneCount, doneBefore + 1);
+    // Once, however long the events run on.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(shown, 1);
+    const std::string command = row.category == flrcCheckSums ? "Reading out Check Sums" : "Reading out Audio Files";
+    if (row.memory) {
+      EXPECT_EQ(memory, std::vector<std::string>{command});
+      EXPECT_TRUE(told.empty());
+    } else {
+      EXPECT_TRUE(memory.empty());
+      EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{command, true}}));
+    }
+    std::string why;
+    EXPECT_TRUE(h.core->IsConsistent(&why)) << why;
+  }
+}
+
+// A refusal told after the call that met it goes with the list: a list
+// destroyed before its message came tells nothing.
+TEST(FileListReaderThreads, TheMessageOfARefusedStartGoesWithTheList) {
+  static std::atomic<bool> refuse{false};
+  struct Seam {
+    Seam() {
+      ReaderThreadStartCheck() = [] { return refuse ? ENOMEM : 0; };
+    }
+    ~Seam() {
+      ReaderThreadStartCheck() = nullptr;
+      refuse = false;
+    }
+  } seam;
+  auto h = std::make_unique<ReaderHost>(true, false, 20);
+  std::vector<std::string> memory;
+  ReadAudioOrSha256(*h, flrcAudio, memory);
+  h->core->OnAddingDone = [&](TFileListCore &, const TIntArray &) { refuse = true; };
+  AddAll(*h->core, MakeFiles(TestFolder("gone"), "a", 3, "mp3"));
+  // Not yet: the message comes from the event loop.
+  EXPECT_TRUE(memory.empty());
+  h.reset();
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(memory.empty());
+}
+
 // A value that memory kept from being read (the reader or the checksums fail
 // with std::bad_alloc) is no value: the entry stays unread, the reading is
 // not done (so an output asks before it writes the value empty), the user
@@ -843,7 +968,8 @@ TEST(FileListReaderThreads, ValuesThatMemoryKeepsFromBeingReadAreReadOnceThereIs
       return (row.category == flrcCheckSums ? "7003:" : "read:") + files[static_cast<size_t>(i)];
     };
 
-    ASSERT_TRUE(h.queue.RunUntil([&] { return !messages.empty(); }));
+    // The message comes from the event loop, after the hand-over that met it.
+    ASSERT_TRUE(RunEventsUntil(h, [&] { return !messages.empty(); }));
     EXPECT_EQ(messages, std::vector<std::string>{row.message});
     EXPECT_FALSE(h.core->IsReadingOutDone());
     EXPECT_TRUE(h.threads->IsReaderRunning(row.category));
@@ -989,7 +1115,8 @@ TEST(FileListReaderThreads, ReadingIsNotDoneWhileOneCategoryWaitsForRoomAndAnoth
   h.gates[flrcText].Allow(0);
   AddAll(*h.core, MakeFiles(TestFolder("twocategories"), "a", 3, "mp3"));
   // The audio run ends short of memory while the text run still reads.
-  ASSERT_TRUE(h.queue.RunUntil([&] { return !messages.empty(); }));
+  // The message comes from the event loop, after the hand-over that met it.
+  ASSERT_TRUE(RunEventsUntil(h, [&] { return !messages.empty(); }));
   EXPECT_TRUE(h.threads->IsReaderRunning(flrcText));
   EXPECT_FALSE(h.core->IsReadingOutDone());
   // Then the text run ends.
