@@ -38,9 +38,10 @@ const TCase kCases[] = {
     // 250 and 820 object streams that each inflate to 60 MiB of zeros.
     {"zero-streams-15MB", [] { return hostilepdf::ObjectStreamsPDF(250, size_t{60} << 20); }},
     {"zero-streams-50MB", [] { return hostilepdf::ObjectStreamsPDF(820, size_t{60} << 20); }},
-    // 10,000 pages of 30 links, the Info dictionary last; the densest shape.
+    // 10,000 pages of 30 links, the Info dictionary last; the densest shape
+    // (internal links at zlib's best, some 14 bytes of file a packed object).
     {"sound-10000x30", [] { return packedpdf::PackedPDF({10000, 30, 100}); }},
-    {"sound-2000x50-best", [] { return packedpdf::PackedPDF({2000, 50, 1000, 9}); }},
+    {"sound-2000x50-best", [] { return packedpdf::PackedPDF({2000, 50, 1000, 9, true}); }},
 };
 
 } // namespace
