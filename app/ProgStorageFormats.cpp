@@ -12,6 +12,7 @@
 #include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
+#include "controls/ClipboardText.h"
 #include "controls/OBLProgressDialogs.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/OBLDialogs.h"
@@ -28,9 +29,7 @@
 #include "texts/SprTextIds.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QFont>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -257,18 +256,21 @@ void Tprog::bt_clipbrdClick() {
 }
 
 // The clipboard takes the whole text at once, so it cannot be written in
-// pieces: the text (and its UTF-16 copy for Qt) may take at most what the
-// list itself takes, so a copy never doubles the program's memory.
+// pieces: the text, whose bytes the clipboard then holds as they are, may take
+// at most a third of what the list itself takes, so a copy never doubles the
+// program's memory. Memory that runs out ends the command (RunCommand) with
+// the clipboard as it was.
 void Tprog::CopyListText(TStorageTextWriter writeList) {
   const TFileListCoreExportSource source(lv_files->Core());
   const int64_t limit = ClipboardTextLimit > 0 ? ClipboardTextLimit
                                                : std::max<int64_t>(int64_t{32} << 20, ListBytes(source) / 3);
-  std::string text, error;
+  QByteArray text;
+  std::string error;
   bool tooBig = false, canceled = false;
   const bool ok = RunOutput(TextTable[txCopyToClipboard], "", [&](const TOutputProgress &progress) {
     return writeList(source, [&](std::string_view piece) {
-      if (static_cast<int64_t>(text.size() + piece.size()) > limit) return !(tooBig = true);
-      text += piece;
+      if (static_cast<int64_t>(text.size()) + static_cast<int64_t>(piece.size()) > limit) return !(tooBig = true);
+      text.append(piece.data(), static_cast<qsizetype>(piece.size()));
       return true;
     }, progress);
   }, canceled, error);
@@ -281,9 +283,7 @@ void Tprog::CopyListText(TStorageTextWriter writeList) {
     if (!canceled && !error.empty()) ShowError(error);
     return;
   }
-  QString copy = QString::fromStdString(text);
-  std::string().swap(text);
-  if (QClipboard *clipboard = QGuiApplication::clipboard()) clipboard->setText(copy);
+  PutUTF8OnClipboard(std::move(text));
 }
 
 void Tprog::m_printClick() {

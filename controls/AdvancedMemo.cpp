@@ -1,11 +1,10 @@
 #include "controls/AdvancedMemo.h"
 
+#include "controls/ClipboardText.h"
 #include "controls/OBLControlHelpers.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -16,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <new>
 
 namespace ombrix {
 
@@ -62,24 +62,29 @@ bool TAdvancedMemo::AskCopyHook(std::string &replacement) {
   return canCopy;
 }
 
+bool TAdvancedMemo::CopyOut(const std::string &replacement) {
+  if (replacement.empty() && !textCursor().hasSelection()) return false;
+  try {
+    PutTextOnClipboard(replacement.empty() ? SelectedPlainText() : ToQ(replacement));
+    return true;
+  } catch (const std::bad_alloc &) {
+    // The selection's copies are free again here, for the message.
+  }
+  if (OnCopyMemoryRanOut) OnCopyMemoryRanOut(this);
+  return false;
+}
+
 void TAdvancedMemo::CopyToClipboard() {
   std::string replacement;
-  if (!AskCopyHook(replacement)) return;
-  if (replacement.empty())
-    copy();
-  else
-    QGuiApplication::clipboard()->setText(ToQ(replacement));
+  if (AskCopyHook(replacement)) CopyOut(replacement);
 }
 
 void TAdvancedMemo::CutToClipboard() {
   std::string replacement;
   if (!AskCopyHook(replacement)) return;
-  if (replacement.empty()) {
-    cut();
-    return;
-  }
-  QGuiApplication::clipboard()->setText(ToQ(replacement));
-  if (isReadOnly()) return;
+  // A read-only memo's own cut copies nothing, as Qt's does.
+  if (replacement.empty() && isReadOnly()) return;
+  if (!CopyOut(replacement) || isReadOnly()) return;
   QTextCursor cursor = textCursor();
   cursor.removeSelectedText();
   setTextCursor(cursor);
@@ -148,15 +153,24 @@ void TAdvancedMemo::changeEvent(QEvent *event) {
     ApplyLinesDirection();
 }
 
+QString TAdvancedMemo::SelectedPlainText() const {
+  QString text = textCursor().selectedText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  if (IsolationMarksPaintedOnly)
+    text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+  return text;
+}
+
+// A drag and the X selection that a mouse selection sets take this too: Qt's
+// own mime data would make its texts when another program asks for them.
 QMimeData *TAdvancedMemo::createMimeDataFromSelection() const {
-  QMimeData *data = QPlainTextEdit::createMimeDataFromSelection();
-  if (!IsolationMarksPaintedOnly || data == nullptr) return data;
-  QString text = data->text();
-  text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
-  auto *plain = new QMimeData;
-  plain->setText(text);
-  delete data;
-  return plain;
+  try {
+    return TextMimeData(SelectedPlainText()).release();
+  } catch (const std::bad_alloc &) {
+    // No drag, and the X selection is given up.
+    return nullptr;
+  }
 }
 
 void TAdvancedMemo::contextMenuEvent(QContextMenuEvent *event) {

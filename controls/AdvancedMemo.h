@@ -23,6 +23,9 @@ public:
   // Clearing canCopy refuses the copy or cut; a non-empty text goes to the
   // clipboard in place of the selection (a cut still removes the selection).
   std::function<void(TAdvancedMemo *sender, std::string &clipboardText, bool &canCopy)> OnCopyToClipboard;
+  // A copy or cut that memory could not hold: the clipboard and the text are
+  // as they were.
+  std::function<void(TAdvancedMemo *sender)> OnCopyMemoryRanOut;
   std::function<void(TAdvancedMemo *sender, int32_t newFontSize)> OnZoom;
 
   bool DoFirstVisibleLineChangeNotificationOnKeyUp = true;
@@ -47,7 +50,8 @@ public:
   void NotifyCaretChange();
   void NotifyFirstVisibleLineChange();
 
-  // Copy and cut through OnCopyToClipboard, as the keys and the context menu do.
+  // Copy and cut through OnCopyToClipboard, as the keys and the context menu
+  // do; the text goes to the clipboard as PutTextOnClipboard puts it.
   void CopyToClipboard();
   void CutToClipboard();
 
@@ -63,6 +67,11 @@ protected:
 private:
   // False when the hook refuses; otherwise the replacement text (maybe empty).
   bool AskCopyHook(std::string &replacement);
+  // The replacement, or the selection where it is empty, on the clipboard;
+  // false where there is nothing to copy or memory cannot hold it.
+  bool CopyOut(const std::string &replacement);
+  // The selection as a copy takes it: lines end in LF.
+  QString SelectedPlainText() const;
 
   void ApplyLinesDirection();
 

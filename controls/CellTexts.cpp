@@ -1,13 +1,13 @@
 #include "controls/CellTexts.h"
 
 #include "base/OBLUnicodeShown.h"
+#include "controls/ClipboardText.h"
 
 #include <QAbstractItemView>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <new>
+#include <utility>
 
 namespace ombrix {
 
@@ -21,32 +21,39 @@ namespace {
 // Takes the copy key before the view's own handler, which copies DisplayRole.
 class TWholeCellCopy : public QObject {
 public:
-  using QObject::QObject;
+  TWholeCellCopy(QObject *parent, std::function<void()> memoryRanOut)
+      : QObject(parent), memoryRanOut_(std::move(memoryRanOut)) {}
 
   bool eventFilter(QObject *watched, QEvent *event) override {
     auto *view = qobject_cast<QAbstractItemView *>(watched);
     if (view == nullptr || event->type() != QEvent::KeyPress) return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (key != QKeySequence::Copy) return false;
-    const QModelIndex current = view->currentIndex();
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (current.isValid() && clipboard != nullptr) {
-      try {
-        QVariant text = current.data(WholeTextRole);
-        if (!text.isValid()) text = current.data(Qt::DisplayRole);
-        if (text.canConvert<QString>()) clipboard->setText(text.toString());
-      } catch (const std::bad_alloc &) {
-        // No room for a copy of millions of characters: the clipboard keeps
-        // what it held, as a copy that cannot be made leaves it.
-      }
-    }
     key->accept();
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid()) return true;
+    bool ranOut = false;
+    try {
+      QVariant text = current.data(WholeTextRole);
+      if (!text.isValid()) text = current.data(Qt::DisplayRole);
+      if (text.canConvert<QString>()) PutTextOnClipboard(text.toString());
+    } catch (const std::bad_alloc &) {
+      // The text of millions of characters and its bytes are free again
+      // here, for the message.
+      ranOut = true;
+    }
+    if (ranOut && memoryRanOut_) memoryRanOut_();
     return true;
   }
+
+private:
+  std::function<void()> memoryRanOut_;
 };
 
 } // namespace
 
-void CopyWholeCellTexts(QAbstractItemView &view) { view.installEventFilter(new TWholeCellCopy(&view)); }
+void CopyWholeCellTexts(QAbstractItemView &view, std::function<void()> memoryRanOut) {
+  view.installEventFilter(new TWholeCellCopy(&view, std::move(memoryRanOut)));
+}
 
 } // namespace ombrix

@@ -5,6 +5,7 @@
 // too. A copy takes the whole text, under WholeTextRole.
 #include <QString>
 
+#include <functional>
 #include <string_view>
 
 class QAbstractItemView;
@@ -21,7 +22,9 @@ inline constexpr int WholeTextRole = Qt::UserRole + 0x100;
 QString CellTextInLine(std::string_view text);
 
 // From now on the copy key on the view puts the current cell's WholeTextRole
-// on the clipboard, or its DisplayRole where the model gives no whole text.
-void CopyWholeCellTexts(QAbstractItemView &view);
+// on the clipboard, or its DisplayRole where the model gives no whole text
+// (PutTextOnClipboard). A copy that memory cannot hold leaves the clipboard
+// as it was and tells memoryRanOut, whose owner tells the user.
+void CopyWholeCellTexts(QAbstractItemView &view, std::function<void()> memoryRanOut = {});
 
 } // namespace ombrix

@@ -28,7 +28,9 @@ TFlatRowView::TFlatRowView(QWidget *parent) : QAbstractItemView(parent), header_
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setItemDelegate(new TIsolatedTextDelegate(this));
-  CopyWholeCellTexts(*this);
+  CopyWholeCellTexts(*this, [this] {
+    if (OnCopyMemoryRanOut) OnCopyMemoryRanOut();
+  });
   header_->setSectionsMovable(true);
   header_->setFirstSectionMovable(false);
   header_->setStretchLastSection(true);

@@ -10,10 +10,13 @@
 // Columns are the header's sections: movable, resizable, clickable and right
 // to left as the header is. Each cell's text is painted
 // in its own direction (TIsolatedTextDelegate), whichever way the view runs.
-// The copy key copies the current cell's whole text (CopyWholeCellTexts).
+// The copy key copies the current cell's whole text (CopyWholeCellTexts); a
+// copy that memory cannot hold is told to OnCopyMemoryRanOut.
 //
 // Main thread only.
 #include <QAbstractItemView>
+
+#include <functional>
 
 class QHeaderView;
 
@@ -26,6 +29,8 @@ public:
   ~TFlatRowView() override;
 
   QHeaderView *header() const { return header_; }
+  // The copy key's copy found no room; the clipboard is as it was.
+  std::function<void()> OnCopyMemoryRanOut;
   void setModel(QAbstractItemModel *model) override;
 
   // What a tree view would say of this one: no branches, one row height.

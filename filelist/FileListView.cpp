@@ -32,6 +32,9 @@ TFileListView::TFileListView(QWidget *parent) : TFlatRowView(parent), progress_(
   // Opening many entries at once starts as many programs: the user is asked.
   core_->OnConfirmOpenMany = [this](TFileListCore &, int32_t count) { return dialogs_->ConfirmOpenMany(count); };
   desktop_.DateFormat = [this] { return core_->DateFormat; };
+  // A cell's copy (the copy key) that memory cannot hold is told as the
+  // list's commands are.
+  OnCopyMemoryRanOut = [this] { core_->CommandMemoryRanOut(core_->Texts().CopyToClipboard); };
   // Readers hand their results over through the model: one dataChanged each.
   TFileListReaderThreads::Attach(*core_);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Memory that runs out at a chosen place: the list arrays, the room held
-// back and the room checks of outputs all ask ArrayRoomCheck first.
-#include "filelist/core/FileListArray.h"
+// back, the room checks of outputs and a copy's bytes for the clipboard all
+// ask ArrayRoomCheck first.
+#include "base/OBLRoomCheck.h"
 
 #include <new>
 

@@ -19,6 +19,8 @@
 // steps where a doubling no longer fits.
 //
 // A failed allocation throws std::bad_alloc and leaves the array as it was.
+#include "base/OBLRoomCheck.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -66,27 +68,12 @@ inline void MapPagesAhead(const void *begin, const void *end) {
 // The capacity a heap array of this capacity grows to.
 inline size_t GrownCapacity(size_t capacity) { return std::max<size_t>(capacity * 2, 64); }
 
-// Tests put a failing allocation here: called before every allocation of an
-// array's room, and before every step made writable, with its size in bytes;
-// it throws std::bad_alloc to refuse.
-using TArrayRoomCheck = void (*)(size_t bytes);
-inline TArrayRoomCheck &ArrayRoomCheck() {
-  static TArrayRoomCheck check = nullptr;
-  return check;
-}
-
 // What a heap array of records that copy as bytes grows with: realloc, or in
 // tests one that fails as realloc does, leaving the block as it was.
 using TArrayRealloc = void *(*)(void *block, size_t bytes);
 inline TArrayRealloc &ArrayRealloc() {
   static TArrayRealloc grow = [](void *block, size_t bytes) { return std::realloc(block, bytes); };
   return grow;
-}
-
-// For room taken outside the arrays (a sort's keys, the reserve of an
-// adding): asks the tests' check, when one is set, before it is allocated.
-inline void CheckArrayRoom(size_t bytes) {
-  if (TArrayRoomCheck check = ArrayRoomCheck()) check(bytes);
 }
 
 template <class T> class TListArray {

@@ -34,6 +34,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -985,6 +986,35 @@ TEST_F(MainWindow, MemoryRanOutInAPrintScreenshot) {
   TStrArray after;
   for (const TFileListViewItem &e : core.Items()) after.push_back(e.FullPath());
   EXPECT_EQ(after, before);
+}
+
+// Ctrl+C on a list cell whose copy memory refuses: the message as the
+// program shows it, in the Qt dialog, and the clipboard as it was.
+TEST_F(MainWindow, MemoryRanOutInACellCopyScreenshot) {
+  auto prog = Start();
+  prog->show();
+  prog->QPOpenFiles(MakeFiles(4), {});
+  QApplication::processEvents();
+  TFileListView &list = *prog->lv_files;
+  const QModelIndex cell = list.model()->index(1, 0);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+  ASSERT_EQ(list.currentIndex(), cell);
+  QGuiApplication::clipboard()->setText("before");
+  QString text;
+  testutil::AnswerNextModal([&](QWidget *dialog) {
+    (void)QTest::qWaitForWindowExposed(dialog, 2000);
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      if (!label->text().isEmpty()) text = label->text();
+    testutil::SaveScreenshot(*dialog, "memory_ran_out_cell_copy");
+    dialog->close();
+  });
+  ArrayRoomCheck() = [](size_t) { throw std::bad_alloc(); };
+  QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+  ArrayRoomCheck() = nullptr;
+  EXPECT_EQ(text.toStdString(), StrReplaceAll(StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>",
+                                                            TextTable[txCopyToClipboard]),
+                                              "\r\n", "\n"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
 TEST_F(MainWindow, PreviewControlFollowsTheFormatAndTheGridReadsTheContentTable) {

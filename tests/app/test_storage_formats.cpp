@@ -7,6 +7,7 @@
 #include "app/ProgExportOptionsData.h"
 #include "app/ProgObj.h"
 #include "app/ProgStorageFormatRows.h"
+#include "base/OBLBasicStrings.h"
 #include "base/OBLFileReplace.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
@@ -28,6 +29,7 @@
 #include "main_window_test.h"
 #include "qt_test_util.h"
 #include "recording_dialogs.h"
+#include "refuse_room.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprResProgram.h"
@@ -42,6 +44,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTextBlock>
@@ -56,6 +59,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -1623,4 +1627,104 @@ TEST_F(StorageFormats, CtrlCOnALongTitleCopiesItWholeFromTheListAndTheGrid) {
     EXPECT_LE(cell.data().toString().size(), qsizetype{kShownPartCodePoints});
   }
   EXPECT_EQ(lengths, (std::set<qsizetype>{11014, 16777116}));
+}
+
+// Every copy of the window (Ctrl+C on a cell of the list or of the grid, on
+// the text preview, and the Clipboard command) holds its text's UTF-8 from the
+// moment it is made, so another program's paste asks the program no memory
+// (each request of a text format is given those same bytes); a cell or
+// preview copy that memory refuses is told as the commands are, and the
+// clipboard keeps what it held.
+TEST_F(StorageFormats, EveryCopyHoldsItsBytesAndACopyThatMemoryRefusesIsTold) {
+  const std::string title = WriteLongTitleMP3(files_ + "eleven.mp3", 11014);
+  auto prog = Start();
+  TFileListCore &core = prog->lv_files->Core();
+  ASSERT_NO_FATAL_FAILURE(OpenWithTitleColumn(*prog, {files_ + "eleven.mp3"}));
+  prog->resize(1000, 700);
+  prog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(prog.get(), 2000));
+  // The clipboard's text, when every request of a text format gets the same held bytes.
+  auto served = [] {
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return std::string("<none>");
+    const QByteArray first = data->data("text/plain"), again = data->data("text/plain"),
+                     utf8 = data->data("text/plain;charset=utf-8");
+    if (first.constData() != again.constData() || first.constData() != utf8.constData()) return std::string("<made anew>");
+    return first.toStdString();
+  };
+  auto clickCell = [](QAbstractItemView &view, const QModelIndex &cell) {
+    view.scrollTo(cell);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+    EXPECT_EQ(view.currentIndex(), cell);
+  };
+  const std::string copyName = TextTable[txCopyToClipboard];
+  const std::string told = StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>", copyName);
+  const struct {
+    const char *name;
+    const char *format;
+    std::function<void()> select; // the cell or the text, clicked on
+    QWidget *keys;
+    bool wholeTitle; // the preview copies its lines, with the title's shown part
+  } cases[] = {
+      {"list cell", "txt", [&] {
+         int titleColumn = -1;
+         for (int column = 0; column < prog->lv_files->model()->columnCount(); ++column) {
+           TFileListViewColumnType type = flvColNone;
+           int32_t subIndex = 0;
+           if (core.GetColumnTypeAt(column, type, subIndex) && type == flvColAudioTitle) titleColumn = column;
+         }
+         ASSERT_GE(titleColumn, 0);
+         clickCell(*prog->lv_files, prog->lv_files->model()->index(0, titleColumn));
+       }, prog->lv_files, true},
+      {"grid cell", "xlsx", [&] {
+         const QAbstractItemModel *grid = prog->grid_preview->model();
+         int gridColumn = -1;
+         for (int column = 0; column < grid->columnCount(); ++column)
+           if (grid->index(0, column).data().toString() == "Title") gridColumn = column;
+         ASSERT_GE(gridColumn, 0);
+         clickCell(*prog->grid_preview, grid->index(1, gridColumn));
+       }, prog->grid_preview, true},
+      {"text preview", "txt", [&] {
+         ASSERT_TRUE(prog->memo_preview->isVisible());
+         prog->memo_preview->setFocus();
+         prog->memo_preview->selectAll();
+       }, prog->memo_preview, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(*prog, c.format);
+    ASSERT_NO_FATAL_FAILURE(c.select());
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(refused ? "memory refused" : "room");
+      QGuiApplication::clipboard()->setText("before");
+      dialogs_.Messages.clear();
+      {
+        TRefuseRoom refuse(refused ? 1 : 0);
+        QTest::keyClick(c.keys, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(TRefuseRoom::refused, refused);
+      }
+      if (refused) {
+        ASSERT_EQ(dialogs_.Messages.size(), 1u);
+        EXPECT_EQ(dialogs_.Messages[0].Caption, TextTable[txError]);
+        EXPECT_EQ(dialogs_.Messages[0].Text, told);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        continue;
+      }
+      EXPECT_TRUE(dialogs_.Messages.empty());
+      const std::string copied = served();
+      if (c.wholeTitle) {
+        EXPECT_EQ(copied.size(), title.size());
+        EXPECT_TRUE(copied == title);
+      } else {
+        EXPECT_NE(copied.find("Night Drive Night Drive"), std::string::npos) << copied.substr(0, 200);
+      }
+    }
+  }
+  // The Clipboard command's text of the whole list.
+  Select(*prog, "csv");
+  QGuiApplication::clipboard()->setText("before");
+  dialogs_.Messages.clear();
+  prog->bt_clipbrdClick();
+  EXPECT_NE(served().find(title), std::string::npos);
+  EXPECT_TRUE(dialogs_.Messages.empty());
 }
