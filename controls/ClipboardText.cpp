@@ -2,11 +2,18 @@
 
 #include "base/OBLRoomCheck.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QString>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace ombrix {
@@ -28,7 +35,134 @@ std::unique_ptr<QMimeData> TextMimeData(QStringView text) {
 
 namespace {
 
+// Qt's X plugin serves the targets STRING and TEXT by converting the UTF-8
+// to UTF-16 and that to Latin-1, inside its event handling, where a failed
+// allocation ends the program. Where that room is not there, this refuses
+// those targets before Qt sees the request: the requester may still ask
+// UTF8_STRING, which is served from the held bytes.
+class TLatinServingGuard : public QObject, public QAbstractNativeEventFilter {
+public:
+  TLatinServingGuard(xcb_connection_t *connection, QObject *parent) : QObject(parent), connection_(connection) {
+    text_ = Atom("TEXT");
+    multiple_ = Atom("MULTIPLE");
+    clipboard_ = Atom("CLIPBOARD");
+  }
+
+  bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
+    auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
+    const bool latin = IsLatin(request->target);
+    if (!latin && request->target != multiple_) return false;
+    if (!ConversionCannotFit(request->selection)) return false;
+    if (latin) {
+      Refuse(*request);
+      return true;
+    }
+    // Within a MULTIPLE only the Latin-1 pairs are refused, by the owner's
+    // own answer (a pair's property set to None); Qt serves the rest.
+    RefuseLatinPairs(*request);
+    return false;
+  }
+
+private:
+  xcb_atom_t Atom(const char *name) {
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, false, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+  }
+
+  bool IsLatin(xcb_atom_t target) const { return target == XCB_ATOM_STRING || (target == text_ && text_ != XCB_NONE); }
+
+  // Whether this program serves the selection from a long text and the
+  // conversion's room (two bytes a character, then one, both held at once)
+  // is not there now.
+  bool ConversionCannotFit(xcb_atom_t selection) const {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QClipboard::Mode mode;
+    if (selection == clipboard_ && clipboard->ownsClipboard())
+      mode = QClipboard::Clipboard;
+    else if (selection == XCB_ATOM_PRIMARY && clipboard->ownsSelection())
+      mode = QClipboard::Selection;
+    else
+      return false;
+    try {
+      const QMimeData *data = clipboard->mimeData(mode);
+      // Our copies hold their bytes, so this asks no memory.
+      const qsizetype bytes = data ? data->data(QStringLiteral("text/plain")).size() : 0;
+      if (bytes < kLongBytes) return false;
+      void *room = std::malloc(static_cast<size_t>(bytes) * 3 + kSlackBytes);
+      std::free(room);
+      return room == nullptr;
+    } catch (const std::bad_alloc &) {
+      return true; // a held text that cannot even be looked at cannot be converted
+    }
+  }
+
+  void Refuse(const xcb_selection_request_event_t &request) {
+    // The server takes 32 bytes of every sent event.
+    union {
+      xcb_selection_notify_event_t notify;
+      char bytes[32];
+    } event{};
+    event.notify.response_type = XCB_SELECTION_NOTIFY;
+    event.notify.time = request.time;
+    event.notify.requestor = request.requestor;
+    event.notify.selection = request.selection;
+    event.notify.target = request.target;
+    event.notify.property = XCB_NONE;
+    xcb_send_event(connection_, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, event.bytes);
+    xcb_flush(connection_);
+  }
+
+  void RefuseLatinPairs(const xcb_selection_request_event_t &request) {
+    if (request.property == XCB_NONE) return;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, false, request.requestor, request.property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPairs * 2),
+                               nullptr);
+    // Qt serves nothing of a list it cannot read either.
+    if (reply == nullptr || reply->format != 32) {
+      std::free(reply);
+      return;
+    }
+    auto *pairs = static_cast<xcb_atom_t *>(xcb_get_property_value(reply));
+    const int atoms = xcb_get_property_value_length(reply) / 4;
+    bool changed = false;
+    for (int i = 0; i + 1 < atoms; i += 2) {
+      if (!IsLatin(pairs[i]) || pairs[i + 1] == XCB_NONE) continue;
+      pairs[i + 1] = XCB_NONE;
+      changed = true;
+    }
+    if (changed)
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property, reply->type, 32,
+                          static_cast<uint32_t>(atoms), pairs);
+    std::free(reply);
+  }
+
+  static constexpr qsizetype kLongBytes = qsizetype{1} << 20;
+  static constexpr size_t kSlackBytes = size_t{1} << 20;
+  static constexpr uint32_t kMaxPairs = 1024;
+  xcb_connection_t *connection_;
+  xcb_atom_t text_ = XCB_NONE, multiple_ = XCB_NONE, clipboard_ = XCB_NONE;
+};
+
+// Once per application, on X only.
+void GuardLatinServing() {
+  static QPointer<TLatinServingGuard> guard;
+  if (guard || qGuiApp == nullptr) return;
+  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  guard = new TLatinServingGuard(x11->connection(), qGuiApp);
+  qGuiApp->installNativeEventFilter(guard);
+}
+
 void PutOnClipboard(std::unique_ptr<QMimeData> data) {
+  GuardLatinServing();
   if (QClipboard *clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(data.release());
 }
 

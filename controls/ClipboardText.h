@@ -7,7 +7,9 @@
 // would make its UTF-8 there, and memory running out would end the program
 // and empty the clipboard. So a copy makes the UTF-8 bytes itself, where its
 // own command catches memory running out, and the serving only hands them
-// out: QMimeData::data() returns bytes as they are stored.
+// out: QMimeData::data() returns bytes as they are stored. Under X, a request
+// for Latin-1 (STRING, TEXT), which Qt still converts, is refused where that
+// conversion has no room.
 #include <QByteArray>
 #include <QStringView>
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 libgl-dev qt6-translations-l10n
   libicu-dev zlib1g-dev libzip-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
-  xvfb openbox libxtst-dev fonts-dejavu-core fonts-liberation
+  xvfb openbox libxtst-dev libxcb1-dev fonts-dejavu-core fonts-liberation
   dbus-daemon
 )
 # Reference tools that tests compare our results against.

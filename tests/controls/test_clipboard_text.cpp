@@ -226,9 +226,10 @@ TEST(ClipboardText, AnotherProgramReadsACopyFromAProgramWithoutRoomToConvertIt) 
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string("limited ") + c.limited + " the copy");
     THost copier({"serve", "8000000", c.limited}, server.Display);
-    const std::string value = copier.Line(), before = copier.Line();
+    const std::string value = copier.Line(), before = copier.Line(), latin1 = copier.Line();
     ASSERT_EQ(value.rfind("value ", 0), 0u) << value;
     ASSERT_EQ(before.rfind("before ", 0), 0u) << before;
+    ASSERT_EQ(latin1.rfind("latin1 ", 0), 0u) << latin1;
     EXPECT_EQ(copier.Line(), "copied told " + std::to_string(c.told) + " conversion 0");
     THost reader({"read"}, server.Display);
     const std::string read = reader.Line(60000);
@@ -236,6 +237,51 @@ TEST(ClipboardText, AnotherProgramReadsACopyFromAProgramWithoutRoomToConvertIt) 
     const std::string &expected = std::string(c.arrives) == "value" ? value : before;
     EXPECT_EQ(read, "read " + expected.substr(expected.find(' ') + 1));
     // The copier still serves, and ends when told to.
+    EXPECT_EQ(copier.Process.state(), QProcess::Running);
+    copier.Process.write("\n");
+    copier.Process.closeWriteChannel();
+    EXPECT_EQ(copier.Line(), "served");
+    EXPECT_EQ(copier.Finish(), 0);
+  }
+}
+
+// Another program asks for the text as Latin-1 (the target STRING, alone or
+// in a MULTIPLE as clipboard managers ask), which Qt would convert inside its
+// event handling: where the copier has no room for that, the target is
+// refused and the copier goes on, still serving the UTF-8; a short copy, or
+// a long one with room, is served as Latin-1.
+TEST(ClipboardText, AnotherProgramAskingForLatin1NeverEndsTheCopier) {
+  OMBRIX_REQUIRE_TOOL("Xvfb");
+  TXServer server;
+  ASSERT_FALSE(server.Display.isEmpty()) << "Xvfb did not start";
+  const struct {
+    const char *units, *limited, *target;
+    const char *answer; // "latin1" stands for the value's Latin-1 bytes
+  } cases[] = {
+      {"8000000", "after", "STRING", "string refused"},
+      {"8000000", "after", "MULTIPLE", "multiple string refused targets served"},
+      {"8000000", "none", "STRING", "string latin1"},
+      {"1000", "after", "STRING", "string latin1"},
+      {"1000", "after", "MULTIPLE", "multiple string latin1 targets served"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.units) + " units limited " + c.limited + ", asked " + c.target);
+    THost copier({"serve", c.units, c.limited}, server.Display);
+    const std::string value = copier.Line();
+    (void)copier.Line(); // what the clipboard held before
+    const std::string latin1 = copier.Line();
+    ASSERT_EQ(latin1.rfind("latin1 ", 0), 0u) << latin1;
+    ASSERT_EQ(copier.Line().rfind("copied told 0 ", 0), 0u);
+    THost asker({"ask", c.target}, server.Display);
+    std::string expected = c.answer;
+    if (const size_t at = expected.find("latin1"); at != std::string::npos)
+      expected.replace(at, 6, latin1.substr(latin1.find(' ') + 1));
+    EXPECT_EQ(asker.Line(60000), expected);
+    EXPECT_EQ(asker.Finish(), 0);
+    // The copier still owns the clipboard and serves its UTF-8 as it is.
+    THost reader({"read"}, server.Display);
+    EXPECT_EQ(reader.Line(60000), "read " + value.substr(value.find(' ') + 1));
+    EXPECT_EQ(reader.Finish(), 0);
     EXPECT_EQ(copier.Process.state(), QProcess::Running);
     copier.Process.write("\n");
     copier.Process.closeWriteChannel();

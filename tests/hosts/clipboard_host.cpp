@@ -8,19 +8,28 @@
 //     while it asks the clipboard's mime data for each text format as the
 //     window system's serving does (QMimeData::data). One line a format:
 //       <format> <same|differs|threw> refused <allocations refused>
-//   clipboard_host serve <units> <after|before>
+//   clipboard_host serve <units> <after|before|none>
 //     In a real X server: puts "before" on the clipboard, then copies the
 //     value and limits the address space to what it holds with room for less
 //     than a conversion of the value (after), or limits it first so that the
-//     copy itself cannot be made (before). Then it serves the clipboard until
-//     a line (or the end) comes on its standard input, or a minute passes:
+//     copy itself cannot be made (before), or not at all (none). Then it
+//     serves the clipboard until a line (or the end) comes on its standard
+//     input, or a minute passes:
 //       value <bytes> <hash of the bytes>
 //       before <bytes> <hash of the bytes>
+//       latin1 <bytes> <hash of the value's Latin-1 bytes, "?" for the rest>
 //       copied told <memory messages> conversion <room for it 0|1>
 //       served
 //   clipboard_host read
 //     In a real X server, as another program: reads the clipboard's text.
 //       read <bytes> <hash of the bytes>
+//   clipboard_host ask <STRING|MULTIPLE>
+//     In a real X server, as another program with plain xcb: asks the
+//     clipboard for the target STRING, or for a MULTIPLE of the pairs STRING
+//     and TARGETS (as clipboard managers ask), and waits half a minute:
+//       string <refused|<bytes> <hash of the bytes>>
+//       multiple <refused|string <refused|<bytes> <hash>> targets <refused|served>>
+//       no answer
 #include "address_space.h"
 #include "controls/CellTexts.h"
 
@@ -34,6 +43,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,6 +56,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,16 +142,24 @@ int Served(qsizetype units) {
 // Room for what the event handling needs, far less than a conversion.
 constexpr size_t kServingRoomBytes = size_t{8} << 20;
 
-void PrintBytes(const char *name, const QByteArray &bytes) {
-  std::printf("%s %lld %016" PRIx64 "\n", name, static_cast<long long>(bytes.size()), Hash(bytes));
+// "<bytes> <hash of the bytes>"
+std::string Described(const QByteArray &bytes) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%lld %016" PRIx64, static_cast<long long>(bytes.size()), Hash(bytes));
+  return line;
 }
 
-int Serve(qsizetype units, bool limitFirst) {
+void PrintBytes(const char *name, const QByteArray &bytes) { std::printf("%s %s\n", name, Described(bytes).c_str()); }
+
+enum class TLimit { After, Before, None };
+
+int Serve(qsizetype units, TLimit when) {
   const QString before = QStringLiteral("before");
   QGuiApplication::clipboard()->setText(before);
   const QString value = Title(units);
   PrintBytes("value", value.toUtf8());
   PrintBytes("before", before.toUtf8());
+  PrintBytes("latin1", value.toLatin1());
   TCopier copier(value);
   // The window system has made this program the owner, and its event
   // thread runs.
@@ -152,9 +172,9 @@ int Serve(qsizetype units, bool limitFirst) {
     const rlimit as{bytes, bytes};
     return ::setrlimit(RLIMIT_AS, &as) == 0;
   };
-  if (limitFirst && !limit()) return 3;
+  if (when == TLimit::Before && !limit()) return 3;
   copier.PressCopy();
-  if (!limitFirst && !limit()) return 3;
+  if (when == TLimit::After && !limit()) return 3;
   // What Qt's conversion of the value would take first.
   void *conversion = std::malloc(static_cast<size_t>(value.size()) * 3);
   std::free(conversion);
@@ -175,6 +195,107 @@ int Read() {
   return 0;
 }
 
+// Another program's request as xcb makes it, without Qt's reader (which
+// asks only UTF8_STRING for text).
+class TAsker {
+public:
+  TAsker() : connection_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(connection_)) return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+  }
+  ~TAsker() { xcb_disconnect(connection_); }
+  bool Connected() const { return window_ != XCB_NONE; }
+  xcb_atom_t Atom(const char *name) {
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, false, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+  }
+  void SetPairs(xcb_atom_t property, const std::vector<xcb_atom_t> &pairs) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, property, Atom("ATOM_PAIR"), 32,
+                        static_cast<uint32_t>(pairs.size()), pairs.data());
+  }
+  // The property the owner answered with: XCB_NONE for a refusal, -1 for no
+  // answer within half a minute.
+  long Convert(xcb_atom_t target, xcb_atom_t property) {
+    xcb_convert_selection(connection_, window_, Atom("CLIPBOARD"), target, property, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && !xcb_connection_has_error(connection_)) {
+      xcb_generic_event_t *event = xcb_poll_for_event(connection_);
+      if (event == nullptr) {
+        ::usleep(10000);
+        continue;
+      }
+      long answer = -2;
+      if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY)
+        answer = reinterpret_cast<xcb_selection_notify_event_t *>(event)->property;
+      std::free(event);
+      if (answer != -2) return answer;
+    }
+    return -1;
+  }
+  QByteArray Property(xcb_atom_t property, xcb_atom_t *type = nullptr) {
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, false, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, uint32_t{1} << 24),
+        nullptr);
+    QByteArray bytes;
+    if (reply) bytes = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                                  xcb_get_property_value_length(reply));
+    if (type) *type = reply ? reply->type : XCB_NONE;
+    std::free(reply);
+    return bytes;
+  }
+
+private:
+  xcb_connection_t *connection_;
+  xcb_window_t window_ = XCB_NONE;
+};
+
+int Ask(const std::string &target) {
+  TAsker asker;
+  if (!asker.Connected()) return 3;
+  const xcb_atom_t stringProperty = asker.Atom("OMBRIX_STRING");
+  std::string line;
+  if (target == "STRING") {
+    const long answer = asker.Convert(XCB_ATOM_STRING, stringProperty);
+    line = answer == -1 ? "no answer"
+                        : "string " + (answer == XCB_NONE ? "refused" : Described(asker.Property(stringProperty)));
+  } else if (target == "MULTIPLE") {
+    const xcb_atom_t pairsProperty = asker.Atom("OMBRIX_PAIRS"), targetsProperty = asker.Atom("OMBRIX_TARGETS");
+    asker.SetPairs(pairsProperty, {XCB_ATOM_STRING, stringProperty, asker.Atom("TARGETS"), targetsProperty});
+    const long answer = asker.Convert(asker.Atom("MULTIPLE"), pairsProperty);
+    if (answer == -1) {
+      line = "no answer";
+    } else if (answer == XCB_NONE) {
+      line = "multiple refused";
+    } else {
+      // The owner sets a pair's property to None where it refuses it.
+      const QByteArray pairs = asker.Property(pairsProperty);
+      auto pairProperty = [&](int pair) {
+        xcb_atom_t atom = XCB_NONE;
+        if (pairs.size() >= (pair + 1) * 8) std::memcpy(&atom, pairs.constData() + pair * 8 + 4, sizeof atom);
+        return atom;
+      };
+      xcb_atom_t targetsType = XCB_NONE;
+      (void)asker.Property(targetsProperty, &targetsType);
+      line = "multiple string " +
+             (pairProperty(0) == XCB_NONE ? "refused" : Described(asker.Property(stringProperty))) + " targets " +
+             (pairProperty(1) != XCB_NONE && targetsType != XCB_NONE ? "served" : "refused");
+    }
+  } else {
+    return 2;
+  }
+  std::printf("%s\n", line.c_str());
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -187,7 +308,11 @@ int main(int argc, char **argv) {
   ::mallopt(M_ARENA_MAX, 1);
   QApplication app(argc, argv);
   if (mode == "served" && argc == 3) return Served(std::atoll(argv[2]));
-  if (mode == "serve" && argc == 4) return Serve(std::atoll(argv[2]), std::strcmp(argv[3], "before") == 0);
+  if (mode == "serve" && argc == 4) {
+    const std::string when = argv[3];
+    return Serve(std::atoll(argv[2]), when == "before" ? TLimit::Before : when == "none" ? TLimit::None : TLimit::After);
+  }
   if (mode == "read") return Read();
+  if (mode == "ask" && argc == 3) return Ask(argv[2]);
   return 2;
 }
