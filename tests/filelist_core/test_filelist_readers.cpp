@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -47,6 +48,29 @@ void ExpectAudioSlotsMatchEntries(const TFileListCore &core) {
     }
   }
 }
+
+// While it lives, reader threads' starts fail with the error refuseWith
+// holds (0 lets them start), and refusals counts the failed ones.
+struct TRefusedStarts {
+  static inline std::atomic<int> refuseWith{0};
+  static inline std::atomic<int> refusals{0};
+  TRefusedStarts() {
+    refuseWith = 0;
+    refusals = 0;
+    ReaderThreadStartCheck() = [] {
+      const int error = refuseWith;
+      refusals += error != 0 ? 1 : 0;
+      return error;
+    };
+  }
+  ~TRefusedStarts() {
+    ReaderThreadStartCheck() = nullptr;
+    ArrayRoomCheck() = nullptr;
+    refuseWith = 0;
+  }
+  TRefusedStarts(const TRefusedStarts &) = delete;
+  TRefusedStarts &operator=(const TRefusedStarts &) = delete;
+};
 
 } // namespace
 
@@ -652,22 +676,9 @@ TEST(FileListReaderThreads, AThreadThatTheProcessLimitRefusesWaitsWithoutAMemory
       {"checksums without room for the stack", flrcCheckSums, "bin", EAGAIN, false, {"Reading out Check Sums"}},
       {"audio refused for memory", flrcAudio, "mp3", ENOMEM, true, {"Reading out Audio Files"}},
   };
-  static std::atomic<int> refuseWith{0};
-  static std::atomic<int> refusals{0};
-  struct Seam {
-    Seam() {
-      ReaderThreadStartCheck() = [] {
-        const int error = refuseWith;
-        refusals += error != 0 ? 1 : 0;
-        return error;
-      };
-    }
-    ~Seam() {
-      ReaderThreadStartCheck() = nullptr;
-      ArrayRoomCheck() = nullptr;
-      refuseWith = 0;
-    }
-  } seam;
+  const TRefusedStarts seam;
+  auto &refuseWith = TRefusedStarts::refuseWith;
+  auto &refusals = TRefusedStarts::refusals;
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
     ReaderHost h(true, true, 20);
@@ -810,21 +821,9 @@ TEST(FileListReaderThreads, TheValuesOfAWaitingReadingComeWhileItsBoxIsOpen) {
       {"audio at the process limit", flrcAudio, "mp3", EAGAIN, false},
       {"checksums refused for memory at a retry", flrcCheckSums, "bin", ENOMEM, true},
   };
-  static std::atomic<int> refuseWith{0};
-  static std::atomic<int> refusals{0};
-  struct Seam {
-    Seam() {
-      ReaderThreadStartCheck() = [] {
-        const int error = refuseWith;
-        refusals += error != 0 ? 1 : 0;
-        return error;
-      };
-    }
-    ~Seam() {
-      ReaderThreadStartCheck() = nullptr;
-      refuseWith = 0;
-    }
-  } seam;
+  const TRefusedStarts seam;
+  auto &refuseWith = TRefusedStarts::refuseWith;
+  auto &refusals = TRefusedStarts::refusals;
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
     // Hand-overs through the event loop, as in the program: the box's loop runs them.
