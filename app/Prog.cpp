@@ -390,14 +390,13 @@ void Tprog::BuildLeftSide() {
   // its own direction inside its isolation marks.
   memo_preview->SetLinesDirection(Qt::LeftToRight);
   // A copy of the preview that memory cannot hold is told as the commands are.
-  memo_preview->OnCopyMemoryRanOut = [this](TAdvancedMemo *) {
-    lv_files->Core().CommandMemoryRanOut(TextTable[txCopyToClipboard]);
-  };
+  const auto copyMemoryRanOut = [this] { lv_files->Core().CommandMemoryRanOut(TextTable[txCopyToClipboard]); };
+  memo_preview->OnCopyMemoryRanOut = [copyMemoryRanOut](TAdvancedMemo *) { copyMemoryRanOut(); };
   grid_preview = Named(new QTableView(preview), "grid_preview");
   grid_model = new TContentTableModel(grid_preview);
   grid_preview->setModel(grid_model);
   grid_preview->setItemDelegate(new TIsolatedTextDelegate(grid_preview));
-  CopyWholeCellTexts(*grid_preview, [this] { lv_files->Core().CommandMemoryRanOut(TextTable[txCopyToClipboard]); });
+  CopyWholeCellTexts(*grid_preview, copyMemoryRanOut);
   grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_preview->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grid_preview->horizontalHeader()->setDefaultSectionSize(kGridColumnWidth);

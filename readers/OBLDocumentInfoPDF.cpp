@@ -602,7 +602,6 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   auto *bytes = reinterpret_cast<uint8_t *>(room_.data());
   std::vector<uint8_t> prior(fieldBytes, 0);
   for (size_t r = 0; r < rows; ++r) {
-    if (r % 65536 == 0 && Stopping()) break;
     uint8_t *row = bytes + r * rowLength;
     uint8_t *fields = png ? row + 1 : row;
     if (png) {

@@ -284,6 +284,30 @@ std::string Repeated(const std::string &piece, size_t bytes) {
   return out;
 }
 
+// A text loaded with kept entries under a node budget: the tree stays within
+// the budget, keeps the text of t, and has the shape given (where one is).
+struct TKeptRow {
+  const char *what;
+  std::string text;
+  const char *shape;
+};
+void ExpectKeptRows(const std::vector<TKeptRow> &rows, const TStrArray &kept, size_t budget,
+                    bool caseSensitive = false) {
+  for (const TKeptRow &r : rows) {
+    SCOPED_TRACE(r.what);
+    TDocDOM dom;
+    if (caseSensitive) dom.SetCaseSensitive(true);
+    dom.SetNodeBudget(budget);
+    dom.SetKeptTags(kept);
+    dom.LoadFromString(r.text);
+    EXPECT_LE(Entries(dom.Document()), budget);
+    EXPECT_EQ(dom.GetTagText("t", true, ""), "A");
+    if (r.shape) {
+      EXPECT_EQ(Shape(dom.Document()), r.shape);
+    }
+  }
+}
+
 } // namespace
 
 // A load with a node budget stops where the next node would pass it, however
@@ -333,11 +357,7 @@ TEST(DocDOM, ANodeBudgetBoundsWhatALoadMakes) {
 TEST(DocDOM, KeptTagsLeaveOutWhatNoReaderLooksAt) {
   constexpr size_t kBudget = 1000, kMiB = size_t{1} << 20;
   const TStrArray kept = {"t", "u", "x"};
-  const struct Row {
-    const char *what;
-    std::string text;
-    const char *shape;
-  } rows[] = {
+  ExpectKeptRows({
       {"a long list first",
        "<r><s>\n<list>" + Repeated("<li a='1'><v>x</v> <w/></li>\n", 8 * kMiB) +
            "</list><t lang='en'> A </t></s>\n<u/></r>",
@@ -346,19 +366,8 @@ TEST(DocDOM, KeptTagsLeaveOutWhatNoReaderLooksAt) {
       {"unkept unended elements", "<r><t> A </t>" + Repeated("<d>", kMiB), nullptr},
       {"kept empty elements", "<r><t> A </t>" + Repeated("<x/>", 16 * kMiB) + "</r>", nullptr},
       {"empty elements inside a kept one", "<r><t> A </t><x>" + Repeated("<y/>", 16 * kMiB) + "</x></r>", nullptr},
-  };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.what);
-    TDocDOM dom;
-    dom.SetNodeBudget(kBudget);
-    dom.SetKeptTags(kept);
-    dom.LoadFromString(r.text);
-    EXPECT_LE(Entries(dom.Document()), kBudget);
-    EXPECT_EQ(dom.GetTagText("t", true, ""), "A");
-    if (r.shape) {
-      EXPECT_EQ(Shape(dom.Document()), r.shape);
-    }
-  }
+                 },
+                 kept, kBudget);
   // A kept element's tree is the one made without kept tags, with its empty
   // and self-closing elements that no field reads.
   const std::string page = "<r><v>skip</v><t id='a' class='b c'><e></e><w/>x<br>y<p>z</p></t></r>";
@@ -378,11 +387,7 @@ TEST(DocDOM, KeptTagsLeaveOutWhatNoReaderLooksAt) {
 TEST(DocDOM, KeptEntriesByAttributesOrAloneLeaveOutTheRest) {
   constexpr size_t kBudget = 1000, kMiB = size_t{1} << 20;
   const TStrArray kept = {"t", "u", "meta[property=schema:numberOfPages]", "metadata/"};
-  const struct Row {
-    const char *what;
-    std::string text;
-    const char *shape;
-  } rows[] = {
+  ExpectKeptRows({
       {"only the meta whose attribute matches",
        "<r><meta property='role'>aut</meta><meta property='schema:numberOfPages'>12</meta><meta>x</meta>"
        "<meta property='schema:numberOfPages' id='b'/><meta property='schema:numberOfPagesX'/><t> A </t></r>",
@@ -401,18 +406,6 @@ TEST(DocDOM, KeptEntriesByAttributesOrAloneLeaveOutTheRest) {
       {"matching elements without end",
        "<r><t> A </t>" + Repeated("<meta property='schema:numberOfPages'>1</meta>", 16 * kMiB), nullptr},
       {"elements alone without end", "<r><t> A </t>" + Repeated("<metadata><c/></metadata>", 16 * kMiB), nullptr},
-  };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.what);
-    TDocDOM dom;
-    dom.SetCaseSensitive(true);
-    dom.SetNodeBudget(kBudget);
-    dom.SetKeptTags(kept);
-    dom.LoadFromString(r.text);
-    EXPECT_LE(Entries(dom.Document()), kBudget);
-    EXPECT_EQ(dom.GetTagText("t", true, ""), "A");
-    if (r.shape) {
-      EXPECT_EQ(Shape(dom.Document()), r.shape);
-    }
-  }
+                 },
+                 kept, kBudget, true);
 }
