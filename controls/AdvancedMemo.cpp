@@ -168,7 +168,12 @@ QMimeData *TAdvancedMemo::createMimeDataFromSelection() const {
   try {
     return TextMimeData(SelectedPlainText()).release();
   } catch (const std::bad_alloc &) {
-    // No drag, and the X selection is given up.
+  }
+  // An empty one: a drag carries nothing and the X selection is given up (a
+  // drag may not start without mime data).
+  try {
+    return new QMimeData;
+  } catch (const std::bad_alloc &) {
     return nullptr;
   }
 }

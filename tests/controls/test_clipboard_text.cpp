@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -203,6 +204,27 @@ private:
 // The window system's serving of a copy (QMimeData::data, what Qt's X event
 // handling asks) needs no memory: with every allocation refused it hands out
 // the whole UTF-8 as the copy made it, under both text formats.
+// The mime data a drag or the X selection takes of the memo's selection:
+// without room for its bytes it is empty, never missing (a drag may not
+// start without it).
+TEST(ClipboardText, ASelectionThatMemoryRefusesGivesEmptyMimeData) {
+  struct TMemo : TAdvancedMemo {
+    using TAdvancedMemo::createMimeDataFromSelection;
+  } memo;
+  memo.setPlainText(QStringLiteral("Night Drive"));
+  memo.selectAll();
+  std::unique_ptr<QMimeData> data(memo.createMimeDataFromSelection());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text(), "Night Drive");
+  {
+    TRefuseRoom refuse(1);
+    data.reset(memo.createMimeDataFromSelection());
+    EXPECT_TRUE(TRefuseRoom::refused);
+  }
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->hasText());
+}
+
 TEST(ClipboardText, ServingACopyAsksNoMemory) {
   THost host({"served", "200000"});
   EXPECT_EQ(host.Line(), "text/plain same refused 0");
