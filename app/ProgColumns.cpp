@@ -55,10 +55,11 @@ std::string LowerCaseCodes(const std::string &pattern) {
 }
 
 // The locale's short date and long time, already in the program's letter
-// codes (the start-up turns Qt's patterns into them).
+// codes (the start-up turns Qt's patterns into them). The outputs drop every
+// "a" of a pattern, so the day half goes and the hours are 24-hour.
 std::string LocaleDatePattern() {
   const TFormatSettings &settings = FormatSettings();
-  return LowerCaseCodes(settings.shortDateFormat + " " + settings.longTimeFormat);
+  return WithoutDayHalf(LowerCaseCodes(settings.shortDateFormat + " " + settings.longTimeFormat));
 }
 
 int32_t ChoiceValue(std::span<const TChoiceItem> items, const std::string &strId) {

@@ -2,6 +2,7 @@
 
 #include "base/OBLBasic.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -547,6 +548,39 @@ std::string SecondsToTimeText(double seconds, bool withMilliseconds, std::string
 std::string FormatDateTimeByPattern(std::string_view pattern, TDateTime value, const TFormatSettings &settings) {
   std::string out;
   CachedPattern<TDateTimePattern>(pattern)->AppendTo(out, value, settings);
+  return out;
+}
+
+std::string WithoutDayHalf(std::string_view pattern) {
+  std::string out;
+  bool dropped = false;
+  for (size_t i = 0; i < pattern.size();) {
+    const char c = pattern[i];
+    if (c == '\'' || c == '"') {
+      const size_t close = std::min(pattern.find(c, i + 1), pattern.size() - 1);
+      out.append(pattern.substr(i, close + 1 - i));
+      i = close + 1;
+      dropped = false;
+      continue;
+    }
+    size_t marker = 0;
+    for (std::string_view code : {"ampm", "am/pm", "a/p"})
+      if (StartsWithCI(pattern, i, code)) marker = code.size();
+    if (marker != 0) {
+      // One run of blanks goes with it: those before it, unless it stands
+      // right before the next field; at the start, those after it.
+      i += marker;
+      if (i == pattern.size() || pattern[i] == ' ')
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+      dropped = out.empty();
+      continue;
+    }
+    if (!(dropped && c == ' ')) {
+      out += c;
+      dropped = false;
+    }
+    ++i;
+  }
   return out;
 }
 

@@ -119,6 +119,11 @@ private:
   TDateTimePattern pattern_;
 };
 
+// The pattern without its day-half codes (ampm, am/pm, a/p in any case,
+// outside quotes) and the blanks that set them apart: what a pattern drawn
+// from the locale keeps where every "a" would be dropped. Its hours are then
+// written on the 24-hour clock.
+std::string WithoutDayHalf(std::string_view pattern);
 // Drops "a"/"A" outside single quotes and turns "/" into a quoted slash.
 std::string PrepareDateFormatPattern(std::string_view pattern);
 // The pattern, or the special keys UNIXTIMESTAMP/UNIX, MACTIMESTAMP/MAC,

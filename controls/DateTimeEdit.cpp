@@ -11,12 +11,6 @@ namespace {
 
 char Lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
 
-bool StartsWithNoCase(const std::string &text, size_t at, const char *word) {
-  for (size_t k = 0; word[k]; ++k)
-    if (at + k >= text.size() || Lower(text[at + k]) != word[k]) return false;
-  return true;
-}
-
 // Characters with a meaning in Qt's mask syntax.
 bool IsMaskMeta(char c) { return std::string_view("AaNnXx90Dd#HhBb><![]{}\\;").find(c) != std::string_view::npos; }
 
@@ -31,7 +25,8 @@ TDateTime CurrentDateTime() {
 } // namespace
 
 void BuildDateTimeEditPattern(const TFormatSettings &settings, std::string &pattern, std::string &mask) {
-  const std::string source = settings.shortDateFormat + " " + settings.longTimeFormat;
+  // The edit is always 24-hour.
+  const std::string source = WithoutDayHalf(settings.shortDateFormat + " " + settings.longTimeFormat);
   pattern.clear();
   mask.clear();
   for (size_t i = 0; i < source.size();) {
@@ -49,21 +44,6 @@ void BuildDateTimeEditPattern(const TFormatSettings &settings, std::string &patt
       i = std::min(stop + 1, source.size());
       continue;
     }
-    // The 12-hour markers go: the edit is always 24-hour.
-    const char *markers[] = {"am/pm", "a/p", "ampm"};
-    bool marker = false;
-    for (const char *m : markers) {
-      if (StartsWithNoCase(source, i, m)) {
-        while (!pattern.empty() && pattern.back() == ' ') {
-          pattern.pop_back();
-          mask.pop_back();
-        }
-        i += std::string_view(m).size();
-        marker = true;
-        break;
-      }
-    }
-    if (marker) continue;
     if (lower == 'd' || lower == 'm' || lower == 'y' || lower == 'h' || lower == 'n' || lower == 's' ||
         lower == 'z') {
       size_t j = i;

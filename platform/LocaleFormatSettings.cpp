@@ -1,6 +1,7 @@
 #include "platform/LocaleFormatSettings.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ombrix {
 
@@ -17,6 +18,10 @@ void AppendLiteral(std::string &out, const QString &literal) {
   out += quote;
   out += text;
   out += quote;
+}
+
+void DropTrailing(std::string &out, std::string_view chars) {
+  while (!out.empty() && chars.find(out.back()) != std::string_view::npos) out.pop_back();
 }
 
 char FirstSeparator(const QString &pattern, const char *candidates, char fallback) {
@@ -84,7 +89,23 @@ std::string ConvertQtDateTimePattern(const QString &pattern, char dateSeparator,
       // "AP", "ap", "Ap", "aP" or a lone "a"/"A".
       run = (i + 1 < n && (pattern[i + 1] == u'p' || pattern[i + 1] == u'P')) ? 2 : 1;
       break;
-    case u't': code.clear(); break; // time zone: dropped
+    case u'B': code.clear(); break; // a day period, which our codes cannot write: dropped
+    case u't': {
+      // The zone is dropped with the brackets around it and the blanks or
+      // comma that join it to the time.
+      flush();
+      DropTrailing(out, " ");
+      qsizetype after = i + run;
+      while (after < n && pattern[after] == u' ') ++after;
+      const size_t opener = std::string_view("([").find(out.empty() ? '\0' : out.back());
+      if (opener != std::string_view::npos && after < n && pattern[after] == QLatin1Char(")]"[opener])) {
+        out.pop_back();
+        run = after + 1 - i;
+      }
+      DropTrailing(out, " ,");
+      i += run;
+      continue;
+    }
     default: token = false; break;
     }
     if (token) {
@@ -109,9 +130,9 @@ std::string ConvertQtDateTimePattern(const QString &pattern, char dateSeparator,
     ++i;
   }
   flush();
-  // A dropped zone leaves the blank before it.
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+  // A zone dropped at the start leaves the blank after it.
   while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+  DropTrailing(out, " ");
   return out;
 }
 

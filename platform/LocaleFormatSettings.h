@@ -3,8 +3,9 @@
 // day names, AM/PM texts, and the date and time patterns turned from Qt's
 // pattern letters into the program's own (minutes "n", hours "h", day half
 // "ampm"; month letters stay Qt's capital "M", which our codes read as the
-// month whatever the case). Time-zone letters are dropped: entries show local
-// times without a zone. The shell calls this once at start-up, before any
+// month whatever the case). Time-zone letters are dropped with the brackets
+// around them (entries show local times without a zone), and so is a day
+// period ("B"), which our codes cannot write. The shell calls this once at start-up, before any
 // thread runs, and passes the result to SetFormatSettings.
 #include "base/OBLDateTime.h"
 

@@ -2,6 +2,7 @@
 #include "filelist/core/FileListCore.h"
 
 #include "base/OBLBasicPaths.h"
+#include "base/OBLDateTime.h"
 #include "base/OBLThreadLimit.h"
 #include "base/OBLUnicode.h"
 #include "filelist/core/FileListColumnRegistry.h"
@@ -80,8 +81,9 @@ TFileListCore::TFileListCore(const TFileListServices &services, QObject *parent)
   exportGroupColumns_ = {flvColType};
   // Step 5.
   DateFormat = DefaultDateFormat(FormatSettings().shortDateFormat, FormatSettings().longTimeFormat);
+  // The outputs drop every "a" of a pattern: theirs keeps no day half.
   exportFormat_.DateFormatModified = exportFormat_.DateFormatCreated = exportFormat_.DateFormatAccessed =
-      exportFormat_.DateFormatDate = DateFormat;
+      exportFormat_.DateFormatDate = WithoutDayHalf(DateFormat);
   // Steps 6 and 7: the registry.
   columnInfos_.reserve(FileListColumnRegistry().size());
   for (const TFileListColumnRegistryRec &rec : FileListColumnRegistry())

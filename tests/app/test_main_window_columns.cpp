@@ -552,34 +552,46 @@ TEST_F(MainWindowColumns, EverySingleOptionReachesItsField) {
   EXPECT_EQ(core.ExportGroupSortOrder, 2);
 }
 
-TEST_F(MainWindowColumns, LocaleDatePatternUsesOnlyTheProgramsCodes) {
+// The outputs' default date, drawn from the locale: the short date and the
+// long time in the program's own codes, without the day half, the day period
+// or the zone that the outputs cannot write.
+TEST_F(MainWindowColumns, LocaleDatePatternWritesTheDateInEveryLocale) {
   const TDateTime when = [] {
     TDateTime date = 0, time = 0;
-    TryEncodeDate(2026, 3, 4, date);
-    TryEncodeTime(17, 6, 7, 0, time);
+    TryEncodeDate(2024, 3, 5, date);
+    TryEncodeTime(14, 7, 9, 0, time);
     return date + time;
   }();
-  const QDateTime qtWhen(QDate(2026, 3, 4), QTime(17, 6, 7));
-  for (const char *name : {"de_DE", "en_US"}) {
-    const QLocale locale(name);
-    const TFormatSettings settings = FormatSettingsFromLocale(locale);
+  struct Case {
+    const char *locale;
+    const char *written;
+  };
+  const Case cases[] = {
+      {"en_US", "3/5/24 14:07:09"},
+      {"en_AU", "5/3/24 14:07:09"},
+      {"es_US", "5/3/2024 14:07:09"},
+      {"hi_IN", "5/3/24 14:07:09"},
+      {"ar_EG", "5\u200f/3\u200f/2024 14:07:09"},
+      {"ko_KR", "24. 3. 5. 14시 7분 9초"},
+      {"zh_TW", "2024/3/5 14:07:09"},
+      {"fa_IR", "2024/3/5 14:07:09"},
+      {"sq_AL", "5.3.24 14:07:09"},
+      {"C", "5 Mar 2024 14:07:09"},
+      {"de_DE", "05.03.24 14:07:09"},
+      {"en_GB", "05/03/2024 14:07:09"},
+      {"ja_JP", "2024/03/05 14時07分09秒"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.locale);
+    const TFormatSettings settings = FormatSettingsFromLocale(QLocale(QString::fromLatin1(c.locale)));
     SetFormatSettings(settings);
     auto prog = Start();
     const std::string pattern = prog->SC->Control(35).DefaultStr;
     EXPECT_EQ(prog->SC->Control(41).DefaultStr, pattern);
-    EXPECT_EQ(Core(*prog).ExportFormatInfo().DateFormatModified, pattern) << name;
-    // Lower-case codes only: no Qt month, hour or day-half letters, no zone.
+    EXPECT_EQ(Core(*prog).ExportFormatInfo().DateFormatModified, pattern);
+    // Lower-case codes only: no Qt month letters.
     EXPECT_EQ(pattern, QString::fromStdString(pattern).toLower().toStdString()) << pattern;
-    const QString withoutAmPm = QString::fromStdString(pattern).remove("ampm");
-    EXPECT_FALSE(withoutAmPm.contains(QRegularExpression("[apt]"))) << pattern;
-    EXPECT_NE(pattern.find("nn"), std::string::npos) << pattern;
-
-    // Formatted as the locale shows the date and the time (without zone).
-    QString time = locale.timeFormat(QLocale::LongFormat);
-    time.remove(QRegularExpression("\\s*t+"));
-    const QString expected = locale.toString(qtWhen.date(), locale.dateFormat(QLocale::ShortFormat)) + " " +
-                             locale.toString(qtWhen.time(), time);
-    EXPECT_EQ(FormatDateTimeByPattern(pattern, when, settings), expected.toStdString()) << name << " " << pattern;
+    EXPECT_EQ(FormatDateTimeCustom(pattern, when, settings), c.written) << pattern;
   }
 }
 

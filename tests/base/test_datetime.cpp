@@ -194,6 +194,35 @@ TEST(DateTime, FormatCustomAndSpecialKeys) {
   EXPECT_DOUBLE_EQ(DateToJulianDate(DT(1970, 1, 1)), 2440587.5);
 }
 
+// What a locale's pattern keeps for the outputs: no day half, with the
+// blanks that set it apart, so that dropping every "a" leaves no stray text.
+TEST(DateTime, WithoutDayHalf) {
+  struct Case {
+    const char *pattern;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"m/d/yy h:nn:ss ampm", "m/d/yy h:nn:ss"},
+      {"yy. m. d. ampm h시 n분 s초", "yy. m. d. h시 n분 s초"},
+      {"d/m/yy ampmh:nn:ss", "d/m/yy h:nn:ss"},
+      {"ampmh:nn:ss", "h:nn:ss"},
+      {"ampm  hh:nn", "hh:nn"},
+      {"h:nn AM/PM", "h:nn"},
+      {"h:nn a/p x", "h:nn x"},
+      {"m/d/yy ampm 'ga' h:nn:ss", "m/d/yy 'ga' h:nn:ss"},
+      {"hh 'ampm' \"a/p\" nn", "hh 'ampm' \"a/p\" nn"},
+      {"dd.mm.yyyy hh:nn:ss", "dd.mm.yyyy hh:nn:ss"},
+      {"dd 'open", "dd 'open"},
+      {"", ""},
+  };
+  for (const auto &c : cases) EXPECT_EQ(WithoutDayHalf(c.pattern), c.expected) << c.pattern;
+  // Written by the outputs: the hours on the 24-hour clock, nothing stray.
+  const TFormatSettings fs = TestLocale();
+  EXPECT_EQ(FormatDateTimeCustom("m/d/yy h:nn:ss ampm", DT(2024, 3, 5, 14, 7, 9), fs), "3/5/24 14h07h09 3p3");
+  EXPECT_EQ(FormatDateTimeCustom(WithoutDayHalf("m/d/yy h:nn:ss ampm"), DT(2024, 3, 5, 14, 7, 9), fs),
+            "3/5/24 14h07h09");
+}
+
 TEST(DateTime, GlobalLocaleIsReplaceable) {
   TFormatSettings fs = TestLocale();
   SetFormatSettings(fs);

@@ -4,6 +4,7 @@
 #include "controls/DateTimeEdit.h"
 #include "controls/EditWithButton.h"
 #include "modal_answer.h"
+#include "platform/LocaleFormatSettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -237,6 +238,29 @@ TEST(DateTimeEdit, PatternAndMaskFromTheLocaleTable) {
     edit.setText(QString::fromUtf8(c.Shown));
     EXPECT_EQ(edit.DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20241231235959") << c.ShortDate;
   }
+}
+
+// Locales whose time shows a day half, a day period or a bracketed zone: the
+// edit shows the 24-hour time without them and reads its text back.
+TEST(DateTimeEdit, LocalesWithDayHalvesAndZones) {
+  const struct {
+    const char *Locale, *Shown;
+  } cases[] = {
+      {"en_US", "03/05/2024 14:07:09"},       {"ko_KR", "2024. 03. 05. 14시 07분 09초"},
+      {"zh_TW", "2024/03/05 14:07:09"},       {"fa_IR", "2024/03/05 14:07:09"},
+      {"sq_AL", "05.03.2024 14:07:09"},       {"zh_HK", "05/03/2024 14:07:09"},
+  };
+  const TFormatSettings saved = FormatSettings();
+  for (const auto &c : cases) {
+    SetFormatSettings(FormatSettingsFromLocale(QLocale(QString::fromLatin1(c.Locale))));
+    TDateTimeEdit edit;
+    edit.SetDateTime(Moment(2024, 3, 5, 14, 7, 9));
+    EXPECT_EQ(edit.text().toStdString(), c.Shown) << c.Locale << " " << edit.Pattern();
+    edit.SetDateTime(0);
+    edit.setText(QString::fromUtf8(c.Shown));
+    EXPECT_EQ(edit.DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20240305140709") << c.Locale;
+  }
+  SetFormatSettings(saved);
 }
 
 TEST(DateTimeEdit, FourteenDigitsRoundTripAndBadTextsChangeNothing) {

@@ -13,11 +13,17 @@
 #include "output/OBLDocBaseSpreadsheetMinimal.h"
 #include "output/OBLFileListExport.h"
 #include "output/export_table_rows.h"
+#include "platform/LocaleFormatSettings.h"
 #include "base/OBLFileURL.h"
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <sstream>
 
 using namespace ombrix;
@@ -534,4 +540,38 @@ TEST(FileListExportSource, RealCoreAnswersThroughTheInterface) {
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0], (TStrArray{"Name", "Format", "Type", "Status"}));
   EXPECT_EQ(table[1], (TStrArray{folder + "one.txt", "TXT", "Text", "New"}));
+}
+
+// A locale whose time shows a day half (en_US): the list shows it, and the
+// outputs write the same moment on the 24-hour clock, not "ampm" with its
+// "a"s dropped.
+TEST(FileListExportSource, TheLocalesDateIsWrittenWithoutItsDayHalf) {
+  const TFormatSettings saved = FormatSettings();
+  SetFormatSettings(FormatSettingsFromLocale(QLocale(QStringLiteral("en_US"))));
+  const std::string folder = testutil::TestFolder("export_date");
+  testutil::WriteBytes(folder + "one.txt", "hello\n");
+  std::tm local{};
+  local.tm_year = 2024 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 5;
+  local.tm_hour = 14;
+  local.tm_min = 7;
+  local.tm_sec = 9;
+  local.tm_isdst = -1;
+  const timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "one.txt").c_str(), times, 0), 0);
+  {
+    TFileListCore core;
+    core.AddFile(folder + "one.txt", true);
+    ASSERT_EQ(core.ItemCount(), 1);
+    std::string shown;
+    ASSERT_TRUE(core.GetCellText(0, 1, shown)); // the Date column
+    EXPECT_EQ(shown, "03/05/2024 2:07:09 PM");
+    core.ExportColumns = {{flvColDate, 0}};
+    const TFileListCoreExportSource source(core);
+    const TStrArray2D table = outtest::ExportTableRows(source, false, false, false, false);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0], TStrArray{"03/05/2024 14:07:09"});
+  }
+  SetFormatSettings(saved);
 }
