@@ -539,6 +539,28 @@ TEST(PdfReader, PackedRowsUpToTheirBoundAreAllKept) {
   }
 }
 
+// Millions of free rows whose Index lists them in two pairs, in one stream
+// and in a Prev chain of streams: no more rows are read that keep nothing
+// than the file could hold entries, five for each 16 bytes, in the whole
+// file and not in each stream (whose first such row past that ends it).
+TEST(PdfReader, RowsThatKeepNothingAreReadInProportionToTheFile) {
+  const struct {
+    const char *name;
+    int sections;
+    size_t rows;
+  } cases[] = {{"index-pairs.pdf", 1, size_t{16} << 20}, {"index-pairs-chain.pdf", 4, size_t{4} << 20}};
+  for (const auto &c : cases) {
+    const std::string bytes = hostilepdf::IndexPairsPDF(c.sections, c.rows);
+    TDocumentInfoPDF pdf(WriteTemp(c.name, bytes));
+    EXPECT_EQ(pdf.InflatedBytes(), size_t(c.sections) * c.rows) << c.name;
+    const size_t most = bytes.size() / 16 + bytes.size() / 4 + 128 + size_t(c.sections);
+    ASSERT_LT(most, c.rows) << c.name;
+    EXPECT_LE(pdf.XRefStreamRowsRead(), most) << c.name;
+    EXPECT_EQ(pdf.XRefTable().size(), size_t(c.sections)) << c.name; // the streams' own objects
+    EXPECT_EQ(pdf.PageCount(), 0) << c.name;
+  }
+}
+
 namespace {
 std::atomic<bool> stopFlag{false};
 std::atomic<int> sectionsRead{0};
