@@ -1,7 +1,8 @@
 // PDF reads at the bounds of what a file may cost: a cross-reference stream
-// of millions of packed rows, object streams of 60 MiB of zeros each, and
-// sound files of many packed objects. The files are made once, in a scratch
-// folder; each iteration is one whole read as a reader thread does it.
+// of millions of packed rows, object streams of 60 MiB of zeros each, sound
+// files of many packed objects, and cross-reference streams of 64 MiB of rows
+// listed in Index pairs. The files are made once, in a scratch folder; each
+// iteration is one whole read as a reader thread does it.
 #include "../tests/hostile_pdf.h"
 #include "../tests/packed_pdf.h"
 #include "readers/OBLDocumentInfoPDF.h"
@@ -42,6 +43,11 @@ const TCase kCases[] = {
     // (internal links at zlib's best, some 14 bytes of file a packed object).
     {"sound-10000x30", [] { return packedpdf::PackedPDF({10000, 30, 100}); }},
     {"sound-2000x50-best", [] { return packedpdf::PackedPDF({2000, 50, 1000, 9, true}); }},
+    // 64 MiB of one-byte free rows listed in two Index pairs, in 65 KB; and
+    // ten such streams in a Prev chain, padded to 20.6 MB so that the budget
+    // lets nearly all of them inflate.
+    {"index-pairs-65KB", [] { return hostilepdf::IndexPairsPDF(1, size_t{64} << 20); }},
+    {"index-pairs-chain-20MB", [] { return hostilepdf::IndexPairsPDF(10, size_t{64} << 20, 20'000'000); }},
 };
 
 } // namespace
@@ -59,4 +65,4 @@ static void BM_PdfAtItsBounds(benchmark::State &state) {
   state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
   state.SetLabel(c.name);
 }
-BENCHMARK(BM_PdfAtItsBounds)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfAtItsBounds)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);

@@ -198,6 +198,34 @@ std::string UnescapeLiteral(std::string_view s) {
   return out;
 }
 
+// The object numbers of a cross-reference stream's rows, taken from its
+// Index pairs as the rows go: one pair, or none (0 on), numbers every row on
+// from its first number; with several pairs the rows end with the last one.
+class TXRefRowNumbers {
+public:
+  explicit TXRefRowNumbers(const TIntArray &index)
+      : index_(index), paired_(index.size() > 2 && index.size() % 2 == 0) {
+    if (index.size() == 2) next_ = index[0];
+  }
+  bool Next(int64_t &number) {
+    while (paired_ && left_ == 0) {
+      if (pair_ + 1 >= index_.size()) return false;
+      next_ = index_[pair_];
+      left_ = std::max<int64_t>(index_[pair_ + 1], 0);
+      pair_ += 2;
+    }
+    if (paired_) --left_;
+    number = next_++;
+    return true;
+  }
+
+private:
+  const TIntArray &index_;
+  const bool paired_;
+  size_t pair_ = 0;
+  int64_t next_ = 0, left_ = 0;
+};
+
 } // namespace
 
 // One inflated object stream: its data (in the reader's room) and the
@@ -318,6 +346,7 @@ void TDocumentInfoPDF::Clear() {
   pdfVersion_.clear();
   fileSize_ = 0;
   plainEntries_ = packedEntries_ = 0;
+  idleRowsLeft_ = 0;
   ReleaseRoom();
 }
 
@@ -333,6 +362,7 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName, const std::atom
   sectionBudget_ = maxSectionTextTotal;
   inflatedBytes_ = 0;
   objectStreamBytesRead_ = 0;
+  xrefStreamRowsRead_ = 0;
   stop_ = stop;
   const bool read = Load(fileName);
   stop_ = nullptr;
@@ -348,6 +378,7 @@ bool TDocumentInfoPDF::Load(const std::string &fileName) {
   // Object streams do not overlap, so the page count reads each of them once
   // and the Info dictionary and the catalog a second time at most.
   objectStreamTextBudget_ = 2 * static_cast<size_t>(fileSize_) + readChunk;
+  idleRowsLeft_ = MaxPlainEntries() + MaxPackedEntries();
   // Every step ends at once when the read is to stop; what it left is no value.
   auto stopped = [&] {
     if (!Stopping()) return false;
@@ -548,6 +579,10 @@ void TDocumentInfoPDF::AddStreamEntry(int64_t objectNumber, int64_t streamNumber
 // own, four bytes each.
 size_t TDocumentInfoPDF::MaxPlainEntries() const { return static_cast<size_t>(fileSize_ / 16) + 64; }
 size_t TDocumentInfoPDF::MaxPackedEntries() const { return static_cast<size_t>(fileSize_ / 4) + 64; }
+size_t TDocumentInfoPDF::KeepableEntries() const {
+  return (MaxPlainEntries() - std::min(plainEntries_, MaxPlainEntries())) +
+         (MaxPackedEntries() - std::min(packedEntries_, MaxPackedEntries()));
+}
 
 size_t TDocumentInfoPDF::InflateBudget(int64_t fileSize) {
   const uint64_t scaled = static_cast<uint64_t>(std::max<int64_t>(fileSize, 0)) * kInflatePerFileByte;
@@ -586,18 +621,13 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   if (!png && t.predictor > 1) return t.prev; // TIFF or unknown predictors
   size_t rowLength = fieldBytes + (png ? 1 : 0);
   if (rowLength == 0 || size % rowLength != 0) return t.prev;
-  size_t rows = size / rowLength;
+  // Rows that keep nothing (free, beyond the object numbers, defined by a
+  // newer section, past a bound) have a budget of their own for the whole
+  // file, and the rows that keep an entry end at the table's bounds: a
+  // stream of millions of rows is read no further than its file allows.
+  const size_t rows = std::min(size / rowLength, idleRowsLeft_ + KeepableEntries());
   table_.Reserve(rows, MaxPlainEntries() + MaxPackedEntries());
-
-  std::vector<int64_t> numbers;
-  int64_t running = 0;
-  if (t.index.size() == 2) {
-    running = t.index[0];
-  } else if (t.index.size() > 2 && t.index.size() % 2 == 0) {
-    // Never more numbers than rows, whatever counts the file claims.
-    for (size_t k = 0; k + 1 < t.index.size() && numbers.size() < rows; k += 2)
-      for (int64_t n = 0; n < t.index[k + 1] && numbers.size() < rows; ++n) numbers.push_back(int64_t(t.index[k]) + n);
-  }
+  TXRefRowNumbers numbers(t.index);
 
   auto *bytes = reinterpret_cast<uint8_t *>(room_.data());
   std::vector<uint8_t> prior(fieldBytes, 0);
@@ -624,13 +654,9 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
       }
       std::copy(fields, fields + fieldBytes, prior.begin());
     }
-    int64_t number;
-    if (!numbers.empty()) {
-      if (r >= numbers.size()) break;
-      number = numbers[r];
-    } else {
-      number = running++;
-    }
+    int64_t number = 0;
+    if (!numbers.Next(number)) break;
+    ++xrefStreamRowsRead_;
     uint64_t f[3] = {0, 0, 0};
     const uint8_t *p = fields;
     for (int k = 0; k < 3; ++k) {
@@ -640,10 +666,17 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
       p += w;
     }
     uint64_t type = t.w[0] == 0 ? 1 : f[0]; // no type field means type 1
+    const size_t kept = table_.size();
     if (type == 1)
       AddXRefEntry(number, int64_t(f[1]));
     else if (type == 2)
       AddStreamEntry(number, int64_t(f[1]), int64_t(f[2]));
+    if (table_.size() == kept) {
+      if (idleRowsLeft_ == 0) break;
+      --idleRowsLeft_;
+    } else if (KeepableEntries() == 0) {
+      break;
+    }
   }
   return t.prev;
 }

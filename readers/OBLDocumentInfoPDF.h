@@ -144,6 +144,8 @@ public:
   size_t InflatedBytes() const { return inflatedBytes_; }
   // Bytes the last read took from the file for object streams' objects.
   size_t ObjectStreamBytesRead() const { return objectStreamBytesRead_; }
+  // Rows the last read took from cross-reference streams.
+  size_t XRefStreamRowsRead() const { return xrefStreamRowsRead_; }
 
 private:
   // What one object's text may hold.
@@ -168,6 +170,8 @@ private:
   int32_t TableLength() const;
   size_t MaxPlainEntries() const;
   size_t MaxPackedEntries() const;
+  // Entries the table's bounds still let in.
+  size_t KeepableEntries() const;
   bool Stopping() const { return stop_ && stop_->load(std::memory_order_relaxed); }
   std::string ReadObject(TFileReader &reader, int32_t objectNumber);
   // The text between "obj" and "endobj" of the object at offset, read as
@@ -195,6 +199,8 @@ private:
   int64_t fileSize_ = 0;
   size_t sectionBudget_ = 0;
   size_t plainEntries_ = 0, packedEntries_ = 0; // of the table
+  size_t idleRowsLeft_ = 0; // cross-reference stream rows that may still keep nothing
+  size_t xrefStreamRowsRead_ = 0;
   // Inflated cross-reference streams, then object streams, one at a time.
   TInflateRoom room_;
   // The object stream read last, in room_ (not valid when it could not be read).

@@ -2,7 +2,7 @@
 // PDF files made at test time whose streams inflate to far more than they
 // hold: a Prev chain of cross-reference stream sections that all inflate one
 // shared run of zeros, object streams of tens of megabytes each, and an XMP
-// packet of millions of tiny elements; and a cross-reference stream of
+// packet of millions of tiny elements; and cross-reference streams of
 // millions of rows.
 #include <zlib.h>
 
@@ -155,6 +155,25 @@ inline std::string PackedRowsPDF(size_t rows, size_t fileBytes) {
        " /W [1 4 2] /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
        "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
   return s;
+}
+
+// sections cross-reference streams, each one's Prev naming the one before,
+// of rows one-byte rows of zeros (free objects) whose Index lists them in two
+// pairs: all but the last from 0 on, and 0 again. A padding in front makes
+// the file that many bytes larger.
+inline std::string IndexPairsPDF(int sections, size_t rows, size_t padding = 0) {
+  const std::string data = DeflatedZeros(rows);
+  std::string s = "%PDF-1.5\n";
+  if (padding > 0) s += "%" + std::string(padding, ' ') + "\n";
+  size_t prev = 0;
+  for (int k = 1; k <= sections; ++k) {
+    const size_t at = s.size();
+    s += std::to_string(k) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(rows - 1) + " /W [1 0 0] /Index [0 " +
+         std::to_string(rows - 1) + " 0 1]" + (prev > 0 ? " /Prev " + std::to_string(prev) : std::string()) +
+         " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    prev = at;
+  }
+  return s + "startxref\n" + std::to_string(prev) + "\n%%EOF\n";
 }
 
 // The history of a drawing saved entries times, as a drawing program writes

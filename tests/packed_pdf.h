@@ -2,7 +2,8 @@
 // Sound PDFs made at test time whose objects all sit in object streams, as
 // pdfTeX and qpdf write them: pages with link annotations, packed in the
 // order they were made into streams of a given number of objects, the Info
-// dictionary made last, found through one cross-reference stream.
+// dictionary made last, found through one cross-reference stream; and a file
+// whose incremental update replaces the object stream of its pages.
 #include <zlib.h>
 
 #include <algorithm>
@@ -117,6 +118,72 @@ inline std::string PackedPDF(const TShape &shape) {
        std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed +
        "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
   return s;
+}
+
+// Three pages, the catalog, the page tree and the Info dictionary in an
+// object stream, found through a cross-reference stream whose Index gives its
+// rows in pairs of at most perPair; with updated, an incremental update
+// whose object stream replaces the pages and the Info dictionary, found
+// through a cross-reference stream of two Index pairs.
+inline std::string UpdatedPDF(int perPair, bool updated) {
+  std::string s = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+  // Objects from first on into one object stream, and its text.
+  auto objectStream = [&](int number, int first, const std::vector<std::string> &objects) {
+    std::string head, body;
+    for (size_t k = 0; k < objects.size(); ++k) {
+      head += std::to_string(first + int(k)) + " " + std::to_string(body.size()) + " ";
+      body += objects[k] + "\n";
+    }
+    const std::string data = Deflated(head + body, 9);
+    s += std::to_string(number) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(objects.size()) + " /First " +
+         std::to_string(head.size()) + " /Length " + std::to_string(data.size()) +
+         " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream\nendobj\n";
+  };
+  // Rows of the widths /W [1 4 2]: type, then stream or offset, then index.
+  auto row = [](std::string &rows, int type, uint32_t field2, int field3) {
+    rows += char(type);
+    for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
+    rows += char(field3 >> 8);
+    rows += char(field3 & 0xFF);
+  };
+  auto xrefStream = [&](int number, const std::string &index, const std::string &rows, size_t prev) {
+    const std::string data = Deflated(rows, 9);
+    s += std::to_string(number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(number + 1) +
+         " /W [1 4 2] /Index [" + index + "] /Root 1 0 R /Info 6 0 R" +
+         (prev > 0 ? " /Prev " + std::to_string(prev) : std::string()) + " /Length " + std::to_string(data.size()) +
+         " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream\nendobj\n";
+  };
+  auto page = [](const char *more) {
+    return std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]") + more + " >>";
+  };
+  const size_t firstStream = s.size();
+  objectStream(7, 1,
+               {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>", page(""),
+                page(""), page(""), "<< /Title (First title) /Producer (Ombrix tests) >>"});
+  const size_t firstXRef = s.size();
+  std::string rows, index;
+  row(rows, 0, 0, 65535);
+  for (int k = 1; k <= 6; ++k) row(rows, 2, 7, k - 1);
+  row(rows, 1, uint32_t(firstStream), 0);
+  row(rows, 1, uint32_t(firstXRef), 0);
+  for (int from = 0; from < 9; from += perPair)
+    index += (index.empty() ? "" : " ") + std::to_string(from) + " " + std::to_string(std::min(perPair, 9 - from));
+  xrefStream(8, index, rows, 0);
+  size_t newest = firstXRef;
+  if (updated) {
+    s += "startxref\n" + std::to_string(firstXRef) + "\n%%EOF\n";
+    const size_t secondStream = s.size();
+    objectStream(9, 3,
+                 {page(" /Rotate 90"), page(" /Rotate 90"), page(" /Rotate 90"),
+                  "<< /Title (Updated title) /Producer (Ombrix tests) >>"});
+    newest = s.size();
+    rows.clear();
+    for (int k = 0; k < 4; ++k) row(rows, 2, 9, k);
+    row(rows, 1, uint32_t(secondStream), 0);
+    row(rows, 1, uint32_t(newest), 0);
+    xrefStream(10, "3 4 9 2", rows, firstXRef);
+  }
+  return s + "startxref\n" + std::to_string(newest) + "\n%%EOF\n";
 }
 
 } // namespace packedpdf

@@ -1,6 +1,7 @@
 // What a PDF read costs the process that reads it, measured in a program of
 // its own (tests/hosts/pdf_read_host.cpp): the memory a row of the
-// cross-reference table takes, and the room object streams inflate into.
+// cross-reference table takes, the room object streams inflate into, and
+// what the Index pairs of a cross-reference stream cost a row.
 #include "hostile_pdf.h"
 #include "test_util.h"
 
@@ -76,6 +77,27 @@ TEST(PdfReadCost, ObjectStreamsInflateIntoOneRoom) {
   const long pages = long(zeros / 4096);
   EXPECT_LT(Number(read, "faults"), pages + pages / 2);
   EXPECT_EQ(read.at("title"), "Streams of zeros");
+}
+
+// Cross-reference streams of one-byte rows whose Index lists them in two
+// pairs: the rows' numbers come from the pairs as the rows go, so the read
+// holds the inflated rows and nothing for each of them (a list of their
+// numbers took eight bytes a row), in one stream and in a Prev chain.
+TEST(PdfReadCost, IndexPairsCostNoMemoryARow) {
+  const struct {
+    const char *name;
+    int sections;
+    size_t rows;
+  } cases[] = {{"index-pairs.pdf", 1, size_t{16} << 20}, {"index-pairs-chain.pdf", 4, size_t{4} << 20}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = HostRead(WriteTemp(c.name, hostilepdf::IndexPairsPDF(c.sections, c.rows)));
+    ASSERT_EQ(read.count("inflated"), 1u) << "the host read nothing";
+    ASSERT_EQ(size_t(Number(read, "inflated")), size_t(c.sections) * c.rows);
+    const long rss = Number(read, "rss"), peak = Number(read, "peak");
+    ASSERT_GT(rss, 0);
+    EXPECT_LT(size_t(peak - rss) << 10, c.rows + (size_t{8} << 20)) << "peak " << peak << " KiB from " << rss << " KiB";
+  }
 }
 
 #endif

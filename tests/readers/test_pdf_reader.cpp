@@ -281,12 +281,14 @@ namespace {
 // A PDF 1.5 file whose objects 3 to 7 (Info, catalog, page tree, two pages)
 // sit in the object stream 1, found through type-2 rows of the
 // cross-reference stream 2. header replaces the stream's number pairs when
-// given; extra goes into the object stream's dictionary.
+// given; extra goes into the object stream's dictionary, zeros after its
+// objects.
 struct PackedPDF {
   std::string header;
   std::string extra;
   int streamOfRows = 1; // the stream number the type-2 rows name
   std::string count;    // /N, default the real count
+  size_t zeros = 0;     // zero bytes after the objects
 };
 
 std::string ObjectStreamPDF(const PackedPDF &p) {
@@ -299,7 +301,7 @@ std::string ObjectStreamPDF(const PackedPDF &p) {
     body += objects[i] + "\n";
   }
   if (!p.header.empty()) pairs = p.header;
-  const std::string data = Deflate(pairs + body);
+  const std::string data = p.zeros > 0 ? hostilepdf::DeflatedZeros(p.zeros, pairs + body) : Deflate(pairs + body);
   std::string s = "%PDF-1.5\n";
   const size_t streamAt = s.size();
   s += "1 0 obj\n<< /Type /ObjStm /N " + (p.count.empty() ? std::to_string(objects.size()) : p.count) + " /First " +
@@ -350,6 +352,22 @@ TEST(PdfReader, ObjectsInsideObjectStreams) {
   TDocumentInfoPDF reordered(WriteTemp("objstm-order.pdf", ObjectStreamPDF(shuffled)));
   EXPECT_EQ(reordered.MetaTitle(), "Packed title");
   EXPECT_EQ(reordered.PageCount(), 2);
+}
+
+// A small file may inflate more than 32 times its size, up to the least
+// budget of 64 MiB: its object stream of 60 MiB (the objects, then zeros)
+// in 60 KB reads its title and pages.
+TEST(PdfReader, SmallFilesInflateUpToTheLeastBudget) {
+  PackedPDF padded;
+  padded.zeros = size_t{60} << 20;
+  const std::string bytes = ObjectStreamPDF(padded);
+  ASSERT_GT(padded.zeros, 32 * bytes.size());
+  ASSERT_LT(padded.zeros + 1024, size_t{64} << 20);
+  TDocumentInfoPDF pdf(WriteTemp("objstm-60MiB.pdf", bytes));
+  EXPECT_EQ(pdf.MetaTitle(), "Packed title");
+  EXPECT_EQ(pdf.MetaAuthor(), "Zed");
+  EXPECT_EQ(pdf.PageCount(), 2);
+  EXPECT_GT(pdf.InflatedBytes(), padded.zeros);
 }
 
 // Object streams built to mislead: offsets outside the stream, a count of
@@ -536,6 +554,28 @@ TEST(PdfReader, PackedRowsUpToTheirBoundAreAllKept) {
     if (last) {
       EXPECT_EQ(last->Stream(), int32_t(rows + 1));
     }
+  }
+}
+
+// Millions of free rows whose Index lists them in two pairs, in one stream
+// and in a Prev chain of streams: no more rows are read that keep nothing
+// than the file could hold entries, five for each 16 bytes, in the whole
+// file and not in each stream (whose first such row past that ends it).
+TEST(PdfReader, RowsThatKeepNothingAreReadInProportionToTheFile) {
+  const struct {
+    const char *name;
+    int sections;
+    size_t rows;
+  } cases[] = {{"index-pairs.pdf", 1, size_t{16} << 20}, {"index-pairs-chain.pdf", 4, size_t{4} << 20}};
+  for (const auto &c : cases) {
+    const std::string bytes = hostilepdf::IndexPairsPDF(c.sections, c.rows);
+    TDocumentInfoPDF pdf(WriteTemp(c.name, bytes));
+    EXPECT_EQ(pdf.InflatedBytes(), size_t(c.sections) * c.rows) << c.name;
+    const size_t most = bytes.size() / 16 + bytes.size() / 4 + 128 + size_t(c.sections);
+    ASSERT_LT(most, c.rows) << c.name;
+    EXPECT_LE(pdf.XRefStreamRowsRead(), most) << c.name;
+    EXPECT_EQ(pdf.XRefTable().size(), size_t(c.sections)) << c.name; // the streams' own objects
+    EXPECT_EQ(pdf.PageCount(), 0) << c.name;
   }
 }
 

@@ -125,6 +125,33 @@ TEST(PdfReference, ManyPackedObjectsAsPdfinfoReadsThem) {
   EXPECT_EQ(pdf.MetaTitle(), "Many objects, 3000 pages");
 }
 
+// A file whose incremental update replaces the object stream that holds its
+// pages and its Info dictionary, the rows of its cross-reference streams
+// given in one or several Index pairs: the newest definition of each object
+// counts, so each page counts once and the updated title reads, as pdfinfo
+// reads them.
+TEST(PdfReference, AnUpdatedObjectStreamReplacesTheOlderOne) {
+  const struct {
+    int perPair;
+    bool updated;
+    const char *title;
+  } cases[] = {{9, true, "Updated title"}, {2, true, "Updated title"}, {4, true, "Updated title"},
+               {1, false, "First title"},  {9, false, "First title"}};
+  const std::string dir = testutil::TestFolder("pdf");
+  std::vector<std::string> paths;
+  for (const auto &c : cases) {
+    paths.push_back(dir + "updated-" + std::to_string(c.perPair) + (c.updated ? "" : "-once") + ".pdf");
+    SCOPED_TRACE(paths.back());
+    testutil::WriteFile(paths.back(), packedpdf::UpdatedPDF(c.perPair, c.updated));
+    TDocumentInfoPDF pdf(paths.back());
+    EXPECT_EQ(pdf.PageCount(), 3);
+    EXPECT_EQ(pdf.MetaTitle(), c.title);
+    EXPECT_EQ(pdf.MetaCreatedWith(), "Ombrix tests");
+  }
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  for (const std::string &path : paths) CompareWithPdfInfo(path);
+}
+
 // Every PDF that Debian packages install as documentation, the gzipped ones
 // unpacked into the scratch folder: the page count must equal pdfinfo's, and
 // the fields the reader found must agree.
