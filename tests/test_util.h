@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -181,6 +183,23 @@ inline void WriteBytes(const std::string &path, const std::string &bytes) {
 inline void WriteFile(const std::string &path, const std::string &bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   WriteBytes(path, bytes);
+}
+
+// Sets a file's access and modification times to a local time; false when
+// the system refuses.
+inline bool SetLocalFileTime(const std::string &path, int year, int month, int day, int hour, int minute,
+                             int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  const timespec stamp{std::mktime(&tm), 0};
+  const timespec times[2] = {stamp, stamp};
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 inline std::string ReadBytes(const std::string &path) {

@@ -33,19 +33,7 @@ const char *const kFixtureFiles[] = {"notes.txt", "README", "photo.png", "manual
 // "café ÿ.txt" in Latin-1: no valid UTF-8.
 const std::string kInvalidName = "caf\xe9 \xff.txt";
 
-void SetLocalTime(const std::string &path) {
-  std::tm tm{};
-  tm.tm_year = 2024 - 1900;
-  tm.tm_mon = 0;
-  tm.tm_mday = 31;
-  tm.tm_hour = 13;
-  tm.tm_min = 5;
-  tm.tm_sec = 9;
-  tm.tm_isdst = -1;
-  const timespec stamp{std::mktime(&tm), 0};
-  const timespec times[2] = {stamp, stamp};
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
+void SetLocalTime(const std::string &path) { testutil::SetLocalFileTime(path, 2024, 1, 31, 13, 5, 9); }
 
 // The fixture folder in the scratch folder, with the invalid name and the
 // times set (folders last, as writing into them changes their times).

@@ -20,10 +20,7 @@
 
 #include <QLocale>
 
-#include <ctime>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
 #include <sstream>
 
 using namespace ombrix;
@@ -550,16 +547,7 @@ TEST(FileListExportSource, TheLocalesDateIsWrittenWithoutItsDayHalf) {
   SetFormatSettings(FormatSettingsFromLocale(QLocale(QStringLiteral("en_US"))));
   const std::string folder = testutil::TestFolder("export_date");
   testutil::WriteBytes(folder + "one.txt", "hello\n");
-  std::tm local{};
-  local.tm_year = 2024 - 1900;
-  local.tm_mon = 2;
-  local.tm_mday = 5;
-  local.tm_hour = 14;
-  local.tm_min = 7;
-  local.tm_sec = 9;
-  local.tm_isdst = -1;
-  const timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "one.txt").c_str(), times, 0), 0);
+  ASSERT_TRUE(testutil::SetLocalFileTime(folder + "one.txt", 2024, 3, 5, 14, 7, 9));
   {
     TFileListCore core;
     core.AddFile(folder + "one.txt", true);
