@@ -3,6 +3,7 @@
 #include "app/Prog.h"
 #include "app/ProgObj.h"
 #include "base/OBLThreadLimit.h"
+#include "controls/ClipboardText.h"
 #include "controls/OBLDialogs.h"
 #include "filelist/FileListView.h"
 #include "filelist/core/FileListReserve.h"
@@ -236,6 +237,9 @@ int RunProgram(int argc, char **argv, const TProgramStartSeams &seams) {
   if (seams.AfterApplication) seams.AfterApplication();
   QApplication::setApplicationName("Ombrix");
   QApplication::setOrganizationName("Velmora Works");
+  // Any selection this program comes to own is served behind it, whoever
+  // set it (a text box's own selection too).
+  GuardSelectionServing();
   // Before any thread starts: the threads read these settings unlocked.
   SetFormatSettings(FormatSettingsFromLocale(QLocale::system()));
   RegisterProgramTexts();

@@ -40,9 +40,13 @@ namespace {
 // allocation ends the program. Where that room is not there, this refuses
 // those targets before Qt sees the request: the requester may still ask
 // UTF8_STRING, which is served from the held bytes.
-class TLatinServingGuard : public QObject, public QAbstractNativeEventFilter {
+//
+// It also stands before Qt's serving of MULTIPLE, whose list of pairs Qt
+// copies whole into room made for whole pairs only: a list that Qt would
+// mishandle, or that is outsized, is refused before Qt reads it.
+class TSelectionServingGuard : public QObject, public QAbstractNativeEventFilter {
 public:
-  TLatinServingGuard(xcb_connection_t *connection, QObject *parent) : QObject(parent), connection_(connection) {
+  TSelectionServingGuard(xcb_connection_t *connection, QObject *parent) : QObject(parent), connection_(connection) {
     text_ = Atom("TEXT");
     multiple_ = Atom("MULTIPLE");
     clipboard_ = Atom("CLIPBOARD");
@@ -53,17 +57,19 @@ public:
     auto *event = static_cast<xcb_generic_event_t *>(message);
     if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
     auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
-    const bool latin = IsLatin(request->target);
-    if (!latin && request->target != multiple_) return false;
-    if (!ConversionCannotFit(request->selection)) return false;
-    if (latin) {
-      Refuse(*request);
-      return true;
+    if (request->target == multiple_ && multiple_ != XCB_NONE) {
+      // Qt reads the list again after this: what a requester writes in
+      // between is not seen here. With a long text held, no list read here
+      // can bound the conversions Qt would make of it, so none is served.
+      if (HoldsLongText(request->selection) || !ListIsSound(*request)) {
+        Refuse(*request);
+        return true;
+      }
+      return false;
     }
-    // Within a MULTIPLE only the Latin-1 pairs are refused, by the owner's
-    // own answer (a pair's property set to None); Qt serves the rest.
-    RefuseLatinPairs(*request);
-    return false;
+    if (!IsLatin(request->target) || !ConversionCannotFit(request->selection)) return false;
+    Refuse(*request);
+    return true;
   }
 
 private:
@@ -77,10 +83,9 @@ private:
 
   bool IsLatin(xcb_atom_t target) const { return target == XCB_ATOM_STRING || (target == text_ && text_ != XCB_NONE); }
 
-  // Whether this program serves the selection from a long text and the
-  // conversion's room (two bytes a character, then one, both held at once)
-  // is not there now.
-  bool ConversionCannotFit(xcb_atom_t selection) const {
+  // The bytes of the text this program serves the selection from; 0 where
+  // it does not own the selection. Throws std::bad_alloc.
+  qsizetype HeldTextBytes(xcb_atom_t selection) const {
     QClipboard *clipboard = QGuiApplication::clipboard();
     QClipboard::Mode mode;
     if (selection == clipboard_ && clipboard->ownsClipboard())
@@ -88,11 +93,26 @@ private:
     else if (selection == XCB_ATOM_PRIMARY && clipboard->ownsSelection())
       mode = QClipboard::Selection;
     else
-      return false;
+      return 0;
+    const QMimeData *data = clipboard->mimeData(mode);
+    // Our copies hold their bytes, so this asks no memory.
+    return data ? data->data(QStringLiteral("text/plain")).size() : 0;
+  }
+
+  bool HoldsLongText(xcb_atom_t selection) const {
     try {
-      const QMimeData *data = clipboard->mimeData(mode);
-      // Our copies hold their bytes, so this asks no memory.
-      const qsizetype bytes = data ? data->data(QStringLiteral("text/plain")).size() : 0;
+      return HeldTextBytes(selection) >= kLongBytes;
+    } catch (const std::bad_alloc &) {
+      return true;
+    }
+  }
+
+  // Whether this program serves the selection from a long text and the
+  // conversion's room (two bytes a character, then one, both held at once)
+  // is not there now.
+  bool ConversionCannotFit(xcb_atom_t selection) const {
+    try {
+      const qsizetype bytes = HeldTextBytes(selection);
       if (bytes < kLongBytes) return false;
       void *room = std::malloc(static_cast<size_t>(bytes) * 3 + kSlackBytes);
       std::free(room);
@@ -100,6 +120,21 @@ private:
     } catch (const std::bad_alloc &) {
       return true; // a held text that cannot even be looked at cannot be converted
     }
+  }
+
+  // Whether the MULTIPLE's list is what Qt serves right: read whole at
+  // once, 32-bit, whole pairs, at least one and at most kMaxPairs.
+  bool ListIsSound(const xcb_selection_request_event_t &request) {
+    if (request.property == XCB_NONE) return false;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, false, request.requestor, request.property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPairs * 2),
+                               nullptr);
+    const bool sound = reply != nullptr && reply->type != XCB_NONE && reply->format == 32 && reply->bytes_after == 0 &&
+                       reply->value_len >= 2 && reply->value_len % 2 == 0;
+    std::free(reply);
+    return sound;
   }
 
   void Refuse(const xcb_selection_request_event_t &request) {
@@ -118,55 +153,32 @@ private:
     xcb_flush(connection_);
   }
 
-  void RefuseLatinPairs(const xcb_selection_request_event_t &request) {
-    if (request.property == XCB_NONE) return;
-    xcb_get_property_reply_t *reply =
-        xcb_get_property_reply(connection_,
-                               xcb_get_property(connection_, false, request.requestor, request.property,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPairs * 2),
-                               nullptr);
-    // Qt serves nothing of a list it cannot read either.
-    if (reply == nullptr || reply->format != 32) {
-      std::free(reply);
-      return;
-    }
-    auto *pairs = static_cast<xcb_atom_t *>(xcb_get_property_value(reply));
-    const int atoms = xcb_get_property_value_length(reply) / 4;
-    bool changed = false;
-    for (int i = 0; i + 1 < atoms; i += 2) {
-      if (!IsLatin(pairs[i]) || pairs[i + 1] == XCB_NONE) continue;
-      pairs[i + 1] = XCB_NONE;
-      changed = true;
-    }
-    if (changed)
-      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, request.property, reply->type, 32,
-                          static_cast<uint32_t>(atoms), pairs);
-    std::free(reply);
-  }
-
   static constexpr qsizetype kLongBytes = qsizetype{1} << 20;
   static constexpr size_t kSlackBytes = size_t{1} << 20;
-  static constexpr uint32_t kMaxPairs = 1024;
+  // A selection offers about ten targets and a requester has no need to ask
+  // one twice: this leaves room for any list a requester makes, while a
+  // list costs no more than as many single requests (each pair may convert
+  // the whole selection), and a longer one is refused after reading 2 KiB.
+  static constexpr uint32_t kMaxPairs = 256;
   xcb_connection_t *connection_;
   xcb_atom_t text_ = XCB_NONE, multiple_ = XCB_NONE, clipboard_ = XCB_NONE;
 };
 
-// Once per application, on X only.
-void GuardLatinServing() {
-  static QPointer<TLatinServingGuard> guard;
-  if (guard || qGuiApp == nullptr) return;
-  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
-  guard = new TLatinServingGuard(x11->connection(), qGuiApp);
-  qGuiApp->installNativeEventFilter(guard);
-}
-
 void PutOnClipboard(std::unique_ptr<QMimeData> data) {
-  GuardLatinServing();
+  GuardSelectionServing();
   if (QClipboard *clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(data.release());
 }
 
 } // namespace
+
+void GuardSelectionServing() {
+  static QPointer<TSelectionServingGuard> guard;
+  if (guard || qGuiApp == nullptr) return;
+  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  guard = new TSelectionServingGuard(x11->connection(), qGuiApp);
+  qGuiApp->installNativeEventFilter(guard);
+}
 
 void PutTextOnClipboard(QStringView text) { PutOnClipboard(TextMimeData(text)); }
 

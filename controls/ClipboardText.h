@@ -9,7 +9,8 @@
 // own command catches memory running out, and the serving only hands them
 // out: QMimeData::data() returns bytes as they are stored. Under X, a request
 // for Latin-1 (STRING, TEXT), which Qt still converts, is refused where that
-// conversion has no room.
+// conversion has no room, and a MULTIPLE request that Qt would mishandle is
+// refused before Qt reads it.
 #include <QByteArray>
 #include <QStringView>
 
@@ -25,6 +26,10 @@ namespace ombrix {
 std::unique_ptr<QMimeData> TextMimeData(QByteArray utf8);
 // The same of a text, whose UTF-8 is made here.
 std::unique_ptr<QMimeData> TextMimeData(QStringView text);
+
+// Stands before the window system's serving of this program's selections
+// (see above), from now on: called once the application object is there.
+void GuardSelectionServing();
 
 // Put the text on the clipboard. Both throw std::bad_alloc, with the
 // clipboard as it was, where memory cannot hold the copy.

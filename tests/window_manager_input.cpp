@@ -131,6 +131,36 @@ unsigned long ActiveWindow() {
   return active.empty() ? 0 : active[0];
 }
 
+std::string AskMultiple(const char *selection, int atoms) {
+  Display *d = Connection();
+  if (d == nullptr) return "no answer";
+  const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom targets = XInternAtom(d, "TARGETS", False), property = XInternAtom(d, "OMBRIX_TARGETS", False);
+  const Atom list = XInternAtom(d, "OMBRIX_PAIRS", False);
+  // Xlib takes 32-bit values as longs.
+  std::vector<long> pairs(static_cast<size_t>(atoms));
+  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = static_cast<long>(i % 2 ? property : targets);
+  XChangeProperty(d, window, list, XInternAtom(d, "ATOM_PAIR", False), 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(pairs.data()), atoms);
+  XConvertSelection(d, XInternAtom(d, selection, False), XInternAtom(d, "MULTIPLE", False), list, window,
+                    CurrentTime);
+  XFlush(d);
+  std::string answer = "no answer";
+  QDeadlineTimer deadline(10000);
+  while (!deadline.hasExpired()) {
+    XEvent event;
+    if (!XCheckTypedWindowEvent(d, window, SelectionNotify, &event)) {
+      QThread::msleep(10);
+      continue;
+    }
+    answer = event.xselection.property == None ? "refused" : "served";
+    break;
+  }
+  XDestroyWindow(d, window);
+  XFlush(d);
+  return answer;
+}
+
 #else
 
 std::string WindowManagerUnavailable() { return "built without the X test extension (libxtst-dev)"; }
@@ -138,6 +168,7 @@ bool WaitForWindowManager(int) { return false; }
 void PressEscape() {}
 void PressReturn() {}
 void ClickAt(QPoint, int) {}
+std::string AskMultiple(const char *, int) { return "no answer"; }
 void CloseThroughWindowManager(unsigned long) {}
 std::vector<unsigned long> StackingOrder() { return {}; }
 unsigned long ActiveWindow() { return 0; }

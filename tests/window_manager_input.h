@@ -30,6 +30,10 @@ void CloseThroughWindowManager(unsigned long window);
 std::vector<unsigned long> StackingOrder();
 // The window the window manager has made active; 0 when none.
 unsigned long ActiveWindow();
+// Asks the owner of a selection ("PRIMARY", "CLIPBOARD") for the target
+// MULTIPLE with a list of that many atoms (pairs of TARGETS and a property),
+// as another program: "served", "refused" or "no answer" (none within 10 s).
+std::string AskMultiple(const char *selection, int atoms);
 
 } // namespace testutil
 

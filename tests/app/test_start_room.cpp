@@ -75,6 +75,9 @@ TEST(StartRoom, AStartWithoutItsThreadsNamesTheLimitOfProcessesWhereOneHolds) {
 namespace {
 
 constexpr int kBoundMs = 60000;
+// The lists of a MULTIPLE another program asks: odd ones, which Qt would
+// copy past the room it makes for whole pairs, and a sound one.
+constexpr int kMultipleAtoms[] = {7, 1, 2};
 const char kCouldNotStart[] = "ombrix: Memory ran out, so Ombrix could not start";
 const char kThreadsRefused[] = "ombrix: Ombrix could not start: the system refused it the threads its window needs";
 
@@ -96,6 +99,9 @@ struct TRun {
   // window's building on ("window"), when shown windows are painted at once
   // too.
   QString RefuseThreads;
+  // Its text selection set by Qt's own setText before the window is built;
+  // once it waits, another program asks it for MULTIPLE (desktop only).
+  bool OwnSelection = false;
 };
 
 struct TStart {
@@ -105,6 +111,7 @@ struct TStart {
   bool Idle = false;     // it said it waits with its window shown
   bool Answered = false; // a box became the active window and had its Return
   bool Painted = false;  // its shown windows were painted at once
+  std::vector<std::string> Answers; // to the MULTIPLE requests, in kMultipleAtoms' order
   std::string Err;
 };
 
@@ -118,6 +125,7 @@ TStart Start(const TRun &run) {
   if (run.LeaveRoomBytes > 0) env.insert("OMBRIX_LEAVE_ROOM", QString::number(run.LeaveRoomBytes));
   if (run.RefuseWindow) env.insert("OMBRIX_REFUSE_WINDOW", "1");
   if (!run.RefuseThreads.isEmpty()) env.insert("OMBRIX_REFUSE_THREADS", run.RefuseThreads);
+  if (run.OwnSelection) env.insert("OMBRIX_OWN_SELECTION", "1");
   process.setProcessEnvironment(env);
   const rlim_t limitBytes = rlim_t(run.LimitKiB) << 10;
   process.setChildProcessModifier([limitBytes] {
@@ -144,6 +152,9 @@ TStart Start(const TRun &run) {
     const unsigned long active = testutil::ActiveWindow();
     const std::vector<unsigned long> managed = testutil::StackingOrder();
     if (active == 0 || std::find(managed.begin(), managed.end(), active) == managed.end()) continue;
+    if (start.Idle && run.OwnSelection && start.Answers.empty()) {
+      for (const int atoms : kMultipleAtoms) start.Answers.push_back(testutil::AskMultiple("PRIMARY", atoms));
+    }
     if (start.Idle) {
       testutil::PressEscape();
       nextKey.setRemainingTime(2000);
@@ -341,5 +352,22 @@ TEST(StartRoom, AStartThatCannotHaveItsThreadsSaysSoAndEnds) {
     EXPECT_FALSE(start.Idle) << row << "\n" << start.Err;
     EXPECT_NE(start.Err.find(kThreadsRefused), std::string::npos) << row << "\n" << start.Err;
   }
+}
+
+// Whatever sets a selection of the program (here Qt's own setText, as a text
+// box's selection does), from the program's start another program's MULTIPLE
+// request with an odd list, which Qt would copy past its room, is refused,
+// a sound one is served, and the program goes on and ends by its Escape.
+TEST(StartRoom, AnotherProgramsMultipleRequestCannotOverrunTheProgramUnderWindowManager) {
+  OMBRIX_REQUIRE_WINDOW_MANAGER();
+  TRun run;
+  run.LimitKiB = 0;
+  run.UntilIdle = true;
+  run.Desktop = true;
+  run.OwnSelection = true;
+  const TStart start = Start(run);
+  EXPECT_TRUE(start.Idle) << start.Err;
+  EXPECT_EQ(start.Answers, (std::vector<std::string>{"refused", "refused", "served"})) << start.Err;
+  EXPECT_TRUE(start.Ended && !start.Crashed && start.Status == 0) << start.Status << start.Err;
 }
 #endif

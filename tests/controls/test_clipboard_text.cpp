@@ -147,7 +147,7 @@ namespace {
 // did not come within its time.
 class THost {
 public:
-  THost(const QStringList &arguments, const QString &display = QString()) {
+  THost(const QStringList &arguments, const QString &display = QString(), const QString &program = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!display.isEmpty()) {
       env.insert("DISPLAY", display);
@@ -157,7 +157,7 @@ public:
     }
     env.remove("XDG_CONFIG_HOME");
     Process.setProcessEnvironment(env);
-    Process.setProgram(OMBRIX_CLIPBOARD_HOST);
+    Process.setProgram(program.isEmpty() ? QStringLiteral(OMBRIX_CLIPBOARD_HOST) : program);
     Process.setArguments(arguments);
     Process.start();
   }
@@ -267,39 +267,74 @@ TEST(ClipboardText, AnotherProgramReadsACopyFromAProgramWithoutRoomToConvertIt) 
   }
 }
 
-// Another program asks for the text as Latin-1 (the target STRING, alone or
-// in a MULTIPLE as clipboard managers ask), which Qt would convert inside its
-// event handling: where the copier has no room for that, the target is
-// refused and the copier goes on, still serving the UTF-8; a short copy, or
-// a long one with room, is served as Latin-1.
+// Another program asks for the text as Latin-1 (the target STRING or TEXT,
+// alone or in a MULTIPLE as clipboard managers ask), which Qt would convert
+// inside its event handling: where the copier has no room for that, the
+// target is refused and the copier goes on, still serving the UTF-8; a short
+// copy, or a long one with room, is served as Latin-1. A MULTIPLE whose list
+// Qt would mishandle (odd, not of 32 bits, outsized, a Latin-1 pair past
+// what an earlier check read) is refused whole, as is any MULTIPLE while a
+// long text is held; UTF8_STRING comes after each. Where the sanitizers are
+// built, the copiers with no limit run with them, so that an overflow in
+// Qt's serving ends the copier.
 TEST(ClipboardText, AnotherProgramAskingForLatin1NeverEndsTheCopier) {
   OMBRIX_REQUIRE_TOOL("Xvfb");
   TXServer server;
   ASSERT_FALSE(server.Display.isEmpty()) << "Xvfb did not start";
+#ifdef OMBRIX_CLIPBOARD_SANITIZED_HOST
+  const QString unlimitedHost = OMBRIX_CLIPBOARD_SANITIZED_HOST;
+#else
+  const QString unlimitedHost = OMBRIX_CLIPBOARD_HOST;
+#endif
   const struct {
-    const char *units, *limited, *target;
-    const char *answer; // "latin1" stands for the value's Latin-1 bytes
-  } cases[] = {
-      {"8000000", "after", "STRING", "string refused"},
-      {"8000000", "after", "MULTIPLE", "multiple string refused targets served"},
-      {"8000000", "none", "STRING", "string latin1"},
-      {"1000", "after", "STRING", "string latin1"},
-      {"1000", "after", "MULTIPLE", "multiple string latin1 targets served"},
+    const char *units, *limited;
+    bool latin1Served, multipleServed;
+  } copiers[] = {
+      {"8000000", "after", false, false},
+      {"8000000", "none", true, false},
+      {"1000", "after", true, true},
+      {"1000", "none", true, true},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(std::string(c.units) + " units limited " + c.limited + ", asked " + c.target);
-    THost copier({"serve", c.units, c.limited}, server.Display);
+  // The asker's arguments; "served" stands for the answer where the copier
+  // serves that target, "refused" for the one where it does not.
+  const struct {
+    QStringList ask;
+    const char *served, *refused;
+  } asks[] = {
+      {{"STRING"}, "string latin1", "string refused"},
+      {{"TEXT"}, "text latin1", "text refused"},
+      {{"MULTIPLE"}, "multiple string latin1 targets served", "multiple refused"},
+      {{"MULTIPLE", "4", "32"}, "multiple served", "multiple refused"},
+      {{"MULTIPLE", "1", "32"}, "multiple refused", "multiple refused"},
+      {{"MULTIPLE", "7", "32"}, "multiple refused", "multiple refused"},
+      {{"MULTIPLE", "4", "8"}, "multiple refused", "multiple refused"},
+      {{"MULTIPLE", "2200", "32"}, "multiple refused", "multiple refused"},
+      {{"MULTIPLE", "2000000", "32"}, "multiple refused", "multiple refused"},
+      {{"MULTIPLE", "2050", "32", "STRING"}, "multiple refused", "multiple refused"},
+      {{"MULTIPLE", "2050", "32", "TEXT"}, "multiple refused", "multiple refused"},
+  };
+  for (const auto &c : copiers) {
+    SCOPED_TRACE(std::string(c.units) + " units limited " + c.limited);
+    const bool unlimited = std::string(c.limited) == "none";
+    THost copier({"serve", c.units, c.limited}, server.Display, unlimited ? unlimitedHost : QString());
     const std::string value = copier.Line();
     (void)copier.Line(); // what the clipboard held before
     const std::string latin1 = copier.Line();
     ASSERT_EQ(latin1.rfind("latin1 ", 0), 0u) << latin1;
     ASSERT_EQ(copier.Line().rfind("copied told 0 ", 0), 0u);
-    THost asker({"ask", c.target}, server.Display);
-    std::string expected = c.answer;
-    if (const size_t at = expected.find("latin1"); at != std::string::npos)
-      expected.replace(at, 6, latin1.substr(latin1.find(' ') + 1));
-    EXPECT_EQ(asker.Line(60000), expected);
-    EXPECT_EQ(asker.Finish(), 0);
+    for (const auto &a : asks) {
+      SCOPED_TRACE("asked " + a.ask.join(' ').toStdString());
+      const bool multiple = a.ask.first() == "MULTIPLE";
+      std::string expected = (multiple ? c.multipleServed : c.latin1Served) ? a.served : a.refused;
+      if (const size_t at = expected.find("latin1"); at != std::string::npos)
+        expected.replace(at, 6, latin1.substr(latin1.find(' ') + 1));
+      THost asker(QStringList{"ask"} + a.ask, server.Display);
+      EXPECT_EQ(asker.Line(60000), expected);
+      EXPECT_EQ(asker.Line(60000), "utf8 " + value.substr(value.find(' ') + 1));
+      EXPECT_EQ(asker.Finish(), 0);
+      EXPECT_EQ(copier.Process.state(), QProcess::Running);
+      if (copier.Process.state() != QProcess::Running) break;
+    }
     // The copier still owns the clipboard and serves its UTF-8 as it is.
     THost reader({"read"}, server.Display);
     EXPECT_EQ(reader.Line(60000), "read " + value.substr(value.find(' ') + 1));

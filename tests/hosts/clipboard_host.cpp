@@ -2,6 +2,8 @@
 // as another program asks for it, while memory is refused for real (built
 // without the sanitizers: see tests/CMakeLists.txt). The value is <units>
 // UTF-16 units of a title with letters of one, two, three and four bytes.
+// Built a second time with the sanitizers (OMBRIX_SANITIZED_HOST), it only
+// serves with no limit and asks: there, what Qt's serving writes is checked.
 //
 //   clipboard_host served <units>
 //     Offscreen: copies, then refuses every allocation of the main thread
@@ -23,13 +25,18 @@
 //   clipboard_host read
 //     In a real X server, as another program: reads the clipboard's text.
 //       read <bytes> <hash of the bytes>
-//   clipboard_host ask <STRING|MULTIPLE>
+//   clipboard_host ask <STRING|TEXT|MULTIPLE> [<atoms> <format> [<last target>]]
 //     In a real X server, as another program with plain xcb: asks the
-//     clipboard for the target STRING, or for a MULTIPLE of the pairs STRING
-//     and TARGETS (as clipboard managers ask), and waits half a minute:
-//       string <refused|<bytes> <hash of the bytes>>
+//     clipboard for the target STRING or TEXT, or for a MULTIPLE of the
+//     pairs STRING and TARGETS (as clipboard managers ask), or of a list of
+//     <atoms> atoms (pairs of TARGETS and a property, the last target
+//     <last target> where given) written in <format> bits; then for
+//     UTF8_STRING. It waits half a minute for each answer:
+//       <string|text> <refused|<bytes> <hash of the bytes>>
 //       multiple <refused|string <refused|<bytes> <hash>> targets <refused|served>>
-//       no answer
+//       multiple <refused|served>    (for a list of <atoms>)
+//       utf8 <refused|<bytes> <hash of the bytes>>
+//     or "no answer" in the place of a line.
 #include "address_space.h"
 #include "controls/CellTexts.h"
 
@@ -64,15 +71,19 @@ thread_local bool mainThread = false;
 std::atomic<bool> refuse{false};
 std::atomic<long> refused{0};
 
+#ifndef OMBRIX_SANITIZED_HOST
 bool NextAllocationFails() {
   if (!mainThread || !refuse.load(std::memory_order_relaxed)) return false;
   refused.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
+#endif
 
 } // namespace
 
+#ifndef OMBRIX_SANITIZED_HOST
 #include "refusing_allocator.h"
+#endif
 
 using namespace ombrix;
 
@@ -115,6 +126,7 @@ struct TCopier {
   }
 };
 
+#ifndef OMBRIX_SANITIZED_HOST
 int Served(qsizetype units) {
   const QString value = Title(units);
   const QByteArray expected = value.toUtf8();
@@ -138,6 +150,7 @@ int Served(qsizetype units) {
   }
   return 0;
 }
+#endif
 
 // Room for what the event handling needs, far less than a conversion.
 constexpr size_t kServingRoomBytes = size_t{8} << 20;
@@ -215,9 +228,9 @@ public:
     std::free(reply);
     return atom;
   }
-  void SetPairs(xcb_atom_t property, const std::vector<xcb_atom_t> &pairs) {
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, property, Atom("ATOM_PAIR"), 32,
-                        static_cast<uint32_t>(pairs.size()), pairs.data());
+  void SetPairs(xcb_atom_t property, const std::vector<xcb_atom_t> &pairs, uint8_t format = 32) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, property, Atom("ATOM_PAIR"), format,
+                        static_cast<uint32_t>(pairs.size() * sizeof(xcb_atom_t) / (format / 8)), pairs.data());
   }
   // The property the owner answered with: XCB_NONE for a refusal, -1 for no
   // answer within half a minute.
@@ -258,15 +271,32 @@ private:
   xcb_window_t window_ = XCB_NONE;
 };
 
-int Ask(const std::string &target) {
+// "<name> <refused|<bytes> <hash>>" of one target asked alone.
+std::string AskAlone(TAsker &asker, xcb_atom_t target, const char *name) {
+  const xcb_atom_t property = asker.Atom("OMBRIX_ALONE");
+  const long answer = asker.Convert(target, property);
+  if (answer == -1) return "no answer";
+  return std::string(name) + " " + (answer == XCB_NONE ? "refused" : Described(asker.Property(property)));
+}
+
+int Ask(const std::string &target, long atoms, int format, const std::string &last) {
   TAsker asker;
   if (!asker.Connected()) return 3;
   const xcb_atom_t stringProperty = asker.Atom("OMBRIX_STRING");
   std::string line;
   if (target == "STRING") {
-    const long answer = asker.Convert(XCB_ATOM_STRING, stringProperty);
-    line = answer == -1 ? "no answer"
-                        : "string " + (answer == XCB_NONE ? "refused" : Described(asker.Property(stringProperty)));
+    line = AskAlone(asker, XCB_ATOM_STRING, "string");
+  } else if (target == "TEXT") {
+    line = AskAlone(asker, asker.Atom("TEXT"), "text");
+  } else if (target == "MULTIPLE" && atoms > 0) {
+    const xcb_atom_t pairsProperty = asker.Atom("OMBRIX_PAIRS"), targets = asker.Atom("TARGETS"),
+                     targetsProperty = asker.Atom("OMBRIX_TARGETS");
+    std::vector<xcb_atom_t> list(static_cast<size_t>(atoms));
+    for (size_t i = 0; i < list.size(); ++i) list[i] = i % 2 ? targetsProperty : targets;
+    if (!last.empty()) list[(list.size() - 1) & ~size_t{1}] = asker.Atom(last.c_str());
+    asker.SetPairs(pairsProperty, list, static_cast<uint8_t>(format));
+    const long answer = asker.Convert(asker.Atom("MULTIPLE"), pairsProperty);
+    line = answer == -1 ? "no answer" : answer == XCB_NONE ? "multiple refused" : "multiple served";
   } else if (target == "MULTIPLE") {
     const xcb_atom_t pairsProperty = asker.Atom("OMBRIX_PAIRS"), targetsProperty = asker.Atom("OMBRIX_TARGETS");
     asker.SetPairs(pairsProperty, {XCB_ATOM_STRING, stringProperty, asker.Atom("TARGETS"), targetsProperty});
@@ -293,6 +323,7 @@ int Ask(const std::string &target) {
     return 2;
   }
   std::printf("%s\n", line.c_str());
+  std::printf("%s\n", AskAlone(asker, asker.Atom("UTF8_STRING"), "utf8").c_str());
   return 0;
 }
 
@@ -307,12 +338,16 @@ int main(int argc, char **argv) {
   // under the limit.
   ::mallopt(M_ARENA_MAX, 1);
   QApplication app(argc, argv);
+#ifndef OMBRIX_SANITIZED_HOST
   if (mode == "served" && argc == 3) return Served(std::atoll(argv[2]));
+#endif
   if (mode == "serve" && argc == 4) {
     const std::string when = argv[3];
     return Serve(std::atoll(argv[2]), when == "before" ? TLimit::Before : when == "none" ? TLimit::None : TLimit::After);
   }
   if (mode == "read") return Read();
-  if (mode == "ask" && argc == 3) return Ask(argv[2]);
+  if (mode == "ask" && argc == 3) return Ask(argv[2], 0, 32, "");
+  if (mode == "ask" && (argc == 5 || argc == 6))
+    return Ask(argv[2], std::atol(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : "");
   return 2;
 }

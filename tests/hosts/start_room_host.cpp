@@ -13,11 +13,13 @@
 // main one are refused from the application object on (Qt's bus thread, which
 // the start has a thread of its own start). Started with the
 // one parameter --address-space, it prints the address space it takes at its
-// start, in KiB, and ends.
+// start, in KiB, and ends. With OMBRIX_OWN_SELECTION set, Qt's own setText
+// makes it the owner of the text selection before the window is built.
 #include "address_space.h"
 #include "app/ProgStart.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTimer>
 #include <QWidget>
 
@@ -72,6 +74,8 @@ int main(int argc, char **argv) {
   if (const char *leave = std::getenv("OMBRIX_LEAVE_ROOM"))
     seams.BeforeWindow = [bytes = std::strtoull(leave, nullptr, 10)] { LeaveRoom(bytes); };
   if (std::getenv("OMBRIX_REFUSE_WINDOW")) seams.BeforeWindow = [] { throw std::bad_alloc(); };
+  if (std::getenv("OMBRIX_OWN_SELECTION"))
+    seams.BeforeWindow = [] { QGuiApplication::clipboard()->setText("Night Drive", QClipboard::Selection); };
   if (const char *refuse = std::getenv("OMBRIX_REFUSE_THREADS")) {
     if (std::strcmp(refuse, "application") == 0) seams.AfterApplication = [] { refuseThreads = true; };
     if (std::strcmp(refuse, "offmain") == 0) seams.AfterApplication = [] { refuseOffMain = true; };
