@@ -17,6 +17,16 @@ void ThrowIfMemory(int rc) {
   if (rc == Z_MEM_ERROR) throw std::bad_alloc();
 }
 
+// What a stream may fill to pass cap: a byte more.
+size_t MostBytes(size_t cap) { return cap < std::numeric_limits<size_t>::max() ? cap + 1 : cap; }
+
+// Room for the first bytes of a stream of size bytes: deflated text mostly
+// packs to a quarter or less.
+size_t FirstRoom(size_t size, size_t most) {
+  constexpr size_t leastRoom = 4096;
+  return std::min(most, size <= most / 4 ? std::max(size * 4, leastRoom) : most);
+}
+
 // Ends the stream however the inflating ends, also by an exception.
 class TInflateStream {
 public:
@@ -42,9 +52,9 @@ private:
 // Inflates straight into room from its front: no piece is copied, and room
 // already there (kept from an earlier stream) is written over, not asked for
 // again. Room grows by doubling, to cap + 1 bytes at most: a stream that
-// fills that much passes cap.
-template <typename TOut>
-bool InflateInto(const void *data, size_t size, size_t cap, TOut &room, size_t &length, size_t *inflated) {
+// fills that much passes cap. Growing room with realloc clears nothing and
+// moves a large block's pages, so a short last step to the cap costs little.
+bool InflateInPlace(const void *data, size_t size, size_t cap, TInflateRoom &room, size_t &length, size_t *inflated) {
   length = 0;
   size_t ignored = 0;
   size_t &count = inflated ? *inflated : ignored;
@@ -54,14 +64,13 @@ bool InflateInto(const void *data, size_t size, size_t cap, TOut &room, size_t &
   z_stream &zs = stream.Stream();
   zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
   zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
-  const size_t most = cap < std::numeric_limits<size_t>::max() ? cap + 1 : cap;
-  constexpr size_t leastRoom = 4096;
+  const size_t most = MostBytes(cap);
   for (;;) {
     // Room kept from a larger stream may pass this one's cap.
     const size_t usable = std::min(room.size(), most);
     if (length == usable) {
       if (usable == most) break;
-      const size_t guess = size <= most / 4 ? std::max(size * 4, leastRoom) : most;
+      const size_t guess = FirstRoom(size, most);
       room.resize(std::min(most, std::max(guess, room.size() <= most / 2 ? room.size() * 2 : most)));
     }
     const size_t space = std::min<size_t>(std::min(room.size(), most) - length, std::numeric_limits<uInt>::max());
@@ -84,12 +93,51 @@ bool InflateInto(const void *data, size_t size, size_t cap, TOut &room, size_t &
   return false;
 }
 
+// A string or vector clears every byte it grows by, and grows to twice its
+// size when asked for a little more: inflated in place, a stream near its cap
+// would double to just below it and then take a last step that moves and
+// clears all of it once more. The stream is inflated piece by piece and
+// appended instead, into room reserved by doubling that goes straight to
+// cap + 1 bytes where one more doubling would pass that.
+template <typename TOut> void ReserveFor(TOut &out, size_t needed, size_t first, size_t most) {
+  if (needed <= out.capacity()) return;
+  size_t room = std::max({needed, first, out.capacity() <= most / 2 ? out.capacity() * 2 : most});
+  if (room > most / 2) room = most;
+  out.reserve(room);
+}
+
 template <typename TOut> bool InflateWholeInto(const void *data, size_t size, size_t cap, TOut &out, size_t *inflated) {
   out.clear();
-  size_t length = 0;
-  const bool whole = InflateInto(data, size, cap, out, length, inflated);
-  out.resize(length);
-  return whole;
+  size_t ignored = 0;
+  size_t &count = inflated ? *inflated : ignored;
+  count = 0;
+  TInflateStream stream;
+  if (!stream.Started()) return false;
+  z_stream &zs = stream.Stream();
+  zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
+  zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
+  const size_t most = MostBytes(cap), first = FirstRoom(size, most);
+  unsigned char piece[16384];
+  for (;;) {
+    const size_t space = std::min(sizeof piece, most - out.size());
+    zs.next_out = piece;
+    zs.avail_out = static_cast<uInt>(space);
+    const int rc = inflate(&zs, Z_NO_FLUSH);
+    ThrowIfMemory(rc);
+    const size_t got = space - zs.avail_out;
+    count += got;
+    ReserveFor(out, out.size() + got, first, most);
+    out.insert(out.end(), piece, piece + got);
+    if (rc == Z_STREAM_END) {
+      if (out.size() > cap) break;
+      return true;
+    }
+    if (rc != Z_OK || out.size() == most) break;
+    // The input ended before the stream did.
+    if (zs.avail_in == 0 && zs.avail_out != 0) break;
+  }
+  out.clear();
+  return false;
 }
 
 } // namespace
@@ -118,7 +166,7 @@ void TInflateRoom::Release() {
 
 bool InflateIntoRoom(const void *data, size_t size, size_t cap, TInflateRoom &room, size_t &length,
                      size_t *inflated) {
-  return InflateInto(data, size, cap, room, length, inflated);
+  return InflateInPlace(data, size, cap, room, length, inflated);
 }
 
 } // namespace ombrix

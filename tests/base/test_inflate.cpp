@@ -81,4 +81,43 @@ TEST(Inflate, RoomKeptFromOneStreamToTheNext) {
   EXPECT_FALSE(InflateIntoRoom(packed.data(), packed.size(), small.size() - 1, room, length, &inflated));
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(inflated, small.size());
+
+  // A stream is refused a byte past its own cap, not at the end of the room
+  // that the larger one left.
+  const std::string medium = Text(grown / 2), packedMedium = Deflate(medium);
+  EXPECT_FALSE(InflateIntoRoom(packedMedium.data(), packedMedium.size(), 1000, room, length, &inflated));
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(inflated, 1001u);
+  EXPECT_EQ(room.size(), grown);
+}
+
+// A string or vector that a stream inflates into grows to its cap and a byte
+// more at most, whatever its size, so that one near its cap is not moved to
+// twice that for its last bytes.
+TEST(Inflate, WholeStreamsGrowNoFurtherThanTheirCap) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  const struct {
+    const char *name;
+    size_t size, cap;
+  } cases[] = {
+      {"the cap itself", kMiB - 100, kMiB - 100},
+      {"just below the cap", kMiB - 100, kMiB},
+      {"a third of the cap", kMiB / 3, kMiB},
+      {"a byte over", kMiB + 1, kMiB},
+      {"far over", 3 * kMiB, kMiB},
+  };
+  for (const auto &c : cases) {
+    // Text that packs a thousand to one, as a long title does.
+    std::string raw;
+    while (raw.size() < c.size) raw += "Title 0 ";
+    raw.resize(c.size);
+    const std::string packed = Deflate(raw);
+    std::string out;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(InflateWhole(packed.data(), packed.size(), c.cap, out), c.size <= c.cap) << c.name;
+    EXPECT_EQ(InflateWhole(packed.data(), packed.size(), c.cap, bytes), c.size <= c.cap) << c.name;
+    EXPECT_EQ(out.size(), c.size <= c.cap ? c.size : 0u) << c.name;
+    EXPECT_LE(out.capacity(), c.cap + 1) << c.name;
+    EXPECT_LE(bytes.capacity(), c.cap + 1) << c.name;
+  }
 }
