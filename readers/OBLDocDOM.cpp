@@ -5,8 +5,8 @@
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 
+#include <algorithm>
 #include <limits>
-#include <optional>
 #include <unordered_map>
 
 namespace ombrix {
@@ -125,6 +125,30 @@ size_t NodeCost(std::string_view attributeText) {
     else if (c == ' ') ++blanks;
   }
   return 1 + quotes / 2 + 1 + blanks + 1;
+}
+
+// A condition of MatchesAttributeCondition over attributes as a node keeps them.
+bool MeetsAttributeCondition(const TStrStrArray &attributes, std::string_view condition) {
+  size_t star = condition.find("*=");
+  if (star != std::string_view::npos) {
+    const std::string name = Trim(condition.substr(0, star));
+    std::string_view value = condition.substr(star + 2);
+    if (value.empty()) return false;
+    for (const auto &p : attributes)
+      if (p.first == name) return p.second.find(value) != std::string::npos;
+    return false;
+  }
+  size_t eq = condition.find('=');
+  if (eq != std::string_view::npos) {
+    const std::string name = Trim(condition.substr(0, eq));
+    std::string_view value = condition.substr(eq + 1);
+    for (const auto &p : attributes)
+      if (p.first == name && p.second == value) return true;
+    return false;
+  }
+  for (const auto &p : attributes)
+    if (p.first == condition) return true;
+  return false;
 }
 
 } // namespace
@@ -279,26 +303,7 @@ bool TDOMNode::MatchesTag(std::string_view tag) const {
 }
 
 bool TDOMNode::MatchesAttributeCondition(std::string_view condition) const {
-  size_t star = condition.find("*=");
-  if (star != std::string_view::npos) {
-    const std::string name = Trim(condition.substr(0, star));
-    std::string_view value = condition.substr(star + 2);
-    if (value.empty()) return false;
-    for (const auto &p : attributes_)
-      if (p.first == name) return p.second.find(value) != std::string::npos;
-    return false;
-  }
-  size_t eq = condition.find('=');
-  if (eq != std::string_view::npos) {
-    const std::string name = Trim(condition.substr(0, eq));
-    std::string_view value = condition.substr(eq + 1);
-    for (const auto &p : attributes_)
-      if (p.first == name && p.second == value) return true;
-    return false;
-  }
-  for (const auto &p : attributes_)
-    if (p.first == condition) return true;
-  return false;
+  return MeetsAttributeCondition(attributes_, condition);
 }
 
 bool TDOMNode::MatchesSelector(std::string_view selector) const {
@@ -477,18 +482,30 @@ bool TDocDOM::LoadFromString(std::string_view text) {
     }
     entries.push_back({e, condition, keep});
   }
+  // The strongest keep first, and of those the entries without a condition:
+  // the first entry that matches an element tells how it is kept.
+  std::stable_sort(entries.begin(), entries.end(), [](const TKeptEntry &a, const TKeptEntry &b) {
+    if (a.keep != b.keep) return a.keep > b.keep;
+    return a.condition.empty() && !b.condition.empty();
+  });
+  // An element's attributes are read, as the tree's node reads them, only for
+  // an entry with a condition that names its tag, into room kept for the load.
+  TStrStrArray probe;
   auto keepOf = [&](std::string_view tag, const std::string &attrs) {
-    TKeep keep = TKeep::none;
-    std::optional<TDOMNode> probe; // reads the attributes as the tree's node will
+    bool probed = false;
     for (const TKeptEntry &e : entries) {
-      if (e.tag != tag || e.keep <= keep) continue;
+      if (e.tag != tag) continue;
       if (!e.condition.empty()) {
-        if (!probe) probe.emplace(nullptr, tag, dntNode, attrs);
-        if (!probe->MatchesAttributeCondition(e.condition)) continue;
+        if (!probed) {
+          probe.clear();
+          AppendAttributePairs(probe, attrs);
+          probed = true;
+        }
+        if (!MeetsAttributeCondition(probe, e.condition)) continue;
       }
-      keep = e.keep;
+      return e.keep;
     }
-    return keep;
+    return TKeep::none;
   };
   size_t keptOpen = 0;
   std::vector<std::pair<size_t, TKeep>> openCosts;
