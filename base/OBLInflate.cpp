@@ -20,13 +20,6 @@ void ThrowIfMemory(int rc) {
 // What a stream may fill to pass cap: a byte more.
 size_t MostBytes(size_t cap) { return cap < std::numeric_limits<size_t>::max() ? cap + 1 : cap; }
 
-// Room for the first bytes of a stream of size bytes: deflated text mostly
-// packs to a quarter or less.
-size_t FirstRoom(size_t size, size_t most) {
-  constexpr size_t leastRoom = 4096;
-  return std::min(most, size <= most / 4 ? std::max(size * 4, leastRoom) : most);
-}
-
 // Ends the stream however the inflating ends, also by an exception.
 class TInflateStream {
 public:
@@ -65,12 +58,13 @@ bool InflateInPlace(const void *data, size_t size, size_t cap, TInflateRoom &roo
   zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
   zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
   const size_t most = MostBytes(cap);
+  constexpr size_t leastRoom = 4096;
   for (;;) {
     // Room kept from a larger stream may pass this one's cap.
     const size_t usable = std::min(room.size(), most);
     if (length == usable) {
       if (usable == most) break;
-      const size_t guess = FirstRoom(size, most);
+      const size_t guess = size <= most / 4 ? std::max(size * 4, leastRoom) : most;
       room.resize(std::min(most, std::max(guess, room.size() <= most / 2 ? room.size() * 2 : most)));
     }
     const size_t space = std::min<size_t>(std::min(room.size(), most) - length, std::numeric_limits<uInt>::max());
@@ -93,19 +87,18 @@ bool InflateInPlace(const void *data, size_t size, size_t cap, TInflateRoom &roo
   return false;
 }
 
-// A string or vector clears every byte it grows by, and grows to twice its
-// size when asked for a little more: inflated in place, a stream near its cap
-// would double to just below it and then take a last step that moves and
-// clears all of it once more. The stream is inflated piece by piece and
-// appended instead, into room reserved by doubling that goes straight to
-// cap + 1 bytes where one more doubling would pass that.
-template <typename TOut> void ReserveFor(TOut &out, size_t needed, size_t first, size_t most) {
-  if (needed <= out.capacity()) return;
-  size_t room = std::max({needed, first, out.capacity() <= most / 2 ? out.capacity() * 2 : most});
-  if (room > most / 2) room = most;
-  out.reserve(room);
+// Deflate writes at most 258 bytes for two bits: no stream inflates to more
+// than 1032 times its size.
+size_t MostInflatedFrom(size_t size) {
+  constexpr size_t ratio = 1032;
+  return size <= std::numeric_limits<size_t>::max() / ratio ? size * ratio : std::numeric_limits<size_t>::max();
 }
 
+// A string or vector clears every byte it grows by, and each step of its
+// growth moves all of it to new pages: a stream is inflated piece by piece
+// and appended into room reserved once for as much as its input can give and
+// its cap allows, so that its pages are touched once; room the stream did
+// not fill by half is given back.
 template <typename TOut> bool InflateWholeInto(const void *data, size_t size, size_t cap, TOut &out, size_t *inflated) {
   out.clear();
   size_t ignored = 0;
@@ -116,7 +109,8 @@ template <typename TOut> bool InflateWholeInto(const void *data, size_t size, si
   z_stream &zs = stream.Stream();
   zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
   zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
-  const size_t most = MostBytes(cap), first = FirstRoom(size, most);
+  const size_t most = MostBytes(cap);
+  out.reserve(std::min(most, MostInflatedFrom(size)));
   unsigned char piece[16384];
   for (;;) {
     const size_t space = std::min(sizeof piece, most - out.size());
@@ -126,10 +120,11 @@ template <typename TOut> bool InflateWholeInto(const void *data, size_t size, si
     ThrowIfMemory(rc);
     const size_t got = space - zs.avail_out;
     count += got;
-    ReserveFor(out, out.size() + got, first, most);
+    if (got > out.capacity() - out.size()) out.reserve(most);
     out.insert(out.end(), piece, piece + got);
     if (rc == Z_STREAM_END) {
       if (out.size() > cap) break;
+      if (out.size() < out.capacity() / 2) out.shrink_to_fit();
       return true;
     }
     if (rc != Z_OK || out.size() == most) break;

@@ -93,22 +93,26 @@ TEST(Inflate, RoomKeptFromOneStreamToTheNext) {
 
 // A string or vector that a stream inflates into grows to its cap and a byte
 // more at most, whatever its size, so that one near its cap is not moved to
-// twice that for its last bytes.
+// twice that for its last bytes; a whole stream keeps no more than twice its
+// own size.
 TEST(Inflate, WholeStreamsGrowNoFurtherThanTheirCap) {
   constexpr size_t kMiB = size_t{1} << 20;
+  // Text that packs a thousand to one, as a long title does, or that packs
+  // little.
   const struct {
     const char *name;
     size_t size, cap;
+    bool packsWell;
   } cases[] = {
-      {"the cap itself", kMiB - 100, kMiB - 100},
-      {"just below the cap", kMiB - 100, kMiB},
-      {"a third of the cap", kMiB / 3, kMiB},
-      {"a byte over", kMiB + 1, kMiB},
-      {"far over", 3 * kMiB, kMiB},
+      {"the cap itself", kMiB - 100, kMiB - 100, true},
+      {"just below the cap", kMiB - 100, kMiB, true},
+      {"a third of the cap", kMiB / 3, kMiB, true},
+      {"a third of the cap, packing little", kMiB / 3, kMiB, false},
+      {"a byte over", kMiB + 1, kMiB, true},
+      {"far over", 3 * kMiB, kMiB, true},
   };
   for (const auto &c : cases) {
-    // Text that packs a thousand to one, as a long title does.
-    std::string raw;
+    std::string raw = c.packsWell ? std::string() : Text(c.size);
     while (raw.size() < c.size) raw += "Title 0 ";
     raw.resize(c.size);
     const std::string packed = Deflate(raw);
@@ -119,5 +123,9 @@ TEST(Inflate, WholeStreamsGrowNoFurtherThanTheirCap) {
     EXPECT_EQ(out.size(), c.size <= c.cap ? c.size : 0u) << c.name;
     EXPECT_LE(out.capacity(), c.cap + 1) << c.name;
     EXPECT_LE(bytes.capacity(), c.cap + 1) << c.name;
+    if (c.size <= c.cap) {
+      EXPECT_LE(out.capacity(), 2 * c.size) << c.name;
+      EXPECT_LE(bytes.capacity(), 2 * c.size) << c.name;
+    }
   }
 }
