@@ -1,6 +1,7 @@
 #include "base/OBLInflate.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -128,4 +129,28 @@ TEST(Inflate, WholeStreamsGrowNoFurtherThanTheirCap) {
       EXPECT_LE(bytes.capacity(), 2 * c.size) << c.name;
     }
   }
+}
+
+// A stream near its cap touches the pages of its output about once, as one
+// near the tag's 16 MiB in an MP3 title: room grown step by step moved it to
+// new pages at every step, and the last step to the cap moved all of it once
+// more (three times its pages in all).
+TEST(Inflate, AStreamNearItsCapTouchesItsOutputOnce) {
+  std::string raw;
+  while (raw.size() < 16'777'117) raw += "Title 0 ";
+  raw.resize(16'777'117);
+  const std::string packed = Deflate(raw);
+  auto minorFaults = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+  };
+  std::vector<uint8_t> out;
+  const long before = minorFaults();
+  ASSERT_TRUE(InflateWhole(packed.data(), packed.size(), raw.size(), out));
+  const long faults = minorFaults() - before;
+  EXPECT_EQ(out.size(), raw.size());
+  // The sanitizers' shadow memory adds an eighth.
+  const long pages = long(raw.size() / 4096);
+  EXPECT_LT(faults, pages + pages / 2);
 }
