@@ -17,6 +17,9 @@ void ThrowIfMemory(int rc) {
   if (rc == Z_MEM_ERROR) throw std::bad_alloc();
 }
 
+// What a stream may fill to pass cap: a byte more.
+size_t MostBytes(size_t cap) { return cap < std::numeric_limits<size_t>::max() ? cap + 1 : cap; }
+
 // Ends the stream however the inflating ends, also by an exception.
 class TInflateStream {
 public:
@@ -42,9 +45,9 @@ private:
 // Inflates straight into room from its front: no piece is copied, and room
 // already there (kept from an earlier stream) is written over, not asked for
 // again. Room grows by doubling, to cap + 1 bytes at most: a stream that
-// fills that much passes cap.
-template <typename TOut>
-bool InflateInto(const void *data, size_t size, size_t cap, TOut &room, size_t &length, size_t *inflated) {
+// fills that much passes cap. Growing room with realloc clears nothing and
+// moves a large block's pages, so a short last step to the cap costs little.
+bool InflateInPlace(const void *data, size_t size, size_t cap, TInflateRoom &room, size_t &length, size_t *inflated) {
   length = 0;
   size_t ignored = 0;
   size_t &count = inflated ? *inflated : ignored;
@@ -54,7 +57,7 @@ bool InflateInto(const void *data, size_t size, size_t cap, TOut &room, size_t &
   z_stream &zs = stream.Stream();
   zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
   zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
-  const size_t most = cap < std::numeric_limits<size_t>::max() ? cap + 1 : cap;
+  const size_t most = MostBytes(cap);
   constexpr size_t leastRoom = 4096;
   for (;;) {
     // Room kept from a larger stream may pass this one's cap.
@@ -84,12 +87,52 @@ bool InflateInto(const void *data, size_t size, size_t cap, TOut &room, size_t &
   return false;
 }
 
+// Deflate writes at most 258 bytes for two bits: no stream inflates to more
+// than 1032 times its size.
+size_t MostInflatedFrom(size_t size) {
+  constexpr size_t ratio = 1032;
+  return size <= std::numeric_limits<size_t>::max() / ratio ? size * ratio : std::numeric_limits<size_t>::max();
+}
+
+// A string or vector clears every byte it grows by, and each step of its
+// growth moves all of it to new pages: a stream is inflated piece by piece
+// and appended into room reserved once for as much as its input can give and
+// its cap allows, so that its pages are touched once; room the stream did
+// not fill by half is given back.
 template <typename TOut> bool InflateWholeInto(const void *data, size_t size, size_t cap, TOut &out, size_t *inflated) {
   out.clear();
-  size_t length = 0;
-  const bool whole = InflateInto(data, size, cap, out, length, inflated);
-  out.resize(length);
-  return whole;
+  size_t ignored = 0;
+  size_t &count = inflated ? *inflated : ignored;
+  count = 0;
+  TInflateStream stream;
+  if (!stream.Started()) return false;
+  z_stream &zs = stream.Stream();
+  zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
+  zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
+  const size_t most = MostBytes(cap);
+  out.reserve(std::min(most, MostInflatedFrom(size)));
+  unsigned char piece[16384];
+  for (;;) {
+    const size_t space = std::min(sizeof piece, most - out.size());
+    zs.next_out = piece;
+    zs.avail_out = static_cast<uInt>(space);
+    const int rc = inflate(&zs, Z_NO_FLUSH);
+    ThrowIfMemory(rc);
+    const size_t got = space - zs.avail_out;
+    count += got;
+    if (got > out.capacity() - out.size()) out.reserve(most);
+    out.insert(out.end(), piece, piece + got);
+    if (rc == Z_STREAM_END) {
+      if (out.size() > cap) break;
+      if (out.size() < out.capacity() / 2) out.shrink_to_fit();
+      return true;
+    }
+    if (rc != Z_OK || out.size() == most) break;
+    // The input ended before the stream did.
+    if (zs.avail_in == 0 && zs.avail_out != 0) break;
+  }
+  out.clear();
+  return false;
 }
 
 } // namespace
@@ -118,7 +161,7 @@ void TInflateRoom::Release() {
 
 bool InflateIntoRoom(const void *data, size_t size, size_t cap, TInflateRoom &room, size_t &length,
                      size_t *inflated) {
-  return InflateInto(data, size, cap, room, length, inflated);
+  return InflateInPlace(data, size, cap, room, length, inflated);
 }
 
 } // namespace ombrix

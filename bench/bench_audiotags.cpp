@@ -3,6 +3,7 @@
 #include "readers/OBLAudioInfoMP3.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +65,29 @@ const std::string &ApeFile() {
   return path;
 }
 
+// An ID3v2.3 tag of one compressed title of 16,777,116 characters (24 KB on
+// disk), just below what the frames of a tag may inflate to.
+const std::string &CompressedTitleMp3() {
+  static const std::string path = [] {
+    std::string data(1, '\0');
+    while (data.size() < 16'777'117) data += "Title 0 ";
+    data.resize(16'777'117);
+    uLongf size = compressBound(uLong(data.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(data.data()),
+              uLong(data.size()), Z_BEST_COMPRESSION);
+    packed.resize(size);
+    const std::string body = Be32(uint32_t(data.size())) + packed;
+    const std::string frame = "TIT2" + Be32(uint32_t(body.size())) + std::string("\0\x80", 2) + body;
+    return BenchFile("compressed-title.mp3",
+                     std::string("ID3\x03\x00\x00", 6) +
+                         std::string{char((frame.size() >> 21) & 0x7F), char((frame.size() >> 14) & 0x7F),
+                                     char((frame.size() >> 7) & 0x7F), char(frame.size() & 0x7F)} +
+                         frame);
+  }();
+  return path;
+}
+
 void BM_MpegScanWithoutFrames(benchmark::State &state) {
   for (auto _ : state) {
     TFileReader f(NoFramesFile());
@@ -88,6 +112,16 @@ void BM_Mp3TagsAndFirstFrame(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_Mp3TagsAndFirstFrame);
+
+void BM_Mp3CompressedTitleNearTheCap(benchmark::State &state) {
+  for (auto _ : state) {
+    TFileReader f(CompressedTitleMp3());
+    TID3v2Tag v2;
+    v2.ReadFromStream(f);
+    benchmark::DoNotOptimize(v2.GetText(id3fTitle).size());
+  }
+}
+BENCHMARK(BM_Mp3CompressedTitleNearTheCap)->Unit(benchmark::kMillisecond);
 
 void BM_APEv2Tag(benchmark::State &state) {
   for (auto _ : state) {

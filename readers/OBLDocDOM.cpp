@@ -5,8 +5,8 @@
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
 
+#include <algorithm>
 #include <limits>
-#include <optional>
 #include <unordered_map>
 
 namespace ombrix {
@@ -125,6 +125,53 @@ size_t NodeCost(std::string_view attributeText) {
     else if (c == ' ') ++blanks;
   }
   return 1 + quotes / 2 + 1 + blanks + 1;
+}
+
+// A condition as MatchesAttributeCondition takes it, read once: a load
+// tries its kept entries' conditions on many elements.
+// Its name and value point into the condition's text.
+struct TAttributeCondition {
+  enum TKind : uint8_t { has, equals, contains };
+  TKind kind = has;
+  std::string_view name, value;
+};
+
+// The name before "=" or "*=" without the blanks and controls around it, as
+// Trim takes them.
+std::string_view TrimmedName(std::string_view name) {
+  while (!name.empty() && static_cast<unsigned char>(name.front()) <= 32) name.remove_prefix(1);
+  while (!name.empty() && static_cast<unsigned char>(name.back()) <= 32) name.remove_suffix(1);
+  return name;
+}
+
+TAttributeCondition ReadAttributeCondition(std::string_view condition) {
+  const size_t star = condition.find("*=");
+  if (star != std::string_view::npos)
+    return {TAttributeCondition::contains, TrimmedName(condition.substr(0, star)), condition.substr(star + 2)};
+  const size_t eq = condition.find('=');
+  if (eq != std::string_view::npos)
+    return {TAttributeCondition::equals, TrimmedName(condition.substr(0, eq)), condition.substr(eq + 1)};
+  return {TAttributeCondition::has, condition, {}};
+}
+
+// The condition over attributes as a node keeps them.
+bool MeetsAttributeCondition(const TStrStrArray &attributes, const TAttributeCondition &condition) {
+  switch (condition.kind) {
+  case TAttributeCondition::contains:
+    if (condition.value.empty()) return false;
+    for (const auto &p : attributes)
+      if (p.first == condition.name) return p.second.find(condition.value) != std::string::npos;
+    return false;
+  case TAttributeCondition::equals:
+    for (const auto &p : attributes)
+      if (p.first == condition.name && p.second == condition.value) return true;
+    return false;
+  case TAttributeCondition::has:
+    break;
+  }
+  for (const auto &p : attributes)
+    if (p.first == condition.name) return true;
+  return false;
 }
 
 } // namespace
@@ -279,26 +326,7 @@ bool TDOMNode::MatchesTag(std::string_view tag) const {
 }
 
 bool TDOMNode::MatchesAttributeCondition(std::string_view condition) const {
-  size_t star = condition.find("*=");
-  if (star != std::string_view::npos) {
-    const std::string name = Trim(condition.substr(0, star));
-    std::string_view value = condition.substr(star + 2);
-    if (value.empty()) return false;
-    for (const auto &p : attributes_)
-      if (p.first == name) return p.second.find(value) != std::string::npos;
-    return false;
-  }
-  size_t eq = condition.find('=');
-  if (eq != std::string_view::npos) {
-    const std::string name = Trim(condition.substr(0, eq));
-    std::string_view value = condition.substr(eq + 1);
-    for (const auto &p : attributes_)
-      if (p.first == name && p.second == value) return true;
-    return false;
-  }
-  for (const auto &p : attributes_)
-    if (p.first == condition) return true;
-  return false;
+  return MeetsAttributeCondition(attributes_, ReadAttributeCondition(condition));
 }
 
 bool TDOMNode::MatchesSelector(std::string_view selector) const {
@@ -459,7 +487,9 @@ bool TDocDOM::LoadFromString(std::string_view text) {
   const bool filtering = !keptTags_.empty();
   enum class TKeep : uint8_t { none, itself, whole };
   struct TKeptEntry {
-    std::string_view tag, condition;
+    std::string_view tag;
+    bool conditional;
+    TAttributeCondition condition;
     TKeep keep;
   };
   std::vector<TKeptEntry> entries;
@@ -475,20 +505,38 @@ bool TDocDOM::LoadFromString(std::string_view text) {
       condition = e.substr(bracket + 1, e.size() - bracket - 2);
       e = e.substr(0, bracket);
     }
-    entries.push_back({e, condition, keep});
+    entries.push_back({e, !condition.empty(), ReadAttributeCondition(condition), keep});
   }
+  // The strongest keep first, and of those the entries without a condition:
+  // the first entry that matches an element tells how it is kept.
+  std::stable_sort(entries.begin(), entries.end(), [](const TKeptEntry &a, const TKeptEntry &b) {
+    if (a.keep != b.keep) return a.keep > b.keep;
+    return !a.conditional && b.conditional;
+  });
+  // The tag lengths that entries name: most elements of a long list are
+  // turned away by their length alone.
+  constexpr size_t longTag = 63;
+  uint64_t lengths = 0;
+  for (const TKeptEntry &e : entries) lengths |= uint64_t{1} << std::min(e.tag.size(), longTag);
+  // An element's attributes are read, as the tree's node reads them, only for
+  // an entry with a condition that names its tag, into room kept for the load.
+  TStrStrArray probe;
   auto keepOf = [&](std::string_view tag, const std::string &attrs) {
-    TKeep keep = TKeep::none;
-    std::optional<TDOMNode> probe; // reads the attributes as the tree's node will
+    if (((lengths >> std::min(tag.size(), longTag)) & 1) == 0) return TKeep::none;
+    bool probed = false;
     for (const TKeptEntry &e : entries) {
-      if (e.tag != tag || e.keep <= keep) continue;
-      if (!e.condition.empty()) {
-        if (!probe) probe.emplace(nullptr, tag, dntNode, attrs);
-        if (!probe->MatchesAttributeCondition(e.condition)) continue;
+      if (e.tag != tag) continue;
+      if (e.conditional) {
+        if (!probed) {
+          probe.clear();
+          AppendAttributePairs(probe, attrs);
+          probed = true;
+        }
+        if (!MeetsAttributeCondition(probe, e.condition)) continue;
       }
-      keep = e.keep;
+      return e.keep;
     }
-    return keep;
+    return TKeep::none;
   };
   size_t keptOpen = 0;
   std::vector<std::pair<size_t, TKeep>> openCosts;

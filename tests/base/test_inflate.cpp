@@ -1,6 +1,7 @@
 #include "base/OBLInflate.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -81,4 +82,75 @@ TEST(Inflate, RoomKeptFromOneStreamToTheNext) {
   EXPECT_FALSE(InflateIntoRoom(packed.data(), packed.size(), small.size() - 1, room, length, &inflated));
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(inflated, small.size());
+
+  // A stream is refused a byte past its own cap, not at the end of the room
+  // that the larger one left.
+  const std::string medium = Text(grown / 2), packedMedium = Deflate(medium);
+  EXPECT_FALSE(InflateIntoRoom(packedMedium.data(), packedMedium.size(), 1000, room, length, &inflated));
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(inflated, 1001u);
+  EXPECT_EQ(room.size(), grown);
+}
+
+// A string or vector that a stream inflates into grows to its cap and a byte
+// more at most, whatever its size, so that one near its cap is not moved to
+// twice that for its last bytes; a whole stream keeps no more than twice its
+// own size.
+TEST(Inflate, WholeStreamsGrowNoFurtherThanTheirCap) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  // Text that packs a thousand to one, as a long title does, or that packs
+  // little.
+  const struct {
+    const char *name;
+    size_t size, cap;
+    bool packsWell;
+  } cases[] = {
+      {"the cap itself", kMiB - 100, kMiB - 100, true},
+      {"just below the cap", kMiB - 100, kMiB, true},
+      {"a third of the cap", kMiB / 3, kMiB, true},
+      {"a third of the cap, packing little", kMiB / 3, kMiB, false},
+      {"a byte over", kMiB + 1, kMiB, true},
+      {"far over", 3 * kMiB, kMiB, true},
+  };
+  for (const auto &c : cases) {
+    std::string raw = c.packsWell ? std::string() : Text(c.size);
+    while (raw.size() < c.size) raw += "Title 0 ";
+    raw.resize(c.size);
+    const std::string packed = Deflate(raw);
+    std::string out;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(InflateWhole(packed.data(), packed.size(), c.cap, out), c.size <= c.cap) << c.name;
+    EXPECT_EQ(InflateWhole(packed.data(), packed.size(), c.cap, bytes), c.size <= c.cap) << c.name;
+    EXPECT_EQ(out.size(), c.size <= c.cap ? c.size : 0u) << c.name;
+    EXPECT_LE(out.capacity(), c.cap + 1) << c.name;
+    EXPECT_LE(bytes.capacity(), c.cap + 1) << c.name;
+    if (c.size <= c.cap) {
+      EXPECT_LE(out.capacity(), 2 * c.size) << c.name;
+      EXPECT_LE(bytes.capacity(), 2 * c.size) << c.name;
+    }
+  }
+}
+
+// A stream near its cap touches the pages of its output about once, as one
+// near the tag's 16 MiB in an MP3 title: room grown step by step moved it to
+// new pages at every step, and the last step to the cap moved all of it once
+// more (three times its pages in all).
+TEST(Inflate, AStreamNearItsCapTouchesItsOutputOnce) {
+  std::string raw;
+  while (raw.size() < 16'777'117) raw += "Title 0 ";
+  raw.resize(16'777'117);
+  const std::string packed = Deflate(raw);
+  auto minorFaults = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+  };
+  std::vector<uint8_t> out;
+  const long before = minorFaults();
+  ASSERT_TRUE(InflateWhole(packed.data(), packed.size(), raw.size(), out));
+  const long faults = minorFaults() - before;
+  EXPECT_EQ(out.size(), raw.size());
+  // The sanitizers' shadow memory adds an eighth.
+  const long pages = long(raw.size() / 4096);
+  EXPECT_LT(faults, pages + pages / 2);
 }

@@ -203,6 +203,33 @@ TEST(AudioHostile, CompressedPicturesLeaveTheBudgetToTheTitleAndArtist) {
   EXPECT_EQ(out, "Night Drive\nMira Kos\n");
 }
 
+// A title compressed to 24 KB that inflates to just below the tag's 16 MiB
+// reads whole, and its content holds no more room than the frame declares:
+// room grown past that for the last bytes was twice the title's size.
+TEST(AudioHostile, ACompressedTitleNearTheTagsCapReadsWholeInItsOwnRoom) {
+  std::string title;
+  title.reserve(16'777'116);
+  for (size_t k = 0; title.size() < 16'777'116; ++k) title += "Title " + std::to_string(k % 10) + ' ';
+  title.resize(16'777'116);
+  const std::string data = std::string(1, '\0') + title, packed = Deflated(data);
+  EXPECT_LT(packed.size(), 100'000u);
+  const std::string path =
+      WriteTemp("long-title.mp3", Tag23(DeflatedFrame23("TIT2", uint32_t(data.size()), packed)) +
+                                      ReadBytes(Fixture("mp3_cbr40_32k_stereo_noTag.mp3")));
+  TAudioInfo info;
+  ASSERT_TRUE(info.LoadFromFile(path));
+  EXPECT_EQ(info.Title.size(), title.size());
+  EXPECT_TRUE(info.Title == title);
+
+  TFileReader f(path);
+  TID3v2Tag v2;
+  ASSERT_EQ(v2.ReadFromStream(f), 0);
+  EXPECT_EQ(v2.GetText(id3fTitle).size(), title.size());
+  ASSERT_EQ(v2.Frames.size(), 1u);
+  EXPECT_EQ(v2.Frames[0].Data.size(), data.size());
+  EXPECT_LE(v2.Frames[0].Data.capacity(), data.size() + 1);
+}
+
 // A tag of 64 MB of 6-byte ID3v2.2 frames (a frame record each took 1.8 GB):
 // the tag keeps only frames that fields read, a few of each ID, and the
 // values are those of the frames the fields take.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -106,6 +107,10 @@ TEST(DocDOM, SelectorMatching) {
       {"meta[property=schema:numberOfPages]", "meta", ""},
       {"meta[content*=2]", "meta", ""},
       {"[title]", "a", "y"},
+      {"meta[\tcontent*=2]", "meta", ""},
+      {"meta[content*=]", nullptr, ""},
+      {"meta[content=1]", nullptr, ""},
+      {"a[\ttitle]", nullptr, ""},
       {"a[title~=x]", nullptr, ""},
       {"li", "li", "b"},
       {"li:first-child", "li", "b"},
@@ -408,4 +413,20 @@ TEST(DocDOM, KeptEntriesByAttributesOrAloneLeaveOutTheRest) {
       {"elements alone without end", "<r><t> A </t>" + Repeated("<metadata><c/></metadata>", 16 * kMiB), nullptr},
                  },
                  kept, kBudget, true);
+}
+
+// An element is kept as the strongest entry that matches it says, whatever
+// the order of the entries: with its insides over alone, alone over not.
+TEST(DocDOM, KeptEntriesKeepTheSameInAnyOrder) {
+  const std::string text = "<r><meta property='p'><c>x</c></meta><meta><c>y</c><c id='k'><d/></c></meta>"
+                           "<c id='k'><e>z</e></c><t>A</t></r>";
+  std::vector<std::string> kept = {"meta[property=p]", "meta/", "t", "c[id=k]/", "c[id=k]"};
+  std::sort(kept.begin(), kept.end());
+  do {
+    SCOPED_TRACE(kept[0] + " " + kept[1] + " " + kept[2] + " " + kept[3] + " " + kept[4]);
+    TDocDOM dom;
+    dom.SetKeptTags(TStrArray(kept.begin(), kept.end()));
+    dom.LoadFromString(text);
+    EXPECT_EQ(Shape(dom.Document()), "r(meta(c(\"x\")) meta(c(d/)) c(e(\"z\")) t(\"A\"))");
+  } while (std::next_permutation(kept.begin(), kept.end()));
 }
