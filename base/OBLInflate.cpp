@@ -87,18 +87,19 @@ bool InflateInPlace(const void *data, size_t size, size_t cap, TInflateRoom &roo
   return false;
 }
 
-// Deflate writes at most 258 bytes for two bits: no stream inflates to more
-// than 1032 times its size.
-size_t MostInflatedFrom(size_t size) {
-  constexpr size_t ratio = 1032;
-  return size <= std::numeric_limits<size_t>::max() / ratio ? size * ratio : std::numeric_limits<size_t>::max();
+// A string's reserve rounds a step of less than double up to double: fresh
+// room takes exactly what is asked.
+template <typename TOut> void GrowTo(TOut &out, size_t room) {
+  TOut grown;
+  grown.reserve(room);
+  grown.insert(grown.end(), out.begin(), out.end());
+  out.swap(grown);
 }
 
-// A string or vector clears every byte it grows by, and each step of its
-// growth moves all of it to new pages: a stream is inflated piece by piece
-// and appended into room reserved once for as much as its input can give and
-// its cap allows, so that its pages are touched once; room the stream did
-// not fill by half is given back.
+// Pieces are appended into room that doubles as a string or vector grows by
+// itself, but never past cap + 1 bytes, so the last step to the cap moves no
+// more than the others and nothing is cleared. (Room reserved at once for
+// the cap left more memory in use across the reader threads.)
 template <typename TOut> bool InflateWholeInto(const void *data, size_t size, size_t cap, TOut &out, size_t *inflated) {
   out.clear();
   size_t ignored = 0;
@@ -110,7 +111,6 @@ template <typename TOut> bool InflateWholeInto(const void *data, size_t size, si
   zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
   zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
   const size_t most = MostBytes(cap);
-  out.reserve(std::min(most, MostInflatedFrom(size)));
   unsigned char piece[16384];
   for (;;) {
     const size_t space = std::min(sizeof piece, most - out.size());
@@ -120,11 +120,10 @@ template <typename TOut> bool InflateWholeInto(const void *data, size_t size, si
     ThrowIfMemory(rc);
     const size_t got = space - zs.avail_out;
     count += got;
-    if (got > out.capacity() - out.size()) out.reserve(most);
+    if (got > out.capacity() - out.size()) GrowTo(out, std::min(most, std::max(2 * out.capacity(), sizeof piece)));
     out.insert(out.end(), piece, piece + got);
     if (rc == Z_STREAM_END) {
       if (out.size() > cap) break;
-      if (out.size() < out.capacity() / 2) out.shrink_to_fit();
       return true;
     }
     if (rc != Z_OK || out.size() == most) break;

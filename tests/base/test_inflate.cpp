@@ -131,11 +131,11 @@ TEST(Inflate, WholeStreamsGrowNoFurtherThanTheirCap) {
   }
 }
 
-// A stream near its cap touches the pages of its output about once, as one
-// near the tag's 16 MiB in an MP3 title: room grown step by step moved it to
-// new pages at every step, and the last step to the cap moved all of it once
-// more (three times its pages in all).
-TEST(Inflate, AStreamNearItsCapTouchesItsOutputOnce) {
+// A stream near its cap, as one near the tag's 16 MiB in an MP3 title,
+// touches the pages of its output about twice, as room that doubles does
+// (each step moves what is there): growth whose last step to the cap took
+// room twice as large again and cleared it touched them two and a half times.
+TEST(Inflate, AStreamNearItsCapTouchesItsOutputAboutTwice) {
   std::string raw;
   while (raw.size() < 16'777'117) raw += "Title 0 ";
   raw.resize(16'777'117);
@@ -150,7 +150,11 @@ TEST(Inflate, AStreamNearItsCapTouchesItsOutputOnce) {
   ASSERT_TRUE(InflateWhole(packed.data(), packed.size(), raw.size(), out));
   const long faults = minorFaults() - before;
   EXPECT_EQ(out.size(), raw.size());
-  // The sanitizers' shadow memory adds an eighth.
   const long pages = long(raw.size() / 4096);
-  EXPECT_LT(faults, pages + pages / 2);
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's shadow memory and its own room add half the pages again.
+  EXPECT_LT(faults, pages * 11 / 4);
+#else
+  EXPECT_LT(faults, pages * 9 / 4);
+#endif
 }
