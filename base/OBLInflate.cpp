@@ -20,13 +20,16 @@ void ThrowIfMemory(int rc) {
 // What a stream may fill to pass cap: a byte more.
 size_t MostBytes(size_t cap) { return cap < std::numeric_limits<size_t>::max() ? cap + 1 : cap; }
 
-// Ends the stream however the inflating ends, also by an exception.
+// The stream of size bytes at data, ended however the inflating ends, also
+// by an exception.
 class TInflateStream {
 public:
-  TInflateStream() {
+  TInflateStream(const void *data, size_t size) {
     const int rc = inflateInit(&zs_);
     ThrowIfMemory(rc);
     started_ = rc == Z_OK;
+    zs_.next_in = static_cast<Bytef *>(const_cast<void *>(data));
+    zs_.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
   }
   ~TInflateStream() {
     if (started_) inflateEnd(&zs_);
@@ -52,11 +55,9 @@ bool InflateInPlace(const void *data, size_t size, size_t cap, TInflateRoom &roo
   size_t ignored = 0;
   size_t &count = inflated ? *inflated : ignored;
   count = 0;
-  TInflateStream stream;
+  TInflateStream stream(data, size);
   if (!stream.Started()) return false;
   z_stream &zs = stream.Stream();
-  zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
-  zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
   const size_t most = MostBytes(cap);
   constexpr size_t leastRoom = 4096;
   for (;;) {
@@ -105,11 +106,9 @@ template <typename TOut> bool InflateWholeInto(const void *data, size_t size, si
   size_t ignored = 0;
   size_t &count = inflated ? *inflated : ignored;
   count = 0;
-  TInflateStream stream;
+  TInflateStream stream(data, size);
   if (!stream.Started()) return false;
   z_stream &zs = stream.Stream();
-  zs.next_in = static_cast<Bytef *>(const_cast<void *>(data));
-  zs.avail_in = static_cast<uInt>(std::min<size_t>(size, std::numeric_limits<uInt>::max()));
   const size_t most = MostBytes(cap);
   unsigned char piece[16384];
   for (;;) {

@@ -157,6 +157,16 @@ inline std::string PackedRowsPDF(size_t rows, size_t fileBytes) {
   return s;
 }
 
+// Shapes of IndexPairsPDF that tests read: millions of rows in one stream,
+// and in a Prev chain of four.
+struct TIndexPairsShape {
+  const char *name;
+  int sections;
+  size_t rows;
+};
+inline constexpr TIndexPairsShape kIndexPairsShapes[] = {{"index-pairs.pdf", 1, size_t{16} << 20},
+                                                         {"index-pairs-chain.pdf", 4, size_t{4} << 20}};
+
 // sections cross-reference streams, each one's Prev naming the one before,
 // of rows one-byte rows of zeros (free objects) whose Index lists them in two
 // pairs: all but the last from 0 on, and 0 again. A padding in front makes

@@ -84,12 +84,7 @@ TEST(PdfReadCost, ObjectStreamsInflateIntoOneRoom) {
 // holds the inflated rows and nothing for each of them (a list of their
 // numbers took eight bytes a row), in one stream and in a Prev chain.
 TEST(PdfReadCost, IndexPairsCostNoMemoryARow) {
-  const struct {
-    const char *name;
-    int sections;
-    size_t rows;
-  } cases[] = {{"index-pairs.pdf", 1, size_t{16} << 20}, {"index-pairs-chain.pdf", 4, size_t{4} << 20}};
-  for (const auto &c : cases) {
+  for (const hostilepdf::TIndexPairsShape &c : hostilepdf::kIndexPairsShapes) {
     SCOPED_TRACE(c.name);
     const auto read = HostRead(WriteTemp(c.name, hostilepdf::IndexPairsPDF(c.sections, c.rows)));
     ASSERT_EQ(read.count("inflated"), 1u) << "the host read nothing";

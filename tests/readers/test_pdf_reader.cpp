@@ -562,12 +562,7 @@ TEST(PdfReader, PackedRowsUpToTheirBoundAreAllKept) {
 // than the file could hold entries, five for each 16 bytes, in the whole
 // file and not in each stream (whose first such row past that ends it).
 TEST(PdfReader, RowsThatKeepNothingAreReadInProportionToTheFile) {
-  const struct {
-    const char *name;
-    int sections;
-    size_t rows;
-  } cases[] = {{"index-pairs.pdf", 1, size_t{16} << 20}, {"index-pairs-chain.pdf", 4, size_t{4} << 20}};
-  for (const auto &c : cases) {
+  for (const hostilepdf::TIndexPairsShape &c : hostilepdf::kIndexPairsShapes) {
     const std::string bytes = hostilepdf::IndexPairsPDF(c.sections, c.rows);
     TDocumentInfoPDF pdf(WriteTemp(c.name, bytes));
     EXPECT_EQ(pdf.InflatedBytes(), size_t(c.sections) * c.rows) << c.name;
