@@ -21,10 +21,11 @@ void ThrowIfMemory(int rc) {
 size_t MostBytes(size_t cap) { return cap < std::numeric_limits<size_t>::max() ? cap + 1 : cap; }
 
 // The stream of size bytes at data, ended however the inflating ends, also
-// by an exception.
+// by an exception. It counts what it inflates into inflated, where given.
 class TInflateStream {
 public:
-  TInflateStream(const void *data, size_t size) {
+  TInflateStream(const void *data, size_t size, size_t *inflated) : count_(inflated ? *inflated : ignored_) {
+    count_ = 0;
     const int rc = inflateInit(&zs_);
     ThrowIfMemory(rc);
     started_ = rc == Z_OK;
@@ -38,11 +39,25 @@ public:
   TInflateStream &operator=(const TInflateStream &) = delete;
 
   bool Started() const { return started_; }
-  z_stream &Stream() { return zs_; }
+  // Inflates into the space bytes at out; the bytes it wrote. rc is zlib's.
+  size_t Inflate(void *out, size_t space, int &rc) {
+    zs_.next_out = static_cast<Bytef *>(out);
+    zs_.avail_out = static_cast<uInt>(std::min<size_t>(space, std::numeric_limits<uInt>::max()));
+    const uInt given = zs_.avail_out;
+    rc = inflate(&zs_, Z_NO_FLUSH);
+    ThrowIfMemory(rc);
+    const size_t got = given - zs_.avail_out;
+    count_ += got;
+    return got;
+  }
+  // Whether the input ended before the stream did.
+  bool Starved() const { return zs_.avail_in == 0 && zs_.avail_out != 0; }
 
 private:
   z_stream zs_{};
   bool started_ = false;
+  size_t ignored_ = 0;
+  size_t &count_;
 };
 
 // Inflates straight into room from its front: no piece is copied, and room
@@ -52,12 +67,8 @@ private:
 // moves a large block's pages, so a short last step to the cap costs little.
 bool InflateInPlace(const void *data, size_t size, size_t cap, TInflateRoom &room, size_t &length, size_t *inflated) {
   length = 0;
-  size_t ignored = 0;
-  size_t &count = inflated ? *inflated : ignored;
-  count = 0;
-  TInflateStream stream(data, size);
+  TInflateStream stream(data, size, inflated);
   if (!stream.Started()) return false;
-  z_stream &zs = stream.Stream();
   const size_t most = MostBytes(cap);
   constexpr size_t leastRoom = 4096;
   for (;;) {
@@ -68,21 +79,13 @@ bool InflateInPlace(const void *data, size_t size, size_t cap, TInflateRoom &roo
       const size_t guess = size <= most / 4 ? std::max(size * 4, leastRoom) : most;
       room.resize(std::min(most, std::max(guess, room.size() <= most / 2 ? room.size() * 2 : most)));
     }
-    const size_t space = std::min<size_t>(std::min(room.size(), most) - length, std::numeric_limits<uInt>::max());
-    zs.next_out = reinterpret_cast<Bytef *>(room.data()) + length;
-    zs.avail_out = static_cast<uInt>(space);
-    const int rc = inflate(&zs, Z_NO_FLUSH);
-    ThrowIfMemory(rc);
-    const size_t got = space - zs.avail_out;
-    length += got;
-    count += got;
+    int rc = Z_OK;
+    length += stream.Inflate(room.data() + length, std::min(room.size(), most) - length, rc);
     if (rc == Z_STREAM_END) {
       if (length > cap) break;
       return true;
     }
-    if (rc != Z_OK) break;
-    // The input ended before the stream did.
-    if (zs.avail_in == 0 && zs.avail_out != 0) break;
+    if (rc != Z_OK || stream.Starved()) break;
   }
   length = 0;
   return false;
@@ -103,31 +106,20 @@ template <typename TOut> void GrowTo(TOut &out, size_t room) {
 // the cap left more memory in use across the reader threads.)
 template <typename TOut> bool InflateWholeInto(const void *data, size_t size, size_t cap, TOut &out, size_t *inflated) {
   out.clear();
-  size_t ignored = 0;
-  size_t &count = inflated ? *inflated : ignored;
-  count = 0;
-  TInflateStream stream(data, size);
+  TInflateStream stream(data, size, inflated);
   if (!stream.Started()) return false;
-  z_stream &zs = stream.Stream();
   const size_t most = MostBytes(cap);
   unsigned char piece[16384];
   for (;;) {
-    const size_t space = std::min(sizeof piece, most - out.size());
-    zs.next_out = piece;
-    zs.avail_out = static_cast<uInt>(space);
-    const int rc = inflate(&zs, Z_NO_FLUSH);
-    ThrowIfMemory(rc);
-    const size_t got = space - zs.avail_out;
-    count += got;
+    int rc = Z_OK;
+    const size_t got = stream.Inflate(piece, std::min(sizeof piece, most - out.size()), rc);
     if (got > out.capacity() - out.size()) GrowTo(out, std::min(most, std::max(2 * out.capacity(), sizeof piece)));
     out.insert(out.end(), piece, piece + got);
     if (rc == Z_STREAM_END) {
       if (out.size() > cap) break;
       return true;
     }
-    if (rc != Z_OK || out.size() == most) break;
-    // The input ended before the stream did.
-    if (zs.avail_in == 0 && zs.avail_out != 0) break;
+    if (rc != Z_OK || out.size() == most || stream.Starved()) break;
   }
   out.clear();
   return false;
