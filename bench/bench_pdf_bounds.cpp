@@ -1,8 +1,9 @@
 // PDF reads at the bounds of what a file may cost: a cross-reference stream
 // of millions of packed rows, object streams of 60 MiB of zeros each, sound
-// files of many packed objects, and cross-reference streams of 64 MiB of rows
-// listed in Index pairs. The files are made once, in a scratch folder; each
-// iteration is one whole read as a reader thread does it.
+// files of many packed objects, cross-reference streams of 64 MiB of rows
+// listed in Index pairs, and sound files of a million free rows. The files
+// are made once, in a scratch folder; each iteration is one whole read as a
+// reader thread does it.
 #include "../tests/hostile_pdf.h"
 #include "../tests/packed_pdf.h"
 #include "readers/OBLDocumentInfoPDF.h"
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -48,6 +50,10 @@ const TCase kCases[] = {
     // lets nearly all of them inflate.
     {"index-pairs-65KB", [] { return hostilepdf::IndexPairsPDF(1, size_t{64} << 20); }},
     {"index-pairs-chain-20MB", [] { return hostilepdf::IndexPairsPDF(10, size_t{64} << 20, 20'000'000); }},
+    // Sound files whose live rows stand after a million free ones: in 7 KB,
+    // and in a Prev chain of eight streams padded to 16 MB.
+    {"sparse-1M-rows-7KB", [] { return packedpdf::SparsePDF(1'000'000, 999'999); }},
+    {"sparse-chain-16MB", [] { return packedpdf::SparsePDF(1'000'000, 999'999, 8, 16'000'000); }},
 };
 
 } // namespace
@@ -65,4 +71,4 @@ static void BM_PdfAtItsBounds(benchmark::State &state) {
   state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
   state.SetLabel(c.name);
 }
-BENCHMARK(BM_PdfAtItsBounds)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfAtItsBounds)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);

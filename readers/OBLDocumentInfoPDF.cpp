@@ -201,11 +201,17 @@ std::string UnescapeLiteral(std::string_view s) {
 // The object numbers of a cross-reference stream's rows, taken from its
 // Index pairs as the rows go: one pair, or none (0 on), numbers every row on
 // from its first number; with several pairs the rows end with the last one.
+// Numbers past limit name no object: Reachable tells whether a later row can
+// still be numbered within it, and RunLeft how many rows the current pair
+// still numbers (all of them past the limit once one is).
 class TXRefRowNumbers {
 public:
-  explicit TXRefRowNumbers(const TIntArray &index)
+  TXRefRowNumbers(const TIntArray &index, int64_t limit)
       : index_(index), paired_(index.size() > 2 && index.size() % 2 == 0) {
     if (index.size() == 2) next_ = index[0];
+    if (paired_)
+      for (size_t k = 0; k < index.size(); k += 2)
+        if (index[k + 1] > 0 && index[k] <= limit && int64_t(index[k]) + index[k + 1] > 0) reachableEnd_ = k + 2;
   }
   bool Next(int64_t &number) {
     while (paired_ && left_ == 0) {
@@ -218,11 +224,20 @@ public:
     number = next_++;
     return true;
   }
+  // After a number past the limit: whether a later pair holds a number within it.
+  bool Reachable() const { return paired_ && pair_ < reachableEnd_; }
+  // Passes over the rest of the current pair; how many rows that was.
+  size_t SkipRun() {
+    const auto skipped = static_cast<size_t>(left_);
+    next_ += left_;
+    left_ = 0;
+    return skipped;
+  }
 
 private:
   const TIntArray &index_;
   const bool paired_;
-  size_t pair_ = 0;
+  size_t pair_ = 0, reachableEnd_ = 0;
   int64_t next_ = 0, left_ = 0;
 };
 
@@ -346,7 +361,6 @@ void TDocumentInfoPDF::Clear() {
   pdfVersion_.clear();
   fileSize_ = 0;
   plainEntries_ = packedEntries_ = 0;
-  idleRowsLeft_ = 0;
   ReleaseRoom();
 }
 
@@ -378,7 +392,6 @@ bool TDocumentInfoPDF::Load(const std::string &fileName) {
   // Object streams do not overlap, so the page count reads each of them once
   // and the Info dictionary and the catalog a second time at most.
   objectStreamTextBudget_ = 2 * static_cast<size_t>(fileSize_) + readChunk;
-  idleRowsLeft_ = MaxPlainEntries() + MaxPackedEntries();
   // Every step ends at once when the read is to stop; what it left is no value.
   auto stopped = [&] {
     if (!Stopping()) return false;
@@ -621,13 +634,14 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   if (!png && t.predictor > 1) return t.prev; // TIFF or unknown predictors
   size_t rowLength = fieldBytes + (png ? 1 : 0);
   if (rowLength == 0 || size % rowLength != 0) return t.prev;
-  // Rows that keep nothing (free, beyond the object numbers, defined by a
-  // newer section, past a bound) have a budget of their own for the whole
-  // file, and the rows that keep an entry end at the table's bounds: a
-  // stream of millions of rows is read no further than its file allows.
-  const size_t rows = std::min(size / rowLength, idleRowsLeft_ + KeepableEntries());
-  table_.Reserve(rows, MaxPlainEntries() + MaxPackedEntries());
-  TXRefRowNumbers numbers(t.index);
+  // Every row is read that the inflated stream holds (so a live row after
+  // millions of free ones still counts) up to the table's bounds; a row
+  // that keeps nothing costs no memory, and the rows past the object-number
+  // limit are passed over unread where no predictor ties one row to the
+  // next, or end the stream where no later row can be within it.
+  const size_t rows = size / rowLength;
+  table_.Reserve(std::min(rows, KeepableEntries()), MaxPlainEntries() + MaxPackedEntries());
+  TXRefRowNumbers numbers(t.index, maxObjectNumber);
 
   auto *bytes = reinterpret_cast<uint8_t *>(room_.data());
   std::vector<uint8_t> prior(fieldBytes, 0);
@@ -656,6 +670,11 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
     }
     int64_t number = 0;
     if (!numbers.Next(number)) break;
+    if (number > maxObjectNumber) {
+      if (!numbers.Reachable()) break;
+      if (!png) r += numbers.SkipRun();
+      continue;
+    }
     ++xrefStreamRowsRead_;
     uint64_t f[3] = {0, 0, 0};
     const uint8_t *p = fields;
@@ -671,12 +690,7 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
       AddXRefEntry(number, int64_t(f[1]));
     else if (type == 2)
       AddStreamEntry(number, int64_t(f[1]), int64_t(f[2]));
-    if (table_.size() == kept) {
-      if (idleRowsLeft_ == 0) break;
-      --idleRowsLeft_;
-    } else if (KeepableEntries() == 0) {
-      break;
-    }
+    if (table_.size() != kept && KeepableEntries() == 0) break;
   }
   return t.prev;
 }

@@ -199,7 +199,6 @@ private:
   int64_t fileSize_ = 0;
   size_t sectionBudget_ = 0;
   size_t plainEntries_ = 0, packedEntries_ = 0; // of the table
-  size_t idleRowsLeft_ = 0; // cross-reference stream rows that may still keep nothing
   size_t xrefStreamRowsRead_ = 0;
   // Inflated cross-reference streams, then object streams, one at a time.
   TInflateRoom room_;

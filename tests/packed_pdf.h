@@ -2,14 +2,16 @@
 // Sound PDFs made at test time whose objects all sit in object streams, as
 // pdfTeX and qpdf write them: pages with link annotations, packed in the
 // order they were made into streams of a given number of objects, the Info
-// dictionary made last, found through one cross-reference stream; and a file
-// whose incremental update replaces the object stream of its pages.
+// dictionary made last, found through one cross-reference stream; a file
+// whose incremental update replaces the object stream of its pages; and
+// files whose cross-reference streams list many free rows.
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace packedpdf {
@@ -184,6 +186,50 @@ inline std::string UpdatedPDF(int perPair, bool updated) {
     xrefStream(10, "3 4 9 2", rows, firstXRef);
   }
   return s + "startxref\n" + std::to_string(newest) + "\n%%EOF\n";
+}
+
+// A catalog, a page tree and one page as plain objects 1 to 3 and the Info
+// dictionary as object infoAt, found through a cross-reference stream
+// (object 4) of rows rows, all others free, as a writer leaves the numbers
+// of deleted objects. With sections above 1, a Prev chain of that many
+// streams (objects 4 on), each newer one listing the same numbers again and
+// its own. padding bytes of a comment stand in front of the objects.
+inline std::string SparsePDF(uint32_t rows, uint32_t infoAt, int sections = 1, size_t padding = 0) {
+  std::string s = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+  if (padding > 0) s += "%" + std::string(padding, ' ') + "\n";
+  std::vector<std::pair<uint32_t, size_t>> plain; // number, offset
+  auto object = [&](uint32_t number, const std::string &text) {
+    plain.emplace_back(number, s.size());
+    s += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
+  };
+  object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  object(infoAt, "<< /Title (Sparse title) /Author (Sparse author) /Producer (Ombrix tests) >>");
+  const uint32_t size = std::max(rows, uint32_t(4 + sections));
+  size_t prev = 0;
+  for (int k = 0; k < sections; ++k) {
+    const uint32_t own = 4 + uint32_t(k);
+    const size_t at = s.size();
+    std::string table(size_t(size) * 7, '\0');
+    auto row = [&](uint32_t number, int type, uint32_t field2, int field3) {
+      char *r = table.data() + size_t(number) * 7;
+      r[0] = char(type);
+      for (int b = 0; b < 4; ++b) r[1 + b] = char((field2 >> (8 * (3 - b))) & 0xFF);
+      r[5] = char(field3 >> 8);
+      r[6] = char(field3 & 0xFF);
+    };
+    row(0, 0, 0, 65535);
+    for (const auto &[number, offset] : plain) row(number, 1, uint32_t(offset), 0);
+    row(own, 1, uint32_t(at), 0);
+    const std::string data = Deflated(table, 9);
+    s += std::to_string(own) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size) +
+         " /W [1 4 2] /Root 1 0 R /Info " + std::to_string(infoAt) + " 0 R" +
+         (prev > 0 ? " /Prev " + std::to_string(prev) : std::string()) + " /Length " + std::to_string(data.size()) +
+         " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream\nendobj\n";
+    prev = at;
+  }
+  return s + "startxref\n" + std::to_string(prev) + "\n%%EOF\n";
 }
 
 } // namespace packedpdf

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -557,21 +558,39 @@ TEST(PdfReader, PackedRowsUpToTheirBoundAreAllKept) {
   }
 }
 
-// Millions of free rows whose Index lists them in two pairs, in one stream
-// and in a Prev chain of streams: no more rows are read that keep nothing
-// than the file could hold entries, five for each 16 bytes, in the whole
-// file and not in each stream (whose first such row past that ends it).
-TEST(PdfReader, RowsThatKeepNothingAreReadInProportionToTheFile) {
+// Millions of free rows whose Index lists them in two pairs, the first
+// running far past the object numbers, in one stream and in a Prev chain:
+// every row numbered within the object numbers is read, the last pair's
+// too, and none past them.
+TEST(PdfReader, RowsAreReadUpToTheObjectNumbersLimit) {
+  constexpr size_t kNumbers = size_t{8388607} + 1;
   for (const hostilepdf::TIndexPairsShape &c : hostilepdf::kIndexPairsShapes) {
     const std::string bytes = hostilepdf::IndexPairsPDF(c.sections, c.rows);
     TDocumentInfoPDF pdf(WriteTemp(c.name, bytes));
     EXPECT_EQ(pdf.InflatedBytes(), size_t(c.sections) * c.rows) << c.name;
-    const size_t most = bytes.size() / 16 + bytes.size() / 4 + 128 + size_t(c.sections);
-    ASSERT_LT(most, c.rows) << c.name;
-    EXPECT_LE(pdf.XRefStreamRowsRead(), most) << c.name;
+    EXPECT_EQ(pdf.XRefStreamRowsRead(), size_t(c.sections) * (std::min(c.rows - 1, kNumbers) + 1)) << c.name;
     EXPECT_EQ(pdf.XRefTable().size(), size_t(c.sections)) << c.name; // the streams' own objects
     EXPECT_EQ(pdf.PageCount(), 0) << c.name;
   }
+}
+
+// Index pairs that all count no rows number none, however many rows the
+// stream holds: only the stream's own object is in the table.
+TEST(PdfReader, IndexPairsThatAllCountNothingNumberNoRows) {
+  std::string rows;
+  for (int k = 0; k < 3; ++k) rows += std::string("\1\0\x09\0", 4);
+  for (const char *index : {"/Index [0 0 5 0]", "/Index [3 0 7 0 9 0]", "/Index [2 0 4 -3]"}) {
+    TDocumentInfoPDF pdf(WriteTemp("xs-count-0.pdf", XRefStreamPDF(std::string("/W [1 2 1] ") + index, Deflate(rows), 0x20)));
+    EXPECT_EQ(pdf.XRefStreamRowsRead(), 0u) << index;
+    EXPECT_EQ(pdf.XRefTable().size(), 1u) << index;
+    EXPECT_TRUE(pdf.XRefTable().Find(1)) << index;
+  }
+  // One pair more that counts rows: those rows are numbered from its start.
+  TDocumentInfoPDF pdf(WriteTemp("xs-count-0.pdf", XRefStreamPDF("/W [1 2 1] /Index [0 0 5 2]", Deflate(rows), 0x20)));
+  EXPECT_EQ(pdf.XRefStreamRowsRead(), 2u);
+  EXPECT_TRUE(pdf.XRefTable().Find(5));
+  EXPECT_TRUE(pdf.XRefTable().Find(6));
+  EXPECT_FALSE(pdf.XRefTable().Find(0));
 }
 
 namespace {

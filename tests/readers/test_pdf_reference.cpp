@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace ombrix;
 namespace fs = std::filesystem;
@@ -146,6 +148,33 @@ TEST(PdfReference, AnUpdatedObjectStreamReplacesTheOlderOne) {
     TDocumentInfoPDF pdf(paths.back());
     EXPECT_EQ(pdf.PageCount(), 3);
     EXPECT_EQ(pdf.MetaTitle(), c.title);
+    EXPECT_EQ(pdf.MetaCreatedWith(), "Ombrix tests");
+  }
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  for (const std::string &path : paths) CompareWithPdfInfo(path);
+}
+
+// Cross-reference streams that list many free rows before a live one, as a
+// writer leaves the numbers of deleted objects, in a file much smaller than
+// its rows: the Info dictionary after them reads however many there are, as
+// pdfinfo reads it.
+TEST(PdfReference, AnInfoDictionaryAfterManyFreeRowsIsRead) {
+  const struct {
+    uint32_t rows, infoAt;
+    int sections;
+    size_t padding;
+  } cases[] = {{1000, 999, 1, 0},         {300, 299, 1, 0},         {1'000'000, 999'999, 1, 0},
+               {100'000, 39'999, 1, 100'000}, {200'000, 199'999, 4, 0}, {50, 20, 1, 0}};
+  const std::string dir = testutil::TestFolder("pdf");
+  std::vector<std::string> paths;
+  for (const auto &c : cases) {
+    paths.push_back(dir + "sparse-" + std::to_string(c.rows) + "-" + std::to_string(c.sections) + ".pdf");
+    SCOPED_TRACE(paths.back());
+    testutil::WriteFile(paths.back(), packedpdf::SparsePDF(c.rows, c.infoAt, c.sections, c.padding));
+    TDocumentInfoPDF pdf(paths.back());
+    EXPECT_EQ(pdf.PageCount(), 1);
+    EXPECT_EQ(pdf.MetaTitle(), "Sparse title");
+    EXPECT_EQ(pdf.MetaAuthor(), "Sparse author");
     EXPECT_EQ(pdf.MetaCreatedWith(), "Ombrix tests");
   }
   OMBRIX_REQUIRE_TOOL("pdfinfo");
