@@ -271,7 +271,9 @@ TEST(ClipboardText, AnotherProgramReadsACopyFromAProgramWithoutRoomToConvertIt) 
 // alone or in a MULTIPLE as clipboard managers ask), which Qt would convert
 // inside its event handling: where the copier has no room for that, the
 // target is refused and the copier goes on, still serving the UTF-8; a short
-// copy, or a long one with room, is served as Latin-1. A MULTIPLE whose list
+// copy, or a long one with room, is served as Latin-1. A MULTIPLE of the
+// five text targets, or of as many as 256 pairs, is served while a short
+// text is held. A MULTIPLE whose list
 // Qt would mishandle (odd, not of 32 bits, outsized, a Latin-1 pair past
 // what an earlier check read) is refused whole, as is any MULTIPLE while a
 // long text is held; UTF8_STRING comes after each. Where the sanitizers are
@@ -305,6 +307,9 @@ TEST(ClipboardText, AnotherProgramAskingForLatin1NeverEndsTheCopier) {
       {{"TEXT"}, "text latin1", "text refused"},
       {{"MULTIPLE"}, "multiple string latin1 targets served", "multiple refused"},
       {{"MULTIPLE", "4", "32"}, "multiple served", "multiple refused"},
+      {{"MULTIPLE", "texts"}, "multiple texts 5 served utf8", "multiple refused"},
+      {{"MULTIPLE", "512", "32"}, "multiple served", "multiple refused"},
+      {{"MULTIPLE", "514", "32"}, "multiple refused", "multiple refused"},
       {{"MULTIPLE", "1", "32"}, "multiple refused", "multiple refused"},
       {{"MULTIPLE", "7", "32"}, "multiple refused", "multiple refused"},
       {{"MULTIPLE", "4", "8"}, "multiple refused", "multiple refused"},
@@ -328,6 +333,8 @@ TEST(ClipboardText, AnotherProgramAskingForLatin1NeverEndsTheCopier) {
       std::string expected = (multiple ? c.multipleServed : c.latin1Served) ? a.served : a.refused;
       if (const size_t at = expected.find("latin1"); at != std::string::npos)
         expected.replace(at, 6, latin1.substr(latin1.find(' ') + 1));
+      if (const size_t at = expected.find("utf8"); at != std::string::npos)
+        expected.replace(at, 4, value.substr(value.find(' ') + 1));
       THost asker(QStringList{"ask"} + a.ask, server.Display);
       EXPECT_EQ(asker.Line(60000), expected);
       EXPECT_EQ(asker.Line(60000), "utf8 " + value.substr(value.find(' ') + 1));

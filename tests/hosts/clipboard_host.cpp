@@ -26,15 +26,19 @@
 //     In a real X server, as another program: reads the clipboard's text.
 //       read <bytes> <hash of the bytes>
 //   clipboard_host ask <STRING|TEXT|MULTIPLE> [<atoms> <format> [<last target>]]
+//   clipboard_host ask MULTIPLE texts
 //     In a real X server, as another program with plain xcb: asks the
 //     clipboard for the target STRING or TEXT, or for a MULTIPLE of the
 //     pairs STRING and TARGETS (as clipboard managers ask), or of a list of
 //     <atoms> atoms (pairs of TARGETS and a property, the last target
-//     <last target> where given) written in <format> bits; then for
-//     UTF8_STRING. It waits half a minute for each answer:
+//     <last target> where given) written in <format> bits, or of the five
+//     text targets, each into a property of its own; then for UTF8_STRING.
+//     It waits half a minute for each answer:
 //       <string|text> <refused|<bytes> <hash of the bytes>>
 //       multiple <refused|string <refused|<bytes> <hash>> targets <refused|served>>
 //       multiple <refused|served>    (for a list of <atoms>)
+//       multiple texts <targets served with bytes> served <bytes> <hash>
+//         (the bytes of the UTF8_STRING pair)
 //       utf8 <refused|<bytes> <hash of the bytes>>
 //     or "no answer" in the place of a line.
 #include "address_space.h"
@@ -297,6 +301,30 @@ int Ask(const std::string &target, long atoms, int format, const std::string &la
     asker.SetPairs(pairsProperty, list, static_cast<uint8_t>(format));
     const long answer = asker.Convert(asker.Atom("MULTIPLE"), pairsProperty);
     line = answer == -1 ? "no answer" : answer == XCB_NONE ? "multiple refused" : "multiple served";
+  } else if (target == "MULTIPLE" && last == "texts") {
+    // The five text targets in one request, as a clipboard manager takes a copy.
+    const char *const names[] = {"UTF8_STRING", "STRING", "TEXT", "text/plain", "text/plain;charset=utf-8"};
+    std::vector<xcb_atom_t> list, properties;
+    for (const char *name : names) {
+      properties.push_back(asker.Atom(("OMBRIX_TEXT_" + std::to_string(properties.size())).c_str()));
+      list.push_back(asker.Atom(name));
+      list.push_back(properties.back());
+    }
+    const xcb_atom_t pairsProperty = asker.Atom("OMBRIX_PAIRS");
+    asker.SetPairs(pairsProperty, list);
+    const long answer = asker.Convert(asker.Atom("MULTIPLE"), pairsProperty);
+    if (answer == -1 || answer == XCB_NONE) {
+      line = answer == -1 ? "no answer" : "multiple refused";
+    } else {
+      const QByteArray pairs = asker.Property(pairsProperty);
+      int served = 0;
+      for (size_t k = 0; k < properties.size(); ++k) {
+        xcb_atom_t atom = XCB_NONE;
+        if (pairs.size() >= qsizetype(k + 1) * 8) std::memcpy(&atom, pairs.constData() + k * 8 + 4, sizeof atom);
+        if (atom != XCB_NONE && !asker.Property(properties[k]).isEmpty()) ++served;
+      }
+      line = "multiple texts " + std::to_string(served) + " served " + Described(asker.Property(properties[0]));
+    }
   } else if (target == "MULTIPLE") {
     const xcb_atom_t pairsProperty = asker.Atom("OMBRIX_PAIRS"), targetsProperty = asker.Atom("OMBRIX_TARGETS");
     asker.SetPairs(pairsProperty, {XCB_ATOM_STRING, stringProperty, asker.Atom("TARGETS"), targetsProperty});
@@ -347,6 +375,7 @@ int main(int argc, char **argv) {
   }
   if (mode == "read") return Read();
   if (mode == "ask" && argc == 3) return Ask(argv[2], 0, 32, "");
+  if (mode == "ask" && argc == 4 && std::string(argv[3]) == "texts") return Ask(argv[2], 0, 32, "texts");
   if (mode == "ask" && (argc == 5 || argc == 6))
     return Ask(argv[2], std::atol(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : "");
   return 2;
