@@ -2,6 +2,8 @@
 // A small, tolerant tree of XML or HTML text with CSS-style selector queries.
 // It does not validate, decode entities or know namespaces ("dc:" is part of
 // the tag name); unclosed elements are repaired by an ancestor's end tag.
+// Texts and attribute values stay as written: a reader decodes a value's
+// character references where it takes it (OBLCharacterReferences.h).
 // Every walk over the tree uses an explicit stack, so any nesting depth that
 // fits in memory is safe.
 #include "base/OBLBasicTypes.h"

@@ -4,6 +4,7 @@
 #include "base/OBLFileAndDirFuncs.h"
 #include "base/OBLTextFiles.h"
 #include "base/OBLUnicode.h"
+#include "readers/OBLCharacterReferences.h"
 #include "readers/OBLDocDOM.h"
 #include "readers/OBLDocumentInfoPDF.h"
 #include "readers/OBLFileReader.h"
@@ -250,13 +251,15 @@ bool TDocumentInfo::ReadHTML(const std::string &fileName) {
   text.clear();
   text.shrink_to_fit();
   pageCount_ = 1;
-  metaTitle_ = dom.GetTagText("title", true, "");
-  language_ = dom.GetSelectorAttribute("html", "lang", true, "");
+  // The tree keeps references as written; each value is decoded as it is taken.
+  constexpr TReferenceNames html = TReferenceNames::html;
+  metaTitle_ = DecodeElementText(dom.GetTagText("title", true, ""), html);
+  language_ = DecodeCharacterReferences(dom.GetSelectorAttribute("html", "lang", true, ""), html);
   TDOMNodeArray metas;
   dom.GetElementsByTag(metas, "meta", true);
   for (const TDOMNode *meta : metas) {
-    std::string name = meta->GetAttribute("name");
-    std::string content = meta->GetAttribute("content");
+    const std::string name = DecodeCharacterReferences(meta->GetAttribute("name"), html);
+    std::string content = DecodeCharacterReferences(meta->GetAttribute("content"), html);
     if (name.empty() || content.empty()) continue;
     if (name == "last-modified")
       metaModified_ = std::move(content);

@@ -5,6 +5,7 @@
 #include "base/OBLInflate.h"
 #include "base/OBLReadPieces.h"
 #include "base/OBLUnicode.h"
+#include "readers/OBLCharacterReferences.h"
 #include "readers/OBLDocDOM.h"
 #include "readers/OBLDocumentInfo.h"
 #include "readers/OBLFileReader.h"
@@ -1026,9 +1027,10 @@ void TDocumentInfoPDF::ReadXMP(TFileReader &reader, int32_t objectNumber) {
   dom.SetKeptTags({"dc:title", "dc:creator", "dc:subject", "pdf:Keywords", "xmp:CreatorTool", "pdf:Producer",
                    "xmp:CreateDate", "xmp:ModifyDate"});
   dom.LoadFromString(Trim(std::string_view(text).substr(begin + 6, end - begin - 6)));
+  // The tree keeps references as written; a value is decoded as it is taken.
   auto element = [&](std::string_view tag) {
     TDOMNode *n = dom.GetElementByTag(tag);
-    return n ? Trim(n->GetText(" ")) : std::string();
+    return n ? DecodeElementText(Trim(n->GetText(" ")), TReferenceNames::xml) : std::string();
   };
   auto fill = [&](std::string &field, std::string_view tag) {
     if (field.empty()) field = element(tag);

@@ -3,6 +3,7 @@
 
 #include "base/OBLBasic.h"
 #include "base/OBLZIPObjects.h"
+#include "readers/OBLCharacterReferences.h"
 #include "readers/OBLDocDOM.h"
 
 #include <algorithm>
@@ -22,7 +23,10 @@ void LoadPart(TDocDOM &dom, std::string_view text, TStrArray tags) {
   dom.LoadFromString(text);
 }
 
-std::string TagText(const TDocDOM &dom, std::string_view tag) { return dom.GetTagText(tag, true, ""); }
+// The tree keeps references as written; a value is decoded as it is taken.
+std::string TagText(const TDocDOM &dom, std::string_view tag) {
+  return DecodeElementText(dom.GetTagText(tag, true, ""), TReferenceNames::xml);
+}
 
 int32_t Attribute(const TDOMNode *node, std::string_view name) { return node->GetAttributeAsInt(name, 0); }
 
@@ -108,7 +112,8 @@ bool TDocumentInfo::ReadEPUB(const std::string &fileName) {
   {
     TDocDOM dom;
     LoadPart(dom, container, {"rootfile"});
-    packagePath = dom.GetSelectorAttribute("rootfile", "full-path", false, "");
+    packagePath =
+        DecodeCharacterReferences(dom.GetSelectorAttribute("rootfile", "full-path", false, ""), TReferenceNames::xml);
   }
   if (packagePath.empty()) return false;
   std::replace(packagePath.begin(), packagePath.end(), '\\', '/');

@@ -199,13 +199,13 @@ inline std::string XmpHistory(size_t entries) {
   return out + "</rdf:Seq></xmpMM:History>";
 }
 
-// A classic PDF whose catalog's XMP packet holds a title and creator tool,
-// then inside (tiny elements, say).
-inline std::string XmpPDF(const std::string &inside = {}) {
+// A classic PDF whose catalog's XMP packet holds a title (as XML writes it)
+// and creator tool, then inside (tiny elements, say).
+inline std::string XmpPDF(const std::string &inside = {}, const std::string &title = "Packet title") {
   const std::string xmp = "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
                           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF><rdf:Description rdf:about=\"\">"
-                          "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Packet title</rdf:li></rdf:Alt>"
-                          "</dc:title><xmp:CreatorTool>Packet tool</xmp:CreatorTool>" +
+                          "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+                          title + "</rdf:li></rdf:Alt></dc:title><xmp:CreatorTool>Packet tool</xmp:CreatorTool>" +
                           inside + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
   std::string s = "%PDF-1.4\n";
   std::vector<size_t> at;

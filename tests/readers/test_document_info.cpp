@@ -64,15 +64,16 @@ void ExpectFields(const TDocumentInfo &d, const Expected &e) {
 } // namespace
 
 // The values were checked against the packages' XML (unzip -p, xmllint) and
-// exiftool; entities and RTF escapes stay as the file writes them.
+// exiftool; character references are decoded, RTF escapes stay as the file
+// writes them.
 TEST(DocumentInfo, ReadsDocumentsOfLibreOfficeAndPandoc) {
   const Expected rows[] = {
-      {"lo-known.odt", difODT, "Grüße aus Köln", "Jürgen Weiß", "Städte am Rhein", "Ein kurzer Beispieltext &amp; mehr",
+      {"lo-known.odt", difODT, "Grüße aus Köln", "Jürgen Weiß", "Städte am Rhein", "Ein kurzer Beispieltext & mehr",
        "Köln", "2021-03-04T05:06:07", "2022-08-09T10:11:12", "2023-01-02T03:04:05", kLibreOffice, "de-DE", 2, 3, 13,
        84, 74, 0, 7},
       // The DOCX export names the initial author as creator; TotalTime is minutes.
       {"lo-known.docx", difDOCX, "Grüße aus Köln", "Anna Schmidt", "Städte am Rhein",
-       "Ein kurzer Beispieltext &amp; mehr", "Köln Beispiel", "2021-03-04T05:06:07Z", "2022-08-09T10:11:12Z",
+       "Ein kurzer Beispieltext & mehr", "Köln Beispiel", "2021-03-04T05:06:07Z", "2022-08-09T10:11:12Z",
        "2023-01-02T03:04:05Z", kLibreOffice, "", 2, 3, 13, 84, 74, 65 * 60, 7},
       // Two author groups: the later one (the last editor) wins.
       {"lo-known.rtf", difRTF, "Gr\\u252\\'fc\\u223\\'dfe aus K\\u246\\'f6ln", "J\\u252\\'fcrgen Wei\\u223\\'df",
@@ -82,7 +83,7 @@ TEST(DocumentInfo, ReadsDocumentsOfLibreOfficeAndPandoc) {
       {"lo-known.epub", difEPUB, "Grüße aus Köln", "Anna Schmidt", "", "", "", "", "", "", "", "de-DE", 0, 0, 0, 0, 0,
        0, 0},
       // lang sits on body, not on html.
-      {"lo-known.html", difHTML, "Grüße aus Köln", "Anna Schmidt", "", "Ein kurzer Beispieltext &amp; mehr",
+      {"lo-known.html", difHTML, "Grüße aus Köln", "Anna Schmidt", "", "Ein kurzer Beispieltext & mehr",
        "Köln, Beispiel", "", "", "", "", "", 1, 0, 0, 0, 0, 0, 0},
       {"lo-template-letter.odt", difODT, "Modern business letter sans-serif", "", "",
        "Modern business letter with sans-serif font", "", "2026-12-13T13:58:42.874104603", "", "", kLibreOffice, "", 1,
@@ -316,6 +317,11 @@ TEST(DocumentInfo, HTMLTitleLanguageAndMetaPrecedence) {
       {"body without head end", "<html lang=\"en\"><title>T</title><BODY class=x><meta name=\"author\" content=\"B\">",
        "T", "", "en", "", ""},
       {"head-like names", "<headline><bodyguard><meta name=\"author\" content=\"A\">", "", "A", "", "", ""},
+      // References decode in names and values, HTML's names too, once.
+      {"references",
+       "<html lang=\"fr&#x2D;CA\"><title>Caf&eacute; &amp;amp; &#x263A;</title><meta name=\"auth&#111;r\" "
+       "content=\"A &amp; B\"><meta name=\"keywords\" content=\"&lt;k&gt;&nbsp;&unknown;\">",
+       "Café &amp; ☺", "A & B", "fr-CA", "<k>\u00a0&unknown;", ""},
   };
   for (const Row &r : rows) {
     const std::string path = dir + "page.htm";
@@ -545,6 +551,86 @@ TEST(DocumentInfo, EpubValuesReadAfterThousandsOfContributors) {
   if (std::system("perl -MArchive::Zip -e 1 >/dev/null 2>&1") != 0)
     OMBRIX_ORACLE_MISSING("exiftool needs Archive::Zip (libarchive-zip-perl) for zip-packaged documents");
   const TDocumentInfo d(path);
+  EXPECT_EQ(testutil::RunCommand("exiftool -s3 -XML-dc:Title -XML-dc:Creator -XML-dc:Subject -XML-dc:Description "
+                                 "-XML-dc:Language " +
+                                 testutil::ShellQuote(path) + " 2>/dev/null"),
+            d.MetaTitle() + "\n" + d.MetaAuthor() + "\n" + d.MetaSubject() + "\n" + d.MetaDescription() + "\n" +
+                d.Language() + "\n");
+}
+
+// Every value a package reader takes decodes XML's references once: the
+// five names and numbers, while HTML's names ("&eacute;") name nothing in
+// XML and stay, as does a CDATA section's literal text.
+TEST(DocumentInfo, PackageValuesDecodeTheirReferencesOnce) {
+  const std::string dir = TestFolder();
+  const std::string values = "<dc:title>Terms &amp; Conditions &quot;2024&quot; &lt;draft&gt;</dc:title>"
+                             "<dc:creator>Hanna &amp; Barbera</dc:creator><dc:subject>Fish &amp; Chips &#233;&#xE9;"
+                             "&#XE9;</dc:subject><dc:description>&#38;amp; &eacute; &amp <![CDATA[&lt;]]> &#0;"
+                             "</dc:description>";
+  const std::string fffd = "\xEF\xBF\xBD";
+  WritePackage(dir + "refs.docx",
+               {{"docProps/core.xml", "<cp:coreProperties>" + values +
+                                          "<cp:keywords>R&amp;D, it&apos;s</cp:keywords><dcterms:created>2024-01-02"
+                                          "&#x54;03:04:05Z</dcterms:created></cp:coreProperties>"},
+                {"docProps/app.xml", "<Properties><Application>AT&amp;T Writer</Application></Properties>"}});
+  WritePackage(dir + "refs.odt",
+               {{"meta.xml", "<office:meta>" + values +
+                                 "<meta:keyword>R&amp;D, it&apos;s</meta:keyword><meta:generator>AT&amp;T Writer"
+                                 "</meta:generator><dc:language>de&#x2D;AT</dc:language></office:meta>"}});
+  for (const char *name : {"refs.docx", "refs.odt"}) {
+    SCOPED_TRACE(name);
+    const TDocumentInfo d(dir + name);
+    EXPECT_EQ(d.MetaTitle(), "Terms & Conditions \"2024\" <draft>");
+    EXPECT_EQ(d.MetaAuthor(), "Hanna & Barbera");
+    EXPECT_EQ(d.MetaSubject(), "Fish & Chips ééé");
+    EXPECT_EQ(d.MetaDescription(), "&amp; &eacute; &amp <![CDATA[&lt;]]> " + fffd);
+    EXPECT_EQ(d.MetaKeywords(), "R&D, it's");
+    EXPECT_EQ(d.MetaApplication(), "AT&T Writer");
+    EXPECT_EQ(d.MetaCreatedWith(), "AT&T Writer");
+  }
+  EXPECT_EQ(TDocumentInfo(dir + "refs.docx").MetaCreated(), "2024-01-02T03:04:05Z");
+  EXPECT_EQ(TDocumentInfo(dir + "refs.odt").Language(), "de-AT");
+}
+
+// A book's package named with a reference in its container, its values
+// after thousands of contributors whose names hold references too: read
+// decoded, as exiftool reads them.
+TEST(DocumentInfo, EpubValuesWithReferencesReadAfterThousandsOfContributors) {
+  const std::string dir = TestFolder();
+  std::string contributors;
+  for (int i = 0; i < 10000; ++i)
+    contributors += "<dc:contributor id=\"c" + std::to_string(i) + "\">Helper &amp; Son &#" + std::to_string(1000 + i) +
+                    ";</dc:contributor>\n";
+  const std::string opf =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+      "unique-identifier=\"uid\">\n<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n" +
+      contributors +
+      "<dc:identifier id=\"uid\">urn:uuid:0b5c3e2a-1d44-4f7e-9a51-3c2d1e0f9a77</dc:identifier>\n"
+      "<dc:title>Mosses &amp; Lichens &#8211; &quot;North&quot;</dc:title>\n"
+      "<dc:creator id=\"author\">Ida Marsh &lt;ed.&gt;</dc:creator>\n<dc:language>en&#x2D;GB</dc:language>\n"
+      "<dc:subject>Botany &amp; Ecology</dc:subject>\n<dc:description>&lt;p&gt;Woods &#x26; moors&lt;/p&gt;"
+      "</dc:description>\n</metadata>\n<manifest/>\n<spine/>\n</package>\n";
+  // exiftool takes the container's path as written: it reads the book
+  // whose path holds no reference.
+  const auto write = [&](const std::string &path, const std::string &fullPath, const std::string &entry) {
+    WritePackage(path, {{"mimetype", "application/epub+zip"},
+                        {"META-INF/container.xml",
+                         "<?xml version=\"1.0\"?>\n<container version=\"1.0\" "
+                         "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile full-path=\"" +
+                             fullPath + "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>"},
+                        {entry, opf}});
+  };
+  write(dir + "named.epub", "OEBPS/mosses&amp;lichens.opf", "OEBPS/mosses&lichens.opf");
+  const std::string path = dir + "book.epub";
+  write(path, "OEBPS/content.opf", "OEBPS/content.opf");
+  const TDocumentInfo d(path);
+  EXPECT_EQ(AllFields(d), std::to_string(int(difEPUB)) +
+                              "|Mosses & Lichens – \"North\"|Ida Marsh <ed.>|Botany & Ecology|<p>Woods & moors</p>"
+                              "||||||en-GB|0|0|0|0|0");
+  EXPECT_EQ(AllFields(TDocumentInfo(dir + "named.epub")), AllFields(d));
+  OMBRIX_REQUIRE_TOOL("exiftool");
+  if (std::system("perl -MArchive::Zip -e 1 >/dev/null 2>&1") != 0)
+    OMBRIX_ORACLE_MISSING("exiftool needs Archive::Zip (libarchive-zip-perl) for zip-packaged documents");
   EXPECT_EQ(testutil::RunCommand("exiftool -s3 -XML-dc:Title -XML-dc:Creator -XML-dc:Subject -XML-dc:Description "
                                  "-XML-dc:Language " +
                                  testutil::ShellQuote(path) + " 2>/dev/null"),
