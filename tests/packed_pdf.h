@@ -192,8 +192,9 @@ inline std::string UpdatedPDF(int perPair, bool updated) {
 // dictionary as object infoAt, found through a cross-reference stream
 // (object 4) of rows rows, all others free, as a writer leaves the numbers
 // of deleted objects. With sections above 1, a Prev chain of that many
-// streams (objects 4 on), each newer one listing the same numbers again and
-// its own. padding bytes of a comment stand in front of the objects.
+// streams (objects 4 on), each newer one listing the same numbers again, all
+// free but its own, and leaving out the four live ones, which only the
+// oldest lists. padding bytes of a comment stand in front of the objects.
 inline std::string SparsePDF(uint32_t rows, uint32_t infoAt, int sections = 1, size_t padding = 0) {
   std::string s = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
   if (padding > 0) s += "%" + std::string(padding, ' ') + "\n";
@@ -220,10 +221,20 @@ inline std::string SparsePDF(uint32_t rows, uint32_t infoAt, int sections = 1, s
       r[6] = char(field3 & 0xFF);
     };
     row(0, 0, 0, 65535);
-    for (const auto &[number, offset] : plain) row(number, 1, uint32_t(offset), 0);
-    row(own, 1, uint32_t(at), 0);
+    std::string index;
+    if (k == 0) {
+      for (const auto &[number, offset] : plain) row(number, 1, uint32_t(offset), 0);
+    } else {
+      // Rows 0, 4 to infoAt - 1 and the ones after infoAt.
+      table.erase(size_t(infoAt) * 7, 7);
+      table.erase(7, 3 * 7);
+      index = " /Index [0 1 4 " + std::to_string(infoAt - 4) +
+              (size > infoAt + 1 ? " " + std::to_string(infoAt + 1) + " " + std::to_string(size - infoAt - 1) : "") +
+              "]";
+    }
+    row(k == 0 ? own : own - 3, 1, uint32_t(at), 0);
     const std::string data = Deflated(table, 9);
-    s += std::to_string(own) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size) +
+    s += std::to_string(own) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size) + index +
          " /W [1 4 2] /Root 1 0 R /Info " + std::to_string(infoAt) + " 0 R" +
          (prev > 0 ? " /Prev " + std::to_string(prev) : std::string()) + " /Length " + std::to_string(data.size()) +
          " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream\nendobj\n";
