@@ -6,6 +6,7 @@
 #include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicStrings.h"
 #include "base/OBLDateTime.h"
+#include "base/OBLFileURL.h"
 #include "base/OBLUnicodeShown.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CellTexts.h"
@@ -740,9 +741,17 @@ void Tprog::dragEnterEvent(QDragEnterEvent *event) {
 }
 
 void Tprog::dropEvent(QDropEvent *event) {
+  // The list's own bytes: a file URL's percent-encoded bytes are the path's,
+  // also where they are no UTF-8, which QUrl would turn into U+FFFD.
+  static const QString kUriList = QStringLiteral("text/uri-list");
+  const QMimeData *data = event->mimeData();
   TStrArray paths;
-  for (const QUrl &url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  if (data->hasFormat(kUriList)) {
+    paths = PathsFromURIList(data->data(kUriList).toStdString());
+  } else {
+    for (const QUrl &url : data->urls())
+      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
   if (paths.empty()) return;
   event->acceptProposedAction();
   AddDroppedPaths(paths);

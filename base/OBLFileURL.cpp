@@ -9,6 +9,67 @@ bool KeptInURL(unsigned char c) {
          c == '_' || c == '~' || c == '/';
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool SameAsciiNoCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trimmed(std::string_view line) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+std::string PercentDecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+// The path of one line, or false when the line names no local file.
+bool LocalPathOfURI(std::string_view uri, std::string &path) {
+  constexpr std::string_view kScheme = "file:";
+  if (uri.size() < kScheme.size() || !SameAsciiNoCase(uri.substr(0, kScheme.size()), kScheme)) return false;
+  std::string_view rest = uri.substr(kScheme.size());
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return false;
+    const std::string_view host = rest.substr(0, slash);
+    if (!host.empty() && !SameAsciiNoCase(host, "localhost")) return false;
+    rest.remove_prefix(slash);
+  }
+  if (!rest.starts_with('/')) return false;
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  path = PercentDecoded(rest);
+  return true;
+}
+
 } // namespace
 
 std::string FileURLFromPath(std::string_view path) {
@@ -26,6 +87,19 @@ std::string FileURLFromPath(std::string_view path) {
     }
   }
   return url;
+}
+
+TStrArray PathsFromURIList(std::string_view uriList) {
+  TStrArray paths;
+  while (!uriList.empty()) {
+    const size_t end = uriList.find('\n');
+    const std::string_view line = Trimmed(uriList.substr(0, end));
+    uriList.remove_prefix(end == std::string_view::npos ? uriList.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    std::string path;
+    if (LocalPathOfURI(line, path)) paths.push_back(std::move(path));
+  }
+  return paths;
 }
 
 } // namespace ombrix

@@ -293,7 +293,12 @@ std::string UTF8IsolatedForPainting(std::string_view shown) { return UTF8Isolate
 std::string UTF8IsolatedLeftToRight(std::string_view shown) { return UTF8Isolated(shown, kLeftToRightIsolate); }
 
 std::string UTF8ShownInMessage(std::string_view pathOrName) {
-  return UTF8IsolatedForPainting(UTF8ShownInLine(pathOrName));
+  // A message lays out what it is handed, while the window waits: a path of
+  // millions of characters is handed over as its shown part.
+  const std::string_view part = UTF8ShownPart(pathOrName);
+  std::string shown = UTF8ShownInLine(part);
+  if (part.size() < pathOrName.size()) shown += "\xE2\x80\xA6"; // "…"
+  return UTF8IsolatedForPainting(shown);
 }
 
 void UTF8IsolatesClosedPerLine(TStrArray &lines) {

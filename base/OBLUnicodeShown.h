@@ -31,10 +31,12 @@ std::string UTF8IsolatedForPainting(std::string_view shown);
 // of their own (a size "W x H" in a right-to-left sentence). Only for a
 // string that is painted.
 std::string UTF8IsolatedLeftToRight(std::string_view shown);
-// A path or name inside a message (a notice, a question): shown in line and
-// isolated for painting, so that it keeps to its line, cannot reverse the
-// text around it and reads in its own direction also in a right-to-left
-// message. Message texts are painted, never written or copied.
+// A path or name inside a message (a notice, a question): its shown part
+// (UTF8ShownPart; a longer one ends with "…"), shown in line and isolated for
+// painting, so that it keeps to its line, cannot reverse the text around it,
+// reads in its own direction also in a right-to-left message, and costs the
+// message no more than its shown part whatever its length. Message texts are
+// painted, never written or copied.
 std::string UTF8ShownInMessage(std::string_view pathOrName);
 // The lines of a text broken to a width (one line may now be several): an
 // isolate opened on one line and closed on a later one is closed at the end

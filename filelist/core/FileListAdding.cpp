@@ -39,6 +39,10 @@ int32_t ClampCount(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 
+// The system reads a path up to its first NUL byte: a path that holds one
+// would name another file (its first part), so it names none.
+bool NamesNoFile(const std::string &path) { return path.find('\0') != std::string::npos; }
+
 } // namespace
 
 // --- The room held back ----------------------------------------------------------
@@ -281,7 +285,7 @@ int32_t TFileListCore::AddFile(const std::string &path, bool finish) {
   if (!memoryFull_) {
     try {
       // A link the user names is followed: a link to a folder is searched like one.
-      if (GetFileSearchRec(path, true, rec, isFolder)) {
+      if (!NamesNoFile(path) && GetFileSearchRec(path, true, rec, isFolder)) {
         if (isFolder) {
           if (AddFolders && PassesAdmission(path, true, (rec.Attr & faHidden) != 0))
             result = AddEntry(path, rec, true);
@@ -360,6 +364,11 @@ void TFileListCore::CloseProgress() {
 void TFileListCore::SearchFolder(const std::string &path, bool subFolders, bool finish) {
   if (!AddFiles && !AddFolders) return;
   if (memoryFull_) {
+    if (finish) AddingDone();
+    return;
+  }
+  if (NamesNoFile(path)) {
+    NoteNotSearched(1, path);
     if (finish) AddingDone();
     return;
   }

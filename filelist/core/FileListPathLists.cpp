@@ -66,6 +66,8 @@ bool TFileListCore::ImportFileList(const std::string &fileName, bool finish) {
   auto openList = [&](const std::string &name, const std::string &listFile, bool &opened) {
     opened = false;
     struct stat st {};
+    // A NUL would end the name early, naming another file.
+    if (name.find('\0') != std::string::npos) return false;
     if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const std::pair<uint64_t, uint64_t> id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     // A list that names itself, directly or through others, is not read again.

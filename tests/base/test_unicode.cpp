@@ -139,7 +139,7 @@ TEST(Unicode, TextShownInLineKeepsItsRowAndItsOrder) {
 // A path in a notice or question reads as the list shows it: one line, no
 // reversal, in its own direction whatever the message's language.
 TEST(Unicode, PathsInMessagesAreShownInLineAndIsolated) {
-  const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9", fffd = "\xEF\xBF\xBD";
+  const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9", fffd = "\xEF\xBF\xBD", ellipsis = "\xE2\x80\xA6";
   const struct {
     std::string in, shown;
   } rows[] = {
@@ -153,12 +153,24 @@ TEST(Unicode, PathsInMessagesAreShownInLineAndIsolated) {
       {"/d/bad\xFF.txt", "/d/bad" + fffd + ".txt"},                                 // invalid UTF-8
       {"/d/\xE2\x81\xA9pop", "/d/" + fffd + "pop"},                                 // its own PDI
       {"/مجلد/ملف.txt", "/مجلد/ملف.txt"},
+      // A message lays out no more than a list cell: the shown part, then "…".
+      {"/" + std::string(kShownPartCodePoints - 1, 'b'), "/" + std::string(kShownPartCodePoints - 1, 'b')},
+      {"/" + std::string(size_t{1} << 20, 'a'), "/" + std::string(kShownPartCodePoints - 1, 'a') + ellipsis},
+      {"/d/\n" + std::string(3 * kShownPartCodePoints, '\xFF'),
+       "/d/ " + [&] {
+         std::string replaced;
+         for (size_t i = 0; i + 4 < kShownPartCodePoints; ++i) replaced += fffd;
+         return replaced;
+       }() + ellipsis},
   };
   for (const auto &r : rows) {
-    SCOPED_TRACE(r.in);
-    const std::string message = UTF8ShownInMessage(r.in);
-    EXPECT_EQ(message, fsi + r.shown + pdi);
+    SCOPED_TRACE(r.in.substr(0, 40));
+    const std::string message = UTF8ShownInMessage(r.in), expected = fsi + r.shown + pdi;
+    // Only the start of a long text, which the failure would print whole.
+    EXPECT_TRUE(message == expected) << message.substr(0, 300) << " (" << message.size() << " bytes)\nexpected "
+                                     << expected.substr(0, 300) << " (" << expected.size() << " bytes)";
     EXPECT_TRUE(IsValidUTF8(message));
+    EXPECT_LE(UTF8ShownLength(message), kShownPartCodePoints + 1);
     // The marks are the only ones: the name's own were replaced.
     TStrArray lines{message};
     UTF8IsolatesClosedPerLine(lines);

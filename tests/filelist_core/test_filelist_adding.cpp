@@ -1073,3 +1073,54 @@ TEST(FileListAdding, ClearAllThenAddAgain) {
   EXPECT_EQ(host.core->AddFile(dir + "a.txt", true), -1);
   EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
 }
+
+// The system reads a path up to its first NUL byte: "normal1.txt\0b.txt"
+// was listed as an entry "b.txt" with normal1.txt's size, date and sums.
+// From every way into the list, such a path names no file: it makes no
+// entry and is told among the paths not searched, the files beside it added.
+TEST(FileListAdding, APathWithANulByteMakesNoEntryAndIsTold) {
+  const std::string dir = TestFolder("nulpath");
+  Touch(dir + "normal1.txt", "one");
+  Touch(dir + "here.txt", "here");
+  Touch(dir + "sub/inner.txt", "inner");
+  const std::string withNul = dir + "normal1.txt" + std::string(1, '\0') + "file://" + dir + "b.txt";
+  const std::string folderWithNul = dir + "sub" + std::string(1, '\0') + "x";
+  const struct {
+    const char *way;
+    std::function<void(TFileListCore &)> add;
+    int64_t told;
+    std::string first;
+  } rows[] = {
+      {"a drop", [&](TFileListCore &c) { c.AddFileList({withNul, dir + "here.txt"}, true); }, 1, withNul},
+      {"the command line, folders first",
+       [&](TFileListCore &c) { c.AddFilesAndFolders({withNul, dir + "here.txt"}, {folderWithNul}, true); }, 2,
+       folderWithNul},
+      {"one file",
+       [&](TFileListCore &c) {
+         c.AddFile(withNul, false);
+         c.AddFile(dir + "here.txt", true);
+       },
+       1, withNul},
+      {"lines", [&](TFileListCore &c) { c.AddFilesFromStrings({withNul, dir + "here.txt"}, true); }, 1, withNul},
+      {"a folder search",
+       [&](TFileListCore &c) {
+         c.AddFile(dir + "here.txt", false);
+         c.SearchFolder(folderWithNul, true, true);
+       },
+       1, folderWithNul},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.way);
+    CoreHost host;
+    std::vector<TFileListLeftOut> notices;
+    host.core->OnNotSearched = [&](TFileListCore &, const TFileListLeftOut &left) { notices.push_back(left); };
+    r.add(*host.core);
+    EXPECT_EQ(host.Paths(), TStrArray{dir + "here.txt"});
+    EXPECT_EQ(notices.size(), 1u);
+    if (notices.size() != 1u) continue;
+    EXPECT_EQ(notices[0].NotSearched, r.told);
+    EXPECT_EQ(notices[0].FirstNotSearched, r.first);
+    std::string why;
+    EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
+  }
+}
