@@ -671,12 +671,12 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
     }
     int64_t number = 0;
     if (!numbers.Next(number)) break;
+    ++xrefStreamRowsRead_;
     if (number > maxObjectNumber) {
       if (!numbers.Reachable()) break;
       if (!png) r += numbers.SkipRun();
       continue;
     }
-    ++xrefStreamRowsRead_;
     uint64_t f[3] = {0, 0, 0};
     const uint8_t *p = fields;
     for (int k = 0; k < 3; ++k) {

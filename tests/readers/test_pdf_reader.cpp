@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace ombrix;
 namespace fs = std::filesystem;
@@ -561,16 +562,36 @@ TEST(PdfReader, PackedRowsUpToTheirBoundAreAllKept) {
 // Millions of free rows whose Index lists them in two pairs, the first
 // running far past the object numbers, in one stream and in a Prev chain:
 // every row numbered within the object numbers is read, the last pair's
-// too, and none past them.
+// too; of the rows past them only the first is taken, and the rest of its
+// pair passed over. Where no later pair is within the object numbers, the
+// stream ends at that first row; where one is, its rows are kept.
 TEST(PdfReader, RowsAreReadUpToTheObjectNumbersLimit) {
   constexpr size_t kNumbers = size_t{8388607} + 1;
   for (const hostilepdf::TIndexPairsShape &c : hostilepdf::kIndexPairsShapes) {
     const std::string bytes = hostilepdf::IndexPairsPDF(c.sections, c.rows);
     TDocumentInfoPDF pdf(WriteTemp(c.name, bytes));
     EXPECT_EQ(pdf.InflatedBytes(), size_t(c.sections) * c.rows) << c.name;
-    EXPECT_EQ(pdf.XRefStreamRowsRead(), size_t(c.sections) * (std::min(c.rows - 1, kNumbers) + 1)) << c.name;
+    const size_t pastTheLimit = c.rows - 1 > kNumbers ? 1 : 0;
+    EXPECT_EQ(pdf.XRefStreamRowsRead(), size_t(c.sections) * (std::min(c.rows - 1, kNumbers) + pastTheLimit + 1))
+        << c.name;
     EXPECT_EQ(pdf.XRefTable().size(), size_t(c.sections)) << c.name; // the streams' own objects
     EXPECT_EQ(pdf.PageCount(), 0) << c.name;
+  }
+  // A hundred rows of plain objects at offset 9, numbered across the limit.
+  std::string rows;
+  for (int k = 0; k < 100; ++k) rows += std::string("\1\0\x09\0", 4);
+  const struct {
+    const char *index;
+    size_t read;
+    std::vector<int32_t> kept;
+  } cases[] = {{"/Index [8388600 100]", 9, {8388600, 8388607}},
+               {"/Index [8388600 95 9000000 5]", 9, {8388600, 8388607}},
+               {"/Index [8388600 95 3 2]", 11, {8388600, 8388607, 3, 4}}};
+  for (const auto &c : cases) {
+    TDocumentInfoPDF pdf(WriteTemp("xs-limit.pdf", XRefStreamPDF(std::string("/W [1 2 1] ") + c.index, Deflate(rows), 0x20)));
+    EXPECT_EQ(pdf.XRefStreamRowsRead(), c.read) << c.index;
+    for (int32_t number : c.kept) EXPECT_TRUE(pdf.XRefTable().Find(number)) << c.index << " " << number;
+    EXPECT_FALSE(pdf.XRefTable().Find(8388608)) << c.index;
   }
 }
 
