@@ -77,6 +77,16 @@ std::string FormatRatio(int32_t a, int32_t b, int32_t mode, bool largerFirst, st
                         const TNumberFormat &format);
 std::string FormatRatio(int32_t a, int32_t b, int32_t mode, bool largerFirst, std::string_view separator);
 
+// The value of one decimal digit; -1 for any other byte.
+constexpr int DecimalDigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+// The value of one hexadecimal digit (either case); -1 for any other byte.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Bijective base 26 (1 -> A, 27 -> AA); empty below 1.
 std::string ColumnIndexToLetters(int64_t n, bool upperCase);
 // One or two letters for 1 to 702; empty outside that range.

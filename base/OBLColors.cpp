@@ -1,6 +1,7 @@
 #include "base/OBLColors.h"
 
 #include "base/OBLBasic.h"
+#include "base/OBLBasicNumbers.h"
 #include "base/OBLUnicode.h"
 #include "base/OBLUnicodeShown.h"
 
@@ -18,20 +19,13 @@ std::string WithoutHashes(std::string_view text) {
   return s;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 } // namespace
 
 bool IsHexColorText(std::string_view text) {
   const std::string s = WithoutHashes(text);
   if (s.size() != 6) return false;
   for (char c : s)
-    if (HexValue(c) < 0) return false;
+    if (HexDigitValue(c) < 0) return false;
   return true;
 }
 
@@ -51,7 +45,7 @@ TColor HexTextToColor(std::string_view text) {
   const std::string s = WithoutHashes(text);
   TColor color = 0;
   for (int channel = 0; channel < 3; ++channel) {
-    const unsigned v = static_cast<unsigned>(HexValue(s[2 * channel]) * 16 + HexValue(s[2 * channel + 1]));
+    const unsigned v = static_cast<unsigned>(HexDigitValue(s[2 * channel]) * 16 + HexDigitValue(s[2 * channel + 1]));
     color |= v << (8 * channel);
   }
   return color;

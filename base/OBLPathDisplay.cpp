@@ -1,5 +1,6 @@
 #include "base/OBLPathDisplay.h"
 
+#include "base/OBLBasicNumbers.h"
 #include "base/OBLBasicSplit.h"
 #include "base/OBLBasicStrings.h"
 #include "base/OBLBasicTypes.h"
@@ -47,17 +48,11 @@ std::string ShortComponent(const std::string &part) {
 
 // udev writes bytes outside its safe set as "\xHH" in the link names.
 std::string DecodeUdevName(std::string_view name) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   std::string out;
   for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && hex(name[i + 2]) >= 0 &&
-        hex(name[i + 3]) >= 0) {
-      out += char(hex(name[i + 2]) * 16 + hex(name[i + 3]));
+    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && HexDigitValue(name[i + 2]) >= 0 &&
+        HexDigitValue(name[i + 3]) >= 0) {
+      out += char(HexDigitValue(name[i + 2]) * 16 + HexDigitValue(name[i + 3]));
       i += 3;
     } else {
       out += name[i];

@@ -2,6 +2,8 @@
 
 #include "readers/OBLCharacterReferencesData.h"
 
+#include "base/OBLBasicNumbers.h"
+
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -19,14 +21,6 @@ constexpr size_t kLongestName = 8;
 constexpr std::string_view kCDataOpen = "<![CDATA[", kCDataClose = "]]>";
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-int DigitValue(char c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (!hex) return -1;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The character a name stands for, or 0 when it names none.
 char32_t NamedCharacter(std::string_view name, TReferenceNames names) {
@@ -54,7 +48,7 @@ size_t ReadReference(std::string_view text, TReferenceNames names, char32_t &cha
     const size_t digits = i;
     // Past 10FFFF the value stops growing: any number of digits is read.
     uint32_t value = 0;
-    for (int d; i < text.size() && (d = DigitValue(text[i], hex)) >= 0; ++i)
+    for (int d; i < text.size() && (d = hex ? HexDigitValue(text[i]) : DecimalDigitValue(text[i])) >= 0; ++i)
       if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + uint32_t(d);
     if (i == digits || i >= text.size() || text[i] != ';') return 0;
     const bool isCharacter = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
