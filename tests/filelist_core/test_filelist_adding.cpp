@@ -1124,3 +1124,17 @@ TEST(FileListAdding, APathWithANulByteMakesNoEntryAndIsTold) {
     EXPECT_TRUE(host.core->IsConsistent(&why)) << why;
   }
 }
+
+// A path list opened by a name with a NUL is not the list its first part
+// names: nothing of that list is added.
+TEST(FileListAdding, APathListNamedWithANulByteIsNotRead) {
+  const std::string dir = TestFolder("nullist");
+  Touch(dir + "here.txt", "here");
+  Touch(dir + "list.txt", dir + "here.txt\n");
+  CoreHost plain;
+  EXPECT_TRUE(plain.core->ImportFileList(dir + "list.txt", true));
+  EXPECT_EQ(plain.Paths(), TStrArray{dir + "here.txt"});
+  CoreHost host;
+  EXPECT_FALSE(host.core->ImportFileList(dir + "list.txt" + std::string(1, '\0') + "x", true));
+  EXPECT_EQ(host.core->ItemCount(), 0);
+}
