@@ -677,6 +677,7 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
       if (!png) r += numbers.SkipRun();
       continue;
     }
+    if (t.w[0] == 1 && fields[0] == 0) continue; // a free row keeps nothing
     uint64_t f[3] = {0, 0, 0};
     const uint8_t *p = fields;
     for (int k = 0; k < 3; ++k) {
