@@ -15,11 +15,11 @@ enum class TReferenceNames : uint8_t {
 };
 
 // Every reference of the text decoded, once, left to right: "&#38;amp;"
-// gives "&amp;". Names and the "x" of "&#x" compare exactly ("&AMP;" names
-// nothing); a reference ends in ";". One that names nothing ("&unknown;",
-// "&amp" without its ";", "&;", "&#;") stays as written; one whose number is
-// no character (0, a surrogate D800 to DFFF, above 10FFFF, however many
-// digits) gives U+FFFD. Decoding is done in the text's own room, and a text
+// gives "&amp;". Names compare exactly ("&AMP;" names nothing), while a
+// hexadecimal number may begin "&#x" or "&#X"; a reference ends in ";".
+// One that names nothing ("&unknown;", "&amp" without its ";", "&;", "&#;")
+// stays as written; one whose number is no character (0, a surrogate D800
+// to DFFF, above 10FFFF, however many digits) gives U+FFFD. Decoding is done in the text's own room, and a text
 // without "&" comes back as it is, its room untouched.
 std::string DecodeCharacterReferences(std::string text, TReferenceNames names);
 

@@ -200,47 +200,101 @@ std::string UnescapeLiteral(std::string_view s) {
 }
 
 // The object numbers of a cross-reference stream's rows, taken from its
-// Index pairs as the rows go: one pair, or none (0 on), numbers every row on
-// from its first number; with several pairs the rows end with the last one.
-// Numbers past limit name no object: Reachable tells whether a later row can
-// still be numbered within it, and RunLeft how many rows the current pair
-// still numbers (all of them past the limit once one is).
+// Index pairs as runs of consecutive numbers: one pair, or none (0 on),
+// numbers every row on from its first number in one run without end; with
+// several pairs the rows end with the last one, and a pair that counts no
+// rows numbers none. Reachable tells whether a pair after the current run
+// still holds a number within limit.
 class TXRefRowNumbers {
 public:
   TXRefRowNumbers(const TIntArray &index, int64_t limit)
       : index_(index), paired_(index.size() > 2 && index.size() % 2 == 0) {
-    if (index.size() == 2) next_ = index[0];
     if (paired_)
       for (size_t k = 0; k < index.size(); k += 2)
         if (index[k + 1] > 0 && index[k] <= limit && int64_t(index[k]) + index[k + 1] > 0) reachableEnd_ = k + 2;
   }
-  bool Next(int64_t &number) {
-    while (paired_ && left_ == 0) {
-      if (pair_ + 1 >= index_.size()) return false;
-      next_ = index_[pair_];
-      left_ = std::max<int64_t>(index_[pair_ + 1], 0);
-      pair_ += 2;
+  bool NextRun(int64_t &first, size_t &count) {
+    if (!paired_) {
+      if (pair_ > 0) return false;
+      pair_ = 2;
+      first = index_.size() == 2 ? index_[0] : 0;
+      count = std::numeric_limits<size_t>::max();
+      return true;
     }
-    if (paired_) --left_;
-    number = next_++;
-    return true;
+    for (; pair_ + 1 < index_.size(); pair_ += 2)
+      if (index_[pair_ + 1] > 0) {
+        first = index_[pair_];
+        count = size_t(index_[pair_ + 1]);
+        pair_ += 2;
+        return true;
+      }
+    return false;
   }
   // After a number past the limit: whether a later pair holds a number within it.
   bool Reachable() const { return paired_ && pair_ < reachableEnd_; }
-  // Passes over the rest of the current pair; how many rows that was.
-  size_t SkipRun() {
-    const auto skipped = static_cast<size_t>(left_);
-    next_ += left_;
-    left_ = 0;
-    return skipped;
-  }
 
 private:
   const TIntArray &index_;
   const bool paired_;
   size_t pair_ = 0, reachableEnd_ = 0;
-  int64_t next_ = 0, left_ = 0;
 };
+
+// Undoes a PNG predictor on one row's fields in place; up is the row above,
+// already undone (zeros for the first row). Filter types past 4 predict nothing.
+void UndoPNGPredictor(uint8_t filter, uint8_t *fields, const uint8_t *up, size_t n) {
+  switch (filter) {
+  case 1:
+    for (size_t i = 1; i < n; ++i) fields[i] = uint8_t(fields[i] + fields[i - 1]);
+    break;
+  case 2:
+    for (size_t i = 0; i < n; ++i) fields[i] = uint8_t(fields[i] + up[i]);
+    break;
+  case 3:
+    fields[0] = uint8_t(fields[0] + up[0] / 2);
+    for (size_t i = 1; i < n; ++i) fields[i] = uint8_t(fields[i] + (fields[i - 1] + up[i]) / 2);
+    break;
+  case 4:
+    fields[0] = uint8_t(fields[0] + up[0]); // with no left neighbours, Paeth picks the byte above
+    for (size_t i = 1; i < n; ++i) {
+      const int left = fields[i - 1], above = up[i], aboveLeft = up[i - 1];
+      const int pa = std::abs(above - aboveLeft), pb = std::abs(left - aboveLeft),
+                pc = std::abs(left + above - 2 * aboveLeft);
+      fields[i] = uint8_t(fields[i] + ((pa <= pb && pa <= pc) ? left : (pb <= pc ? above : aboveLeft)));
+    }
+    break;
+  default: break;
+  }
+}
+
+// A big-endian field of up to four bytes; a wider one reads as 0.
+uint64_t RowField(const uint8_t *p, int32_t w) {
+  uint64_t v = 0;
+  if (w >= 1 && w <= 4)
+    for (int32_t b = 0; b < w; ++b) v = v << 8 | p[b];
+  return v;
+}
+
+// Whether a stream dictionary names a filter: then its data is what the
+// filter made; without one it is the data as written.
+bool NamesFilter(std::string_view dict) {
+  for (size_t at = dict.find("/Filter"); at != std::string_view::npos; at = dict.find("/Filter", at + 7)) {
+    const size_t next = at + 7;
+    if (next >= dict.size()) return true;
+    const char c = dict[next];
+    if (c == ' ' || c == '/' || c == '[' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '(' ||
+        c == '<')
+      return true;
+  }
+  return false;
+}
+
+// A zlib header (deflate, no preset dictionary, which a PDF never uses) at
+// the front of a stream's data.
+bool StartsZlibStream(std::string_view data) {
+  if (data.size() < 2) return false;
+  const auto cmf = uint8_t(data[0]), flg = uint8_t(data[1]);
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && (cmf * 256 + flg) % 31 == 0;
+}
 
 } // namespace
 
@@ -253,9 +307,11 @@ struct TDocumentInfoPDF::TObjectStream {
   std::vector<std::pair<uint32_t, uint32_t>> objects; // in header order
   std::vector<uint32_t> byNumber;                     // indices into objects, by object number
   std::vector<uint32_t> offsets;                      // distinct offsets, ascending
+  bool asWritten = false; // no filter: its objects stand in the file's bytes
 
   void Clear() {
     data = {};
+    asWritten = false;
     first = 0;
     objects.clear();
     byNumber.clear();
@@ -360,7 +416,7 @@ void TDocumentInfoPDF::Clear() {
   metaApplication_.clear();
   metaCreatedWith_.clear();
   pdfVersion_.clear();
-  fileSize_ = 0;
+  SetFileSize(0);
   plainEntries_ = packedEntries_ = 0;
   ReleaseRoom();
 }
@@ -388,7 +444,7 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName, const std::atom
 bool TDocumentInfoPDF::Load(const std::string &fileName) {
   TFileReader reader;
   if (!reader.Open(fileName)) return false;
-  fileSize_ = reader.Size();
+  SetFileSize(reader.Size());
   inflateBudget_ = InflateBudget(fileSize_);
   // Object streams do not overlap, so the page count reads each of them once
   // and the Info dictionary and the catalog a second time at most.
@@ -591,8 +647,11 @@ void TDocumentInfoPDF::AddStreamEntry(int64_t objectNumber, int64_t streamNumber
 // deflated header pair and its deflated text: the densest sound files hold
 // one in ten or more bytes, and the packed entries have a bound of their
 // own, four bytes each.
-size_t TDocumentInfoPDF::MaxPlainEntries() const { return static_cast<size_t>(fileSize_ / 16) + 64; }
-size_t TDocumentInfoPDF::MaxPackedEntries() const { return static_cast<size_t>(fileSize_ / 4) + 64; }
+void TDocumentInfoPDF::SetFileSize(int64_t size) {
+  fileSize_ = size;
+  maxPlainEntries_ = static_cast<size_t>(std::max<int64_t>(size, 0) / 16) + 64;
+  maxPackedEntries_ = static_cast<size_t>(std::max<int64_t>(size, 0) / 4) + 64;
+}
 size_t TDocumentInfoPDF::KeepableEntries() const {
   return (MaxPlainEntries() - std::min(plainEntries_, MaxPlainEntries())) +
          (MaxPackedEntries() - std::min(packedEntries_, MaxPackedEntries()));
@@ -623,7 +682,7 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   streamNumber_ = 0;
   streamValid_ = false;
   size_t size = 0;
-  if (!InflateStream(text, keyword, t.length, size) || t.w.size() != 3) return t.prev;
+  if (!ReadStreamData(text, keyword, t.length, NamesFilter(dict), size) || t.w.size() != 3) return t.prev;
   size_t fieldBytes = 0;
   for (int32_t w : t.w) {
     if (w < 0 || w > 8) return t.prev;
@@ -631,89 +690,150 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   }
   // PNG predictors put a filter-type byte in front of every row; without a
   // predictor the rows are the bare fields.
-  bool png = t.predictor >= 10 && t.predictor <= 15;
+  const bool png = t.predictor >= 10 && t.predictor <= 15;
   if (!png && t.predictor > 1) return t.prev; // TIFF or unknown predictors
-  size_t rowLength = fieldBytes + (png ? 1 : 0);
+  const size_t rowLength = fieldBytes + (png ? 1 : 0);
   if (rowLength == 0 || size % rowLength != 0) return t.prev;
-  // Every row is read that the inflated stream holds (so a live row after
-  // millions of free ones still counts) up to the table's bounds; a row
-  // that keeps nothing costs no memory, and the rows past the object-number
-  // limit are passed over unread where no predictor ties one row to the
-  // next, or end the stream where no later row can be within it.
   const size_t rows = size / rowLength;
+  if (KeepableEntries() == 0) return t.prev;
   table_.Reserve(std::min(rows, KeepableEntries()), MaxPlainEntries() + MaxPackedEntries());
-  TXRefRowNumbers numbers(t.index, maxObjectNumber);
-
-  auto *bytes = reinterpret_cast<uint8_t *>(room_.data());
-  std::vector<uint8_t> prior(fieldBytes, 0);
-  for (size_t r = 0; r < rows; ++r) {
-    uint8_t *row = bytes + r * rowLength;
-    uint8_t *fields = png ? row + 1 : row;
-    if (png) {
-      uint8_t filter = row[0];
-      for (size_t i = 0; i < fieldBytes; ++i) {
-        uint8_t left = i > 0 ? fields[i - 1] : 0, up = prior[i], upLeft = i > 0 ? prior[i - 1] : 0;
-        int pred = 0;
-        switch (filter) {
-        case 1: pred = left; break;
-        case 2: pred = up; break;
-        case 3: pred = (left + up) / 2; break;
-        case 4: {
-          int p = left + up - upLeft, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-          pred = (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : upLeft);
-          break;
-        }
-        default: break;
-        }
-        fields[i] = static_cast<uint8_t>(fields[i] + pred);
-      }
-      std::copy(fields, fields + fieldBytes, prior.begin());
-    }
-    int64_t number = 0;
-    if (!numbers.Next(number)) break;
-    ++xrefStreamRowsRead_;
-    if (number > maxObjectNumber) {
-      if (!numbers.Reachable()) break;
-      if (!png) r += numbers.SkipRun();
-      continue;
-    }
-    if (t.w[0] == 1 && fields[0] == 0) continue; // a free row keeps nothing
-    uint64_t f[3] = {0, 0, 0};
-    const uint8_t *p = fields;
-    for (int k = 0; k < 3; ++k) {
-      int32_t w = t.w[size_t(k)];
-      if (w >= 1 && w <= 4)
-        for (int32_t b = 0; b < w; ++b) f[k] = f[k] << 8 | p[b];
-      p += w;
-    }
-    uint64_t type = t.w[0] == 0 ? 1 : f[0]; // no type field means type 1
-    const size_t kept = table_.size();
-    if (type == 1)
-      AddXRefEntry(number, int64_t(f[1]));
-    else if (type == 2)
-      AddStreamEntry(number, int64_t(f[1]), int64_t(f[2]));
-    if (table_.size() != kept && KeepableEntries() == 0) break;
-  }
+  ReadXRefRows(t, reinterpret_cast<uint8_t *>(room_.data()), rows, rowLength, png);
   return t.prev;
 }
 
-bool TDocumentInfoPDF::InflateStream(std::string_view text, size_t streamKeyword, int64_t length, size_t &size) {
+// Every row is read that the inflated stream holds (so a live row after
+// millions of free ones still counts) up to the table's bounds. A row that
+// can keep nothing (free, of a type whose bound is reached, of a number a
+// newer section defines or past the object-number limit) costs a few
+// instructions and no memory: without a predictor such rows are passed over
+// by their type byte alone, and the rows past the limit unread, or the
+// stream ends there where no later row can be within it. Under a PNG
+// predictor every row is undone, as the next one needs it.
+void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_t rows, size_t rowLength, bool png) {
+  const int32_t w0 = t.w[0], w1 = t.w[1], w2 = t.w[2];
+  const size_t fieldsAt = png ? 1 : 0, fieldBytes = rowLength - fieldsAt;
+  // Which types a row may still keep; no type field means type 1, and a
+  // type wider than four bytes reads as 0.
+  bool keepPlain = false, keepPacked = false;
+  auto updateKeep = [&] {
+    keepPlain = plainEntries_ < MaxPlainEntries();
+    keepPacked = packedEntries_ < MaxPackedEntries();
+    return keepPlain || keepPacked;
+  };
+  updateKeep();
+  // Takes one row's undone fields; false once the table can keep no more.
+  auto take = [&](const uint8_t *fields, int64_t number) {
+    const uint64_t type = w0 == 0 ? 1 : RowField(fields, w0);
+    if (type == 1 && keepPlain) {
+      const size_t before = plainEntries_;
+      AddXRefEntry(number, int64_t(RowField(fields + w0, w1)));
+      if (plainEntries_ != before) return updateKeep();
+    } else if (type == 2 && keepPacked) {
+      const size_t before = packedEntries_;
+      AddStreamEntry(number, int64_t(RowField(fields + w0, w1)), int64_t(RowField(fields + w0 + w1, w2)));
+      if (packedEntries_ != before) return updateKeep();
+    }
+    return true;
+  };
+  static const uint8_t kNoRowAbove[24] = {};
+  const uint8_t *above = kNoRowAbove;
+  // Undoes the predictor of rows [from, to).
+  auto undo = [&](size_t from, size_t to) {
+    for (size_t r = from; r < to; ++r) {
+      uint8_t *row = bytes + r * rowLength;
+      UndoPNGPredictor(row[0], row + 1, above, fieldBytes);
+      above = row + 1;
+    }
+  };
+
+  TXRefRowNumbers numbers(t.index, maxObjectNumber);
+  int64_t first = 0;
+  size_t count = 0;
+  for (size_t r = 0; r < rows && numbers.NextRun(first, count);) {
+    const size_t n = std::min(count, rows - r);
+    const size_t within =
+        first > maxObjectNumber ? 0 : size_t(std::min<uint64_t>(n, uint64_t(maxObjectNumber - first) + 1));
+    const size_t end = r + within;
+    if (png) {
+      for (; r < end; ++r) {
+        undo(r, r + 1);
+        ++xrefStreamRowsRead_;
+        if (!take(above, first + int64_t(r - (end - within)))) return;
+      }
+    } else if ((w0 == 0 && !keepPlain) || w0 > 4) {
+      // No row of this run can keep anything.
+      xrefStreamRowsRead_ += within;
+      r = end;
+    } else {
+      const size_t runStart = r;
+      while (r < end) {
+        if (w0 == 1) {
+          // Rows whose type can keep nothing, by their type byte alone.
+          const uint8_t *p = bytes + r * rowLength;
+          while (r < end && !((*p == 1 && keepPlain) || (*p == 2 && keepPacked))) {
+            ++r;
+            p += rowLength;
+          }
+          if (r == end) break;
+        }
+        const int64_t number = first + int64_t(r - runStart);
+        const uint8_t *fields = bytes + r * rowLength;
+        ++r;
+        if (!take(fields, number)) {
+          xrefStreamRowsRead_ += r - runStart;
+          return;
+        }
+        if (w0 == 0 && !keepPlain) r = end;
+      }
+      xrefStreamRowsRead_ += within;
+    }
+    if (within == n) continue;
+    // The rows past the limit: the first is read; the rest of the run can
+    // keep nothing, but under a predictor the rows after it need them undone.
+    ++xrefStreamRowsRead_;
+    if (!numbers.Reachable()) return;
+    if (png) {
+      undo(r, r + (n - within));
+      xrefStreamRowsRead_ += n - within - 1;
+    }
+    r += n - within;
+  }
+}
+
+size_t TDocumentInfoPDF::StreamDataStart(std::string_view text, size_t streamKeyword) {
+  const size_t start = streamKeyword + 6;
+  return start + (text.substr(start, 2) == "\r\n" ? 2 : 1);
+}
+
+bool TDocumentInfoPDF::ReadStreamData(std::string_view text, size_t streamKeyword, int64_t length, bool filtered,
+                                      size_t &size, bool *asWritten) {
   size = 0;
+  if (asWritten) *asWritten = false;
   if (length < 1) return false;
-  size_t start = streamKeyword + 6;
-  if (start + 1 < text.size() && text[start] == '\r' && text[start + 1] == '\n')
-    start += 2;
-  else
-    start += 1;
+  const size_t start = StreamDataStart(text, streamKeyword);
   if (start >= text.size()) return false;
   // Never copy more than the file really holds after the keyword.
   size_t count = static_cast<size_t>(std::min<int64_t>(length, int64_t(text.size() - start)));
   // One budget for the whole file: a Prev chain of sections sharing one
   // deflated run would inflate it once per section otherwise.
   if (inflateBudget_ == 0) return false;
+  const size_t cap = std::min(inflateBudget_, kMaxStreamBytes);
+  const std::string_view data = text.substr(start, count);
+  // A stream that names no filter holds its data as written. Streams that
+  // name none but inflate have been read as zlib streams all along, and
+  // still are.
+  if (!filtered && !StartsZlibStream(data)) {
+    if (count < static_cast<uint64_t>(length) || count > cap) return false;
+    room_.resize(count);
+    std::memcpy(room_.data(), data.data(), count);
+    size = count;
+    if (asWritten) *asWritten = true;
+    inflatedBytes_ += count;
+    inflateBudget_ -= count;
+    return true;
+  }
   size_t inflated = 0;
-  const bool whole = InflateIntoRoom(text.data() + start, count, std::min(inflateBudget_, kMaxStreamBytes), room_,
-                                     size, &inflated);
+  const bool whole = InflateIntoRoom(data.data(), count, cap, room_, size, &inflated);
   inflatedBytes_ += inflated;
   inflateBudget_ -= std::min(inflateBudget_, inflated);
   return whole;
@@ -821,18 +941,23 @@ const TDocumentInfoPDF::TObjectStream *TDocumentInfoPDF::LoadObjectStream(TFileR
   const int64_t first = DictNumber(dict, "First");
   if (count < 0 || first < 0) return nullptr;
   if (length < 1 || indirect) {
-    // An indirect length: the data runs up to "endstream"; inflating stops at
-    // the end of the compressed stream anyway.
-    size_t end = text.find("endstream", keyword + 6);
-    length = end == std::string::npos ? int64_t(text.size()) : int64_t(end);
+    // An indirect length: the data runs up to "endstream" (inflating stops
+    // at the end of the compressed stream anyway).
+    const size_t start = StreamDataStart(text, keyword);
+    const size_t end = text.find("endstream", keyword + 6);
+    length = end == std::string::npos || end < start ? int64_t(text.size()) : int64_t(end - start);
   }
   size_t size = 0;
-  if (!InflateStream(text, keyword, length, size) || static_cast<uint64_t>(first) > size) return nullptr;
+  bool asWritten = false;
+  if (!ReadStreamData(text, keyword, length, NamesFilter(dict), size, &asWritten) ||
+      static_cast<uint64_t>(first) > size)
+    return nullptr;
   // Kept from one stream to the next, with the room of its arrays.
   if (!stream_) stream_ = std::make_unique<TObjectStream>();
   TObjectStream *stream = stream_.get();
   stream->Clear();
   stream->data = std::string_view(room_.data(), size);
+  stream->asWritten = asWritten;
   stream->first = static_cast<size_t>(first);
   // The header holds N pairs of integers in front of First; a claimed N
   // larger than what is there reads only the pairs that are there.
@@ -901,7 +1026,8 @@ void TDocumentInfoPDF::CountPagesInObjectStreams(TFileReader &reader) {
     const TXRefEntry &row = table_[rows[r]];
     const bool newStream = r == 0 || row.Stream() != table_[rows[r - 1]].Stream();
     const TObjectStream *stream = LoadObjectStream(reader, row.Stream());
-    if (!stream) continue;
+    // The scan of the raw bytes counted the pages of a stream kept as written.
+    if (!stream || stream->asWritten) continue;
     if (newStream) seen.assign(stream->offsets.size(), false);
     size_t k = stream->Find(row.Number(), row.StreamIndex());
     if (k >= stream->objects.size()) continue;

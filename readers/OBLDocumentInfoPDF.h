@@ -162,14 +162,20 @@ private:
   int64_t ReadXRefSection(TFileReader &reader, int64_t offset);
   int64_t ReadXRefTable(std::string_view text);
   int64_t ReadXRefStream(int64_t offset, std::string_view text);
-  // Inflates into room_; false, with size 0, when the stream is not whole.
-  bool InflateStream(std::string_view text, size_t streamKeyword, int64_t length, size_t &size);
+  void ReadXRefRows(const TXRefTrailer &trailer, uint8_t *bytes, size_t rows, size_t rowLength, bool png);
+  static size_t StreamDataStart(std::string_view text, size_t streamKeyword);
+  // The stream's data into room_, inflated unless it names no filter and
+  // is no zlib stream (asWritten tells); false, with size 0, when it is not
+  // whole.
+  bool ReadStreamData(std::string_view text, size_t streamKeyword, int64_t length, bool filtered, size_t &size,
+                      bool *asWritten = nullptr);
   void AddXRefEntry(int64_t objectNumber, int64_t offset, bool isFree = false);
   void AddStreamEntry(int64_t objectNumber, int64_t streamNumber, int64_t index);
   void TakeInfoAndRoot(const TXRefTrailer &trailer);
   int32_t TableLength() const;
-  size_t MaxPlainEntries() const;
-  size_t MaxPackedEntries() const;
+  void SetFileSize(int64_t size);
+  size_t MaxPlainEntries() const { return maxPlainEntries_; }
+  size_t MaxPackedEntries() const { return maxPackedEntries_; }
   // Entries the table's bounds still let in.
   size_t KeepableEntries() const;
   bool Stopping() const { return stop_ && stop_->load(std::memory_order_relaxed); }
@@ -197,6 +203,7 @@ private:
   TXRefTable table_;
   int32_t infoObject_ = 0, rootObject_ = 0, metadataObject_ = 0;
   int64_t fileSize_ = 0;
+  size_t maxPlainEntries_ = 64, maxPackedEntries_ = 64;
   size_t sectionBudget_ = 0;
   size_t plainEntries_ = 0, packedEntries_ = 0; // of the table
   size_t xrefStreamRowsRead_ = 0;

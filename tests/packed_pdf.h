@@ -1,6 +1,7 @@
 #pragma once
 // Sound PDFs made at test time whose objects all sit in object streams, as
-// pdfTeX and qpdf write them: pages with link annotations, packed in the
+// pdfTeX and qpdf write them (or "qpdf --stream-data=uncompress" with their
+// data as written): pages with link annotations, packed in the
 // order they were made into streams of a given number of objects, the Info
 // dictionary made last, found through one cross-reference stream; a file
 // whose incremental update replaces the object stream of its pages; and
@@ -22,6 +23,7 @@ struct TShape {
   int perStream = 0; // objects in each object stream
   int level = 1;     // zlib's: the fastest for the big shapes, 9 for the densest files
   bool internal = false; // links to other pages of the file instead of to web pages
+  bool asWritten = false; // streams hold their data as written and name no filter
 };
 
 inline std::string Deflated(const std::string &raw, int level = 1) {
@@ -83,6 +85,7 @@ inline std::string PackedPDF(const TShape &shape) {
 
   // Objects 1 .. info go into the streams, numbered on from info + 1; the
   // cross-reference stream comes last.
+  const std::string filter = shape.asWritten ? " " : " /Filter /FlateDecode ";
   std::string s = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
   std::vector<size_t> streamAt;
   std::vector<std::pair<uint32_t, uint16_t>> where(objects.size()); // stream, index
@@ -95,11 +98,11 @@ inline std::string PackedPDF(const TShape &shape) {
       body += objects[o] + "\n";
       where[o] = {number, uint16_t(o - first)};
     }
-    const std::string data = Deflated(head + body, shape.level);
+    const std::string data = shape.asWritten ? head + body : Deflated(head + body, shape.level);
     streamAt.push_back(s.size());
     s += std::to_string(number) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(held) + " /First " +
-         std::to_string(head.size()) + " /Length " + std::to_string(data.size()) +
-         " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream\nendobj\n";
+         std::to_string(head.size()) + " /Length " + std::to_string(data.size()) + filter + ">>\nstream\n" + data +
+         "\nendstream\nendobj\n";
   }
   const size_t xrefNumber = info + 1 + streamAt.size();
   const size_t xrefAt = s.size();
@@ -114,10 +117,10 @@ inline std::string PackedPDF(const TShape &shape) {
   for (size_t o = 1; o < objects.size(); ++o) row(2, where[o].first, where[o].second);
   for (size_t at : streamAt) row(1, uint32_t(at), 0);
   row(1, uint32_t(xrefAt), 0);
-  const std::string packed = Deflated(rows, shape.level);
+  const std::string packed = shape.asWritten ? rows : Deflated(rows, shape.level);
   s += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1) +
        " /W [1 4 2] /Root " + std::to_string(catalog) + " 0 R /Info " + std::to_string(info) + " 0 R /Length " +
-       std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed +
+       std::to_string(packed.size()) + filter + ">>\nstream\n" + packed +
        "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
   return s;
 }

@@ -50,6 +50,8 @@ TEST(CharacterReferences, DecodesOnceAndLeavesWhatNamesNothing) {
       {"&#x0;&#xD800;&#xDFFF;&#55296;", fffd + fffd + fffd + fffd, fffd + fffd + fffd + fffd},
       {"&#x110000;&#1114112;", fffd + fffd, fffd + fffd},
       {"&#99999999999;&#xFFFFFFFFFFFFFFFFFFFF;", fffd + fffd, fffd + fffd},
+      // Numbers that wrap past 32 bits to 65 ("A") still name no character.
+      {"&#4294967361;&#x100000041;&#18446744073709551681;", fffd + fffd + fffd, fffd + fffd + fffd},
       // Names nothing: as written.
       {"&unknown; &amp &; &#; &#x; &# ; &#x41 &#12a; &#xG; &", "&unknown; &amp &; &#; &#x; &# ; &#x41 &#12a; &#xG; &",
        "&unknown; &amp &; &#; &#x; &# ; &#x41 &#12a; &#xG; &"},

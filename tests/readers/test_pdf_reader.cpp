@@ -614,6 +614,104 @@ TEST(PdfReader, IndexPairsThatAllCountNothingNumberNoRows) {
   EXPECT_FALSE(pdf.XRefTable().Find(0));
 }
 
+// A stream that names no filter holds its rows as written, as exiftool
+// writes an update's cross-reference stream; one that names a filter, or
+// names none but is a zlib stream (as files have been read all along), is
+// inflated. Rows point at offsets 9 and 0x10 of objects 3 and 4.
+TEST(PdfReader, StreamsThatNameNoFilterAreReadAsWritten) {
+  const std::string rows = std::string("\1\0\x09\0\1\0\x10\0", 8);
+  // The same rows under PNG's Up predictor, each after a filter byte of 2.
+  const std::string upRows = std::string("\2\1\0\x09\0\2\0\0\x07\0", 10);
+  const std::string wide = std::string("\0\0\0\x09\0\0\0\0\0\x10\0\0", 12); // no type field: type 1
+  const struct {
+    const char *name;
+    std::string dict;
+    std::string data;
+    bool read;
+  } cases[] = {
+      {"as-written", "/W [1 2 1] /Index [3 2]", rows, true},
+      {"as-written-up", "/W [1 2 1] /Index [3 2] /DecodeParms << /Predictor 12 /Columns 4 >>", upRows, true},
+      {"as-written-no-type", "/W [0 4 2] /Index [3 2]", wide, true},
+      {"deflated-no-filter", "/W [1 2 1] /Index [3 2]", Deflate(rows), true},
+      {"deflated-no-type", "/W [0 4 2] /Index [3 2] /Filter /FlateDecode", Deflate(wide), true},
+      {"deflated", "/W [1 2 1] /Index [3 2] /Filter /FlateDecode", Deflate(rows), true},
+      {"deflated-array", "/W [1 2 1] /Index [3 2] /Filter[/FlateDecode]", Deflate(rows), true},
+      // A filter named but the rows as written: nothing inflates.
+      {"named-not-deflated", "/W [1 2 1] /Index [3 2] /Filter /FlateDecode", rows, false},
+      {"named-array-not-deflated", "/W [1 2 1] /Index [3 2] /Filter[/FlateDecode]", rows, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDocumentInfoPDF pdf(WriteTemp(std::string("xs-") + c.name + ".pdf", XRefStreamPDF(c.dict, c.data, 0x20)));
+    const TXRefEntry *three = pdf.XRefTable().Find(3), *four = pdf.XRefTable().Find(4);
+    ASSERT_EQ(three != nullptr, c.read);
+    ASSERT_EQ(four != nullptr, c.read);
+    if (c.read) {
+      EXPECT_EQ(three->Offset(), 9);
+      EXPECT_EQ(four->Offset(), 0x10);
+    }
+  }
+  // Rows as written whose Length claims more than the file holds, or a row
+  // less than it holds, are not whole: nothing is read.
+  for (int64_t length : {int64_t(rows.size()) + 100, int64_t(rows.size()) - 1}) {
+    std::string body = XRefStreamPDF("/W [1 2 1] /Index [3 2]", rows, 0x20);
+    const size_t at = body.find("/Length ") + 8;
+    body.replace(at, body.find(' ', at) - at, std::to_string(length));
+    TDocumentInfoPDF pdf(WriteTemp("xs-as-written-length.pdf", body));
+    EXPECT_FALSE(pdf.XRefTable().Find(3)) << length;
+  }
+}
+
+// A file whose object streams and cross-reference stream all hold their
+// data as written, as "qpdf --stream-data=uncompress" writes it: its values
+// read, and its pages count once though its page objects stand in the file's
+// own bytes too.
+TEST(PdfReader, ObjectStreamsAsWrittenCountTheirPagesOnce) {
+  for (const packedpdf::TShape &shape :
+       {packedpdf::TShape{30, 2, 10, 1, false, true}, packedpdf::TShape{250, 0, 100, 1, true, true}}) {
+    TDocumentInfoPDF pdf(WriteTemp("packed-as-written.pdf", packedpdf::PackedPDF(shape)));
+    EXPECT_EQ(pdf.PageCount(), shape.pages);
+    EXPECT_EQ(pdf.MetaTitle(), packedpdf::Title(shape));
+    EXPECT_EQ(pdf.MetaAuthor(), "Ada Lovelace");
+  }
+}
+
+// Rows numbered past the last object number are passed over exactly: the
+// rows after them, each unlike the others, keep their own offsets. Under a
+// predictor each row is undone from the one above, so the rows past the
+// limit are undone too; without one they are passed over unread.
+TEST(PdfReader, RowsPastTheLimitArePassedOverExactly) {
+  // Ten rows from 8388600 on (the last two past the limit), then objects 3
+  // and 4; row k points at offset 0x10 + k.
+  std::string rows, upRows;
+  uint8_t above[4] = {0, 0, 0, 0};
+  for (int k = 0; k < 12; ++k) {
+    const uint8_t row[4] = {1, 0, uint8_t(0x10 + k), uint8_t(k)};
+    rows.append(reinterpret_cast<const char *>(row), 4);
+    upRows += char(2);
+    for (int i = 0; i < 4; ++i) upRows += char(uint8_t(row[i] - above[i]));
+    std::copy(row, row + 4, above);
+  }
+  const struct {
+    const char *dict;
+    std::string data;
+    size_t read; // the first row past the limit, and under a predictor all of them
+  } cases[] = {
+      {"/W [1 2 1] /Index [8388600 10 3 2]", rows, 8 + 1 + 2},
+      {"/W [1 2 1] /Index [8388600 10 3 2] /DecodeParms << /Predictor 12 /Columns 4 >>", upRows, 8 + 2 + 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.dict);
+    TDocumentInfoPDF pdf(WriteTemp("xs-past-the-limit.pdf", XRefStreamPDF(c.dict, Deflate(c.data), 0x20)));
+    EXPECT_EQ(pdf.XRefStreamRowsRead(), c.read);
+    for (int32_t number : {8388600, 8388607, 3, 4}) {
+      const TXRefEntry *entry = pdf.XRefTable().Find(number);
+      ASSERT_TRUE(entry) << number;
+      EXPECT_EQ(entry->Offset(), number < 10 ? 0x10 + 10 + (number - 3) : 0x10 + (number - 8388600)) << number;
+    }
+  }
+}
+
 namespace {
 std::atomic<bool> stopFlag{false};
 std::atomic<int> sectionsRead{0};

@@ -2,6 +2,7 @@
 // producers: LibreOffice, Ghostscript, qpdf rewrites of its output (classic table,
 // cross-reference stream, object streams, linearized), a hand-made incremental
 // update, and the PDFs that Debian packages install as documentation.
+#include "hostile_pdf.h"
 #include "packed_pdf.h"
 #include "readers/OBLDocumentInfoPDF.h"
 #include "test_util.h"
@@ -106,13 +107,15 @@ TEST(PdfReference, ObjectStreamsWrittenByQpdf) {
 
 // Sound files whose objects all sit in object streams, the Info dictionary
 // made last (3,000 pages in 34 KB, 4,500 streams, 66 MiB of objects in the
-// streams of a file of 9 MB, 102,000 objects in some 14 bytes each), and the
-// first one as qpdf packs it again: the pages and values that pdfinfo reads.
+// streams of a file of 9 MB, 102,000 objects in some 14 bytes each, streams
+// that hold their data as written), and the first one as qpdf packs it
+// again: the pages and values that pdfinfo reads.
 TEST(PdfReference, ManyPackedObjectsAsPdfinfoReadsThem) {
   OMBRIX_REQUIRE_TOOL("pdfinfo");
   OMBRIX_REQUIRE_TOOL("qpdf");
   const std::string dir = testutil::TestFolder("pdf");
-  const packedpdf::TShape shapes[] = {{3000, 0, 100}, {4500, 0, 1}, {10000, 30, 100}, {2000, 50, 1000, 9, true}};
+  const packedpdf::TShape shapes[] = {
+      {3000, 0, 100}, {4500, 0, 1}, {10000, 30, 100}, {2000, 50, 1000, 9, true}, {1000, 3, 100, 1, false, true}};
   for (const auto &shape : shapes) {
     const std::string path = dir + "packed-" + std::to_string(shape.pages) + ".pdf";
     testutil::WriteFile(path, packedpdf::PackedPDF(shape));
@@ -179,6 +182,47 @@ TEST(PdfReference, AnInfoDictionaryAfterManyFreeRowsIsRead) {
   }
   OMBRIX_REQUIRE_TOOL("pdfinfo");
   for (const std::string &path : paths) CompareWithPdfInfo(path);
+}
+
+// exiftool writes an edit as an incremental update whose cross-reference
+// stream names no filter. After the cross-reference streams of a file that
+// qpdf packed into object streams, the edited Info values read as pdfinfo
+// reads them, and an edited XMP title (with no Info dictionary) as exiftool
+// reads it; so do the values of a file whose streams qpdf wrote as they are.
+TEST(PdfReference, AnEditByExiftoolAfterCrossReferenceStreamsIsRead) {
+  OMBRIX_REQUIRE_TOOL("qpdf");
+  OMBRIX_REQUIRE_TOOL("exiftool");
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  const std::string dir = testutil::TestFolder("pdf");
+  auto packed = [&](const std::string &from, const std::string &name, const char *options) {
+    const std::string out = dir + name;
+    RunCommand("qpdf " + std::string(options) + " '" + from + "' '" + out + "' 2>/dev/null");
+    EXPECT_NE(testutil::ReadBytes(out).find("/Type /XRef"), std::string::npos) << name;
+    return out;
+  };
+  const std::string gs = std::string(OMBRIX_FIXTURES_DIR) + "/pdf/gs.pdf";
+  const std::string info = packed(gs, "exiftool-info.pdf", "--object-streams=generate");
+  RunCommand("exiftool -q -overwrite_original '-PDF:Title=Edited in Info' '-PDF:Author=Info Author' '" + info + "'");
+  {
+    TDocumentInfoPDF pdf(info);
+    EXPECT_EQ(pdf.MetaTitle(), "Edited in Info");
+    EXPECT_EQ(pdf.MetaAuthor(), "Info Author");
+    EXPECT_EQ(pdf.PageCount(), 3);
+  }
+  CompareWithPdfInfo(info);
+
+  const std::string source = dir + "exiftool-xmp-source.pdf";
+  testutil::WriteFile(source, hostilepdf::XmpPDF());
+  const std::string xmp = packed(source, "exiftool-xmp.pdf", "--object-streams=generate");
+  RunCommand("exiftool -q -overwrite_original '-XMP-dc:Title=XMP title <edited>' '" + xmp + "'");
+  {
+    TDocumentInfoPDF pdf(xmp);
+    EXPECT_EQ(pdf.MetaTitle(), "XMP title <edited>");
+    std::string theirs = RunCommand("exiftool -s3 -XMP-dc:Title '" + xmp + "'");
+    while (!theirs.empty() && theirs.back() == '\n') theirs.pop_back();
+    EXPECT_EQ(pdf.MetaTitle(), theirs);
+  }
+  CompareWithPdfInfo(packed(gs, "as-written.pdf", "--object-streams=generate --stream-data=uncompress"));
 }
 
 // Every PDF that Debian packages install as documentation, the gzipped ones
