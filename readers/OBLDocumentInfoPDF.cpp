@@ -768,11 +768,17 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
       const size_t runStart = r;
       while (r < end) {
         if (w0 == 1) {
-          // Rows whose type can keep nothing, by their type byte alone.
+          // Rows whose type can keep nothing, by their type byte alone; rows
+          // of that byte alone are searched as bytes.
           const uint8_t *p = bytes + r * rowLength;
-          while (r < end && !((*p == 1 && keepPlain) || (*p == 2 && keepPacked))) {
-            ++r;
-            p += rowLength;
+          if (rowLength == 1 && keepPlain != keepPacked) {
+            const void *hit = std::memchr(p, keepPlain ? 1 : 2, end - r);
+            r = hit ? size_t(static_cast<const uint8_t *>(hit) - bytes) : end;
+          } else {
+            while (r < end && !((*p == 1 && keepPlain) || (*p == 2 && keepPacked))) {
+              ++r;
+              p += rowLength;
+            }
           }
           if (r == end) break;
         }
