@@ -1161,9 +1161,39 @@ void TDocumentInfoPDF::ReadXMP(TFileReader &reader, int32_t objectNumber) {
                    "xmp:CreateDate", "xmp:ModifyDate"});
   dom.LoadFromString(Trim(std::string_view(text).substr(begin + 6, end - begin - 6)));
   // The tree keeps references as written; a value is decoded as it is taken.
+  auto valueOf = [](const TDOMNode *n) { return DecodeElementText(Trim(n->GetText(" ")), TReferenceNames::xml); };
+  // A list is read as exiftool reads it: an rdf:Alt gives its x-default entry
+  // (else its first), an rdf:Seq or rdf:Bag its non-empty entries in order
+  // joined with "; ". Each entry is its own text, so the line breaks and
+  // indents between entries enter no value; plain text reads whole.
   auto element = [&](std::string_view tag) {
-    TDOMNode *n = dom.GetElementByTag(tag);
-    return n ? DecodeElementText(Trim(n->GetText(" ")), TReferenceNames::xml) : std::string();
+    const TDOMNode *n = dom.GetElementByTag(tag);
+    if (!n) return std::string();
+    const TDOMNode *list = nullptr;
+    for (const TDOMNode *c : n->Children())
+      if (c->NodeType() == dntNode) {
+        list = c;
+        break;
+      }
+    const bool alt = list && list->TagName() == "rdf:Alt";
+    if (!list || (!alt && list->TagName() != "rdf:Seq" && list->TagName() != "rdf:Bag")) return valueOf(n);
+    const TDOMNode *first = nullptr;
+    std::string joined;
+    for (const TDOMNode *li : list->Children()) {
+      if (li->NodeType() != dntNode || li->TagName() != "rdf:li") continue;
+      if (!first) first = li;
+      if (alt) {
+        if (UTF8LowerCase(Trim(li->GetAttribute("xml:lang"))) == "x-default") return valueOf(li);
+        continue;
+      }
+      const std::string entry = valueOf(li);
+      if (entry.empty()) continue;
+      if (!joined.empty()) joined += "; ";
+      joined += entry;
+    }
+    // A container without entries reads as plain text.
+    if (!first) return valueOf(n);
+    return alt ? valueOf(first) : joined;
   };
   auto fill = [&](std::string &field, std::string_view tag) {
     if (field.empty()) field = element(tag);
