@@ -54,6 +54,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 namespace ombrix {
@@ -740,21 +741,40 @@ void Tprog::dragEnterEvent(QDragEnterEvent *event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void Tprog::dropEvent(QDropEvent *event) {
-  // The list's own bytes: a file URL's percent-encoded bytes are the path's,
-  // also where they are no UTF-8, which QUrl would turn into U+FFFD.
+namespace {
+
+// The local paths a drop names. The list's own bytes: a file URL's
+// percent-encoded bytes are the path's, also where they are no UTF-8, which
+// QUrl would turn into U+FFFD. They are read where Qt holds them: a list can
+// be as large as memory allows, and a copy would need as much again. They
+// are free again once the paths are taken from them.
+TStrArray DroppedPaths(const QMimeData &data) {
   static const QString kUriList = QStringLiteral("text/uri-list");
-  const QMimeData *data = event->mimeData();
-  TStrArray paths;
-  if (data->hasFormat(kUriList)) {
-    paths = PathsFromURIList(data->data(kUriList).toStdString());
-  } else {
-    for (const QUrl &url : data->urls())
-      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  if (data.hasFormat(kUriList)) {
+    const QByteArray list = data.data(kUriList);
+    return PathsFromURIList(std::string_view(list.constData(), static_cast<size_t>(list.size())));
   }
-  if (paths.empty()) return;
-  event->acceptProposedAction();
-  AddDroppedPaths(paths);
+  TStrArray paths;
+  for (const QUrl &url : data.urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  return paths;
+}
+
+} // namespace
+
+// A drop that memory cannot hold, as its bytes, its paths or its place in
+// the queue behind a search, is refused as a command is that memory ends:
+// the list stays as it was, and the user hears that memory ran out for
+// "Add Files". Memory that runs out while its entries are added stops the
+// adding as it stops any other.
+void Tprog::dropEvent(QDropEvent *event) {
+  const bool done = RunCommand(txAddFiles, [this, event] {
+    const TStrArray paths = DroppedPaths(*event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    AddDroppedPaths(paths);
+  });
+  if (!done) event->ignore();
 }
 
 void Tprog::AddDroppedPaths(const TStrArray &paths) { lv_files->Core().AddFileList(paths, true); }

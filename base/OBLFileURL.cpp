@@ -1,6 +1,7 @@
 #include "base/OBLFileURL.h"
 
 #include "base/OBLBasicNumbers.h"
+#include "base/OBLRoomCheck.h"
 
 namespace ombrix {
 
@@ -29,17 +30,31 @@ std::string_view Trimmed(std::string_view line) {
   return line;
 }
 
+// Whether a "%" with two hex digits begins at text[i].
+bool IsPercentEscape(std::string_view text, size_t i) {
+  return text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+         HexDigitValue(text[i + 2]) >= 0;
+}
+
+// Room for the decoded bytes and no more: a dropped list's paths are held
+// all at once, and each "%XX" takes three bytes of the list for one of the
+// path. The tests' room check is asked first (OBLRoomCheck.h).
 std::string PercentDecoded(std::string_view text) {
+  size_t escapes = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (IsPercentEscape(text, i)) {
+      ++escapes;
+      i += 2;
+    }
+  const size_t bytes = text.size() - 2 * escapes;
+  CheckArrayRoom(bytes);
   std::string out;
-  out.reserve(text.size());
+  out.reserve(bytes);
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = HexDigitValue(text[i + 1]), low = HexDigitValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
+    if (IsPercentEscape(text, i)) {
+      out.push_back(static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])));
+      i += 2;
+      continue;
     }
     out.push_back(text[i]);
   }

@@ -30,6 +30,8 @@ std::string FileURLFromPath(std::string_view path);
 // - nothing is refused here: a path that holds a NUL byte (raw or from %00)
 //   comes back as it is, and the file list tells it as a path it could not
 //   search.
+// The list is read where it lies; each path takes the room of its own bytes.
+// Memory that runs out throws std::bad_alloc: never a part of the list.
 TStrArray PathsFromURIList(std::string_view uriList);
 
 } // namespace ombrix

@@ -1,7 +1,8 @@
 #pragma once
 // The one place where tests refuse the room a command asks for, at any layer:
-// the list's arrays, the room it holds back, the room checks of outputs and a
-// copy's bytes for the clipboard all ask it before they allocate.
+// the list's arrays, the room it holds back, the room checks of outputs, a
+// copy's bytes for the clipboard and a drop's paths all ask it before they
+// allocate.
 #include <cstddef>
 
 namespace ombrix {

@@ -1,7 +1,7 @@
 #pragma once
 // Memory that runs out at a chosen place: the list arrays, the room held
-// back, the room checks of outputs and a copy's bytes for the clipboard all
-// ask ArrayRoomCheck first.
+// back, the room checks of outputs, a copy's bytes for the clipboard and a
+// drop's paths all ask ArrayRoomCheck first.
 #include "base/OBLRoomCheck.h"
 
 #include <new>

@@ -428,14 +428,16 @@ std::string TFileListCore::StillAddingQuestion() const {
 
 void TFileListCore::PostQueuedDrops() {
   // Runs from the event loop, after the handler that dropped has returned; a
-  // search still running then posts again when it ends.
+  // search still running then posts again when it ends. Outside any command
+  // of the user's: memory that runs out in the handlers the adding calls
+  // ends this command, not the program.
   QMetaObject::invokeMethod(
       this,
       [this] {
         if (IsSearching() || queuedDrops_.empty()) return;
         TStrArray queued;
         queued.swap(queuedDrops_);
-        AddFileList(queued, true);
+        RunCommand(texts_.AddFiles, [&] { AddFileList(queued, true); });
       },
       Qt::QueuedConnection);
 }

@@ -13,6 +13,7 @@
 #include "main_window_test.h"
 #include "qt_test_util.h"
 #include "recording_dialogs.h"
+#include "refuse_room.h"
 #include "test_util.h"
 #include "texts/SprResGlobal.h"
 #include "texts/SprTextIds.h"
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -153,6 +155,77 @@ TEST_F(Drops, AnotherProgramsURIListIsReadAsTheBytesOfItsPaths) {
   EXPECT_EQ(core.ItemCount(), 3);
   const TStrArray paths = Paths(core);
   EXPECT_EQ(std::count(paths.begin(), paths.end(), cafe), 1);
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
+}
+
+namespace {
+
+// A drop whose "text/uri-list" Qt cannot hold: its buffer is refused as Qt
+// refuses one, with std::bad_alloc (qBadAlloc).
+class TUnreadableURIList : public QMimeData {
+public:
+  QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+  bool hasFormat(const QString &format) const override { return format == QStringLiteral("text/uri-list"); }
+
+protected:
+  QVariant retrieveData(const QString &, QMetaType) const override { throw std::bad_alloc(); }
+};
+
+} // namespace
+
+// A drop that memory could not hold ended the program, and the list with it:
+// std::bad_alloc left the window's drop handler. Its bytes (Qt's buffer for
+// them) or its paths cannot be had here: the drop is refused, the list keeps
+// its entries, and the notice says that memory ran out for Add Files. The
+// window takes drops afterwards.
+TEST_F(Drops, ADropThatMemoryCannotHoldIsRefusedAndTheListStays) {
+  const TStrArray listed = MakeTextFiles(files_, "listed", 4, 10);
+  const TStrArray dropped = MakeTextFiles(files_, "dropped", 3, 10);
+  auto prog = std::make_unique<Tprog>(QStringList());
+  TFileListCore &core = prog->lv_files->Core();
+  prog->AddDroppedPaths(listed);
+  ASSERT_EQ(Paths(core), listed);
+  std::string list;
+  for (const std::string &path : dropped) list += FileURLFromPath(path) + "\r\n";
+  QMimeData readable;
+  readable.setData("text/uri-list", QByteArray::fromStdString(list));
+  TUnreadableURIList unreadable;
+  const std::string notice =
+      StrReplaceAll(TextTable[txMemoryRanOutSoThisCould], "<X>", TextTable[txAddFiles]);
+  const struct {
+    const char *what;
+    const QMimeData *data;
+    int refuse; // the room check refused (TRefuseRoom), 0: none
+  } rows[] = {
+      {"its bytes", &unreadable, 0},
+      {"its first path", &readable, 1},
+      {"its last path", &readable, 3},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    testutil::TRecordingDialogs dialogs;
+    const TScopedDialogProvider scoped(dialogs);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, r.data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(prog.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, r.data, Qt::LeftButton, Qt::NoModifier);
+    {
+      const TRefuseRoom room(r.refuse);
+      QApplication::sendEvent(prog.get(), &drop);
+      EXPECT_EQ(TRefuseRoom::refused, r.refuse > 0);
+    }
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(Paths(core), listed);
+    ASSERT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Messages[0].Caption, TextTable[txError]);
+    EXPECT_EQ(dialogs.Messages[0].Text, notice);
+  }
+  testutil::TRecordingDialogs dialogs;
+  const TScopedDialogProvider scoped(dialogs);
+  DropURIList(*prog, list);
+  TStrArray all = listed;
+  all.insert(all.end(), dropped.begin(), dropped.end());
+  EXPECT_EQ(Paths(core), all);
   EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
 }
 

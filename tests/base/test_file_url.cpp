@@ -1,8 +1,10 @@
 // File URLs and back: the paths that another program's "text/uri-list" names.
 #include "base/OBLFileURL.h"
+#include "refuse_room.h"
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 using namespace ombrix;
@@ -59,4 +61,30 @@ TEST(FileURL, URIListReadsBackWhatFileURLFromPathWrote) {
   for (int b = 0; b < 256; ++b) path.push_back(static_cast<char>(b));
   const std::string list = FileURLFromPath(path) + "\r\n" + FileURLFromPath("/b c") + "\r\n";
   EXPECT_EQ(PathsFromURIList(list), (TStrArray{path, "/b c"}));
+}
+
+// A dropped list's paths are all held at once: a path written as %XX byte
+// by byte takes the room of its bytes, not of the three times as many of
+// its URI.
+TEST(FileURL, URIListPathsTakeTheRoomOfTheirBytes) {
+  const std::string path = "/" + std::string(3000, '\xE9');
+  const TStrArray paths = PathsFromURIList(FileURLFromPath(path) + "\r\nfile:///plain/" + std::string(500, 'a'));
+  ASSERT_EQ(paths, (TStrArray{path, "/plain/" + std::string(500, 'a')}));
+  EXPECT_EQ(paths[0].capacity(), paths[0].size());
+  EXPECT_EQ(paths[1].capacity(), paths[1].size());
+}
+
+// Memory that runs out at any path is thrown, never a list without the
+// paths after it.
+TEST(FileURL, URIListThatMemoryCannotHoldThrows) {
+  const std::string list = "file:///a\r\n# comment\r\nhttp://host/x\r\nfile:///b%20c\r\nfile:///d\r\n";
+  for (int refuse = 1; refuse <= 3; ++refuse) {
+    SCOPED_TRACE(refuse);
+    TRefuseRoom room(refuse);
+    EXPECT_THROW((void)PathsFromURIList(list), std::bad_alloc);
+    EXPECT_TRUE(TRefuseRoom::refused);
+  }
+  TRefuseRoom room(4);
+  EXPECT_EQ(PathsFromURIList(list), (TStrArray{"/a", "/b c", "/d"}));
+  EXPECT_FALSE(TRefuseRoom::refused);
 }

@@ -974,6 +974,33 @@ TEST(FileListAdding, RemovalFromTheProgressRedrawKeepsEveryEntry) {
   EXPECT_TRUE(host.core->IsConsistent());
 }
 
+// A drop that waited for a search is added from the event loop, outside any
+// command of the user's: memory that ran out in a handler of that adding
+// ended the program there. It ends that adding as a command, and the user
+// hears it.
+TEST(FileListAdding, MemoryThatRunsOutAddingADropThatWaitedEndsThatCommand) {
+  const std::string dir = TestFolder("waited");
+  for (int i = 0; i < 3; ++i) Touch(dir + "d/" + std::to_string(i) + ".txt");
+  Touch(dir + "late.txt");
+  CoreHost host;
+  std::vector<std::string> told;
+  host.core->OnCommandMemoryRanOut = [&](TFileListCore &, const std::string &command) { told.push_back(command); };
+  bool dropped = false;
+  host.progress.onRefresh = [&] {
+    if (dropped) return;
+    dropped = true;
+    host.core->AddFileList({dir + "late.txt"}, true);
+  };
+  host.core->AddFolder(dir + "d");
+  ASSERT_TRUE(dropped);
+  ASSERT_EQ(host.core->ItemCount(), 3);
+  host.core->OnAddingDone = [](TFileListCore &, const TIntArray &) { throw std::bad_alloc(); };
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, std::vector<std::string>{"Add Files"});
+  EXPECT_EQ(host.core->ItemCount(), 4);
+  EXPECT_TRUE(host.core->IsConsistent());
+}
+
 TEST(FileListAdding, CustomColumnsAreFetchedPerEntry) {
   const std::string dir = TestFolder("custom");
   Touch(dir + "a.txt");
