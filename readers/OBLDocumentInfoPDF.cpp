@@ -239,6 +239,14 @@ private:
   size_t pair_ = 0, reachableEnd_ = 0;
 };
 
+// PNG's Paeth predictor: of left, above and above-left, the one nearest to
+// left + above - aboveLeft.
+inline int Paeth(int left, int above, int aboveLeft) {
+  const int pa = std::abs(above - aboveLeft), pb = std::abs(left - aboveLeft),
+            pc = std::abs(left + above - 2 * aboveLeft);
+  return (pa <= pb && pa <= pc) ? left : (pb <= pc ? above : aboveLeft);
+}
+
 // Undoes a PNG predictor on one row's fields in place; up is the row above,
 // already undone (zeros for the first row). Filter types past 4 predict nothing.
 void UndoPNGPredictor(uint8_t filter, uint8_t *fields, const uint8_t *up, size_t n) {
@@ -255,14 +263,47 @@ void UndoPNGPredictor(uint8_t filter, uint8_t *fields, const uint8_t *up, size_t
     break;
   case 4:
     fields[0] = uint8_t(fields[0] + up[0]); // with no left neighbours, Paeth picks the byte above
-    for (size_t i = 1; i < n; ++i) {
-      const int left = fields[i - 1], above = up[i], aboveLeft = up[i - 1];
-      const int pa = std::abs(above - aboveLeft), pb = std::abs(left - aboveLeft),
-                pc = std::abs(left + above - 2 * aboveLeft);
-      fields[i] = uint8_t(fields[i] + ((pa <= pb && pa <= pc) ? left : (pb <= pc ? above : aboveLeft)));
-    }
+    for (size_t i = 1; i < n; ++i) fields[i] = uint8_t(fields[i] + Paeth(fields[i - 1], up[i], up[i - 1]));
     break;
   default: break;
+  }
+}
+
+// The same for count rows of N field bytes after their filter byte, the row
+// above held in registers from one row to the next: rows that keep nothing
+// cost a few instructions a byte.
+template <size_t N> void UndoPNGRows(uint8_t *row, size_t count, const uint8_t *above) {
+  uint8_t up[N];
+  std::memcpy(up, above, N);
+  for (size_t k = 0; k < count; ++k, row += N + 1) {
+    const uint8_t *f = row + 1;
+    switch (row[0]) {
+    case 1:
+      up[0] = f[0];
+      for (size_t i = 1; i < N; ++i) up[i] = uint8_t(f[i] + up[i - 1]);
+      break;
+    case 2:
+      for (size_t i = 0; i < N; ++i) up[i] = uint8_t(f[i] + up[i]);
+      break;
+    case 3:
+      up[0] = uint8_t(f[0] + up[0] / 2);
+      for (size_t i = 1; i < N; ++i) up[i] = uint8_t(f[i] + (up[i - 1] + up[i]) / 2);
+      break;
+    case 4: {
+      uint8_t aboveLeft = up[0];
+      up[0] = uint8_t(f[0] + up[0]);
+      for (size_t i = 1; i < N; ++i) {
+        const uint8_t above = up[i];
+        up[i] = uint8_t(f[i] + Paeth(up[i - 1], above, aboveLeft));
+        aboveLeft = above;
+      }
+      break;
+    }
+    default:
+      for (size_t i = 0; i < N; ++i) up[i] = f[i];
+      break;
+    }
+    std::memcpy(row + 1, up, N);
   }
 }
 
@@ -738,12 +779,21 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
   static const uint8_t kNoRowAbove[24] = {};
   const uint8_t *above = kNoRowAbove;
   // Undoes the predictor of rows [from, to).
+  using TUndoRows = void (*)(uint8_t *, size_t, const uint8_t *);
+  static constexpr TUndoRows kUndoRows[] = {nullptr,           &UndoPNGRows<1>, &UndoPNGRows<2>, &UndoPNGRows<3>,
+                                            &UndoPNGRows<4>, &UndoPNGRows<5>, &UndoPNGRows<6>, &UndoPNGRows<7>,
+                                            &UndoPNGRows<8>};
   auto undo = [&](size_t from, size_t to) {
-    for (size_t r = from; r < to; ++r) {
-      uint8_t *row = bytes + r * rowLength;
-      UndoPNGPredictor(row[0], row + 1, above, fieldBytes);
-      above = row + 1;
+    if (from >= to || fieldBytes == 0) return;
+    if (fieldBytes < std::size(kUndoRows)) {
+      kUndoRows[fieldBytes](bytes + from * rowLength, to - from, above);
+    } else {
+      for (size_t r = from; r < to; ++r) {
+        uint8_t *row = bytes + r * rowLength;
+        UndoPNGPredictor(row[0], row + 1, r == from ? above : row + 1 - rowLength, fieldBytes);
+      }
     }
+    above = bytes + (to - 1) * rowLength + 1;
   };
 
   TXRefRowNumbers numbers(t.index, maxObjectNumber);
@@ -799,7 +849,13 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
     ++xrefStreamRowsRead_;
     if (!numbers.Reachable()) return;
     if (png) {
-      undo(r, r + (n - within));
+      // Rows filtered by nothing, by their left neighbours or by a type past
+      // 4 do not need the row above: only the rows from the last of them on
+      // are undone for the rows after.
+      size_t from = r + (n - within);
+      while (from > r && bytes[(from - 1) * rowLength] >= 2 && bytes[(from - 1) * rowLength] <= 4) --from;
+      if (from > r) above = kNoRowAbove, --from;
+      undo(from, r + (n - within));
       xrefStreamRowsRead_ += n - within - 1;
     }
     r += n - within;

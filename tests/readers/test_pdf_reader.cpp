@@ -712,6 +712,61 @@ TEST(PdfReader, RowsPastTheLimitArePassedOverExactly) {
   }
 }
 
+// Rows under each of PNG's five filters (and a type past them), encoded as
+// PNG defines them, in rows of a few fields and of more than eight bytes,
+// numbered from 3 on or after rows past the last object number: every row
+// gives its own offset.
+TEST(PdfReader, PNGPredictorsAreUndoneAsPNGDefinesThem) {
+  auto paeth = [](int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  // Filter types in turn; 5 and past predict nothing.
+  const int filters[] = {4, 4, 0, 1, 2, 3, 4, 2, 3, 1, 4, 4, 6, 3, 2, 4};
+  for (int offsetBytes : {2, 4}) {
+    // Of 11 rows from 8388600 on, the three past the limit end in a Paeth row
+    // after a Sub row, which the next row needs; of 13, in a row that needs none.
+    for (int past : {0, 11, 13}) {
+      const size_t fieldBytes = size_t(1 + offsetBytes + offsetBytes);
+      std::string encoded;
+      std::vector<uint8_t> above(fieldBytes, 0);
+      const int count = 40;
+      for (int k = 0; k < past + count; ++k) {
+        // Type 1, the offset 0x20 + 7k (bytes that vary), and a generation.
+        std::vector<uint8_t> raw(fieldBytes, 0);
+        raw[0] = 1;
+        const uint32_t offset = 0x20 + 7 * uint32_t(k);
+        for (int b = 0; b < offsetBytes; ++b) raw[size_t(offsetBytes - b)] = uint8_t(offset >> (8 * b));
+        raw[fieldBytes - 1] = uint8_t(k * 37);
+        const int filter = filters[size_t(k) % std::size(filters)];
+        encoded += char(filter);
+        for (size_t i = 0; i < fieldBytes; ++i) {
+          const int left = i > 0 ? raw[i - 1] : 0, up = above[i], upLeft = i > 0 ? above[i - 1] : 0;
+          const int pred = filter == 1 ? left : filter == 2 ? up : filter == 3 ? (left + up) / 2
+                                                                               : filter == 4 ? paeth(left, up, upLeft) : 0;
+          encoded += char(uint8_t(raw[i] - pred));
+        }
+        above = raw;
+      }
+      const std::string w = std::to_string(offsetBytes);
+      const std::string index = past > 0 ? "8388600 " + std::to_string(past) + " 3 " + std::to_string(count)
+                                         : "3 " + std::to_string(count);
+      const std::string dict = "/W [1 " + w + " " + w + "] /Index [" + index +
+                               "] /DecodeParms << /Predictor 12 /Columns " + std::to_string(fieldBytes) + " >>";
+      SCOPED_TRACE(dict);
+      TDocumentInfoPDF pdf(WriteTemp("xs-png-filters.pdf", XRefStreamPDF(dict, Deflate(encoded), 0x200)));
+      for (int k = 0; k < count; ++k) {
+        const TXRefEntry *entry = pdf.XRefTable().Find(3 + k);
+        ASSERT_TRUE(entry) << k;
+        EXPECT_EQ(entry->Offset(), 0x20 + 7 * (past + k)) << k;
+      }
+      if (past > 0) {
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(pdf.XRefTable().Find(8388600 + k)->Offset(), 0x20 + 7 * k) << k;
+      }
+    }
+  }
+}
+
 namespace {
 std::atomic<bool> stopFlag{false};
 std::atomic<int> sectionsRead{0};
