@@ -247,64 +247,55 @@ inline int Paeth(int left, int above, int aboveLeft) {
   return (pa <= pb && pa <= pc) ? left : (pb <= pc ? above : aboveLeft);
 }
 
-// Undoes a PNG predictor on one row's fields in place; up is the row above,
-// already undone (zeros for the first row). Filter types past 4 predict nothing.
-void UndoPNGPredictor(uint8_t filter, uint8_t *fields, const uint8_t *up, size_t n) {
-  switch (filter) {
-  case 1:
-    for (size_t i = 1; i < n; ++i) fields[i] = uint8_t(fields[i] + fields[i - 1]);
-    break;
-  case 2:
-    for (size_t i = 0; i < n; ++i) fields[i] = uint8_t(fields[i] + up[i]);
-    break;
-  case 3:
-    fields[0] = uint8_t(fields[0] + up[0] / 2);
-    for (size_t i = 1; i < n; ++i) fields[i] = uint8_t(fields[i] + (fields[i - 1] + up[i]) / 2);
-    break;
-  case 4:
-    fields[0] = uint8_t(fields[0] + up[0]); // with no left neighbours, Paeth picks the byte above
-    for (size_t i = 1; i < n; ++i) fields[i] = uint8_t(fields[i] + Paeth(fields[i - 1], up[i], up[i - 1]));
-    break;
-  default: break;
-  }
-}
-
-// The same for count rows of N field bytes after their filter byte, the row
-// above held in registers from one row to the next: rows that keep nothing
-// cost a few instructions a byte.
-template <size_t N> void UndoPNGRows(uint8_t *row, size_t count, const uint8_t *above) {
-  uint8_t up[N];
-  std::memcpy(up, above, N);
-  for (size_t k = 0; k < count; ++k, row += N + 1) {
+// Undoes a PNG predictor on count rows of width field bytes after their
+// filter byte, in place; above is the row above the first, already undone
+// (zeros for the first row of a stream). Filter types past 4 predict
+// nothing. The row above is held from one row to the next, in registers
+// where the width N is known here: rows that keep nothing cost a few
+// instructions a byte.
+template <size_t N> void UndoPNGRows(uint8_t *row, size_t count, const uint8_t *above, size_t width = N) {
+  constexpr size_t kMostFieldBytes = 24; // three fields of at most 8 bytes
+  static_assert(N <= kMostFieldBytes);
+  if (N != 0) width = N;
+  uint8_t up[N != 0 ? N : kMostFieldBytes];
+  std::memcpy(up, above, width);
+  for (size_t k = 0; k < count; ++k, row += width + 1) {
     const uint8_t *f = row + 1;
     switch (row[0]) {
     case 1:
       up[0] = f[0];
-      for (size_t i = 1; i < N; ++i) up[i] = uint8_t(f[i] + up[i - 1]);
+      for (size_t i = 1; i < width; ++i) up[i] = uint8_t(f[i] + up[i - 1]);
       break;
     case 2:
-      for (size_t i = 0; i < N; ++i) up[i] = uint8_t(f[i] + up[i]);
+      for (size_t i = 0; i < width; ++i) up[i] = uint8_t(f[i] + up[i]);
       break;
     case 3:
       up[0] = uint8_t(f[0] + up[0] / 2);
-      for (size_t i = 1; i < N; ++i) up[i] = uint8_t(f[i] + (up[i - 1] + up[i]) / 2);
+      for (size_t i = 1; i < width; ++i) up[i] = uint8_t(f[i] + (up[i - 1] + up[i]) / 2);
       break;
     case 4: {
       uint8_t aboveLeft = up[0];
       up[0] = uint8_t(f[0] + up[0]);
-      for (size_t i = 1; i < N; ++i) {
-        const uint8_t above = up[i];
-        up[i] = uint8_t(f[i] + Paeth(up[i - 1], above, aboveLeft));
-        aboveLeft = above;
+      for (size_t i = 1; i < width; ++i) {
+        const uint8_t upper = up[i];
+        up[i] = uint8_t(f[i] + Paeth(up[i - 1], upper, aboveLeft));
+        aboveLeft = upper;
       }
       break;
     }
     default:
-      for (size_t i = 0; i < N; ++i) up[i] = f[i];
+      for (size_t i = 0; i < width; ++i) up[i] = f[i];
       break;
     }
-    std::memcpy(row + 1, up, N);
+    std::memcpy(row + 1, up, width);
   }
+}
+
+// Whether any byte of a word is value.
+inline bool HasByte(uint64_t word, uint8_t value) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  const uint64_t x = word ^ (kOnes * value);
+  return ((x - kOnes) & ~x & kHighs) != 0;
 }
 
 // A big-endian field of up to four bytes; a wider one reads as 0.
@@ -779,20 +770,14 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
   static const uint8_t kNoRowAbove[24] = {};
   const uint8_t *above = kNoRowAbove;
   // Undoes the predictor of rows [from, to).
-  using TUndoRows = void (*)(uint8_t *, size_t, const uint8_t *);
-  static constexpr TUndoRows kUndoRows[] = {nullptr,           &UndoPNGRows<1>, &UndoPNGRows<2>, &UndoPNGRows<3>,
-                                            &UndoPNGRows<4>, &UndoPNGRows<5>, &UndoPNGRows<6>, &UndoPNGRows<7>,
-                                            &UndoPNGRows<8>};
+  using TUndoRows = void (*)(uint8_t *, size_t, const uint8_t *, size_t);
+  static constexpr TUndoRows kUndoRows[] = {&UndoPNGRows<0>, &UndoPNGRows<1>, &UndoPNGRows<2>,
+                                            &UndoPNGRows<3>, &UndoPNGRows<4>, &UndoPNGRows<5>,
+                                            &UndoPNGRows<6>, &UndoPNGRows<7>, &UndoPNGRows<8>};
   auto undo = [&](size_t from, size_t to) {
     if (from >= to || fieldBytes == 0) return;
-    if (fieldBytes < std::size(kUndoRows)) {
-      kUndoRows[fieldBytes](bytes + from * rowLength, to - from, above);
-    } else {
-      for (size_t r = from; r < to; ++r) {
-        uint8_t *row = bytes + r * rowLength;
-        UndoPNGPredictor(row[0], row + 1, r == from ? above : row + 1 - rowLength, fieldBytes);
-      }
-    }
+    kUndoRows[fieldBytes < std::size(kUndoRows) ? fieldBytes : 0](bytes + from * rowLength, to - from, above,
+                                                                   fieldBytes);
     above = bytes + (to - 1) * rowLength + 1;
   };
 
@@ -820,11 +805,18 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
         if (w0 == 1) {
           // Rows whose type can keep nothing, by their type byte alone; rows
           // of that byte alone are searched as bytes.
-          const uint8_t *p = bytes + r * rowLength;
           if (rowLength == 1 && keepPlain != keepPacked) {
-            const void *hit = std::memchr(p, keepPlain ? 1 : 2, end - r);
+            const void *hit = std::memchr(bytes + r, keepPlain ? 1 : 2, end - r);
             r = hit ? size_t(static_cast<const uint8_t *>(hit) - bytes) : end;
+          } else if (rowLength == 1) {
+            // Eight rows at a time while none of them is of type 1 or 2.
+            for (uint64_t word = 0; end - r >= 8; r += 8) {
+              std::memcpy(&word, bytes + r, 8);
+              if (HasByte(word, 1) || HasByte(word, 2)) break;
+            }
+            while (r < end && uint8_t(bytes[r] - 1) > 1) ++r;
           } else {
+            const uint8_t *p = bytes + r * rowLength;
             while (r < end && !((*p == 1 && keepPlain) || (*p == 2 && keepPacked))) {
               ++r;
               p += rowLength;

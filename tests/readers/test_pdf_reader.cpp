@@ -712,6 +712,32 @@ TEST(PdfReader, RowsPastTheLimitArePassedOverExactly) {
   }
 }
 
+// Rows of a type byte alone (/W [1 0 0]), free ones around rows in use
+// (plain objects at offset 0) and rows of type 2 (in no stream, so they keep
+// nothing), wherever they stand among words of eight rows: every row in use
+// is kept, and no other.
+TEST(PdfReader, RowsOfATypeByteAloneKeepEveryRowInUse) {
+  const struct {
+    const char *name;
+    std::vector<size_t> inUse, packed;
+  } cases[] = {
+      {"scattered", {0, 7, 8, 9, 63, 64, 500, 998, 999}, {1, 15, 16, 997}},
+      {"run", {16, 17, 18, 19, 20, 21, 22, 23, 24}, {}},
+      {"after type 2", {41, 50}, {40, 49}},
+      {"none", {}, {3, 300}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string rows(1000, '\0');
+    for (size_t k : c.inUse) rows[k] = '\1';
+    for (size_t k : c.packed) rows[k] = '\2';
+    TDocumentInfoPDF pdf(WriteTemp("xs-type-byte.pdf", XRefStreamPDF("/W [1 0 0] /Index [100 1000]", Deflate(rows))));
+    EXPECT_EQ(pdf.XRefStreamRowsRead(), 1000u);
+    ASSERT_EQ(pdf.XRefTable().size(), c.inUse.size() + 1); // and the stream's own object
+    for (size_t k : c.inUse) EXPECT_TRUE(pdf.XRefTable().Find(int32_t(100 + k))) << k;
+  }
+}
+
 // Rows under each of PNG's five filters (and a type past them), encoded as
 // PNG defines them, in rows of a few fields and of more than eight bytes,
 // numbered from 3 on or after rows past the last object number: every row
