@@ -241,10 +241,14 @@ private:
 
 // PNG's Paeth predictor: of left, above and above-left, the one nearest to
 // left + above - aboveLeft.
+// Written without branches: the choice follows the data, which no branch
+// predictor does.
 inline int Paeth(int left, int above, int aboveLeft) {
   const int pa = std::abs(above - aboveLeft), pb = std::abs(left - aboveLeft),
             pc = std::abs(left + above - 2 * aboveLeft);
-  return (pa <= pb && pa <= pc) ? left : (pb <= pc ? above : aboveLeft);
+  const int notLeft = pb <= pc ? above : aboveLeft;
+  const bool takeLeft = (pa <= pb) & (pa <= pc);
+  return takeLeft ? left : notLeft;
 }
 
 // Undoes a PNG predictor on count rows of width field bytes after their
@@ -257,28 +261,30 @@ template <size_t N> void UndoPNGRows(uint8_t *row, size_t count, const uint8_t *
   constexpr size_t kMostFieldBytes = 24; // three fields of at most 8 bytes
   static_assert(N <= kMostFieldBytes);
   if (N != 0) width = N;
-  uint8_t up[N != 0 ? N : kMostFieldBytes];
-  std::memcpy(up, above, width);
+  // Whole registers, not bytes: a byte packed beside another in one
+  // register would wait for it.
+  unsigned up[N != 0 ? N : kMostFieldBytes];
+  for (size_t i = 0; i < width; ++i) up[i] = above[i];
   for (size_t k = 0; k < count; ++k, row += width + 1) {
-    const uint8_t *f = row + 1;
+    uint8_t *f = row + 1;
     switch (row[0]) {
     case 1:
       up[0] = f[0];
-      for (size_t i = 1; i < width; ++i) up[i] = uint8_t(f[i] + up[i - 1]);
+      for (size_t i = 1; i < width; ++i) up[i] = (f[i] + up[i - 1]) & 0xFF;
       break;
     case 2:
-      for (size_t i = 0; i < width; ++i) up[i] = uint8_t(f[i] + up[i]);
+      for (size_t i = 0; i < width; ++i) up[i] = (f[i] + up[i]) & 0xFF;
       break;
     case 3:
-      up[0] = uint8_t(f[0] + up[0] / 2);
-      for (size_t i = 1; i < width; ++i) up[i] = uint8_t(f[i] + (up[i - 1] + up[i]) / 2);
+      up[0] = (f[0] + up[0] / 2) & 0xFF;
+      for (size_t i = 1; i < width; ++i) up[i] = (f[i] + (up[i - 1] + up[i]) / 2) & 0xFF;
       break;
     case 4: {
-      uint8_t aboveLeft = up[0];
-      up[0] = uint8_t(f[0] + up[0]);
+      unsigned aboveLeft = up[0];
+      up[0] = (f[0] + up[0]) & 0xFF;
       for (size_t i = 1; i < width; ++i) {
-        const uint8_t upper = up[i];
-        up[i] = uint8_t(f[i] + Paeth(up[i - 1], upper, aboveLeft));
+        const unsigned upper = up[i];
+        up[i] = (f[i] + unsigned(Paeth(int(up[i - 1]), int(upper), int(aboveLeft)))) & 0xFF;
         aboveLeft = upper;
       }
       break;
@@ -287,7 +293,7 @@ template <size_t N> void UndoPNGRows(uint8_t *row, size_t count, const uint8_t *
       for (size_t i = 0; i < width; ++i) up[i] = f[i];
       break;
     }
-    std::memcpy(row + 1, up, width);
+    for (size_t i = 0; i < width; ++i) f[i] = uint8_t(up[i]);
   }
 }
 
@@ -843,11 +849,19 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
     if (png) {
       // Rows filtered by nothing, by their left neighbours or by a type past
       // 4 do not need the row above: only the rows from the last of them on
-      // are undone for the rows after.
-      size_t from = r + (n - within);
-      while (from > r && bytes[(from - 1) * rowLength] >= 2 && bytes[(from - 1) * rowLength] <= 4) --from;
-      if (from > r) above = kNoRowAbove, --from;
-      undo(from, r + (n - within));
+      // are undone for the rows after. It is looked for among the last rows
+      // only, so that rows that all need the row above cost little more.
+      constexpr size_t kRowsLookedBack = 4096;
+      const size_t to = r + (n - within), stop = to - std::min(n - within, kRowsLookedBack);
+      size_t from = to;
+      while (from > stop && bytes[(from - 1) * rowLength] >= 2 && bytes[(from - 1) * rowLength] <= 4) --from;
+      if (from > stop) {
+        above = kNoRowAbove;
+        --from;
+      } else {
+        from = r;
+      }
+      undo(from, to);
       xrefStreamRowsRead_ += n - within - 1;
     }
     r += n - within;

@@ -751,8 +751,10 @@ TEST(PdfReader, PNGPredictorsAreUndoneAsPNGDefinesThem) {
   const int filters[] = {4, 4, 0, 1, 2, 3, 4, 2, 3, 1, 4, 4, 6, 3, 2, 4};
   for (int offsetBytes : {2, 4}) {
     // Of 11 rows from 8388600 on, the three past the limit end in a Paeth row
-    // after a Sub row, which the next row needs; of 13, in a row that needs none.
-    for (int past : {0, 11, 13}) {
+    // after a Sub row, which the next row needs; of 13, in a row that needs
+    // none; of 6000, in thousands of Up rows, which keep any error in the row
+    // above the first.
+    for (int past : {0, 11, 13, 6000}) {
       const size_t fieldBytes = size_t(1 + offsetBytes + offsetBytes);
       std::string encoded;
       std::vector<uint8_t> above(fieldBytes, 0);
@@ -764,7 +766,7 @@ TEST(PdfReader, PNGPredictorsAreUndoneAsPNGDefinesThem) {
         const uint32_t offset = 0x20 + 7 * uint32_t(k);
         for (int b = 0; b < offsetBytes; ++b) raw[size_t(offsetBytes - b)] = uint8_t(offset >> (8 * b));
         raw[fieldBytes - 1] = uint8_t(k * 37);
-        const int filter = filters[size_t(k) % std::size(filters)];
+        const int filter = past > 1000 && k >= 8 && k < past ? 2 : filters[size_t(k) % std::size(filters)];
         encoded += char(filter);
         for (size_t i = 0; i < fieldBytes; ++i) {
           const int left = i > 0 ? raw[i - 1] : 0, up = above[i], upLeft = i > 0 ? above[i - 1] : 0;
@@ -780,7 +782,7 @@ TEST(PdfReader, PNGPredictorsAreUndoneAsPNGDefinesThem) {
       const std::string dict = "/W [1 " + w + " " + w + "] /Index [" + index +
                                "] /DecodeParms << /Predictor 12 /Columns " + std::to_string(fieldBytes) + " >>";
       SCOPED_TRACE(dict);
-      TDocumentInfoPDF pdf(WriteTemp("xs-png-filters.pdf", XRefStreamPDF(dict, Deflate(encoded), 0x200)));
+      TDocumentInfoPDF pdf(WriteTemp("xs-png-filters.pdf", XRefStreamPDF(dict, Deflate(encoded), 0xB000)));
       for (int k = 0; k < count; ++k) {
         const TXRefEntry *entry = pdf.XRefTable().Find(3 + k);
         ASSERT_TRUE(entry) << k;
