@@ -19,8 +19,9 @@ enum class TReferenceNames : uint8_t {
 // hexadecimal number may begin "&#x" or "&#X"; a reference ends in ";".
 // One that names nothing ("&unknown;", "&amp" without its ";", "&;", "&#;")
 // stays as written; one whose number is no character (0, a surrogate D800
-// to DFFF, above 10FFFF, however many digits) gives U+FFFD. Decoding is done in the text's own room, and a text
-// without "&" comes back as it is, its room untouched.
+// to DFFF, above 10FFFF, however many digits) gives U+FFFD. Decoding is done
+// in the text's own room, and a text without "&" comes back as it is, its
+// room untouched.
 std::string DecodeCharacterReferences(std::string text, TReferenceNames names);
 
 // The same for the text of an element as the tree gives it, with any markup

@@ -239,10 +239,12 @@ private:
   size_t pair_ = 0, reachableEnd_ = 0;
 };
 
+// A cross-reference stream's row holds three fields of at most 8 bytes.
+constexpr size_t kMostFieldBytes = 24;
+
 // PNG's Paeth predictor: of left, above and above-left, the one nearest to
-// left + above - aboveLeft.
-// Written without branches: the choice follows the data, which no branch
-// predictor does.
+// left + above - aboveLeft; written without branches, as the choice follows
+// the data.
 inline int Paeth(int left, int above, int aboveLeft) {
   const int pa = std::abs(above - aboveLeft), pb = std::abs(left - aboveLeft),
             pc = std::abs(left + above - 2 * aboveLeft);
@@ -258,7 +260,6 @@ inline int Paeth(int left, int above, int aboveLeft) {
 // where the width N is known here: rows that keep nothing cost a few
 // instructions a byte.
 template <size_t N> void UndoPNGRows(uint8_t *row, size_t count, const uint8_t *above, size_t width = N) {
-  constexpr size_t kMostFieldBytes = 24; // three fields of at most 8 bytes
   static_assert(N <= kMostFieldBytes);
   if (N != 0) width = N;
   // Whole registers, not bytes: a byte packed beside another in one
@@ -454,7 +455,7 @@ void TDocumentInfoPDF::Clear() {
   metaApplication_.clear();
   metaCreatedWith_.clear();
   pdfVersion_.clear();
-  SetFileSize(0);
+  fileSize_ = 0;
   plainEntries_ = packedEntries_ = 0;
   ReleaseRoom();
 }
@@ -482,7 +483,7 @@ bool TDocumentInfoPDF::LoadFromFile(const std::string &fileName, const std::atom
 bool TDocumentInfoPDF::Load(const std::string &fileName) {
   TFileReader reader;
   if (!reader.Open(fileName)) return false;
-  SetFileSize(reader.Size());
+  fileSize_ = reader.Size();
   inflateBudget_ = InflateBudget(fileSize_);
   // Object streams do not overlap, so the page count reads each of them once
   // and the Info dictionary and the catalog a second time at most.
@@ -685,11 +686,8 @@ void TDocumentInfoPDF::AddStreamEntry(int64_t objectNumber, int64_t streamNumber
 // deflated header pair and its deflated text: the densest sound files hold
 // one in ten or more bytes, and the packed entries have a bound of their
 // own, four bytes each.
-void TDocumentInfoPDF::SetFileSize(int64_t size) {
-  fileSize_ = size;
-  maxPlainEntries_ = static_cast<size_t>(std::max<int64_t>(size, 0) / 16) + 64;
-  maxPackedEntries_ = static_cast<size_t>(std::max<int64_t>(size, 0) / 4) + 64;
-}
+size_t TDocumentInfoPDF::MaxPlainEntries() const { return static_cast<size_t>(fileSize_ / 16) + 64; }
+size_t TDocumentInfoPDF::MaxPackedEntries() const { return static_cast<size_t>(fileSize_ / 4) + 64; }
 size_t TDocumentInfoPDF::KeepableEntries() const {
   return (MaxPlainEntries() - std::min(plainEntries_, MaxPlainEntries())) +
          (MaxPackedEntries() - std::min(packedEntries_, MaxPackedEntries()));
@@ -749,7 +747,7 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
 // predictor every row is undone, as the next one needs it.
 void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_t rows, size_t rowLength, bool png) {
   const int32_t w0 = t.w[0], w1 = t.w[1], w2 = t.w[2];
-  const size_t fieldsAt = png ? 1 : 0, fieldBytes = rowLength - fieldsAt;
+  const size_t fieldBytes = rowLength - (png ? 1 : 0);
   // Which types a row may still keep; no type field means type 1, and a
   // type wider than four bytes reads as 0.
   bool keepPlain = false, keepPacked = false;
@@ -773,7 +771,7 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
     }
     return true;
   };
-  static const uint8_t kNoRowAbove[24] = {};
+  static const uint8_t kNoRowAbove[kMostFieldBytes] = {};
   const uint8_t *above = kNoRowAbove;
   // Undoes the predictor of rows [from, to).
   using TUndoRows = void (*)(uint8_t *, size_t, const uint8_t *, size_t);

@@ -173,9 +173,8 @@ private:
   void AddStreamEntry(int64_t objectNumber, int64_t streamNumber, int64_t index);
   void TakeInfoAndRoot(const TXRefTrailer &trailer);
   int32_t TableLength() const;
-  void SetFileSize(int64_t size);
-  size_t MaxPlainEntries() const { return maxPlainEntries_; }
-  size_t MaxPackedEntries() const { return maxPackedEntries_; }
+  size_t MaxPlainEntries() const;
+  size_t MaxPackedEntries() const;
   // Entries the table's bounds still let in.
   size_t KeepableEntries() const;
   bool Stopping() const { return stop_ && stop_->load(std::memory_order_relaxed); }
@@ -203,7 +202,6 @@ private:
   TXRefTable table_;
   int32_t infoObject_ = 0, rootObject_ = 0, metadataObject_ = 0;
   int64_t fileSize_ = 0;
-  size_t maxPlainEntries_ = 64, maxPackedEntries_ = 64;
   size_t sectionBudget_ = 0;
   size_t plainEntries_ = 0, packedEntries_ = 0; // of the table
   size_t xrefStreamRowsRead_ = 0;

@@ -652,14 +652,50 @@ TEST(PdfReader, StreamsThatNameNoFilterAreReadAsWritten) {
     }
   }
   // Rows as written whose Length claims more than the file holds, or a row
-  // less than it holds, are not whole: nothing is read.
-  for (int64_t length : {int64_t(rows.size()) + 100, int64_t(rows.size()) - 1}) {
-    std::string body = XRefStreamPDF("/W [1 2 1] /Index [3 2]", rows, 0x20);
+  // less than it holds, are not whole: nothing is read, also where rows of
+  // one byte would divide what the file holds.
+  const struct {
+    const char *dict;
+    std::string data;
+    int64_t length;
+  } partial[] = {{"/W [1 2 1] /Index [3 2]", rows, int64_t(rows.size()) + 100},
+                 {"/W [1 2 1] /Index [3 2]", rows, int64_t(rows.size()) - 1},
+                 {"/W [1 0 0] /Index [3 2]", "\1\1", 102}};
+  for (const auto &c : partial) {
+    std::string body = XRefStreamPDF(c.dict, c.data, 0x20);
     const size_t at = body.find("/Length ") + 8;
-    body.replace(at, body.find(' ', at) - at, std::to_string(length));
+    body.replace(at, body.find(' ', at) - at, std::to_string(c.length));
     TDocumentInfoPDF pdf(WriteTemp("xs-as-written-length.pdf", body));
-    EXPECT_FALSE(pdf.XRefTable().Find(3)) << length;
+    EXPECT_FALSE(pdf.XRefTable().Find(3)) << c.dict << " " << c.length;
   }
+  // Rows as written whose first bytes could begin a zlib stream but for its
+  // preset dictionary ("80", 0x38 0x30), which a PDF never uses.
+  TDocumentInfoPDF like(WriteTemp("xs-as-written-80.pdf", XRefStreamPDF("/W [0 2 1] /Index [3 1]", std::string("80\0", 3), 0x3900)));
+  ASSERT_TRUE(like.XRefTable().Find(3));
+  EXPECT_EQ(like.XRefTable().Find(3)->Offset(), 0x3830);
+}
+
+// Streams as written count against the one inflate budget of the file: a
+// Prev chain of sections whose streams each take in all that follows them,
+// a megabyte of filler, copy no more than the budget allows.
+TEST(PdfReader, StreamsAsWrittenCountAgainstTheInflateBudget) {
+  constexpr int kSections = 300;
+  auto head = [](int k, size_t prev, size_t length) {
+    return std::to_string(k) + " 0 obj\n<< /Type /XRef /W [1 0 0] /Prev " + hostilepdf::Padded(prev) +
+           " /Length " + hostilepdf::Padded(length) + " >>\nstream\n";
+  };
+  const size_t filler = size_t{1} << 20;
+  std::string s = "%PDF-1.5\n";
+  std::vector<size_t> at(kSections + 2, s.size());
+  for (int k = 1; k <= kSections; ++k) at[size_t(k) + 1] = at[size_t(k)] + head(k, 0, 0).size();
+  const size_t first = at[1], dataEnd = at[kSections + 1] + filler;
+  for (int k = 1; k <= kSections; ++k)
+    s += head(k, k < kSections ? at[size_t(k) + 1] : 0, dataEnd - at[size_t(k) + 1]);
+  s += std::string(filler, 'z') + "\nendstream\nendobj\nstartxref\n" + std::to_string(first) + "\n%%EOF\n";
+  ASSERT_EQ(s.find("\nendstream"), dataEnd);
+  TDocumentInfoPDF pdf(WriteTemp("as-written-chain.pdf", s));
+  EXPECT_GE(pdf.InflatedBytes(), TDocumentInfoPDF::kLeastInflateBudget - dataEnd);
+  EXPECT_LE(pdf.InflatedBytes(), TDocumentInfoPDF::kLeastInflateBudget);
 }
 
 // A file whose object streams and cross-reference stream all hold their
@@ -710,6 +746,27 @@ TEST(PdfReader, RowsPastTheLimitArePassedOverExactly) {
       EXPECT_EQ(entry->Offset(), number < 10 ? 0x10 + 10 + (number - 3) : 0x10 + (number - 8388600)) << number;
     }
   }
+}
+
+// A section read once the table is full reads no rows: the newest section
+// fills both bounds, and the million rows of the older one are not read.
+TEST(PdfReader, ASectionAfterTheTableIsFullReadsNoRows) {
+  std::string older, newer;
+  for (int k = 0; k < 1'000'000; ++k) older += std::string("\1\0\x09\0", 4);
+  for (int k = 0; k < 1000; ++k) newer += std::string("\1\0\x09\0", 4);
+  for (int k = 0; k < 2000; ++k) newer += std::string("\2\0\x05\0", 4);
+  const std::string olderData = Deflate(older), newerData = Deflate(newer);
+  std::string s = "%PDF-1.5\n" + std::string(0x20, ' ') + "\n";
+  const size_t olderAt = s.size();
+  s += "1 0 obj\n<< /Type /XRef /W [1 2 1] /Index [0 1000000] /Length " + std::to_string(olderData.size()) +
+       " >>\nstream\n" + olderData + "\nendstream\nendobj\n";
+  const size_t newerAt = s.size();
+  s += "2 0 obj\n<< /Type /XRef /W [1 2 1] /Index [10 3000] /Prev " + std::to_string(olderAt) + " /Length " +
+       std::to_string(newerData.size()) + " >>\nstream\n" + newerData + "\nendstream\nendobj\nstartxref\n" +
+       std::to_string(newerAt) + "\n%%EOF\n";
+  TDocumentInfoPDF pdf(WriteTemp("xs-full-then-more.pdf", s));
+  EXPECT_EQ(pdf.XRefTable().size(), s.size() / 16 + 64 + s.size() / 4 + 64);
+  EXPECT_LE(pdf.XRefStreamRowsRead(), 3000u);
 }
 
 // Rows of a type byte alone (/W [1 0 0]), free ones around rows in use
