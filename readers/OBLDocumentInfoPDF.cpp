@@ -11,8 +11,10 @@
 #include "readers/OBLFileReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 
 namespace ombrix {
@@ -35,6 +37,13 @@ constexpr size_t maxStreamObjects = 1u << 22;
 constexpr size_t minObjectStreamText = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Trim's rule (bytes up to the blank off both ends), on a view.
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
 
 // Integer text (optional leading blanks, optional sign, at most 18 digits):
 // offsets need more than 32 bits, and no PDF number needs more than 18 digits.
@@ -298,12 +307,35 @@ template <size_t N> void UndoPNGRows(uint8_t *row, size_t count, const uint8_t *
   }
 }
 
-// Whether any byte of a word is value.
-inline bool HasByte(uint64_t word, uint8_t value) {
-  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  const uint64_t x = word ^ (kOnes * value);
-  return ((x - kOnes) & ~x & kHighs) != 0;
+// Of count (at most 64) type bytes, those of the types in types (bit v for
+// type v, of 0 to 2): bit k for byte k. Eight bytes are tested at a time,
+// each exactly (no borrow runs from one byte into the next).
+uint64_t RowsOfTypes(const uint8_t *p, size_t count, unsigned types) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kLows = 0x7F7F7F7F7F7F7F7F;
+  // Gathers the high bits of the eight bytes into the top byte, byte k's
+  // into bit 56 + k: no two products meet, so nothing carries.
+  constexpr uint64_t kGather = 0x0002040810204081;
+  uint64_t bits = 0;
+  size_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= count; k += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, p + k, 8);
+      uint64_t hits = 0;
+      for (unsigned v = 0; v < 3; ++v)
+        if ((types >> v & 1) != 0) {
+          const uint64_t x = word ^ (kOnes * v);
+          hits |= ~(((x & kLows) + kLows) | x | kLows); // the high bit of each byte that is v
+        }
+      bits |= (hits * kGather >> 56) << k;
+    }
+  }
+  for (; k < count; ++k) bits |= uint64_t(p[k] <= 2 && (types >> p[k] & 1) != 0) << k;
+  return bits;
 }
+
+// A type field no row of the three types has.
+constexpr uint64_t kNoRowType = 3;
 
 // A big-endian field of up to four bytes; a wider one reads as 0.
 uint64_t RowField(const uint8_t *p, int32_t w) {
@@ -313,16 +345,28 @@ uint64_t RowField(const uint8_t *p, int32_t w) {
   return v;
 }
 
+bool IsPDFWhiteSpace(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0'; }
+
 // Whether a stream dictionary names a filter: then its data is what the
-// filter made; without one it is the data as written.
+// filter made; without one it is the data as written. A Filter of null or
+// of an empty array names none, as PDF reads them.
 bool NamesFilter(std::string_view dict) {
   for (size_t at = dict.find("/Filter"); at != std::string_view::npos; at = dict.find("/Filter", at + 7)) {
-    const size_t next = at + 7;
+    size_t next = at + 7;
     if (next >= dict.size()) return true;
     const char c = dict[next];
-    if (c == ' ' || c == '/' || c == '[' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '(' ||
-        c == '<')
-      return true;
+    if (!(IsPDFWhiteSpace(c) || c == '/' || c == '[' || c == '(' || c == '<')) continue;
+    while (next < dict.size() && IsPDFWhiteSpace(dict[next])) ++next;
+    const std::string_view value = dict.substr(next);
+    if (value.starts_with("null")) {
+      const char after = value.size() > 4 ? value[4] : ' ';
+      if (IsPDFWhiteSpace(after) || after == '/' || after == '>' || after == ']') continue;
+    } else if (value.starts_with("[")) {
+      size_t close = 1;
+      while (close < value.size() && IsPDFWhiteSpace(value[close])) ++close;
+      if (close < value.size() && value[close] == ']') continue;
+    }
+    return true;
   }
   return false;
 }
@@ -400,10 +444,14 @@ TXRefEntry TXRefEntry::Packed(int32_t number, int32_t stream, int32_t index) {
   return e;
 }
 
-void TXRefTable::Add(const TXRefEntry &entry) {
-  const size_t word = size_t(entry.Number()) / 64;
+void TXRefTable::Define(int32_t number) {
+  const size_t word = size_t(number) / 64;
   if (word >= defined_.size()) defined_.resize(std::max(word + 1, std::min(defined_.size() * 2, word + 4096)));
-  defined_[word] |= uint64_t{1} << (size_t(entry.Number()) % 64);
+  defined_[word] |= uint64_t{1} << (size_t(number) % 64);
+}
+
+void TXRefTable::Add(const TXRefEntry &entry) {
+  Define(entry.Number());
   entries_.push_back(entry);
 }
 
@@ -711,7 +759,10 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   size_t keyword = open == std::string_view::npos ? open : text.find("stream", open);
   if (keyword == std::string_view::npos) return 0;
   std::string_view dict = keyword >= open + 3 ? text.substr(open + 2, keyword - 1 - (open + 2)) : std::string_view();
-  TXRefTrailer t = ParseTrailer(TrimCharSet(dict, "\r\n<>"));
+  auto bracket = [](char c) { return c == '\r' || c == '\n' || c == '<' || c == '>'; };
+  while (!dict.empty() && bracket(dict.front())) dict.remove_prefix(1);
+  while (!dict.empty() && bracket(dict.back())) dict.remove_suffix(1);
+  TXRefTrailer t = ParseTrailer(dict);
   TakeInfoAndRoot(t);
 
   // The room is written over: no object stream is held in it any more.
@@ -739,28 +790,39 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
 
 // Every row is read that the inflated stream holds (so a live row after
 // millions of free ones still counts) up to the table's bounds. A row that
-// can keep nothing (free, of a type whose bound is reached, of a number a
-// newer section defines or past the object-number limit) costs a few
-// instructions and no memory: without a predictor such rows are passed over
-// by their type byte alone, and the rows past the limit unread, or the
-// stream ends there where no later row can be within it. Under a PNG
-// predictor every row is undone, as the next one needs it.
+// can do nothing (of a number a newer section defines or hides, of a type
+// whose bound is reached or that names no stream, past the object-number
+// limit) costs a bit test or less and no memory: without a predictor rows
+// are taken 64 at a time, those whose numbers are defined passed over by
+// the table's bits and rows of a type byte alone by their bytes, and the
+// rows past the limit unread, or the stream ends there where no later row
+// can be within it. Under a PNG predictor every row is undone, as the next
+// one needs it. A free row hides older definitions of its number.
 void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_t rows, size_t rowLength, bool png) {
   const int32_t w0 = t.w[0], w1 = t.w[1], w2 = t.w[2];
   const size_t fieldBytes = rowLength - (png ? 1 : 0);
-  // Which types a row may still keep; no type field means type 1, and a
-  // type wider than four bytes reads as 0.
+  // A type-2 row names its stream in the second field; without one (or with
+  // one wider than four bytes, which reads as 0) it names none.
+  const bool namesStreams = w1 >= 1 && w1 <= 4;
+  // Which types a row may still keep; no type field means type 1. Free rows
+  // hide numbers while the table can keep anything.
   bool keepPlain = false, keepPacked = false;
   auto updateKeep = [&] {
     keepPlain = plainEntries_ < MaxPlainEntries();
-    keepPacked = packedEntries_ < MaxPackedEntries();
-    return keepPlain || keepPacked;
+    keepPacked = namesStreams && packedEntries_ < MaxPackedEntries();
+    return KeepableEntries() > 0;
   };
   updateKeep();
-  // Takes one row's undone fields; false once the table can keep no more.
+  // Takes one row's undone fields, numbered within the object numbers;
+  // false once the table can keep no more. A type wider than four bytes is
+  // none of the three.
   auto take = [&](const uint8_t *fields, int64_t number) {
-    const uint64_t type = w0 == 0 ? 1 : RowField(fields, w0);
-    if (type == 1 && keepPlain) {
+    const auto n = static_cast<int32_t>(number);
+    if (table_.Defines(n)) return true;
+    const uint64_t type = w0 == 0 ? 1 : w0 <= 4 ? RowField(fields, w0) : kNoRowType;
+    if (type == 0) {
+      table_.Hide(n);
+    } else if (type == 1 && keepPlain) {
       const size_t before = plainEntries_;
       AddXRefEntry(number, int64_t(RowField(fields + w0, w1)));
       if (plainEntries_ != before) return updateKeep();
@@ -804,39 +866,36 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
       xrefStreamRowsRead_ += within;
       r = end;
     } else {
+      // Row k of this run is numbered base + k.
       const size_t runStart = r;
+      const int64_t base = first - int64_t(runStart);
+      const bool typeBytes = w0 == 1 && rowLength == 1;
       while (r < end) {
-        if (w0 == 1) {
-          // Rows whose type can keep nothing, by their type byte alone; rows
-          // of that byte alone are searched as bytes.
-          if (rowLength == 1 && keepPlain != keepPacked) {
-            const void *hit = std::memchr(bytes + r, keepPlain ? 1 : 2, end - r);
-            r = hit ? size_t(static_cast<const uint8_t *>(hit) - bytes) : end;
-          } else if (rowLength == 1) {
-            // Eight rows at a time while none of them is of type 1 or 2.
-            for (uint64_t word = 0; end - r >= 8; r += 8) {
-              std::memcpy(&word, bytes + r, 8);
-              if (HasByte(word, 1) || HasByte(word, 2)) break;
-            }
-            while (r < end && uint8_t(bytes[r] - 1) > 1) ++r;
-          } else {
-            const uint8_t *p = bytes + r * rowLength;
-            while (r < end && !((*p == 1 && keepPlain) || (*p == 2 && keepPacked))) {
-              ++r;
-              p += rowLength;
-            }
+        if (w0 == 0 && !keepPlain) break;
+        const unsigned types = 1u | unsigned(keepPlain) << 1 | unsigned(keepPacked) << 2;
+        if (typeBytes && types == 1) {
+          // Only free rows can still do something: the next one is searched
+          // as a byte, and the 64 rows from it are taken as any others.
+          const void *hit = std::memchr(bytes + r, 0, end - r);
+          if (!hit) break;
+          r = size_t(static_cast<const uint8_t *>(hit) - bytes);
+        }
+        const size_t span = std::min<size_t>(64, end - r);
+        uint64_t open = ~table_.DefinedBits(base + int64_t(r));
+        if (span < 64) open &= (uint64_t{1} << span) - 1;
+        if (open != 0 && typeBytes) open &= RowsOfTypes(bytes + r, span, types);
+        for (; open != 0; open &= open - 1) {
+          const size_t row = r + size_t(std::countr_zero(open));
+          const uint8_t *fields = bytes + row * rowLength;
+          if (w0 == 1 && (*fields > 2 || (types >> *fields & 1) == 0)) continue;
+          if (!take(fields, base + int64_t(row))) {
+            xrefStreamRowsRead_ += row + 1 - runStart;
+            return;
           }
-          if (r == end) break;
         }
-        const int64_t number = first + int64_t(r - runStart);
-        const uint8_t *fields = bytes + r * rowLength;
-        ++r;
-        if (!take(fields, number)) {
-          xrefStreamRowsRead_ += r - runStart;
-          return;
-        }
-        if (w0 == 0 && !keepPlain) r = end;
+        r += span;
       }
+      r = end;
       xrefStreamRowsRead_ += within;
     }
     if (within == n) continue;
@@ -885,59 +944,70 @@ bool TDocumentInfoPDF::ReadStreamData(std::string_view text, size_t streamKeywor
   if (inflateBudget_ == 0) return false;
   const size_t cap = std::min(inflateBudget_, kMaxStreamBytes);
   const std::string_view data = text.substr(start, count);
-  // A stream that names no filter holds its data as written. Streams that
-  // name none but inflate have been read as zlib streams all along, and
-  // still are.
-  if (!filtered && !StartsZlibStream(data)) {
-    if (count < static_cast<uint64_t>(length) || count > cap) return false;
-    room_.resize(count);
-    std::memcpy(room_.data(), data.data(), count);
-    size = count;
-    if (asWritten) *asWritten = true;
-    inflatedBytes_ += count;
-    inflateBudget_ -= count;
-    return true;
+  // A stream that names a filter is inflated; one that names none holds its
+  // data as written. Streams that name none but inflate whole have been read
+  // as zlib streams all along, and still are, and one that inflates past the
+  // bound is given up as any other; data that only begins like one and
+  // fails is taken as written.
+  if (filtered || StartsZlibStream(data)) {
+    size_t inflated = 0;
+    const bool whole = InflateIntoRoom(data.data(), count, cap, room_, size, &inflated);
+    inflatedBytes_ += inflated;
+    inflateBudget_ -= std::min(inflateBudget_, inflated);
+    if (whole || filtered || inflated > cap) return whole;
   }
-  size_t inflated = 0;
-  const bool whole = InflateIntoRoom(data.data(), count, cap, room_, size, &inflated);
-  inflatedBytes_ += inflated;
-  inflateBudget_ -= std::min(inflateBudget_, inflated);
-  return whole;
+  if (count < static_cast<uint64_t>(length) || count > std::min(inflateBudget_, kMaxStreamBytes)) return false;
+  room_.resize(count);
+  std::memcpy(room_.data(), data.data(), count);
+  size = count;
+  if (asWritten) *asWritten = true;
+  inflatedBytes_ += count;
+  inflateBudget_ -= count;
+  return true;
 }
 
+// The pieces between slashes, trimmed, are read in place: an Index of
+// millions of pairs makes no string of each number.
 TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
   TXRefTrailer t;
-  TStrArray pieces;
-  Explode(pieces, "/", text);
-  for (const std::string &rawPiece : pieces) {
-    const std::string piece = Trim(rawPiece);
-    auto startsWith = [&](std::string_view key) { return piece.compare(0, key.size(), key) == 0; };
-    auto number = [&](std::string_view key) { return FirstDigitRunValue(piece, key.size()); };
-    if (startsWith("Info "))
-      t.info = ClampInt32(number("Info "));
-    else if (startsWith("Prev "))
-      t.prev = number("Prev ");
-    else if (startsWith("Size "))
-      t.size = ClampInt32(number("Size "));
-    else if (startsWith("Length "))
-      t.length = ClampInt32(number("Length "));
-    else if (startsWith("Root "))
-      t.root = ClampInt32(number("Root "));
-    else if (startsWith("Columns "))
-      t.columns = ClampInt32(number("Columns "));
-    else if (startsWith("Predictor "))
-      t.predictor = ClampInt32(number("Predictor "));
-    else if (startsWith("W[") || startsWith("W [") || startsWith("Index[") || startsWith("Index [")) {
-      bool isW = piece.front() == 'W';
-      const std::string rest = TrimCharSet(std::string_view(piece).substr(isW ? 1 : 5), "\r\n []");
+  for (size_t from = 0; from <= text.size();) {
+    const size_t slash = std::min(text.find('/', from), text.size());
+    const std::string_view piece = TrimView(text.substr(from, slash - from));
+    from = slash + 1;
+    auto number = [&](std::string_view key) -> std::optional<int64_t> {
+      if (!piece.starts_with(key)) return std::nullopt;
+      return FirstDigitRunValue(piece, key.size());
+    };
+    if (auto v = number("Info "))
+      t.info = ClampInt32(*v);
+    else if (auto v = number("Prev "))
+      t.prev = *v;
+    else if (auto v = number("Size "))
+      t.size = ClampInt32(*v);
+    else if (auto v = number("Length "))
+      t.length = ClampInt32(*v);
+    else if (auto v = number("Root "))
+      t.root = ClampInt32(*v);
+    else if (auto v = number("Columns "))
+      t.columns = ClampInt32(*v);
+    else if (auto v = number("Predictor "))
+      t.predictor = ClampInt32(*v);
+    else if (piece.starts_with("W[") || piece.starts_with("W [") || piece.starts_with("Index[") ||
+             piece.starts_with("Index [")) {
+      const bool isW = piece.front() == 'W';
+      std::string_view rest = piece.substr(isW ? 1 : 5);
+      auto trimmed = [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '[' || c == ']'; };
+      while (!rest.empty() && trimmed(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && trimmed(rest.back())) rest.remove_suffix(1);
       TIntArray &arr = isW ? t.w : t.index;
-      TStrArray items;
-      Explode(items, " ", rest);
-      for (const std::string &item : items) {
+      // Items between single blanks; one that is no whole number counts not.
+      for (size_t at = 0; at <= rest.size();) {
+        const size_t blank = std::min(rest.find(' ', at), rest.size());
         int64_t v = 0;
-        if (TryPdfInteger(item, v) && v >= std::numeric_limits<int32_t>::min() &&
+        if (TryPdfInteger(rest.substr(at, blank - at), v) && v >= std::numeric_limits<int32_t>::min() &&
             v <= std::numeric_limits<int32_t>::max())
           arr.push_back(static_cast<int32_t>(v));
+        at = blank + 1;
       }
     }
   }

@@ -51,8 +51,19 @@ public:
     const size_t word = size_t(number) / 64;
     return word < defined_.size() && (defined_[word] >> (size_t(number) % 64) & 1) != 0;
   }
+  // Whether the 64 numbers from number on are defined, bit k for number + k.
+  uint64_t DefinedBits(int64_t number) const {
+    const size_t word = size_t(number) / 64, shift = size_t(number) % 64;
+    const uint64_t low = word < defined_.size() ? defined_[word] : 0;
+    if (shift == 0) return low;
+    const uint64_t high = word + 1 < defined_.size() ? defined_[word + 1] : 0;
+    return low >> shift | high << (64 - shift);
+  }
   // An entry whose number no entry has yet.
   void Add(const TXRefEntry &entry);
+  // A number a newer section marks free: older definitions of it count no
+  // more, and it takes no entry.
+  void Hide(int32_t number) { Define(number); }
   // Room for more entries, geometrically and never past most in all.
   void Reserve(size_t more, size_t most);
   void Finish();
@@ -66,6 +77,8 @@ public:
   const TXRefEntry &operator[](size_t k) const { return entries_[k]; }
 
 private:
+  void Define(int32_t number);
+
   std::vector<TXRefEntry> entries_;
   std::vector<uint64_t> defined_; // a bit for each object number, while the sections are read
 };
@@ -164,9 +177,9 @@ private:
   int64_t ReadXRefStream(int64_t offset, std::string_view text);
   void ReadXRefRows(const TXRefTrailer &trailer, uint8_t *bytes, size_t rows, size_t rowLength, bool png);
   static size_t StreamDataStart(std::string_view text, size_t streamKeyword);
-  // The stream's data into room_, inflated unless it names no filter and
-  // is no zlib stream (asWritten tells); false, with size 0, when it is not
-  // whole.
+  // The stream's data into room_: inflated where it names a filter, or names
+  // none and inflates whole; else as written (asWritten tells). False, with
+  // size 0, when it is not whole.
   bool ReadStreamData(std::string_view text, size_t streamKeyword, int64_t length, bool filtered, size_t &size,
                       bool *asWritten = nullptr);
   void AddXRefEntry(int64_t objectNumber, int64_t offset, bool isFree = false);

@@ -8,10 +8,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 using namespace ombrix;
@@ -50,6 +52,48 @@ void AppendXRefRow(std::string &rows, int type, uint32_t field2, int field3) {
   rows += char(field3 >> 8);
   rows += char(field3 & 0xFF);
 }
+
+// A row of three big-endian fields of the widths w (a width of 0 leaves its
+// field out).
+std::vector<uint8_t> XRefRow(const std::array<int, 3> &w, const std::array<uint64_t, 3> &fields) {
+  std::vector<uint8_t> row;
+  for (size_t f = 0; f < 3; ++f)
+    for (int b = w[f] - 1; b >= 0; --b) row.push_back(uint8_t(fields[f] >> (8 * b)));
+  return row;
+}
+
+// A row under a PNG filter type (5 and past predict nothing), from the row
+// above, as PNG defines it.
+std::string PNGRow(int filter, const std::vector<uint8_t> &raw, const std::vector<uint8_t> &above) {
+  auto paeth = [](int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  std::string out(1, char(filter));
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const int left = i > 0 ? raw[i - 1] : 0, up = above[i], upLeft = i > 0 ? above[i - 1] : 0;
+    const int pred = filter == 1   ? left
+                     : filter == 2 ? up
+                     : filter == 3 ? (left + up) / 2
+                     : filter == 4 ? paeth(left, up, upLeft)
+                                   : 0;
+    out += char(uint8_t(raw[i] - pred));
+  }
+  return out;
+}
+
+// Rows under the PNG predictor, the filter of row k given by filter(k).
+template <typename TFilter> std::string PNGRows(const std::vector<std::vector<uint8_t>> &rows, TFilter filter) {
+  std::string out;
+  std::vector<uint8_t> above(rows.empty() ? 0 : rows[0].size(), 0);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    out += PNGRow(filter(k), rows[k], above);
+    above = rows[k];
+  }
+  return out;
+}
+
+std::string Bytes(const std::vector<uint8_t> &row) { return std::string(row.begin(), row.end()); }
 } // namespace
 
 TEST(PdfReader, HandMadeStructures) {
@@ -291,6 +335,8 @@ struct PackedPDF {
   int streamOfRows = 1; // the stream number the type-2 rows name
   std::string count;    // /N, default the real count
   size_t zeros = 0;     // zero bytes after the objects
+  bool asWritten = false;      // the data as written, naming no filter
+  bool indirectLength = false; // /Length in object 8, as writers that stream their output give it
 };
 
 std::string ObjectStreamPDF(const PackedPDF &p) {
@@ -303,12 +349,17 @@ std::string ObjectStreamPDF(const PackedPDF &p) {
     body += objects[i] + "\n";
   }
   if (!p.header.empty()) pairs = p.header;
-  const std::string data = p.zeros > 0 ? hostilepdf::DeflatedZeros(p.zeros, pairs + body) : Deflate(pairs + body);
+  const std::string data = p.asWritten  ? pairs + body
+                           : p.zeros > 0 ? hostilepdf::DeflatedZeros(p.zeros, pairs + body)
+                                         : Deflate(pairs + body);
   std::string s = "%PDF-1.5\n";
   const size_t streamAt = s.size();
   s += "1 0 obj\n<< /Type /ObjStm /N " + (p.count.empty() ? std::to_string(objects.size()) : p.count) + " /First " +
-       std::to_string(pairs.size()) + " " + p.extra + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
-       data + "\nendstream\nendobj\n";
+       std::to_string(pairs.size()) + " " + p.extra + " /Length " +
+       (p.indirectLength ? std::string("8 0 R") : std::to_string(data.size())) +
+       " >>\nstream\n" + data + "\nendstream\nendobj\n";
+  const size_t lengthAt = s.size();
+  if (p.indirectLength) s += "8 0 obj\n" + std::to_string(data.size()) + "\nendobj\n";
   const size_t xrefAt = s.size();
   std::string rows;
   auto row = [&](int type, uint32_t field2, int field3) { AppendXRefRow(rows, type, field2, field3); };
@@ -316,8 +367,10 @@ std::string ObjectStreamPDF(const PackedPDF &p) {
   row(1, uint32_t(streamAt), 0);
   row(1, uint32_t(xrefAt), 0);
   for (int i = 0; i < int(objects.size()); ++i) row(2, uint32_t(p.streamOfRows), i);
+  if (p.indirectLength) row(1, uint32_t(lengthAt), 0);
   const std::string packed = Deflate(rows);
-  s += "2 0 obj\n<< /Type /XRef /Size 8 /W [1 4 2] /Root 4 0 R /Info 3 0 R /Length " + std::to_string(packed.size()) +
+  s += "2 0 obj\n<< /Type /XRef /Size " + std::string(p.indirectLength ? "9" : "8") +
+       " /W [1 4 2] /Root 4 0 R /Info 3 0 R /Length " + std::to_string(packed.size()) +
        " >>\nstream\n" + packed + "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
   return s;
 }
@@ -359,6 +412,23 @@ TEST(PdfReader, ObjectsInsideObjectStreams) {
 // A small file may inflate more than 32 times its size, up to the least
 // budget of 64 MiB: its object stream of 60 MiB (the objects, then zeros)
 // in 60 KB reads its title and pages.
+// An object stream's Length given directly or in an object of its own (the
+// data then runs up to "endstream"), its data deflated or as written: its
+// objects read the same.
+TEST(PdfReader, ObjectStreamsWithEitherLengthRead) {
+  for (bool asWritten : {false, true})
+    for (bool indirect : {false, true}) {
+      SCOPED_TRACE(std::string(asWritten ? "as written" : "deflated") + (indirect ? ", indirect" : ", direct"));
+      PackedPDF shape;
+      shape.asWritten = asWritten;
+      shape.indirectLength = indirect;
+      TDocumentInfoPDF pdf(WriteTemp("objstm-length.pdf", ObjectStreamPDF(shape)));
+      EXPECT_EQ(pdf.MetaTitle(), "Packed title");
+      EXPECT_EQ(pdf.MetaAuthor(), "Zed");
+      EXPECT_EQ(pdf.PageCount(), 2);
+    }
+}
+
 TEST(PdfReader, SmallFilesInflateUpToTheLeastBudget) {
   PackedPDF padded;
   padded.zeros = size_t{60} << 20;
@@ -574,7 +644,8 @@ TEST(PdfReader, RowsAreReadUpToTheObjectNumbersLimit) {
     const size_t pastTheLimit = c.rows - 1 > kNumbers ? 1 : 0;
     EXPECT_EQ(pdf.XRefStreamRowsRead(), size_t(c.sections) * (std::min(c.rows - 1, kNumbers) + pastTheLimit + 1))
         << c.name;
-    EXPECT_EQ(pdf.XRefTable().size(), size_t(c.sections)) << c.name; // the streams' own objects
+    // The newest stream's own object: its free rows hide the older streams' numbers.
+    EXPECT_EQ(pdf.XRefTable().size(), 1u) << c.name;
     EXPECT_EQ(pdf.PageCount(), 0) << c.name;
   }
   // A hundred rows of plain objects at offset 9, numbered across the limit.
@@ -637,6 +708,12 @@ TEST(PdfReader, StreamsThatNameNoFilterAreReadAsWritten) {
       {"deflated", "/W [1 2 1] /Index [3 2] /Filter /FlateDecode", Deflate(rows), true},
       {"deflated-array", "/W [1 2 1] /Index [3 2] /Filter[/FlateDecode]", Deflate(rows), true},
       // A filter named but the rows as written: nothing inflates.
+      // A Filter of null or of an empty array names none.
+      {"filter-null", "/W [1 2 1] /Index [3 2] /Filter null", rows, true},
+      {"filter-null-deflated", "/W [1 2 1] /Index [3 2] /Filter null", Deflate(rows), true},
+      {"filter-empty", "/W [1 2 1] /Index [3 2] /Filter []", rows, true},
+      {"filter-empty-blank", "/W [1 2 1] /Index [3 2] /Filter [ ]/DecodeParms null", rows, true},
+      {"filter-nulled", "/W [1 2 1] /Index [3 2] /Filter nullish", rows, false},
       {"named-not-deflated", "/W [1 2 1] /Index [3 2] /Filter /FlateDecode", rows, false},
       {"named-array-not-deflated", "/W [1 2 1] /Index [3 2] /Filter[/FlateDecode]", rows, false},
   };
@@ -673,6 +750,189 @@ TEST(PdfReader, StreamsThatNameNoFilterAreReadAsWritten) {
   TDocumentInfoPDF like(WriteTemp("xs-as-written-80.pdf", XRefStreamPDF("/W [0 2 1] /Index [3 1]", std::string("80\0", 3), 0x3900)));
   ASSERT_TRUE(like.XRefTable().Find(3));
   EXPECT_EQ(like.XRefTable().Find(3)->Offset(), 0x3830);
+}
+
+namespace {
+// A PDF whose Info dictionary (object 1) stands at infoAt, found with its
+// catalog, page tree and page (objects 2 to 4) through a cross-reference
+// stream (object 5) whose rows are written as they are: /W [0 2 0], or with
+// a type field /W [1 2 0]. filter goes into its dictionary.
+std::string AsWrittenRowsPDF(size_t infoAt, const std::string &filter, bool typed) {
+  std::string s = "%PDF-1.5\n%" + std::string(infoAt - 11, ' ') + "\n";
+  std::vector<size_t> at;
+  for (const char *text : {"<< /Title (Rows as written) /Author (Row writer) >>", "<< /Type /Catalog /Pages 3 0 R >>",
+                           "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>"}) {
+    at.push_back(s.size());
+    s += std::to_string(at.size()) + " 0 obj\n" + text + "\nendobj\n";
+  }
+  at.push_back(s.size());
+  std::string rows;
+  for (size_t offset : at) rows += Bytes(XRefRow({typed ? 1 : 0, 2, 0}, {1, offset, 0}));
+  s += "5 0 obj\n<< /Type /XRef /Size 6 /Index [1 5] /W [" + std::string(typed ? "1" : "0") +
+       " 2 0] /Root 2 0 R /Info 1 0 R " + filter + " /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(at.back()) + "\n%%EOF\n";
+  return s;
+}
+} // namespace
+
+// Rows as written that begin like a zlib stream (the offsets 2077 and 30814
+// are the bytes 08 1D and 78 5E) but do not inflate are taken as written, as
+// are rows under a Filter of null or of an empty array.
+TEST(PdfReader, RowsAsWrittenThatDoNotInflateAreRead) {
+  const struct {
+    size_t infoAt;
+    const char *filter;
+    bool typed;
+  } cases[] = {{2077, "", false},          {30814, "", false},       {2077, "/Filter null", true},
+               {0x100, "/Filter []", true}, {0x100, "/Filter [ ]", false}, {30814, "/Filter null", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.infoAt) + " " + c.filter + (c.typed ? " typed" : ""));
+    const std::string bytes = AsWrittenRowsPDF(c.infoAt, c.filter, c.typed);
+    ASSERT_EQ(bytes.find("1 0 obj"), c.infoAt);
+    TDocumentInfoPDF pdf(WriteTemp("xs-as-written-rows.pdf", bytes));
+    EXPECT_EQ(pdf.MetaTitle(), "Rows as written");
+    EXPECT_EQ(pdf.MetaAuthor(), "Row writer");
+    EXPECT_EQ(pdf.PageCount(), 1);
+    ASSERT_TRUE(pdf.XRefTable().Find(1));
+    EXPECT_EQ(pdf.XRefTable().Find(1)->Offset(), int64_t(c.infoAt));
+  }
+}
+
+namespace {
+// Objects 3 to 6 (Info, catalog, page tree, page), defined by an older
+// cross-reference stream (object 1), and a newer one (object 2) whose
+// dictionary and rows the caller gives, as an update whose trailer leaves
+// /Info out, as exiftool writes one that deletes the Info dictionary.
+std::string UpdatedRowsPDF(const std::string &newerDict, const std::string &newerData) {
+  std::string s = "%PDF-1.5\n";
+  std::vector<size_t> at(7, 0);
+  auto object = [&](int n, const std::string &text) {
+    at[size_t(n)] = s.size();
+    s += std::to_string(n) + " 0 obj\n" + text + "\nendobj\n";
+  };
+  object(3, "<< /Title (Old title) /Author (Old author) >>");
+  object(4, "<< /Type /Catalog /Pages 5 0 R >>");
+  object(5, "<< /Type /Pages /Kids [6 0 R] /Count 1 >>");
+  object(6, "<< /Type /Page /Parent 5 0 R >>");
+  const size_t olderAt = s.size();
+  std::string rows;
+  AppendXRefRow(rows, 0, 0, 65535);
+  AppendXRefRow(rows, 1, uint32_t(olderAt), 0);
+  AppendXRefRow(rows, 0, 0, 0);
+  for (int n = 3; n <= 6; ++n) AppendXRefRow(rows, 1, uint32_t(at[size_t(n)]), 0);
+  const std::string data = Deflate(rows);
+  s += "1 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 4 0 R /Info 3 0 R /Filter /FlateDecode /Length " +
+       std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+  const size_t newerAt = s.size();
+  s += "2 0 obj\n<< /Type /XRef /Size 7 /Root 4 0 R /Prev " + std::to_string(olderAt) + " " + newerDict +
+       " /Length " + std::to_string(newerData.size()) + " >>\nstream\n" + newerData +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(newerAt) + "\n%%EOF\n";
+  return s;
+}
+} // namespace
+
+// A free row of a newer cross-reference stream hides every older definition
+// of its number, as a free entry of a classic table does: the Info
+// dictionary that an update deletes (and whose number the older trailer
+// still names) has no values, in rows deflated or as written, under a
+// predictor, and of a type byte alone. A free row of another number hides
+// nothing else.
+TEST(PdfReader, AFreeRowHidesOlderDefinitionsOfItsNumber) {
+  const std::vector<uint8_t> in2 = XRefRow({1, 2, 1}, {1, 9, 0}), free3 = XRefRow({1, 2, 1}, {0, 0, 1});
+  std::string typeBytes(70, '\2'); // in no stream: they keep nothing
+  typeBytes[3] = typeBytes[64] = typeBytes[69] = '\0';
+  const struct {
+    const char *name;
+    std::string dict, data;
+    bool hidden;
+  } cases[] = {
+      {"deflated", "/W [1 2 1] /Index [3 1] /Filter /FlateDecode", Deflate(Bytes(free3)), true},
+      {"as written", "/W [1 2 1] /Index [3 1]", Bytes(free3), true},
+      {"up", "/W [1 2 1] /Index [2 2] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >>",
+       Deflate(PNGRows({in2, free3}, [](size_t) { return 2; })), true},
+      {"paeth", "/W [1 2 1] /Index [2 2] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >>",
+       Deflate(PNGRows({in2, free3}, [](size_t k) { return k == 0 ? 1 : 4; })), true},
+      {"type byte alone", "/W [1 0 0] /Index [0 70] /Filter /FlateDecode", Deflate(typeBytes), true},
+      {"another number", "/W [1 2 1] /Index [7 1] /Filter /FlateDecode", Deflate(Bytes(free3)), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDocumentInfoPDF pdf(WriteTemp("xs-free-row.pdf", UpdatedRowsPDF(c.dict, c.data)));
+    EXPECT_EQ(pdf.XRefTable().Find(3) == nullptr, c.hidden);
+    EXPECT_EQ(pdf.MetaTitle(), c.hidden ? "" : "Old title");
+    EXPECT_EQ(pdf.MetaAuthor(), c.hidden ? "" : "Old author");
+    EXPECT_EQ(pdf.PageCount(), 1);
+    for (int32_t n : {4, 5, 6}) EXPECT_TRUE(pdf.XRefTable().Find(n)) << n;
+  }
+}
+
+// The rows of an older stream whose numbers a newer section defines or
+// frees keep nothing, and the others keep theirs, wherever they stand among
+// words of eight and of 64 rows (numbered from 37 on), in rows of a type
+// byte alone, of three fields, under a predictor, without a type field and
+// with a type of two bytes.
+TEST(PdfReader, RowsOfNumbersANewerSectionDefinesOrFreesKeepNothing) {
+  constexpr int kFirst = 37, kCount = 300;
+  std::set<int> inUse = {37, 38, 100, 101, 163, 164, 336};
+  for (int n = 200; n < 264; ++n) inUse.insert(n);
+  const std::set<int> freed = {39, 99, 102, 165, 299, 335};
+  // The older rows' types cross every word: free, in use, and packed in
+  // stream 9 where the rows have a field to name it.
+  auto olderType = [](int n) { return n % 5 == 0 ? 0 : n % 7 == 0 ? 2 : 1; };
+  std::string newer, newerIndex;
+  for (int n = kFirst; n < kFirst + kCount; ++n) {
+    if (!inUse.count(n) && !freed.count(n)) continue;
+    newer += Bytes(XRefRow({1, 2, 1}, {freed.count(n) ? 0u : 1u, 0x10, 0}));
+    newerIndex += std::to_string(n) + " 1 ";
+  }
+  const struct {
+    std::array<int, 3> w;
+    bool png;
+  } shapes[] = {{{1, 0, 0}, false}, {{1, 2, 1}, false}, {{1, 2, 1}, true}, {{0, 2, 1}, false}, {{2, 2, 1}, false}};
+  for (const auto &shape : shapes) {
+    const std::string w = std::to_string(shape.w[0]) + " " + std::to_string(shape.w[1]) + " " + std::to_string(shape.w[2]);
+    SCOPED_TRACE(w + (shape.png ? " under a predictor" : ""));
+    std::vector<std::vector<uint8_t>> rows;
+    for (int n = kFirst; n < kFirst + kCount; ++n) rows.push_back(XRefRow(shape.w, {uint64_t(olderType(n)), 9, 0}));
+    std::string older, decodeParms;
+    if (shape.png) {
+      older = PNGRows(rows, [](size_t k) { return int(k % 5); });
+      decodeParms = " /DecodeParms << /Predictor 12 /Columns " + std::to_string(rows[0].size()) + " >>";
+    } else {
+      for (const auto &row : rows) older += Bytes(row);
+    }
+    older = Deflate(older);
+    const std::string newerData = Deflate(newer);
+    std::string s = "%PDF-1.5\n%" + std::string(0x2000, ' ') + "\n";
+    const size_t olderAt = s.size();
+    s += "1 0 obj\n<< /Type /XRef /W [" + w + "] /Index [" + std::to_string(kFirst) + " " + std::to_string(kCount) +
+         "]" + decodeParms + " /Filter /FlateDecode /Length " + std::to_string(older.size()) + " >>\nstream\n" + older +
+         "\nendstream\nendobj\n";
+    const size_t newerAt = s.size();
+    s += "2 0 obj\n<< /Type /XRef /W [1 2 1] /Index [" + newerIndex + "] /Prev " + std::to_string(olderAt) +
+         " /Filter /FlateDecode /Length " + std::to_string(newerData.size()) + " >>\nstream\n" + newerData +
+         "\nendstream\nendobj\nstartxref\n" + std::to_string(newerAt) + "\n%%EOF\n";
+    TDocumentInfoPDF pdf(WriteTemp("xs-newer-numbers.pdf", s));
+    for (int n = kFirst; n < kFirst + kCount; ++n) {
+      const TXRefEntry *entry = pdf.XRefTable().Find(n);
+      const int type = shape.w[0] == 0 ? 1 : olderType(n);
+      if (inUse.count(n)) {
+        ASSERT_TRUE(entry) << n;
+        EXPECT_EQ(entry->Offset(), 0x10) << n;
+      } else if (freed.count(n) || type == 0 || (type == 2 && shape.w[1] == 0)) {
+        EXPECT_FALSE(entry) << n;
+      } else if (type == 1) {
+        ASSERT_TRUE(entry) << n;
+        EXPECT_FALSE(entry->InStream()) << n;
+        EXPECT_EQ(entry->Offset(), shape.w[1] == 0 ? 0 : 9) << n;
+      } else {
+        ASSERT_TRUE(entry) << n;
+        EXPECT_TRUE(entry->InStream()) << n;
+        EXPECT_EQ(entry->Stream(), 9) << n;
+      }
+    }
+  }
 }
 
 // Streams as written count against the one inflate budget of the file: a
@@ -798,55 +1058,61 @@ TEST(PdfReader, RowsOfATypeByteAloneKeepEveryRowInUse) {
 // Rows under each of PNG's five filters (and a type past them), encoded as
 // PNG defines them, in rows of a few fields and of more than eight bytes,
 // numbered from 3 on or after rows past the last object number: every row
-// gives its own offset.
+// gives its own type and fields. The rows are free, plain and packed ones
+// whose every byte changes from row to row (but the high bytes of numbers
+// and offsets, which no value here reaches), so that a byte taken from the
+// wrong neighbour shows.
 TEST(PdfReader, PNGPredictorsAreUndoneAsPNGDefinesThem) {
-  auto paeth = [](int a, int b, int c) {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-  };
   // Filter types in turn; 5 and past predict nothing.
-  const int filters[] = {4, 4, 0, 1, 2, 3, 4, 2, 3, 1, 4, 4, 6, 3, 2, 4};
-  for (int offsetBytes : {2, 4}) {
+  const int filters[] = {4, 4, 0, 1, 2, 3, 4, 2, 3, 1, 4, 4, 6, 3, 2, 4, 3, 3, 4, 1};
+  constexpr size_t kPadding = 0xB000;
+  uint32_t seed = 2024;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (int fieldBytes : {2, 4}) {
+    const uint64_t most = fieldBytes == 2 ? 0xFFFF : 0x7FFFFF; // a number's bound in the field
     // Of 11 rows from 8388600 on, the three past the limit end in a Paeth row
     // after a Sub row, which the next row needs; of 13, in a row that needs
     // none; of 6000, in thousands of Up rows, which keep any error in the row
     // above the first.
     for (int past : {0, 11, 13, 6000}) {
-      const size_t fieldBytes = size_t(1 + offsetBytes + offsetBytes);
-      std::string encoded;
-      std::vector<uint8_t> above(fieldBytes, 0);
-      const int count = 40;
+      const std::array<int, 3> w = {1, fieldBytes, fieldBytes};
+      const int count = 60;
+      std::vector<std::vector<uint8_t>> rows;
+      std::vector<std::array<uint64_t, 3>> fields;
       for (int k = 0; k < past + count; ++k) {
-        // Type 1, the offset 0x20 + 7k (bytes that vary), and a generation.
-        std::vector<uint8_t> raw(fieldBytes, 0);
-        raw[0] = 1;
-        const uint32_t offset = 0x20 + 7 * uint32_t(k);
-        for (int b = 0; b < offsetBytes; ++b) raw[size_t(offsetBytes - b)] = uint8_t(offset >> (8 * b));
-        raw[fieldBytes - 1] = uint8_t(k * 37);
-        const int filter = past > 1000 && k >= 8 && k < past ? 2 : filters[size_t(k) % std::size(filters)];
-        encoded += char(filter);
-        for (size_t i = 0; i < fieldBytes; ++i) {
-          const int left = i > 0 ? raw[i - 1] : 0, up = above[i], upLeft = i > 0 ? above[i - 1] : 0;
-          const int pred = filter == 1 ? left : filter == 2 ? up : filter == 3 ? (left + up) / 2
-                                                                               : filter == 4 ? paeth(left, up, upLeft) : 0;
-          encoded += char(uint8_t(raw[i] - pred));
-        }
-        above = raw;
+        const uint64_t type = next() % 3;
+        const std::array<uint64_t, 3> f =
+            type == 0   ? std::array<uint64_t, 3>{0, next() & most, next() & 0xFFFF}
+            : type == 1 ? std::array<uint64_t, 3>{1, 0x20 + next() % (kPadding - 0x40), next()}
+                        : std::array<uint64_t, 3>{2, 0x100 + next() % (most - 0x100), next() % (most + 1)};
+        fields.push_back(f);
+        rows.push_back(XRefRow(w, f));
       }
-      const std::string w = std::to_string(offsetBytes);
+      const std::string encoded = PNGRows(rows, [&](size_t k) {
+        return past > 1000 && k >= 8 && k < size_t(past) ? 2 : filters[k % std::size(filters)];
+      });
+      const std::string width = std::to_string(fieldBytes);
       const std::string index = past > 0 ? "8388600 " + std::to_string(past) + " 3 " + std::to_string(count)
                                          : "3 " + std::to_string(count);
-      const std::string dict = "/W [1 " + w + " " + w + "] /Index [" + index +
-                               "] /DecodeParms << /Predictor 12 /Columns " + std::to_string(fieldBytes) + " >>";
+      const std::string dict = "/W [1 " + width + " " + width + "] /Index [" + index +
+                               "] /DecodeParms << /Predictor 12 /Columns " + std::to_string(rows[0].size()) + " >>";
       SCOPED_TRACE(dict);
-      TDocumentInfoPDF pdf(WriteTemp("xs-png-filters.pdf", XRefStreamPDF(dict, Deflate(encoded), 0xB000)));
-      for (int k = 0; k < count; ++k) {
-        const TXRefEntry *entry = pdf.XRefTable().Find(3 + k);
-        ASSERT_TRUE(entry) << k;
-        EXPECT_EQ(entry->Offset(), 0x20 + 7 * (past + k)) << k;
-      }
+      TDocumentInfoPDF pdf(WriteTemp("xs-png-filters.pdf", XRefStreamPDF(dict, Deflate(encoded), kPadding)));
+      auto check = [&](int32_t number, const std::array<uint64_t, 3> &f) {
+        const TXRefEntry *entry = pdf.XRefTable().Find(number);
+        ASSERT_EQ(entry != nullptr, f[0] != 0) << number;
+        if (f[0] == 1) {
+          EXPECT_FALSE(entry->InStream()) << number;
+          EXPECT_EQ(entry->Offset(), int64_t(f[1])) << number;
+        } else if (f[0] == 2) {
+          EXPECT_TRUE(entry->InStream()) << number;
+          EXPECT_EQ(entry->Stream(), int32_t(f[1])) << number;
+          EXPECT_EQ(entry->StreamIndex(), int32_t(f[2])) << number;
+        }
+      };
+      for (int k = 0; k < count; ++k) check(3 + k, fields[size_t(past + k)]);
       if (past > 0) {
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(pdf.XRefTable().Find(8388600 + k)->Offset(), 0x20 + 7 * k) << k;
+        for (int k = 0; k < 8; ++k) check(8388600 + k, fields[size_t(k)]);
       }
     }
   }

@@ -225,6 +225,69 @@ TEST(PdfReference, AnEditByExiftoolAfterCrossReferenceStreamsIsRead) {
   CompareWithPdfInfo(packed(gs, "as-written.pdf", "--object-streams=generate --stream-data=uncompress"));
 }
 
+// exiftool deletes metadata with an update that marks the Info dictionary
+// free and leaves /Info out of its trailer, so that the older trailer still
+// names it. After "-all=" (also after two earlier edits) no value is left,
+// and after "-PDF:all=" what pdfinfo reads, in files with cross-reference
+// streams (packed into object streams by qpdf) as in their classic twins;
+// likewise the installed documentation that has cross-reference streams
+// (pdfTeX writes them).
+TEST(PdfReference, MetadataDeletedByExiftoolStaysDeleted) {
+  OMBRIX_REQUIRE_TOOL("qpdf");
+  OMBRIX_REQUIRE_TOOL("exiftool");
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  const std::string dir = testutil::TestFolder("pdf");
+  std::vector<std::string> sources;
+  for (const char *name : {"libreoffice.pdf", "gs.pdf"}) {
+    const std::string classic = std::string(OMBRIX_FIXTURES_DIR) + "/pdf/" + name;
+    const std::string packed = dir + "xref-streams-" + name;
+    RunCommand("qpdf --object-streams=generate " + testutil::ShellQuote(classic) + " " + testutil::ShellQuote(packed) +
+               " 2>/dev/null");
+    ASSERT_NE(testutil::ReadBytes(packed).find("/Type /XRef"), std::string::npos) << name;
+    ASSERT_EQ(testutil::ReadBytes(classic).find("/Type /XRef"), std::string::npos) << name;
+    sources.push_back(classic);
+    sources.push_back(packed);
+  }
+  std::error_code ec;
+  int documentation = 0;
+  for (auto it = fs::recursive_directory_iterator("/usr/share/doc", ec);
+       it != fs::recursive_directory_iterator() && documentation < 3; it.increment(ec)) {
+    if (ec) break;
+    if (it->path().extension() != ".pdf" || !it->is_regular_file(ec) || it->file_size(ec) > (8u << 20)) continue;
+    if (testutil::ReadBytes(it->path().string()).find("/Type /XRef") == std::string::npos) continue;
+    sources.push_back(it->path().string());
+    ++documentation;
+  }
+  const struct {
+    const char *name;
+    std::vector<std::string> edits;
+    const char *deletion;
+  } cases[] = {{"all", {}, "-all="},
+               {"pdf-all", {}, "-PDF:all="},
+               {"edited-all", {"-PDF:Title=First edit", "-PDF:Author=Second edit"}, "-all="}};
+  int made = 0;
+  for (const std::string &source : sources)
+    for (const auto &c : cases) {
+      const std::string path = dir + "deleted-" + c.name + "-" + std::to_string(made++) + ".pdf";
+      SCOPED_TRACE(source + " " + c.name);
+      testutil::WriteFile(path, testutil::ReadBytes(source));
+      for (const std::string &edit : c.edits)
+        RunCommand("exiftool -q -q -overwrite_original " + testutil::ShellQuote(edit) + " " + testutil::ShellQuote(path));
+      RunCommand("exiftool -q -q -overwrite_original " + std::string(c.deletion) + " " + testutil::ShellQuote(path));
+      ASSERT_NE(testutil::ReadBytes(path), testutil::ReadBytes(source));
+      CompareWithPdfInfo(path);
+      if (std::string(c.deletion) != "-all=") continue;
+      auto ref = PdfInfo(path);
+      for (const char *key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer", "CreationDate", "ModDate"})
+        EXPECT_EQ(ref[key], "") << key;
+      TDocumentInfoPDF pdf(path);
+      EXPECT_EQ(pdf.MetaTitle() + pdf.MetaAuthor() + pdf.MetaSubject() + pdf.MetaKeywords() + pdf.MetaApplication() +
+                    pdf.MetaCreatedWith() + pdf.MetaCreated() + pdf.MetaModified(),
+                "");
+      EXPECT_GT(pdf.PageCount(), 0);
+    }
+}
+
 // Every PDF that Debian packages install as documentation, the gzipped ones
 // unpacked into the scratch folder: the page count must equal pdfinfo's, and
 // the fields the reader found must agree.
