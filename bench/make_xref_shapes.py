@@ -10,6 +10,13 @@ keep nothing, for timing the reader against zlib alone:
   png4    (filter byte 0, or 4: Paeth), numbered past the object numbers with
           a later pair within them, so that every row is undone
   raw     one stream of the in-use rows as written (no filter), 32 MiB
+  defined the in-use chain's rows numbered 1 to 1,000,000 again and again,
+          under a newest section that defines those numbers (the bound of
+          plain entries never reached)
+  type2   the in-use chain's rows of type 2, with no field to name a stream
+  index   one stream of 64 MiB of free rows in two Index pairs, 65 KB
+  index10 ten such streams in a Prev chain, padded to 20.6 MB
+  pairs   one stream whose Index holds 2,097,152 pairs of one row each
 
 Usage: make_xref_shapes.py <folder> [shape ...]"""
 import os
@@ -25,12 +32,14 @@ def deflate(raw):
     return c.compress(raw) + c.flush()
 
 
-def chain(rows, index, extra, data, filtered=True, sections=10, padding=0):
+def chain(rows, index, extra, data, filtered=True, sections=10, padding=0, newest=None):
     s = bytearray(b"%PDF-1.5\n")
     if padding:
         s += b"%" + b" " * padding + b"\n"
     prev = 0
-    for k in range(1, sections + 1):
+    for k in range(1, sections + 1 + (1 if newest else 0)):
+        if k == sections + 1:
+            index, data = newest
         at = len(s)
         d = b"<< /Type /XRef /Size %d /W [1 0 0] /Index [%s] %s" % (LIMIT + 1, index.encode(), extra.encode())
         if prev:
@@ -62,6 +71,23 @@ def shape(name):
             raw = raw[: rows // 2]
             return chain(rows // 2, pairs_within(rows // 2), "", raw, filtered=False, sections=1)
         return chain(rows, pairs_within(rows), "", deflate(raw), padding=21_000_000)
+    if name == "defined":
+        numbers = 1000000
+        pairs = " ".join(["1 %d" % numbers] * (rows // numbers))
+        data = deflate(b"\x01" * (rows // numbers * numbers))
+        return chain(rows, pairs, "", data, padding=21_000_000,
+                     newest=("1 %d" % numbers, deflate(b"\x01" * numbers)))
+    if name == "type2":
+        return chain(rows, pairs_within(rows), "", deflate(b"\x02" * rows), padding=21_000_000)
+    if name in ("index", "index10"):
+        # As the benchmarks' IndexPairsPDF writes them.
+        data = deflate(b"\x00" * rows)
+        sections, padding = (1, 0) if name == "index" else (10, 20_000_000)
+        return chain(rows, "0 %d 0 1" % (rows - 1), "", data, sections=sections, padding=padding)
+    if name == "pairs":
+        count = 2_097_152
+        index = " ".join("%d 1" % (4 * k) for k in range(count))
+        return chain(count, index, "", deflate(b"\x01" * count), sections=1)
     if name in ("png0", "png4"):
         count = rows // 2
         row = (b"\x00\x01" if name == "png0" else b"\x04\x01")
@@ -73,7 +99,7 @@ def shape(name):
 
 def main():
     folder = sys.argv[1]
-    names = sys.argv[2:] or ["in-use", "free", "png0", "png4", "raw"]
+    names = sys.argv[2:] or ["in-use", "free", "png0", "png4", "raw", "defined", "type2", "index", "index10", "pairs"]
     for name in names:
         path = os.path.join(folder, name + ".pdf")
         with open(path, "wb") as f:

@@ -186,6 +186,21 @@ inline std::string IndexPairsPDF(int sections, size_t rows, size_t padding = 0) 
   return s + "startxref\n" + std::to_string(prev) + "\n%%EOF\n";
 }
 
+// One cross-reference stream of pairs one-byte rows in use, whose Index
+// gives each row a pair of its own (numbers 0, 4, 8 ...): the Index is most
+// of the file.
+inline std::string OneRowPairsPDF(size_t pairs) {
+  std::string index;
+  index.reserve(pairs * 10);
+  for (size_t k = 0; k < pairs; ++k) index += std::to_string(4 * k) + " 1 ";
+  const std::string data = DeflatedZeros(0, std::string(pairs, '\1'));
+  std::string s = "%PDF-1.5\n";
+  const size_t at = s.size();
+  s += "1 0 obj\n<< /Type /XRef /Size 8388608 /W [1 0 0] /Index [" + index + "] /Length " +
+       std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+  return s + "startxref\n" + std::to_string(at) + "\n%%EOF\n";
+}
+
 // The history of a drawing saved entries times, as a drawing program writes
 // it into its XMP packet: an element of five values for each save.
 inline std::string XmpHistory(size_t entries) {

@@ -95,4 +95,17 @@ TEST(PdfReadCost, IndexPairsCostNoMemoryARow) {
   }
 }
 
+// A cross-reference stream whose Index gives each of 2,097,152 rows a pair
+// of its own, 20 MB of numbers: they are read in place, so the read holds
+// the section's text, the numbers and the table, about three times the
+// file (a string of each number took over twelve times).
+TEST(PdfReadCost, AnIndexOfMillionsOfPairsCostsNoStringANumber) {
+  const std::string bytes = hostilepdf::OneRowPairsPDF(size_t{1} << 21);
+  const auto read = HostRead(WriteTemp("one-row-pairs.pdf", bytes));
+  ASSERT_EQ(Number(read, "inflated"), long(1) << 21) << "the host read nothing";
+  const long rss = Number(read, "rss"), peak = Number(read, "peak");
+  ASSERT_GT(rss, 0);
+  EXPECT_LT(size_t(peak - rss) << 10, 6 * bytes.size()) << "peak " << peak << " KiB from " << rss << " KiB";
+}
+
 #endif

@@ -935,6 +935,44 @@ TEST(PdfReader, RowsOfNumbersANewerSectionDefinesOrFreesKeepNothing) {
   }
 }
 
+// Once the plain entries' bound is full, free rows of a type byte alone still
+// hide their numbers from older sections that may keep packed ones: the
+// newest section fills the bound, the middle one frees object 50 among rows
+// that keep nothing, and the oldest packs it in stream 9.
+TEST(PdfReader, FreeRowsHideTheirNumbersAfterThePlainBoundIsFull) {
+  std::string newest;
+  for (int k = 0; k < 4096; ++k) newest += Bytes(XRefRow({1, 2, 1}, {1, 0x10, 0}));
+  for (const char *middle : {"\2\2\0\2", "\2\2\2\2"}) {
+    const bool freed = std::string(middle, 4).find('\0') != std::string::npos;
+    SCOPED_TRACE(freed ? "freed" : "not freed");
+    std::string s = "%PDF-1.5\n";
+    size_t prev = 0;
+    const struct {
+      std::string dict, data;
+    } sections[] = {{"/W [1 2 1] /Index [50 1]", Bytes(XRefRow({1, 2, 1}, {2, 9, 0}))},
+                    {"/W [1 0 0] /Index [48 4]", std::string(middle, 4)},
+                    {"/W [1 2 1] /Index [1000 4096]", newest}};
+    for (int k = 0; k < 3; ++k) {
+      const std::string data = Deflate(sections[k].data);
+      const size_t at = s.size();
+      s += std::to_string(k + 1) + " 0 obj\n<< /Type /XRef " + sections[k].dict +
+           (prev > 0 ? " /Prev " + std::to_string(prev) : std::string()) + " /Filter /FlateDecode /Length " +
+           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+      prev = at;
+    }
+    s += "startxref\n" + std::to_string(prev) + "\n%%EOF\n";
+    TDocumentInfoPDF pdf(WriteTemp("xs-free-after-bound.pdf", s));
+    ASSERT_LT(s.size() / 16 + 64, 4096u);
+    EXPECT_TRUE(pdf.XRefTable().Find(1000));
+    EXPECT_FALSE(pdf.XRefTable().Find(5095)); // past the bound
+    const TXRefEntry *fifty = pdf.XRefTable().Find(50);
+    ASSERT_EQ(fifty == nullptr, freed);
+    if (fifty) {
+      EXPECT_EQ(fifty->Stream(), 9);
+    }
+  }
+}
+
 // Streams as written count against the one inflate budget of the file: a
 // Prev chain of sections whose streams each take in all that follows them,
 // a megabyte of filler, copy no more than the budget allows.
