@@ -444,10 +444,17 @@ TXRefEntry TXRefEntry::Packed(int32_t number, int32_t stream, int32_t index) {
   return e;
 }
 
-void TXRefTable::Define(int32_t number) {
-  const size_t word = size_t(number) / 64;
+void TXRefTable::GrowTo(size_t word) {
   if (word >= defined_.size()) defined_.resize(std::max(word + 1, std::min(defined_.size() * 2, word + 4096)));
-  defined_[word] |= uint64_t{1} << (size_t(number) % 64);
+}
+
+void TXRefTable::Hide(int64_t number, uint64_t bits) {
+  if (bits == 0) return;
+  const size_t word = size_t(number) / 64, shift = size_t(number) % 64;
+  const size_t last = (size_t(number) + size_t(63 - std::countl_zero(bits))) / 64;
+  GrowTo(last);
+  defined_[word] |= bits << shift;
+  if (last > word) defined_[word + 1] |= bits >> (64 - shift);
 }
 
 void TXRefTable::Add(const TXRefEntry &entry) {
@@ -794,10 +801,11 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
 // whose bound is reached or that names no stream, past the object-number
 // limit) costs a bit test or less and no memory: without a predictor rows
 // are taken 64 at a time, those whose numbers are defined passed over by
-// the table's bits and rows of a type byte alone by their bytes, and the
-// rows past the limit unread, or the stream ends there where no later row
-// can be within it. Under a PNG predictor every row is undone, as the next
-// one needs it. A free row hides older definitions of its number.
+// the table's bits, the free ones hiding their numbers together and the
+// others passed over by their type bytes, and the rows past the limit
+// unread, or the stream ends there where no later row can be within it.
+// Under a PNG predictor every row is undone, as the next one needs it. A
+// free row hides older definitions of its number.
 void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_t rows, size_t rowLength, bool png) {
   const int32_t w0 = t.w[0], w1 = t.w[1], w2 = t.w[2];
   const size_t fieldBytes = rowLength - (png ? 1 : 0);
@@ -813,15 +821,13 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
     return KeepableEntries() > 0;
   };
   updateKeep();
-  // Takes one row's undone fields, numbered within the object numbers;
-  // false once the table can keep no more. A type wider than four bytes is
-  // none of the three.
+  // Takes one row's undone fields, numbered within the object numbers and
+  // not defined yet; false once the table can keep no more. A type wider
+  // than four bytes is none of the three.
   auto take = [&](const uint8_t *fields, int64_t number) {
-    const auto n = static_cast<int32_t>(number);
-    if (table_.Defines(n)) return true;
     const uint64_t type = w0 == 0 ? 1 : w0 <= 4 ? RowField(fields, w0) : kNoRowType;
     if (type == 0) {
-      table_.Hide(n);
+      table_.Hide(static_cast<int32_t>(number));
     } else if (type == 1 && keepPlain) {
       const size_t before = plainEntries_;
       AddXRefEntry(number, int64_t(RowField(fields + w0, w1)));
@@ -859,7 +865,8 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
       for (; r < end; ++r) {
         undo(r, r + 1);
         ++xrefStreamRowsRead_;
-        if (!take(above, first + int64_t(r - (end - within)))) return;
+        const int64_t number = first + int64_t(r - (end - within));
+        if (!table_.Defines(static_cast<int32_t>(number)) && !take(above, number)) return;
       }
     } else if ((w0 == 0 && !keepPlain) || w0 > 4) {
       // No row of this run can keep anything.
@@ -883,11 +890,27 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
         const size_t span = std::min<size_t>(64, end - r);
         uint64_t open = ~table_.DefinedBits(base + int64_t(r));
         if (span < 64) open &= (uint64_t{1} << span) - 1;
-        if (open != 0 && typeBytes) open &= RowsOfTypes(bytes + r, span, types);
+        if (open != 0 && w0 == 1) {
+          // By the type bytes, eight at a time (those of wider rows put side
+          // by side first): the free rows hide their numbers together, and
+          // rows of a type byte alone are taken only where their type can
+          // still keep.
+          alignas(8) uint8_t gathered[64];
+          const uint8_t *typeOf = bytes + r;
+          if (!typeBytes) {
+            const uint8_t *p = bytes + r * rowLength;
+            for (size_t k = 0; k < span; ++k, p += rowLength) gathered[k] = *p;
+            typeOf = gathered;
+          }
+          const uint64_t freed = RowsOfTypes(typeOf, span, 1) & open;
+          table_.Hide(base + int64_t(r), freed);
+          open &= ~freed;
+          if (typeBytes && open != 0) open &= types == 1 ? 0 : RowsOfTypes(typeOf, span, types & ~1u);
+        }
         for (; open != 0; open &= open - 1) {
           const size_t row = r + size_t(std::countr_zero(open));
           const uint8_t *fields = bytes + row * rowLength;
-          if (w0 == 1 && (*fields > 2 || (types >> *fields & 1) == 0)) continue;
+          if (w0 == 1 && !(*fields == 1 ? keepPlain : *fields == 2 && keepPacked)) continue;
           if (!take(fields, base + int64_t(row))) {
             xrefStreamRowsRead_ += row + 1 - runStart;
             return;

@@ -64,6 +64,8 @@ public:
   // A number a newer section marks free: older definitions of it count no
   // more, and it takes no entry.
   void Hide(int32_t number) { Define(number); }
+  // The same for the numbers number + k of the bits k.
+  void Hide(int64_t number, uint64_t bits);
   // Room for more entries, geometrically and never past most in all.
   void Reserve(size_t more, size_t most);
   void Finish();
@@ -77,7 +79,13 @@ public:
   const TXRefEntry &operator[](size_t k) const { return entries_[k]; }
 
 private:
-  void Define(int32_t number);
+  void Define(int32_t number) {
+    const size_t word = size_t(number) / 64;
+    if (word >= defined_.size()) GrowTo(word);
+    defined_[word] |= uint64_t{1} << (size_t(number) % 64);
+  }
+  // Room for the bit words up to word.
+  void GrowTo(size_t word);
 
   std::vector<TXRefEntry> entries_;
   std::vector<uint64_t> defined_; // a bit for each object number, while the sections are read

@@ -868,10 +868,10 @@ TEST(PdfReader, AFreeRowHidesOlderDefinitionsOfItsNumber) {
 }
 
 // The rows of an older stream whose numbers a newer section defines or
-// frees keep nothing, and the others keep theirs, wherever they stand among
-// words of eight and of 64 rows (numbered from 37 on), in rows of a type
-// byte alone, of three fields, under a predictor, without a type field and
-// with a type of two bytes.
+// frees keep nothing, and the others keep theirs or, where free, hide the
+// oldest section's, wherever they stand among words of eight and of 64 rows
+// (numbered from 37 on), in rows of a type byte alone, of three fields,
+// under a predictor, without a type field and with a type of two bytes.
 TEST(PdfReader, RowsOfNumbersANewerSectionDefinesOrFreesKeepNothing) {
   constexpr int kFirst = 37, kCount = 300;
   std::set<int> inUse = {37, 38, 100, 101, 163, 164, 336};
@@ -904,11 +904,18 @@ TEST(PdfReader, RowsOfNumbersANewerSectionDefinesOrFreesKeepNothing) {
     }
     older = Deflate(older);
     const std::string newerData = Deflate(newer);
+    std::string oldest;
+    for (int n = kFirst; n < kFirst + kCount; ++n) oldest += Bytes(XRefRow({1, 2, 1}, {1, 0x20, 0}));
+    oldest = Deflate(oldest);
     std::string s = "%PDF-1.5\n%" + std::string(0x2000, ' ') + "\n";
+    const size_t oldestAt = s.size();
+    s += "3 0 obj\n<< /Type /XRef /W [1 2 1] /Index [" + std::to_string(kFirst) + " " + std::to_string(kCount) +
+         "] /Filter /FlateDecode /Length " + std::to_string(oldest.size()) + " >>\nstream\n" + oldest +
+         "\nendstream\nendobj\n";
     const size_t olderAt = s.size();
     s += "1 0 obj\n<< /Type /XRef /W [" + w + "] /Index [" + std::to_string(kFirst) + " " + std::to_string(kCount) +
-         "]" + decodeParms + " /Filter /FlateDecode /Length " + std::to_string(older.size()) + " >>\nstream\n" + older +
-         "\nendstream\nendobj\n";
+         "]" + decodeParms + " /Prev " + std::to_string(oldestAt) + " /Filter /FlateDecode /Length " +
+         std::to_string(older.size()) + " >>\nstream\n" + older + "\nendstream\nendobj\n";
     const size_t newerAt = s.size();
     s += "2 0 obj\n<< /Type /XRef /W [1 2 1] /Index [" + newerIndex + "] /Prev " + std::to_string(olderAt) +
          " /Filter /FlateDecode /Length " + std::to_string(newerData.size()) + " >>\nstream\n" + newerData +
@@ -920,8 +927,11 @@ TEST(PdfReader, RowsOfNumbersANewerSectionDefinesOrFreesKeepNothing) {
       if (inUse.count(n)) {
         ASSERT_TRUE(entry) << n;
         EXPECT_EQ(entry->Offset(), 0x10) << n;
-      } else if (freed.count(n) || type == 0 || (type == 2 && shape.w[1] == 0)) {
+      } else if (freed.count(n) || type == 0) {
         EXPECT_FALSE(entry) << n;
+      } else if (type == 2 && shape.w[1] == 0) { // in no stream: the oldest section's
+        ASSERT_TRUE(entry) << n;
+        EXPECT_EQ(entry->Offset(), 0x20) << n;
       } else if (type == 1) {
         ASSERT_TRUE(entry) << n;
         EXPECT_FALSE(entry->InStream()) << n;
