@@ -38,11 +38,16 @@ constexpr size_t minObjectStreamText = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A view without the bytes that trimmed(c) tells at either end.
+template <typename TTrimmed> std::string_view TrimView(std::string_view s, TTrimmed trimmed) {
+  while (!s.empty() && trimmed(s.front())) s.remove_prefix(1);
+  while (!s.empty() && trimmed(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 // Trim's rule (bytes up to the blank off both ends), on a view.
 std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
+  return TrimView(s, [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
 // Integer text (optional leading blanks, optional sign, at most 18 digits):
@@ -766,9 +771,7 @@ int64_t TDocumentInfoPDF::ReadXRefStream(int64_t offset, std::string_view text) 
   size_t keyword = open == std::string_view::npos ? open : text.find("stream", open);
   if (keyword == std::string_view::npos) return 0;
   std::string_view dict = keyword >= open + 3 ? text.substr(open + 2, keyword - 1 - (open + 2)) : std::string_view();
-  auto bracket = [](char c) { return c == '\r' || c == '\n' || c == '<' || c == '>'; };
-  while (!dict.empty() && bracket(dict.front())) dict.remove_prefix(1);
-  while (!dict.empty() && bracket(dict.back())) dict.remove_suffix(1);
+  dict = TrimView(dict, [](char c) { return c == '\r' || c == '\n' || c == '<' || c == '>'; });
   TXRefTrailer t = ParseTrailer(dict);
   TakeInfoAndRoot(t);
 
@@ -1018,10 +1021,8 @@ TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
     else if (piece.starts_with("W[") || piece.starts_with("W [") || piece.starts_with("Index[") ||
              piece.starts_with("Index [")) {
       const bool isW = piece.front() == 'W';
-      std::string_view rest = piece.substr(isW ? 1 : 5);
-      auto trimmed = [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '[' || c == ']'; };
-      while (!rest.empty() && trimmed(rest.front())) rest.remove_prefix(1);
-      while (!rest.empty() && trimmed(rest.back())) rest.remove_suffix(1);
+      const std::string_view rest = TrimView(
+          piece.substr(isW ? 1 : 5), [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '[' || c == ']'; });
       TIntArray &arr = isW ? t.w : t.index;
       // Items between single blanks; one that is no whole number counts not.
       for (size_t at = 0; at <= rest.size();) {

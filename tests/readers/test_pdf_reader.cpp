@@ -45,14 +45,6 @@ std::string Deflate(const std::string &raw) {
   return out;
 }
 
-// One row of a cross-reference stream with the widths /W [1 4 2].
-void AppendXRefRow(std::string &rows, int type, uint32_t field2, int field3) {
-  rows += char(type);
-  for (int k = 3; k >= 0; --k) rows += char((field2 >> (8 * k)) & 0xFF);
-  rows += char(field3 >> 8);
-  rows += char(field3 & 0xFF);
-}
-
 // A row of three big-endian fields of the widths w (a width of 0 leaves its
 // field out).
 std::vector<uint8_t> XRefRow(const std::array<int, 3> &w, const std::array<uint64_t, 3> &fields) {
@@ -60,6 +52,13 @@ std::vector<uint8_t> XRefRow(const std::array<int, 3> &w, const std::array<uint6
   for (size_t f = 0; f < 3; ++f)
     for (int b = w[f] - 1; b >= 0; --b) row.push_back(uint8_t(fields[f] >> (8 * b)));
   return row;
+}
+
+std::string Bytes(const std::vector<uint8_t> &row) { return std::string(row.begin(), row.end()); }
+
+// One row of a cross-reference stream with the widths /W [1 4 2].
+void AppendXRefRow(std::string &rows, int type, uint32_t field2, int field3) {
+  rows += Bytes(XRefRow({1, 4, 2}, {uint64_t(type), field2, uint64_t(uint16_t(field3))}));
 }
 
 // A row under a PNG filter type (5 and past predict nothing), from the row
@@ -93,7 +92,6 @@ template <typename TFilter> std::string PNGRows(const std::vector<std::vector<ui
   return out;
 }
 
-std::string Bytes(const std::vector<uint8_t> &row) { return std::string(row.begin(), row.end()); }
 } // namespace
 
 TEST(PdfReader, HandMadeStructures) {
