@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <csignal>
 #include <ctime>
 #include <cstdio>
@@ -25,6 +26,16 @@
 #include <unistd.h>
 
 namespace testutil {
+
+// A number as tools write it, with a decimal point, in any locale (0 where
+// the text holds none).
+inline double ToolNumber(const std::string &text) {
+  const char *begin = text.data(), *end = begin + text.size();
+  while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r')) ++begin;
+  double value = 0;
+  std::from_chars(begin, end, value);
+  return value;
+}
 
 // Removes a folder and everything below it, opening first the folders a test
 // locked, so that a user without root rights can remove them too. Symbolic

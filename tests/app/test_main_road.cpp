@@ -505,7 +505,7 @@ TEST_F(MainRoad, HostileNamesAndOddAudioFilesReadBackAsTheirConsumersShowThem) {
     EXPECT_FALSE(audio->Artist.empty());
     const size_t at = probe.find("duration=");
     ASSERT_NE(at, std::string::npos) << probe;
-    EXPECT_NEAR(audio->Duration, std::stod(probe.substr(at + 9)), 0.05);
+    EXPECT_NEAR(audio->Duration, testutil::ToolNumber(probe.substr(at + 9)), 0.05);
   }
 
   // The list shows each name on one line with its end where it really is.

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,11 +208,15 @@ void ExpectCouldNotStart(const TStart &start, const TRun &run, const std::string
 
 struct TRoomCase {
   size_t AboveLoadedKiB; // the limit: the loaded program's address space and this
-  bool Box;              // on the desktop a box says it too
+  // On the desktop a box says it too; none: as the room left decides, since
+  // the locale the system maps for the application object (from an archive
+  // of locales or from files) takes some of it.
+  std::optional<bool> Box;
 };
 
 // Before the application object (standard error only), after it without
-// room for a box, after it with room for one.
+// room for a box, after it; just below the limit the message names there is
+// room for a box.
 void ExpectStartsOnlyWithItsRoom(bool desktop, const std::vector<TRoomCase> &cases) {
   const size_t loaded = HostAddressSpaceKiB();
   ASSERT_GT(loaded, 0u);
@@ -229,7 +234,7 @@ void ExpectStartsOnlyWithItsRoom(bool desktop, const std::vector<TRoomCase> &cas
     const std::string row = "limit " + std::to_string(run.LimitKiB) + " KiB";
     const TStart start = Start(run);
     ExpectCouldNotStart(start, run, row);
-    EXPECT_EQ(start.Answered, desktop && c.Box) << row;
+    if (c.Box) EXPECT_EQ(start.Answered, desktop && *c.Box) << row;
     named = NamedNeedKiB(start.Err);
   }
   ASSERT_GT(named, loaded + cases.back().AboveLoadedKiB);
@@ -238,7 +243,10 @@ void ExpectStartsOnlyWithItsRoom(bool desktop, const std::vector<TRoomCase> &cas
   below.Arguments = {QString::fromStdString(folder)};
   below.Desktop = desktop;
   below.AnswerBox = desktop;
-  ExpectCouldNotStart(Start(below), below, "just below the named limit");
+  const TStart belowStart = Start(below);
+  ExpectCouldNotStart(belowStart, below, "just below the named limit");
+  // What the window needs beyond a box is much more than the 2,000 KiB.
+  EXPECT_EQ(belowStart.Answered, desktop) << "just below the named limit";
   TRun at;
   at.LimitKiB = named + 1000;
   at.UntilIdle = true;
@@ -263,7 +271,7 @@ TEST(StartRoom, BelowTheRoomTheStartNeedsItSaysSoAndEndsAtItItStarts) {
 // a box says it where there is room for one; the window answers.
 TEST(StartRoom, OnTheDesktopBelowTheRoomItSaysSoInABoxWhereOneFitsUnderWindowManager) {
   OMBRIX_REQUIRE_WINDOW_MANAGER();
-  ExpectStartsOnlyWithItsRoom(true, {{4096, false}, {20480, false}, {30720, true}});
+  ExpectStartsOnlyWithItsRoom(true, {{4096, false}, {20480, false}, {30720, std::nullopt}});
 }
 
 // The limit named before the application object, and the one named after

@@ -157,9 +157,8 @@ TEST_F(WindowsAboveWork, PrintDialogDuringASearchIsOnTopAndTakesClicksUnderWindo
   prog_->QPOpenFiles(MakeTextFiles(files, "listed", 20, 1), {});
   QApplication::processEvents();
   ASSERT_EQ(prog_->lv_files->Core().ItemCount(), 20);
-  // Enough for the walk to let events run.
-  for (int folder = 0; folder < 20; ++folder)
-    MakeTextFiles(files + "tree/" + std::to_string(folder) + "/", "walked", 100, 1);
+  for (int folder = 0; folder < 3; ++folder)
+    MakeTextFiles(files + "tree/" + std::to_string(folder) + "/", "walked", 10, 1);
   testutil::TRecordingDialogs dialogs;
   dialogs.Answer = mrYes;
   const TScopedDialogProvider scoped(dialogs);
@@ -180,9 +179,10 @@ TEST_F(WindowsAboveWork, PrintDialogDuringASearchIsOnTopAndTakesClicksUnderWindo
     if (dialog->isVisible()) dialog->reject();
   });
   std::string question;
-  // The user's clicks come while the walk lets events run.
+  // The user's clicks come the first time the walk lets events run, and the
+  // walk waits for them there: it cannot end before, however fast it is.
   QTimer user;
-  user.setInterval(5);
+  user.setInterval(0);
   QObject::connect(&user, &QTimer::timeout, [&] {
     if (!core.IsSearching() || search == nullptr) return;
     user.stop();
@@ -207,6 +207,8 @@ TEST_F(WindowsAboveWork, PrintDialogDuringASearchIsOnTopAndTakesClicksUnderWindo
   prog_->lv_files->ProgressWindow().OnOpened = [&](TFileSearchProgressObj &window) {
     search = &window;
     progress = window.Window();
+    // Its redraws let events run from the walk's first folder on.
+    window.RefreshGUIInterval = 0;
     user.start();
   };
   prog_->QPOpenFiles({}, {files + "tree/"});

@@ -3,8 +3,10 @@
 // function that blocks in a modal loop without a person.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -35,8 +37,19 @@ inline QAbstractButton *ButtonWithText(QWidget *dialog, const QString &text) {
   return nullptr;
 }
 
+// A dialog without that button fails the test and is closed, so that the
+// modal loop that shows it ends instead of waiting for a person.
 inline void ClickButton(QWidget *dialog, const QString &text) {
-  if (QAbstractButton *button = ButtonWithText(dialog, text)) button->click();
+  if (QAbstractButton *button = ButtonWithText(dialog, text)) {
+    button->click();
+    return;
+  }
+  ADD_FAILURE() << "no button \"" << text.toStdString() << "\" in " << dialog->metaObject()->className() << " \""
+                << dialog->windowTitle().toStdString() << "\"";
+  if (auto *modal = qobject_cast<QDialog *>(dialog))
+    modal->reject();
+  else
+    dialog->close();
 }
 
 } // namespace testutil

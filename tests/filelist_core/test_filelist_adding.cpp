@@ -50,7 +50,7 @@ TEST(FileListAdding, SearchFindsWhatFindFinds) {
   std::map<std::string, std::pair<int64_t, double>> expected;
   for (const std::string &line : lines) {
     const size_t a = line.find('|'), b = line.rfind('|');
-    expected[line.substr(0, a)] = {std::stoll(line.substr(a + 1, b - a - 1)), std::stod(line.substr(b + 1))};
+    expected[line.substr(0, a)] = {std::stoll(line.substr(a + 1, b - a - 1)), testutil::ToolNumber(line.substr(b + 1))};
   }
   for (const TFileListViewItem &e : host.core->Items()) {
     ASSERT_TRUE(expected.count(e.FullPath()));
@@ -420,10 +420,11 @@ TEST(FileListDuplicates, ManyCopiesOfOnePathStayLinear) {
   EXPECT_FALSE(filter.Contains("/data/distinct1", entries));
 }
 
-// A large array never moves: it doubles on the heap while small, moves once
-// into its reserved space, and from then on keeps its place while it grows to
-// 200,000 records of 152 bytes. Its room stays within a step of what it
-// holds, and no add faults in many pages (the kernel maps them ahead).
+// A large array never moves: it doubles on the heap while small (where the
+// heap may grow a block in place), moves once into its reserved space, and
+// from then on keeps its place while it grows to 200,000 records of 152
+// bytes. Its room stays within a step of what it holds, and no add faults in
+// many pages (the kernel maps them ahead).
 TEST(FileListArrays, LargeArrayKeepsItsPlaceAndHoldsAboutWhatItNeeds) {
   struct TRecord {
     char Bytes[152];
@@ -436,13 +437,15 @@ TEST(FileListArrays, LargeArrayKeepsItsPlaceAndHoldsAboutWhatItNeeds) {
   TListArray<TRecord> array;
   const TRecord *last = nullptr;
   int moves = 0;
-  size_t movedLastAt = 0, tooRoomy = 0;
+  size_t movedLastAt = 0, mappedAt = 0, tooRoomy = 0;
   long worstStep = 0;
   size_t worstStepAt = 0;
   for (size_t i = 0; i < 200000; ++i) {
     const long before = minorFaults();
+    const bool wasMapped = array.IsMapped();
     array.emplace_back().Bytes[0] = static_cast<char>(i);
     const long faults = minorFaults() - before;
+    if (!wasMapped && array.IsMapped()) mappedAt = i;
     if (array.data() != last) {
       ++moves;
       movedLastAt = i;
@@ -454,10 +457,14 @@ TEST(FileListArrays, LargeArrayKeepsItsPlaceAndHoldsAboutWhatItNeeds) {
     const size_t needed = array.size() * sizeof(TRecord);
     if (array.IsMapped() && array.RoomBytes() > needed + std::max(needed / 8, size_t{256} << 10) + 4096) ++tooRoomy;
   }
-  // 64, 128, ... 4,096 records on the heap, then the reserved space from 6,899 on.
+  // 64, 128, ... 4,096 records on the heap, each step a move unless the heap
+  // grows the block in place, then the reserved space from 4,097 on: the
+  // last move.
   EXPECT_TRUE(array.IsMapped());
-  EXPECT_EQ(moves, 8);
-  EXPECT_EQ(movedLastAt, 4096u);
+  EXPECT_EQ(mappedAt, 4096u);
+  EXPECT_EQ(movedLastAt, mappedAt);
+  EXPECT_GE(moves, 2);
+  EXPECT_LE(moves, 8);
   EXPECT_EQ(tooRoomy, 0u);
   // A 64 KiB step is 16 pages; the sanitizers' shadow memory adds some.
   EXPECT_LT(worstStep, 40) << "at element " << worstStepAt;

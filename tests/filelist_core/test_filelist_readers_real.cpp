@@ -170,7 +170,7 @@ void CheckMediaRecords(bool testQueue) {
       EXPECT_EQ(rec.Channels, static_cast<int32_t>(direct.Channels));
       EXPECT_EQ(rec.Duration, direct.DurationExact);
       EXPECT_EQ(std::to_string(rec.SampleRate), probe.at("sample_rate"));
-      EXPECT_NEAR(rec.Duration, std::stod(probe.at("duration")), 0.06);
+      EXPECT_NEAR(rec.Duration, testutil::ToolNumber(probe.at("duration")), 0.06);
     }
     if (e.VideoInfoIndex >= 0) {
       const auto &rec = h.core->VideoInfos()[static_cast<size_t>(e.VideoInfoIndex)];
@@ -184,7 +184,7 @@ void CheckMediaRecords(bool testQueue) {
       EXPECT_EQ(rec.Bitrate, direct.Bitrate());
       EXPECT_EQ(std::to_string(rec.Width), probe.at("width"));
       EXPECT_EQ(std::to_string(rec.Height), probe.at("height"));
-      EXPECT_NEAR(rec.Duration, std::stod(probe.at("duration")), 0.05);
+      EXPECT_NEAR(rec.Duration, testutil::ToolNumber(probe.at("duration")), 0.05);
     }
     if (e.ImageInfoIndex >= 0) {
       const auto &rec = h.core->ImageInfos()[static_cast<size_t>(e.ImageInfoIndex)];

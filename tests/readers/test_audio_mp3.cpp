@@ -565,7 +565,7 @@ TEST(AudioMp3Files, AgreeWithFfprobe) {
     if (!r.mpeg.VBR) {
       EXPECT_EQ(std::to_string(r.mpeg.BitRate * 1000), FlatField(out, "streams.stream.0.bit_rate"));
     }
-    EXPECT_NEAR(r.mpeg.Duration, std::stod(FlatField(out, "format.duration")), Tolerance(fx, r.mpeg));
+    EXPECT_NEAR(r.mpeg.Duration, testutil::ToolNumber(FlatField(out, "format.duration")), Tolerance(fx, r.mpeg));
   }
 }
 

@@ -136,7 +136,7 @@ TEST(AudioStreamReference, OggAgainstFfprobe) {
     EXPECT_EQ(info.Artist, ref["TAG:ARTIST"]) << path;
     // ffprobe ends Speex and Opus at the last packet; the readers take the
     // last granule position as it stands (with Opus pre-skip).
-    EXPECT_NEAR(info.DurationExact, std::atof(ref["DURATION"].c_str()), 0.03) << path;
+    EXPECT_NEAR(info.DurationExact, testutil::ToolNumber(ref["DURATION"].c_str()), 0.03) << path;
   }
 }
 
@@ -161,7 +161,7 @@ TEST(AudioStreamReference, WavPackAgainstWvunpack) {
     EXPECT_EQ(wv.Encoder.find("lossy") != std::string::npos, lossy) << file;
     // "0:00:00.50"
     const std::string duration = field("duration");
-    EXPECT_NEAR(wv.Duration, std::atof(duration.substr(duration.rfind(':') + 1).c_str()), 0.01) << file;
+    EXPECT_NEAR(wv.Duration, testutil::ToolNumber(duration.substr(duration.rfind(':') + 1).c_str()), 0.01) << file;
   }
 }
 
@@ -242,7 +242,7 @@ TEST(AudioStreamReference, WmaFromFfmpeg) {
                                      "-of default=nw=1 '" + path + "'"));
     TAudioInfo info;
     ASSERT_TRUE(info.LoadFromFile(path)) << path;
-    const double duration = std::atof(ref["DURATION"].c_str());
+    const double duration = testutil::ToolNumber(ref["DURATION"].c_str());
     EXPECT_NEAR(info.DurationExact, duration, duration / 100) << path;
     // A track "3/9" is no integer: the reader shows none.
     const std::string track = ref["TAG:TRACK"];

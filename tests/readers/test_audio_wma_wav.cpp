@@ -233,7 +233,7 @@ TEST(AudioWMA, EncoderFileAgreesWithTools) {
   EXPECT_EQ(t.Genre, genre);
   // The estimate from size and maximum bit rate is what the file would show
   // without a play duration; the real duration is shorter.
-  EXPECT_LT(t.Duration, std::stod(length) * 8 / std::stod(maxRate));
+  EXPECT_LT(t.Duration, testutil::ToolNumber(length) * 8 / testutil::ToolNumber(maxRate));
 }
 
 // ---------------------------------------------------------------- WAV
@@ -338,7 +338,7 @@ TEST(AudioWAV, EncoderFilesAgreeWithFfprobe) {
     EXPECT_EQ(std::to_string(t.SampleRate), FlatField(out, "streams.stream.0.sample_rate"));
     EXPECT_EQ(std::to_string(t.ChannelCount), FlatField(out, "streams.stream.0.channels"));
     EXPECT_EQ(std::to_string(t.BitRate), FlatField(out, "streams.stream.0.bit_rate"));
-    EXPECT_NEAR(t.Duration, std::stod(FlatField(out, "format.duration")), 0.001);
+    EXPECT_NEAR(t.Duration, testutil::ToolNumber(FlatField(out, "format.duration")), 0.001);
   }
 }
 

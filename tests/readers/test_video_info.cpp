@@ -574,9 +574,10 @@ Probe FfprobeVideo(const std::string &path) {
     } else if (k == "rotation") {
       rotation = std::stoi(val);
     } else if (k == "duration" && val != "N/A") {
-      p.duration = std::stod(val);
+      p.duration = testutil::ToolNumber(val);
     } else if (k == "avg_frame_rate" && val.find('/') != std::string::npos) {
-      double num = std::stod(val.substr(0, val.find('/'))), den = std::stod(val.substr(val.find('/') + 1));
+      double num = testutil::ToolNumber(val.substr(0, val.find('/'))),
+             den = testutil::ToolNumber(val.substr(val.find('/') + 1));
       p.fps = den != 0 ? num / den : 0;
     }
   }
