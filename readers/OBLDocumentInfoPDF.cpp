@@ -23,7 +23,7 @@ namespace {
 
 // Limits against hostile files. The object number limit is the one ISO 32000
 // names for indirect objects.
-constexpr int64_t maxObjectNumber = 8388607;
+constexpr int64_t maxObjectNumber = TXRefTable::kLastNumber;
 constexpr size_t maxSectionText = 64u << 20;
 constexpr int maxXRefSections = 1000;
 // All section texts of one file together: a long Prev chain whose sections
@@ -453,7 +453,25 @@ void TXRefTable::GrowTo(size_t word) {
   if (word >= defined_.size()) defined_.resize(std::max(word + 1, std::min(defined_.size() * 2, word + 4096)));
 }
 
+uint64_t TXRefTable::DefinedBitsAtTheEnds(int64_t number) const {
+  if (number <= -64 || number > kLastNumber) return ~uint64_t{0};
+  uint64_t bits = 0;
+  for (int64_t k = 0; k < 64; ++k) {
+    const int64_t n = number + k;
+    if (n < 0 || n > kLastNumber || Defines(static_cast<int32_t>(n))) bits |= uint64_t{1} << k;
+  }
+  return bits;
+}
+
 void TXRefTable::Hide(int64_t number, uint64_t bits) {
+  // Only the bits of numbers from 0 to the last one.
+  if (number < 0) {
+    if (number <= -64) return;
+    bits >>= -number;
+    number = 0;
+  }
+  if (number > kLastNumber) return;
+  if (kLastNumber - number < 63) bits &= (uint64_t{2} << (kLastNumber - number)) - 1;
   if (bits == 0) return;
   const size_t word = size_t(number) / 64, shift = size_t(number) % 64;
   const size_t last = (size_t(number) + size_t(63 - std::countl_zero(bits))) / 64;

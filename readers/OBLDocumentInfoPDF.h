@@ -37,7 +37,7 @@ public:
 
 private:
   enum : uint32_t { kPlain, kFree, kPacked };
-  uint32_t number_ : 24 = 0; // object numbers end at 8388607
+  uint32_t number_ : 24 = 0; // object numbers end at TXRefTable::kLastNumber
   uint32_t kind_ : 8 = kPlain;
   uint32_t low_ = 0, high_ = 0;
 };
@@ -47,12 +47,19 @@ private:
 // entries in the order of their numbers for Find.
 class TXRefTable {
 public:
+  // The last object number ISO 32000 allows. Numbers outside 0 to it count
+  // as defined and take no bit: no row numbered there keeps or hides
+  // anything, whichever operation it comes to.
+  static constexpr int32_t kLastNumber = 8388607;
+
   bool Defines(int32_t number) const {
+    if (uint32_t(number) > uint32_t(kLastNumber)) return true;
     const size_t word = size_t(number) / 64;
     return word < defined_.size() && (defined_[word] >> (size_t(number) % 64) & 1) != 0;
   }
   // Whether the 64 numbers from number on are defined, bit k for number + k.
   uint64_t DefinedBits(int64_t number) const {
+    if (uint64_t(number) > uint64_t(kLastNumber - 63)) return DefinedBitsAtTheEnds(number);
     const size_t word = size_t(number) / 64, shift = size_t(number) % 64;
     const uint64_t low = word < defined_.size() ? defined_[word] : 0;
     if (shift == 0) return low;
@@ -80,10 +87,13 @@ public:
 
 private:
   void Define(int32_t number) {
+    if (uint32_t(number) > uint32_t(kLastNumber)) return;
     const size_t word = size_t(number) / 64;
     if (word >= defined_.size()) GrowTo(word);
     defined_[word] |= uint64_t{1} << (size_t(number) % 64);
   }
+  // DefinedBits where the 64 numbers reach below 0 or past the last number.
+  uint64_t DefinedBitsAtTheEnds(int64_t number) const;
   // Room for the bit words up to word.
   void GrowTo(size_t word);
 

@@ -2,12 +2,14 @@
 // PDF files made at test time whose streams inflate to far more than they
 // hold: a Prev chain of cross-reference stream sections that all inflate one
 // shared run of zeros, object streams of tens of megabytes each, and an XMP
-// packet of millions of tiny elements; and cross-reference streams of
-// millions of rows.
+// packet of millions of tiny elements; cross-reference streams of
+// millions of rows; and one whose Index numbers its rows from below 0.
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,94 @@ inline std::string XmpPDF(const std::string &inside = {}, const std::string &tit
   s += "xref\n0 3\n0000000000 65535 f \n";
   for (size_t offset : at) s += Padded(offset) + " 00000 n \n";
   s += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  return s;
+}
+
+// The hostile section of NegativeIndexPDF: its rows' widths, whether a PNG
+// predictor (Up) filters them, and the first number of its Index.
+struct TNegativeIndexShape {
+  std::array<int, 3> w;
+  bool png;
+};
+inline constexpr TNegativeIndexShape kNegativeIndexShapes[] = {
+    {{1, 0, 0}, false}, {{1, 2, 1}, false}, {{2, 0, 0}, false}, {{1, 0, 0}, true}, {{1, 2, 1}, true}};
+inline constexpr int32_t kNegativeIndexStarts[] = {-5, -64, -1, std::numeric_limits<int32_t>::min()};
+
+// The hostile section's rows: from start up to 63 (100 rows from a start
+// below -64), the type of the row numbered n: below 0 mostly free, else in
+// use or packed; from 0 on free or in use.
+inline int64_t NegativeIndexRows(int32_t start) { return start < -64 ? 100 : 64 - int64_t(start); }
+inline int NegativeIndexRowType(int64_t n) {
+  if (n >= 0) return n % 3 == 1 ? 1 : 0;
+  return n % 3 == 0 ? 1 : n % 7 == 0 ? 2 : 0;
+}
+// Where the rows of the hostile section in use point, where they can.
+inline constexpr size_t kNegativeIndexRowOffset = 0x10;
+
+// A catalog, a page tree, one page and two Info dictionaries as plain
+// objects 100 to 104; an oldest cross-reference stream (object 105) that
+// defines 100 to 105 and names the older Info dictionary (103); an older one
+// (object 106) of the hostile shape; and a newest classic table that
+// defines the newer Info dictionary (104) and names it.
+inline std::string NegativeIndexPDF(const TNegativeIndexShape &shape, int32_t start) {
+  std::string s = "%PDF-1.5\n";
+  std::vector<size_t> at;
+  for (const char *text : {"<< /Type /Catalog /Pages 101 0 R >>", "<< /Type /Pages /Kids [102 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 101 0 R /MediaBox [0 0 612 792] >>",
+                           "<< /Title (Older title) >>", "<< /Title (Newest title) >>"}) {
+    at.push_back(s.size());
+    s += std::to_string(100 + at.size() - 1) + " 0 obj\n" + text + "\nendobj\n";
+  }
+  auto row = [](const std::array<int, 3> &w, const std::array<uint64_t, 3> &fields) {
+    std::string out;
+    for (size_t f = 0; f < 3; ++f)
+      for (int b = w[f] - 1; b >= 0; --b) out += char(uint8_t(fields[f] >> (8 * b)));
+    return out;
+  };
+  auto deflated = [](const std::string &raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(raw.data()),
+              uLong(raw.size()), 9);
+    out.resize(size);
+    return out;
+  };
+  const size_t oldestAt = s.size();
+  std::string rows;
+  for (size_t offset : at) rows += row({1, 2, 1}, {1, offset, 0});
+  rows += row({1, 2, 1}, {1, oldestAt, 0});
+  std::string data = deflated(rows);
+  s += "105 0 obj\n<< /Type /XRef /Size 106 /W [1 2 1] /Index [100 6] /Root 100 0 R /Info 103 0 R "
+       "/Filter /FlateDecode /Length " +
+       std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+
+  const size_t olderAt = s.size();
+  const int64_t count = NegativeIndexRows(start);
+  const size_t width = size_t(shape.w[0] + shape.w[1] + shape.w[2]);
+  std::string above(width, '\0');
+  rows.clear();
+  for (int64_t n = start; n < start + count; ++n) {
+    const int type = NegativeIndexRowType(n);
+    const std::string fields = row(shape.w, {uint64_t(type), type == 2 ? 105 : kNegativeIndexRowOffset, 0});
+    if (!shape.png) {
+      rows += fields;
+      continue;
+    }
+    rows += char(2);
+    for (size_t i = 0; i < width; ++i) rows += char(uint8_t(fields[i] - above[i]));
+    above = fields;
+  }
+  data = deflated(rows);
+  s += "106 0 obj\n<< /Type /XRef /Size 107 /W [" + std::to_string(shape.w[0]) + " " + std::to_string(shape.w[1]) +
+       " " + std::to_string(shape.w[2]) + "] /Index [" + std::to_string(start) + " " +
+       std::to_string(count) + "]" +
+       (shape.png ? " /DecodeParms << /Predictor 12 /Columns " + std::to_string(width) + " >>" : std::string()) +
+       " /Prev " + std::to_string(oldestAt) + " /Filter /FlateDecode /Length " + std::to_string(data.size()) +
+       " >>\nstream\n" + data + "\nendstream\nendobj\n";
+
+  const size_t newestAt = s.size();
+  s += "xref\n104 1\n" + Padded(at[4]) + " 00000 n \ntrailer\n<< /Size 107 /Root 100 0 R /Info 104 0 R /Prev " +
+       std::to_string(olderAt) + " >>\nstartxref\n" + std::to_string(newestAt) + "\n%%EOF\n";
   return s;
 }
 

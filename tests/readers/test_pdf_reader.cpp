@@ -683,6 +683,43 @@ TEST(PdfReader, IndexPairsThatAllCountNothingNumberNoRows) {
   EXPECT_FALSE(pdf.XRefTable().Find(0));
 }
 
+// Rows an Index numbers below 0 keep nothing and hide nothing, in every
+// shape of row, deflated or under a predictor, from starts that stand in a
+// word of 64 numbers with 0 or far below it: the newest section's values
+// read, the oldest section's objects stay, and the rows from 0 on keep
+// their own (hostile_pdf.h).
+TEST(PdfReader, RowsNumberedBelowZeroKeepAndHideNothing) {
+  for (const hostilepdf::TNegativeIndexShape &shape : hostilepdf::kNegativeIndexShapes)
+    for (int32_t start : hostilepdf::kNegativeIndexStarts) {
+      SCOPED_TRACE(testing::Message() << "/W [" << shape.w[0] << " " << shape.w[1] << " " << shape.w[2] << "]"
+                                      << (shape.png ? " under a predictor" : "") << " from " << start);
+      const std::string bytes = hostilepdf::NegativeIndexPDF(shape, start);
+      TDocumentInfoPDF pdf(WriteTemp("xs-below-zero.pdf", bytes));
+      EXPECT_EQ(pdf.MetaTitle(), "Newest title");
+      EXPECT_EQ(pdf.PageCount(), 1);
+      const int64_t end = start + hostilepdf::NegativeIndexRows(start);
+      EXPECT_EQ(pdf.XRefStreamRowsRead(), size_t(end - start) + 6); // and the oldest section's
+      size_t inUse = 0;
+      for (int64_t n = 0; n < end; ++n) {
+        const TXRefEntry *entry = pdf.XRefTable().Find(int32_t(n));
+        if (hostilepdf::NegativeIndexRowType(n) == 0) {
+          EXPECT_FALSE(entry) << n;
+          continue;
+        }
+        ++inUse;
+        ASSERT_TRUE(entry) << n;
+        EXPECT_EQ(size_t(entry->Offset()), shape.w[1] > 0 ? hostilepdf::kNegativeIndexRowOffset : 0) << n;
+      }
+      for (int32_t n = 100; n <= 104; ++n) {
+        const TXRefEntry *entry = pdf.XRefTable().Find(n);
+        ASSERT_TRUE(entry) << n;
+        EXPECT_EQ(bytes.compare(size_t(entry->Offset()), 4, std::to_string(n) + " "), 0) << n;
+      }
+      // And the two streams' own objects.
+      EXPECT_EQ(pdf.XRefTable().size(), inUse + 7);
+    }
+}
+
 // A stream that names no filter holds its rows as written, as exiftool
 // writes an update's cross-reference stream; one that names a filter, or
 // names none but is a zlib stream (as files have been read all along), is

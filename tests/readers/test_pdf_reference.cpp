@@ -184,6 +184,21 @@ TEST(PdfReference, AnInfoDictionaryAfterManyFreeRowsIsRead) {
   for (const std::string &path : paths) CompareWithPdfInfo(path);
 }
 
+// Files whose older cross-reference stream numbers its rows from below 0,
+// in every shape of row of the reader's own test: the newest section's
+// values, as pdfinfo reads them.
+TEST(PdfReference, RowsNumberedBelowZeroAsPdfinfoReadsThem) {
+  OMBRIX_REQUIRE_TOOL("pdfinfo");
+  const std::string dir = testutil::TestFolder("pdf");
+  for (const hostilepdf::TNegativeIndexShape &shape : hostilepdf::kNegativeIndexShapes)
+    for (int32_t start : hostilepdf::kNegativeIndexStarts) {
+      const std::string path = dir + "below-zero-" + std::to_string(shape.w[0]) + std::to_string(shape.w[1]) +
+                               std::to_string(shape.w[2]) + (shape.png ? "-png" : "") + std::to_string(start) + ".pdf";
+      testutil::WriteFile(path, hostilepdf::NegativeIndexPDF(shape, start));
+      CompareWithPdfInfo(path);
+    }
+}
+
 // exiftool writes an edit as an incremental update whose cross-reference
 // stream names no filter. After the cross-reference streams of a file that
 // qpdf packed into object streams, the edited Info values read as pdfinfo
