@@ -221,36 +221,43 @@ std::string UnescapeLiteral(std::string_view s) {
 // still holds a number within limit.
 class TXRefRowNumbers {
 public:
-  TXRefRowNumbers(const TIntArray &index, int64_t limit)
-      : index_(index), paired_(index.size() > 2 && index.size() % 2 == 0) {
-    if (paired_)
-      for (size_t k = 0; k < index.size(); k += 2)
-        if (index[k + 1] > 0 && index[k] <= limit && int64_t(index[k]) + index[k + 1] > 0) reachableEnd_ = k + 2;
+  TXRefRowNumbers(const TXRefIndex &index, int64_t limit)
+      : numbers_(index), pairs_(index.size() / 2), paired_(index.size() > 2 && index.size() % 2 == 0),
+        onePair_(index.size() == 2) {
+    if (!paired_) return;
+    TXRefIndex::TReader all(index);
+    for (size_t k = 0; k < pairs_; ++k) {
+      const int64_t first = all.Next(), count = all.Next();
+      if (count > 0 && first <= limit && first + count > 0) reachableEnd_ = k + 1;
+    }
   }
   bool NextRun(int64_t &first, size_t &count) {
     if (!paired_) {
       if (pair_ > 0) return false;
-      pair_ = 2;
-      first = index_.size() == 2 ? index_[0] : 0;
+      pair_ = 1;
+      first = onePair_ ? numbers_.Next() : 0;
       count = std::numeric_limits<size_t>::max();
       return true;
     }
-    for (; pair_ + 1 < index_.size(); pair_ += 2)
-      if (index_[pair_ + 1] > 0) {
-        first = index_[pair_];
-        count = size_t(index_[pair_ + 1]);
-        pair_ += 2;
+    while (pair_ < pairs_) {
+      const int32_t from = numbers_.Next(), rows = numbers_.Next();
+      ++pair_;
+      if (rows > 0) {
+        first = from;
+        count = size_t(rows);
         return true;
       }
+    }
     return false;
   }
   // After a number past the limit: whether a later pair holds a number within it.
   bool Reachable() const { return paired_ && pair_ < reachableEnd_; }
 
 private:
-  const TIntArray &index_;
-  const bool paired_;
-  size_t pair_ = 0, reachableEnd_ = 0;
+  TXRefIndex::TReader numbers_;
+  const size_t pairs_;
+  const bool paired_, onePair_;
+  size_t pair_ = 0, reachableEnd_ = 0; // in pairs
 };
 
 // A cross-reference stream's row holds three fields of at most 8 bytes.
@@ -428,6 +435,13 @@ struct TDocumentInfoPDF::TObjectStream {
 };
 
 // --- The cross-reference table ---------------------------------------------------------
+
+TIntArray TXRefIndex::Values() const {
+  TIntArray values(size_);
+  TReader numbers(*this);
+  for (int32_t &v : values) v = numbers.Next();
+  return values;
+}
 
 static_assert(sizeof(TXRefEntry) == 12);
 
@@ -1041,16 +1055,21 @@ TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
       const bool isW = piece.front() == 'W';
       const std::string_view rest = TrimView(
           piece.substr(isW ? 1 : 5), [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '[' || c == ']'; });
-      TIntArray &arr = isW ? t.w : t.index;
       // Items between single blanks; one that is no whole number counts not.
-      for (size_t at = 0; at <= rest.size();) {
-        const size_t blank = std::min(rest.find(' ', at), rest.size());
-        int64_t v = 0;
-        if (TryPdfInteger(rest.substr(at, blank - at), v) && v >= std::numeric_limits<int32_t>::min() &&
-            v <= std::numeric_limits<int32_t>::max())
-          arr.push_back(static_cast<int32_t>(v));
-        at = blank + 1;
-      }
+      auto items = [&](auto &arr, size_t most) {
+        for (size_t at = 0; at <= rest.size() && arr.size() < most;) {
+          const size_t blank = std::min(rest.find(' ', at), rest.size());
+          int64_t v = 0;
+          if (TryPdfInteger(rest.substr(at, blank - at), v) && v >= std::numeric_limits<int32_t>::min() &&
+              v <= std::numeric_limits<int32_t>::max())
+            arr.push_back(static_cast<int32_t>(v));
+          at = blank + 1;
+        }
+      };
+      if (isW)
+        items(t.w, 4);
+      else
+        items(t.index, std::numeric_limits<size_t>::max());
     }
   }
   return t;

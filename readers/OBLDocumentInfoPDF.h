@@ -101,11 +101,48 @@ private:
   std::vector<uint64_t> defined_; // a bit for each object number, while the sections are read
 };
 
+// The numbers of a cross-reference stream's Index, one to five bytes each
+// (zigzag, seven bits a byte): an Index of millions of one-digit numbers
+// takes half the room of its text, where 32-bit numbers took twice.
+class TXRefIndex {
+public:
+  void push_back(int32_t value) {
+    uint32_t v = (uint32_t(value) << 1) ^ uint32_t(value >> 31);
+    for (; v >= 0x80; v >>= 7) bytes_.push_back(uint8_t(v | 0x80));
+    bytes_.push_back(uint8_t(v));
+    ++size_;
+  }
+  size_t size() const { return size_; }
+  TIntArray Values() const;
+
+  // The numbers one after the other, from the first; no more than size().
+  class TReader {
+  public:
+    explicit TReader(const TXRefIndex &index) : at_(index.bytes_.data()) {}
+    int32_t Next() {
+      uint32_t v = 0;
+      for (unsigned shift = 0;; shift += 7) {
+        const uint8_t b = *at_++;
+        v |= uint32_t(b & 0x7F) << shift;
+        if (b < 0x80) break;
+      }
+      return int32_t(v >> 1) ^ -int32_t(v & 1);
+    }
+
+  private:
+    const uint8_t *at_;
+  };
+
+private:
+  std::vector<uint8_t> bytes_;
+  size_t size_ = 0;
+};
+
 struct TXRefTrailer {
   int64_t prev = 0;
   int32_t info = 0, size = 0, length = 0, root = 0, columns = 0, predictor = 0;
-  TIntArray w;
-  TIntArray index;
+  TIntArray w; // its first four numbers at most: widths other than three are refused
+  TXRefIndex index;
 };
 
 // Tests: called after a step of the read, with the stop flag the read was

@@ -203,6 +203,23 @@ inline std::string OneRowPairsPDF(size_t pairs) {
   return s + "startxref\n" + std::to_string(at) + "\n%%EOF\n";
 }
 
+// One cross-reference stream of sixteen one-byte rows in use whose Index
+// (or, with widths, whose W) is a run of one-digit numbers, "1 1 1 ...",
+// that makes the file about bytes long: the most numbers a section's text
+// can hold.
+inline std::string OneDigitNumbersPDF(size_t bytes, bool widths = false) {
+  const std::string data = DeflatedZeros(0, std::string(16, '\1'));
+  const std::string numbers = bytes > 4096 ? std::string((bytes - 4096) / 2 * 2, ' ') : std::string();
+  std::string list = numbers;
+  for (size_t k = 0; k < list.size(); k += 2) list[k] = '1';
+  std::string s = "%PDF-1.5\n";
+  const size_t at = s.size();
+  s += "1 0 obj\n<< /Type /XRef /Size 2 /W [" + (widths ? list : std::string("1 0 0")) + "] /Index [" +
+       (widths ? std::string("0 16") : list) + "] /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+       "\nendstream\nendobj\n";
+  return s + "startxref\n" + std::to_string(at) + "\n%%EOF\n";
+}
+
 // The history of a drawing saved entries times, as a drawing program writes
 // it into its XMP packet: an element of five values for each save.
 inline std::string XmpHistory(size_t entries) {

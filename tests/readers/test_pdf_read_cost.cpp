@@ -1,7 +1,7 @@
 // What a PDF read costs the process that reads it, measured in a program of
 // its own (tests/hosts/pdf_read_host.cpp): the memory a row of the
 // cross-reference table takes, the room object streams inflate into, and
-// what the Index pairs of a cross-reference stream cost a row.
+// what the Index pairs of a cross-reference stream cost a row and a number.
 #include "hostile_pdf.h"
 #include "test_util.h"
 
@@ -106,6 +106,23 @@ TEST(PdfReadCost, AnIndexOfMillionsOfPairsCostsNoStringANumber) {
   const long rss = Number(read, "rss"), peak = Number(read, "peak");
   ASSERT_GT(rss, 0);
   EXPECT_LT(size_t(peak - rss) << 10, 6 * bytes.size()) << "peak " << peak << " KiB from " << rss << " KiB";
+}
+
+// A cross-reference stream whose Index, or whose W, is 64 MiB of one-digit
+// numbers: the Index keeps a byte a number and the W its first four, so the
+// read costs what reading the section's text costs, twice the text (numbers
+// of four bytes took three times, and three and a half while their array
+// grew).
+TEST(PdfReadCost, MillionsOfOneDigitNumbersCostLessThanTheirText) {
+  for (const bool widths : {false, true}) {
+    SCOPED_TRACE(widths ? "W" : "Index");
+    const std::string bytes = hostilepdf::OneDigitNumbersPDF(size_t{64} << 20, widths);
+    const auto read = HostRead(WriteTemp("one-digit-numbers.pdf", bytes));
+    ASSERT_EQ(Number(read, "inflated"), 16) << "the host read nothing";
+    const long rss = Number(read, "rss"), peak = Number(read, "peak");
+    ASSERT_GT(rss, 0);
+    EXPECT_LT(size_t(peak - rss) << 10, 5 * bytes.size() / 2) << "peak " << peak << " KiB from " << rss << " KiB";
+  }
 }
 
 #endif

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -194,11 +195,13 @@ TEST(PdfReader, TextRules) {
   for (const auto &[raw, readable] : dates) EXPECT_EQ(TDocumentInfoPDF::PDFDateToReadable(raw), readable) << raw;
 
   TXRefTrailer t = TDocumentInfoPDF::ParseTrailer(
-      "/Type /XRef /Size 17 /W [ 1 2 1 ] /Index[0 5 9 x 2]/Info 3 0 R /Root 2 0 R /Prev 99999999999 "
-      "/DecodeParms << /Columns 4 /Predictor 12 >> /Length 42 /Encrypt 9 0 R");
+      "/Type /XRef /Size 17 /W [ 1 2 1 ] /Index[0 5 9 x 2 -1 63 64 8191 8192 -2147483648 2147483647]/Info 3 0 R "
+      "/Root 2 0 R /Prev 99999999999 /DecodeParms << /Columns 4 /Predictor 12 >> /Length 42 /Encrypt 9 0 R");
   EXPECT_EQ(t.size, 17);
   EXPECT_EQ(t.w, (TIntArray{1, 2, 1}));
-  EXPECT_EQ(t.index, (TIntArray{0, 5, 9, 2}));
+  EXPECT_EQ(t.index.Values(), (TIntArray{0, 5, 9, 2, -1, 63, 64, 8191, 8192, INT32_MIN, INT32_MAX}));
+  // Widths other than three are refused: four tell it.
+  EXPECT_EQ(TDocumentInfoPDF::ParseTrailer("/W [1 2 1 0 7 9]").w, (TIntArray{1, 2, 1, 0}));
   EXPECT_EQ(t.info, 3);
   EXPECT_EQ(t.root, 2);
   EXPECT_EQ(t.prev, 99999999999);
