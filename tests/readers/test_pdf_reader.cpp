@@ -766,6 +766,19 @@ TEST(PdfReader, StreamsThatNameNoFilterAreReadAsWritten) {
       EXPECT_EQ(four->Offset(), 0x10);
     }
   }
+  // A Filter of null that ends the dictionary, with or without a blank
+  // before ">>", names none either.
+  for (const char *end : {"null>>", "null >>", "null\r\n>>"}) {
+    std::string body = "%PDF-1.5\n" + std::string(0x20, ' ');
+    const size_t xref = body.size();
+    body += "1 0 obj\n<</Length 8 /Type /XRef /W [1 2 1] /Index [3 2] /Filter " + std::string(end) + "\nstream\r\n" +
+            rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    TDocumentInfoPDF pdf(WriteTemp("xs-filter-null-last.pdf", body));
+    ASSERT_TRUE(pdf.XRefTable().Find(3)) << end;
+    EXPECT_EQ(pdf.XRefTable().Find(3)->Offset(), 9) << end;
+    ASSERT_TRUE(pdf.XRefTable().Find(4)) << end;
+    EXPECT_EQ(pdf.XRefTable().Find(4)->Offset(), 0x10) << end;
+  }
   // Rows as written whose Length claims more than the file holds, or a row
   // less than it holds, are not whole: nothing is read, also where rows of
   // one byte would divide what the file holds.
