@@ -1128,6 +1128,77 @@ TEST(PdfReader, ASectionAfterTheTableIsFullReadsNoRows) {
   EXPECT_LE(pdf.XRefStreamRowsRead(), 3000u);
 }
 
+// An update of rows of every width without a predictor, their first run
+// as long as an update of a few objects or of 63, 64, 127 or 130 makes it,
+// then a second run: rows free, in use and packed by turns (the Info
+// dictionary among those in use) hide, replace or pack the older section's
+// definitions of their own numbers, and of no other; the number after the
+// first run keeps the older one.
+TEST(PdfReader, RunsOfRowsOfEveryWidthKeepTheirOwnNumbers) {
+  constexpr int kFirst = 2, kSecond = 200, kSecondRows = 5;
+  auto type = [](int n) { return n % 3 == 0 ? 0 : n % 3 == 1 ? 1 : 2; };
+  const std::array<int, 3> widths[] = {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 1, 1}, {1, 2, 1}, {1, 4, 2}};
+  for (const auto &w : widths)
+    for (int run : {5, 63, 64, 127, 130}) {
+      SCOPED_TRACE(testing::Message() << "/W [" << w[0] << " " << w[1] << " " << w[2] << "], " << run << " rows");
+      std::string s = "%PDF-1.5\n";
+      const size_t newerInfo = s.size();
+      s += "4 0 obj\n<< /Title (Newer title) /Author (Newer author) >>\nendobj\n";
+      const size_t olderInfo = s.size();
+      s += "4 0 obj\n<< /Title (Older title) /Author (Older author) >>\nendobj\n";
+      s += "%" + std::string(0x2000, ' ') + "\n"; // so that the plain entries' bound holds them all
+      std::string older, newer;
+      for (int n = kFirst; n <= kFirst + run; ++n) older += Bytes(XRefRow({1, 2, 1}, {1, olderInfo, 0}));
+      for (int n = kFirst; n < kFirst + run; ++n)
+        newer += Bytes(XRefRow(w, {uint64_t(type(n)), type(n) == 2 ? 9u : newerInfo, uint64_t(n % 5)}));
+      for (int k = 0; k < kSecondRows; ++k) newer += Bytes(XRefRow(w, {1, newerInfo, 0}));
+      const size_t olderAt = s.size();
+      older = Deflate(older);
+      s += "300 0 obj\n<< /Type /XRef /W [1 2 1] /Index [" + std::to_string(kFirst) + " " + std::to_string(run + 1) +
+           "] /Info 4 0 R /Filter /FlateDecode /Length " + std::to_string(older.size()) + " >>\nstream\n" + older +
+           "\nendstream\nendobj\n";
+      const size_t newerAt = s.size();
+      newer = Deflate(newer);
+      s += "301 0 obj\n<< /Type /XRef /W [" + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
+           std::to_string(w[2]) + "] /Index [" + std::to_string(kFirst) + " " + std::to_string(run) + " " +
+           std::to_string(kSecond) + " " + std::to_string(kSecondRows) + "] /Prev " + std::to_string(olderAt) +
+           " /Filter /FlateDecode /Length " + std::to_string(newer.size()) + " >>\nstream\n" + newer +
+           "\nendstream\nendobj\nstartxref\n" + std::to_string(newerAt) + "\n%%EOF\n";
+      TDocumentInfoPDF pdf(WriteTemp("xs-runs.pdf", s));
+      EXPECT_EQ(pdf.MetaTitle(), "Newer title");
+      EXPECT_EQ(pdf.MetaAuthor(), "Newer author");
+      // Rows without an offset field point at 0; type 2 rows without a
+      // stream field keep nothing.
+      const int64_t inUseAt = w[1] > 0 ? int64_t(newerInfo) : 0;
+      size_t kept = 0;
+      for (int n = kFirst; n < kFirst + run; ++n) {
+        const TXRefEntry *entry = pdf.XRefTable().Find(n);
+        if (type(n) == 0) {
+          EXPECT_FALSE(entry) << n;
+          continue;
+        }
+        ASSERT_TRUE(entry) << n;
+        ++kept;
+        if (type(n) == 2 && w[1] > 0) {
+          EXPECT_TRUE(entry->InStream()) << n;
+          EXPECT_EQ(entry->Stream(), 9) << n;
+          EXPECT_EQ(entry->StreamIndex(), w[2] > 0 ? n % 5 : 0) << n;
+        } else {
+          EXPECT_FALSE(entry->InStream()) << n;
+          EXPECT_EQ(entry->Offset(), type(n) == 1 ? inUseAt : int64_t(olderInfo)) << n;
+        }
+      }
+      ASSERT_TRUE(pdf.XRefTable().Find(kFirst + run));
+      EXPECT_EQ(pdf.XRefTable().Find(kFirst + run)->Offset(), int64_t(olderInfo));
+      for (int n = kSecond; n < kSecond + kSecondRows; ++n) {
+        ASSERT_TRUE(pdf.XRefTable().Find(n)) << n;
+        EXPECT_EQ(pdf.XRefTable().Find(n)->Offset(), inUseAt) << n;
+      }
+      // And the number after the run, the second run and the streams' own objects.
+      EXPECT_EQ(pdf.XRefTable().size(), kept + 1 + kSecondRows + 2);
+    }
+}
+
 // Rows of a type byte alone (/W [1 0 0]), free ones around rows in use
 // (plain objects at offset 0) and rows of type 2 (in no stream, so they keep
 // nothing), wherever they stand among words of eight rows: every row in use

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,23 +87,40 @@ TEST(PdfReference, FixturesFromRealProducers) {
 }
 
 // qpdf packs the Info dictionary, the catalog and the pages of real files
-// into compressed object streams.
+// into compressed object streams; in a file as small as the last one its
+// cross-reference rows name their stream in one byte (/W [ 1 1 1 ]).
 TEST(PdfReference, ObjectStreamsWrittenByQpdf) {
   OMBRIX_REQUIRE_TOOL("pdfinfo");
   OMBRIX_REQUIRE_TOOL("qpdf");
   const std::string dir = testutil::TestFolder("pdf");
+  std::string tiny = "%PDF-1.4\n", table;
+  for (const char *text : {"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+                           "<</Type/Page/Parent 2 0 R>>", "<</Title(T)/Author(A)>>"}) {
+    table += hostilepdf::Padded(tiny.size()) + " 00000 n \n";
+    tiny += std::to_string(table.size() / 20) + " 0 obj\n" + text + "\nendobj\n";
+  }
+  const size_t xrefAt = tiny.size();
+  tiny += "xref\n0 5\n0000000000 65535 f \n" + table + "trailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R >>\nstartxref\n" +
+          std::to_string(xrefAt) + "\n%%EOF\n";
+  testutil::WriteFile(dir + "tiny.pdf", tiny);
   int made = 0;
-  for (const char *name : {"libreoffice.pdf", "gs.pdf", "gs14.pdf", "gs-incremental.pdf", "info-strings.pdf"}) {
+  for (const std::string name : {"libreoffice.pdf", "gs.pdf", "gs14.pdf", "gs-incremental.pdf", "info-strings.pdf",
+                                 "tiny.pdf"}) {
+    const std::string in = name == "tiny.pdf" ? dir + name : std::string(OMBRIX_FIXTURES_DIR) + "/pdf/" + name;
     const std::string out = dir + "packed-" + name;
-    RunCommand("qpdf --object-streams=generate '" + std::string(OMBRIX_FIXTURES_DIR) + "/pdf/" + name + "' '" + out +
-               "' 2>/dev/null");
+    RunCommand("qpdf --object-streams=generate " + testutil::ShellQuote(in) + " " + testutil::ShellQuote(out) +
+               " 2>/dev/null");
     ASSERT_TRUE(fs::exists(out)) << name;
     // Only a file that really holds an object stream shows the case.
     EXPECT_NE(testutil::ReadBytes(out).find("/ObjStm"), std::string::npos) << name;
     CompareWithPdfInfo(out);
     ++made;
   }
-  EXPECT_EQ(made, 5);
+  EXPECT_EQ(made, 6);
+  EXPECT_TRUE(std::regex_search(testutil::ReadBytes(dir + "packed-tiny.pdf"), std::regex("/W *\\[ *1 +1 +1 *\\]")));
+  TDocumentInfoPDF pdf(dir + "packed-tiny.pdf");
+  EXPECT_EQ(pdf.MetaTitle(), "T");
+  EXPECT_EQ(pdf.MetaAuthor(), "A");
 }
 
 // Sound files whose objects all sit in object streams, the Info dictionary
