@@ -222,15 +222,8 @@ std::string UnescapeLiteral(std::string_view s) {
 class TXRefRowNumbers {
 public:
   TXRefRowNumbers(const TXRefIndex &index, int64_t limit)
-      : numbers_(index), pairs_(index.size() / 2), paired_(index.size() > 2 && index.size() % 2 == 0),
-        onePair_(index.size() == 2) {
-    if (!paired_) return;
-    TXRefIndex::TReader all(index);
-    for (size_t k = 0; k < pairs_; ++k) {
-      const int64_t first = all.Next(), count = all.Next();
-      if (count > 0 && first <= limit && first + count > 0) reachableEnd_ = k + 1;
-    }
-  }
+      : numbers_(index), limit_(limit), pairs_(index.size() / 2), paired_(index.size() > 2 && index.size() % 2 == 0),
+        onePair_(index.size() == 2) {}
   bool NextRun(int64_t &first, size_t &count) {
     if (!paired_) {
       if (pair_ > 0) return false;
@@ -250,14 +243,31 @@ public:
     }
     return false;
   }
-  // After a number past the limit: whether a later pair holds a number within it.
-  bool Reachable() const { return paired_ && pair_ < reachableEnd_; }
+  // After a number past the limit: whether a later pair holds a number
+  // within it. The pairs are looked through once in all, and only when a
+  // run crosses the limit.
+  bool Reachable() {
+    if (!paired_) return false;
+    if (!looked_ || reachable_ < pair_) {
+      looked_ = true;
+      TXRefIndex::TReader ahead = numbers_;
+      for (reachable_ = pair_; reachable_ < pairs_; ++reachable_) {
+        const int64_t first = ahead.Next(), count = ahead.Next();
+        if (count > 0 && first <= limit_ && first + count > 0) break;
+      }
+    }
+    return reachable_ < pairs_;
+  }
 
 private:
   TXRefIndex::TReader numbers_;
+  const int64_t limit_;
   const size_t pairs_;
   const bool paired_, onePair_;
-  size_t pair_ = 0, reachableEnd_ = 0; // in pairs
+  // The next pair to number rows, and the first reachable pair from the
+  // one that was next when they were last looked through.
+  size_t pair_ = 0, reachable_ = 0;
+  bool looked_ = false;
 };
 
 // A cross-reference stream's row holds three fields of at most 8 bytes.

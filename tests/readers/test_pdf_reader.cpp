@@ -658,6 +658,7 @@ TEST(PdfReader, RowsAreReadUpToTheObjectNumbersLimit) {
     std::vector<int32_t> kept;
   } cases[] = {{"/Index [8388600 100]", 9, {8388600, 8388607}},
                {"/Index [8388600 95 9000000 5]", 9, {8388600, 8388607}},
+               {"/Index [8388600 90 8388605 5 9000000 5]", 9 + 4, {8388600, 8388607}},
                {"/Index [8388600 95 3 2]", 11, {8388600, 8388607, 3, 4}}};
   for (const auto &c : cases) {
     TDocumentInfoPDF pdf(WriteTemp("xs-limit.pdf", XRefStreamPDF(std::string("/W [1 2 1] ") + c.index, Deflate(rows), 0x20)));
