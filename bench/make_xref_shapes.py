@@ -17,6 +17,10 @@ keep nothing, for timing the reader against zlib alone:
   index   one stream of 64 MiB of free rows in two Index pairs, 65 KB
   index10 ten such streams in a Prev chain, padded to 20.6 MB
   pairs   one stream whose Index holds 2,097,152 pairs of one row each
+  w120    a chain of ten streams of 64 MiB of rows in all, /W [1 2 0], all
+  w140    in use (the plain bound full after the first few thousand), or of
+          /W [1 4 0]
+  alternate  the same of one-byte rows, free and in use in turn
 
 Usage: make_xref_shapes.py <folder> [shape ...]"""
 import os
@@ -32,7 +36,7 @@ def deflate(raw):
     return c.compress(raw) + c.flush()
 
 
-def chain(rows, index, extra, data, filtered=True, sections=10, padding=0, newest=None):
+def chain(rows, index, extra, data, filtered=True, sections=10, padding=0, newest=None, w=b"1 0 0"):
     s = bytearray(b"%PDF-1.5\n")
     if padding:
         s += b"%" + b" " * padding + b"\n"
@@ -41,7 +45,7 @@ def chain(rows, index, extra, data, filtered=True, sections=10, padding=0, newes
         if k == sections + 1:
             index, data = newest
         at = len(s)
-        d = b"<< /Type /XRef /Size %d /W [1 0 0] /Index [%s] %s" % (LIMIT + 1, index.encode(), extra.encode())
+        d = b"<< /Type /XRef /Size %d /W [%s] /Index [%s] %s" % (LIMIT + 1, w, index.encode(), extra.encode())
         if prev:
             d += b" /Prev %d" % prev
         d += b" /Length %d%s >>" % (len(data), b" /Filter /FlateDecode" if filtered else b"")
@@ -94,12 +98,21 @@ def shape(name):
         raw = row * count
         index = "%d %d 0 1" % (LIMIT + 1, count - 1)
         return chain(count, index, "/DecodeParms << /Predictor 12 /Columns 1 >>", deflate(raw), padding=20_000_000)
+    if name in ("w120", "w140", "alternate"):
+        # 64 MiB of rows in all, within the least inflate budget unpadded;
+        # the in-use rows point at offset 16.
+        pattern, w = {"w120": (b"\x01\x00\x10", b"1 2 0"), "w140": (b"\x01\x00\x00\x00\x10", b"1 4 0"),
+                      "alternate": (b"\x00\x01", b"1 0 0")}[name]
+        raw = pattern * (64 * MIB // 10 // len(pattern))
+        count = len(raw) // sum(int(x) for x in w.split())
+        return chain(count, pairs_within(count), "", deflate(raw), w=w)
     raise SystemExit("unknown shape " + name)
 
 
 def main():
     folder = sys.argv[1]
-    names = sys.argv[2:] or ["in-use", "free", "png0", "png4", "raw", "defined", "type2", "index", "index10", "pairs"]
+    names = sys.argv[2:] or ["in-use", "free", "png0", "png4", "raw", "defined", "type2", "index", "index10", "pairs", "w120",
+                              "w140", "alternate"]
     for name in names:
         path = os.path.join(folder, name + ".pdf")
         with open(path, "wb") as f:
