@@ -938,8 +938,8 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
         if (open != 0 && w0 == 1) {
           // By the type bytes, eight at a time (those of wider rows put side
           // by side first): the free rows hide their numbers together, and
-          // rows of a type byte alone are taken only where their type can
-          // still keep.
+          // the others are visited only where their type can still keep, so
+          // that rows past a bound cost no visit each.
           alignas(8) uint8_t gathered[64];
           const uint8_t *typeOf = bytes + r;
           if (!typeBytes) {
@@ -950,7 +950,7 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
           const uint64_t freed = RowsOfTypes(typeOf, span, 1) & open;
           table_.Hide(base + int64_t(r), freed);
           open &= ~freed;
-          if (typeBytes && open != 0) open &= types == 1 ? 0 : RowsOfTypes(typeOf, span, types & ~1u);
+          if (open != 0) open &= types == 1 ? 0 : RowsOfTypes(typeOf, span, types & ~1u);
         }
         for (; open != 0; open &= open - 1) {
           const size_t row = r + size_t(std::countr_zero(open));
