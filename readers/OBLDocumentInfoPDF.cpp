@@ -17,6 +17,10 @@
 #include <optional>
 #include <set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ombrix {
 
 namespace {
@@ -330,15 +334,26 @@ template <size_t N> void UndoPNGRows(uint8_t *row, size_t count, const uint8_t *
 }
 
 // Of count (at most 64) type bytes, those of the types in types (bit v for
-// type v, of 0 to 2): bit k for byte k. Eight bytes are tested at a time,
-// each exactly (no borrow runs from one byte into the next).
-uint64_t RowsOfTypes(const uint8_t *p, size_t count, unsigned types) {
+// type v, of 0 to 2): bit k for byte k. Sixteen bytes are compared at a time
+// where SSE2 is at hand, else eight at a time, each exactly (no borrow runs
+// from one byte into the next). Inlined, so that a count and types known to
+// the caller leave no loop to run.
+[[gnu::always_inline]] inline uint64_t RowsOfTypes(const uint8_t *p, size_t count, unsigned types) {
+  uint64_t bits = 0;
+  size_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= count; k += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+    __m128i hits = _mm_setzero_si128();
+    for (unsigned v = 0; v < 3; ++v)
+      if ((types >> v & 1) != 0) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(v))));
+    bits |= uint64_t(unsigned(_mm_movemask_epi8(hits))) << k;
+  }
+#else
   constexpr uint64_t kOnes = 0x0101010101010101, kLows = 0x7F7F7F7F7F7F7F7F;
   // Gathers the high bits of the eight bytes into the top byte, byte k's
   // into bit 56 + k: no two products meet, so nothing carries.
   constexpr uint64_t kGather = 0x0002040810204081;
-  uint64_t bits = 0;
-  size_t k = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; k + 8 <= count; k += 8) {
       uint64_t word = 0;
@@ -352,8 +367,24 @@ uint64_t RowsOfTypes(const uint8_t *p, size_t count, unsigned types) {
       bits |= (hits * kGather >> 56) << k;
     }
   }
+#endif
   for (; k < count; ++k) bits |= uint64_t(p[k] <= 2 && (types >> p[k] & 1) != 0) << k;
   return bits;
+}
+
+// RowsOfTypes of a span of rows: a whole word of 64 is compared without a loop.
+[[gnu::always_inline]] inline uint64_t RowsOfTypesIn(const uint8_t *p, size_t span, unsigned types) {
+  return span == 64 ? RowsOfTypes(p, 64, types) : RowsOfTypes(p, span, types);
+}
+
+// The first bytes of count rows of length N (or length, where N is 0) side
+// by side in out. Eight rows a step, at offsets known here where N is.
+template <size_t N> void GatherFirstBytes(const uint8_t *p, size_t count, size_t length, uint8_t *out) {
+  if (N != 0) length = N;
+  size_t k = 0;
+  for (; k + 8 <= count; k += 8, p += 8 * length)
+    for (size_t i = 0; i < 8; ++i) out[k + i] = p[i * length];
+  for (; k < count; ++k, p += length) out[k] = *p;
 }
 
 // A type field no row of the three types has.
@@ -922,6 +953,14 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
       const size_t runStart = r;
       const int64_t base = first - int64_t(runStart);
       const bool typeBytes = w0 == 1 && rowLength == 1;
+      // Rows of up to nine bytes have their type bytes gathered at offsets
+      // known when compiled.
+      using TGather = void (*)(const uint8_t *, size_t, size_t, uint8_t *);
+      static constexpr TGather kGathers[] = {&GatherFirstBytes<0>, &GatherFirstBytes<0>, &GatherFirstBytes<2>,
+                                             &GatherFirstBytes<3>, &GatherFirstBytes<4>, &GatherFirstBytes<5>,
+                                             &GatherFirstBytes<6>, &GatherFirstBytes<7>, &GatherFirstBytes<8>,
+                                             &GatherFirstBytes<9>};
+      const TGather gather = kGathers[rowLength < std::size(kGathers) ? rowLength : 0];
       while (r < end) {
         if (w0 == 0 && !keepPlain) break;
         const unsigned types = 1u | unsigned(keepPlain) << 1 | unsigned(keepPacked) << 2;
@@ -936,21 +975,20 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
         uint64_t open = ~table_.DefinedBits(base + int64_t(r));
         if (span < 64) open &= (uint64_t{1} << span) - 1;
         if (open != 0 && w0 == 1) {
-          // By the type bytes, eight at a time (those of wider rows put side
-          // by side first): the free rows hide their numbers together, and
-          // the others are visited only where their type can still keep, so
-          // that rows past a bound cost no visit each.
+          // By the type bytes (those of wider rows put side by side first):
+          // the free rows hide their numbers together, and the others are
+          // visited only where their type can still keep, so that rows past
+          // a bound cost no visit each.
           alignas(8) uint8_t gathered[64];
           const uint8_t *typeOf = bytes + r;
           if (!typeBytes) {
-            const uint8_t *p = bytes + r * rowLength;
-            for (size_t k = 0; k < span; ++k, p += rowLength) gathered[k] = *p;
+            gather(bytes + r * rowLength, span, rowLength, gathered);
             typeOf = gathered;
           }
-          const uint64_t freed = RowsOfTypes(typeOf, span, 1) & open;
+          const uint64_t freed = RowsOfTypesIn(typeOf, span, 1) & open;
           table_.Hide(base + int64_t(r), freed);
           open &= ~freed;
-          if (open != 0) open &= types == 1 ? 0 : RowsOfTypes(typeOf, span, types & ~1u);
+          if (open != 0) open &= types == 1 ? 0 : RowsOfTypesIn(typeOf, span, types & ~1u);
         }
         for (; open != 0; open &= open - 1) {
           const size_t row = r + size_t(std::countr_zero(open));
