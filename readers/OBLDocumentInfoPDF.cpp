@@ -965,11 +965,23 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
         if (w0 == 0 && !keepPlain) break;
         const unsigned types = 1u | unsigned(keepPlain) << 1 | unsigned(keepPacked) << 2;
         if (typeBytes && types == 1) {
-          // Only free rows can still do something: the next one is searched
-          // as a byte, and the 64 rows from it are taken as any others.
-          const void *hit = std::memchr(bytes + r, 0, end - r);
-          if (!hit) break;
-          r = size_t(static_cast<const uint8_t *>(hit) - bytes);
+          // Only free rows can still do something, to the end of the run:
+          // they hide their numbers 64 at a time straight from their bytes
+          // (hiding a number again changes nothing, so the table's bits are
+          // only asked before writing them), and after 64 rows without one
+          // the next is searched as a byte.
+          while (r < end) {
+            const size_t span = std::min<size_t>(64, end - r);
+            const uint64_t freed = RowsOfTypesIn(bytes + r, span, 1);
+            if (freed == 0) {
+              const void *hit = r + span < end ? std::memchr(bytes + r + span, 0, end - r - span) : nullptr;
+              r = hit ? size_t(static_cast<const uint8_t *>(hit) - bytes) : end;
+              continue;
+            }
+            if ((freed & ~table_.DefinedBits(base + int64_t(r))) != 0) table_.Hide(base + int64_t(r), freed);
+            r += span;
+          }
+          break;
         }
         const size_t span = std::min<size_t>(64, end - r);
         uint64_t open = ~table_.DefinedBits(base + int64_t(r));
