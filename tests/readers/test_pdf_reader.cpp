@@ -1035,6 +1035,85 @@ TEST(PdfReader, FreeRowsHideTheirNumbersAfterThePlainBoundIsFull) {
   }
 }
 
+// Rows of every width a type byte leads, from one byte to more than eight,
+// their types mixed across words of 64 rows (free ones in turn with others,
+// then none for 64 rows or more, then single ones, the last row free): each
+// row keeps its own fields or hides its number where its type lets it, while
+// the table keeps plain entries and once their bound is full (a newest
+// section fills it); the oldest section packs every number in stream 7, for
+// the free rows to hide. A row that keeps nothing leaves no entry of its own.
+TEST(PdfReader, RowsOfEveryWidthKeepByTheirTypesBeforeAndAfterThePlainBound) {
+  constexpr int kFirst = 37, kCount = 300;
+  auto typeOf = [](int k) {
+    if (k < 64) return k % 2 == 0 ? 0 : 1 + k % 4;
+    if (k == 128 || k == 211 || k == kCount - 1) return 0;
+    if (k < 212) return 1 + k % 3;
+    return k % 11 == 0 ? 0 : 1 + k % 4; // 4: no type of the three
+  };
+  std::string oldest;
+  for (int k = 0; k < kCount; ++k) oldest += Bytes(XRefRow({1, 2, 1}, {2, 7, 3}));
+  std::string newest;
+  for (int k = 0; k < 8192; ++k) newest += Bytes(XRefRow({1, 2, 1}, {1, 0x10, 0}));
+  const std::array<int, 3> widths[] = {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 1, 1}, {1, 2, 1}, {1, 4, 0},
+                                       {1, 3, 2}, {1, 4, 2}, {1, 4, 3}, {1, 4, 4}, {1, 4, 8}};
+  for (const auto &w : widths) {
+    for (const bool full : {false, true}) {
+      const std::string ws = std::to_string(w[0]) + " " + std::to_string(w[1]) + " " + std::to_string(w[2]);
+      SCOPED_TRACE(ws + (full ? ", plain bound full" : ""));
+      std::string middle;
+      for (int k = 0; k < kCount; ++k) {
+        const int n = kFirst + k;
+        middle += Bytes(XRefRow(w, {uint64_t(typeOf(k)), uint64_t(typeOf(k) == 2 ? 9 + n % 5 : 16 + n % 200),
+                                    uint64_t(n % 250)}));
+      }
+      std::string s = "%PDF-1.5\n%" + std::string(0x4000, ' ') + "\n";
+      size_t prev = 0;
+      const struct {
+        std::string dict, data;
+      } sections[] = {{"/W [1 2 1] /Index [37 300]", oldest},
+                      {"/W [" + ws + "] /Index [37 300]", middle},
+                      {"/W [1 2 1] /Index [1000 8192]", full ? newest : std::string()}};
+      for (int k = 0; k < 3; ++k) {
+        if (sections[k].data.empty()) continue;
+        const std::string data = Deflate(sections[k].data);
+        const size_t at = s.size();
+        s += std::to_string(k + 1) + " 0 obj\n<< /Type /XRef " + sections[k].dict +
+             (prev > 0 ? " /Prev " + std::to_string(prev) : std::string()) + " /Filter /FlateDecode /Length " +
+             std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+        prev = at;
+      }
+      s += "startxref\n" + std::to_string(prev) + "\n%%EOF\n";
+      ASSERT_GT(s.size() / 16 + 64, size_t(2 * kCount));
+      ASSERT_LT(s.size() / 16 + 64, 8192u);
+      TDocumentInfoPDF pdf(WriteTemp("xs-every-width.pdf", s));
+      EXPECT_EQ(pdf.XRefTable().Find(1000) != nullptr, full);
+      for (int k = 0; k < kCount; ++k) {
+        const int n = kFirst + k, type = typeOf(k);
+        const TXRefEntry *entry = pdf.XRefTable().Find(n);
+        if (type == 0) {
+          EXPECT_FALSE(entry) << n;
+          continue;
+        }
+        const bool own = (type == 1 && !full) || (type == 2 && w[1] > 0);
+        if (!own) {
+          if (entry) {
+            EXPECT_EQ(entry->Stream(), 7) << n;
+          }
+          continue;
+        }
+        ASSERT_TRUE(entry) << n;
+        if (type == 1) {
+          EXPECT_FALSE(entry->InStream()) << n;
+          EXPECT_EQ(entry->Offset(), w[1] == 0 ? 0 : 16 + n % 200) << n;
+        } else {
+          EXPECT_EQ(entry->Stream(), 9 + n % 5) << n;
+          EXPECT_EQ(entry->StreamIndex(), w[2] == 0 || w[2] > 4 ? 0 : n % 250) << n;
+        }
+      }
+    }
+  }
+}
+
 // Streams as written count against the one inflate budget of the file: a
 // Prev chain of sections whose streams each take in all that follows them,
 // a megabyte of filler, copy no more than the budget allows.
