@@ -929,6 +929,12 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
     above = bytes + (to - 1) * rowLength + 1;
   };
 
+  // Where the type bytes of 64 rows wider than one byte stand among their
+  // bytes: bit i of word w for byte 64 w + i.
+  uint64_t rowStarts[kMostFieldBytes] = {};
+  if (!png && w0 == 1 && rowLength > 1)
+    for (size_t k = 0; k < 64; ++k) rowStarts[k * rowLength / 64] |= uint64_t{1} << (k * rowLength % 64);
+
   TXRefRowNumbers numbers(t.index, maxObjectNumber);
   int64_t first = 0;
   size_t count = 0;
@@ -984,6 +990,19 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
           break;
         }
         const size_t span = std::min<size_t>(64, end - r);
+        if (w0 == 1 && !typeBytes && span == 64) {
+          // Whether any of these rows is free or of a type that can still
+          // keep, from all their bytes at the type bytes' places: nothing is
+          // gathered, or waits for a gathered byte to be stored, where none is.
+          const uint8_t *p = bytes + r * rowLength;
+          bool any = false;
+          for (size_t w = 0; w < rowLength && !any; ++w)
+            any = (RowsOfTypes(p + 64 * w, 64, types) & rowStarts[w]) != 0;
+          if (!any) {
+            r += span;
+            continue;
+          }
+        }
         uint64_t open = ~table_.DefinedBits(base + int64_t(r));
         if (span < 64) open &= (uint64_t{1} << span) - 1;
         if (open != 0 && w0 == 1) {

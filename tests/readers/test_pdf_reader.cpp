@@ -1036,19 +1036,22 @@ TEST(PdfReader, FreeRowsHideTheirNumbersAfterThePlainBoundIsFull) {
 }
 
 // Rows of every width a type byte leads, from one byte to more than eight,
-// their types mixed across words of 64 rows (free ones in turn with others,
-// then none for 64 rows or more, then single ones, the last row free): each
-// row keeps its own fields or hides its number where its type lets it, while
-// the table keeps plain entries and once their bound is full (a newest
-// section fills it); the oldest section packs every number in stream 7, for
-// the free rows to hide. A row that keeps nothing leaves no entry of its own.
+// their types mixed across words of 64 rows (free ones in turn with others;
+// 64 rows of which only the last is packed; free ones alone among rows that
+// cannot keep once the plain bound is full; none; single free ones among
+// others, the last row free): each row keeps its own fields or hides its
+// number where its type lets it, while the table keeps plain entries and once
+// their bound is full (a newest section fills it); the oldest section packs
+// every number in stream 7, for the free rows to hide. A row that keeps
+// nothing leaves no entry of its own.
 TEST(PdfReader, RowsOfEveryWidthKeepByTheirTypesBeforeAndAfterThePlainBound) {
   constexpr int kFirst = 37, kCount = 300;
   auto typeOf = [](int k) {
-    if (k < 64) return k % 2 == 0 ? 0 : 1 + k % 4;
-    if (k == 128 || k == 211 || k == kCount - 1) return 0;
-    if (k < 212) return 1 + k % 3;
-    return k % 11 == 0 ? 0 : 1 + k % 4; // 4: no type of the three
+    if (k < 64) return k % 2 == 0 ? 0 : 1 + k % 4; // 4: no type of the three
+    if (k == 128 || k == 150 || k == kCount - 1 || (k >= 264 && k % 11 == 0)) return 0;
+    if (k == 127) return 2;
+    if (k < 256) return k % 2 == 0 ? 1 : 3;
+    return 1 + k % 4;
   };
   std::string oldest;
   for (int k = 0; k < kCount; ++k) oldest += Bytes(XRefRow({1, 2, 1}, {2, 7, 3}));
