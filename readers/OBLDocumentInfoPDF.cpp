@@ -929,6 +929,10 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
     above = bytes + (to - 1) * rowLength + 1;
   };
 
+  // The rows were inflated a while before and stand mostly outside the
+  // nearer caches: those some way ahead of the comparisons are asked for
+  // early, so that the comparisons do not wait for each line.
+  constexpr size_t kRowBytesAhead = 1024;
   // Where the type bytes of 64 rows wider than one byte stand among their
   // bytes: bit i of word w for byte 64 w + i.
   uint64_t rowStarts[kMostFieldBytes] = {};
@@ -978,6 +982,7 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
           // the next is searched as a byte.
           while (r < end) {
             const size_t span = std::min<size_t>(64, end - r);
+            __builtin_prefetch(bytes + std::min(r + kRowBytesAhead, end));
             const uint64_t freed = RowsOfTypesIn(bytes + r, span, 1);
             if (freed == 0) {
               const void *hit = r + span < end ? std::memchr(bytes + r + span, 0, end - r - span) : nullptr;
@@ -996,8 +1001,10 @@ void TDocumentInfoPDF::ReadXRefRows(const TXRefTrailer &t, uint8_t *bytes, size_
           // gathered, or waits for a gathered byte to be stored, where none is.
           const uint8_t *p = bytes + r * rowLength;
           bool any = false;
-          for (size_t w = 0; w < rowLength && !any; ++w)
+          for (size_t w = 0; w < rowLength && !any; ++w) {
+            __builtin_prefetch(bytes + std::min(r * rowLength + 64 * w + kRowBytesAhead, end * rowLength));
             any = (RowsOfTypes(p + 64 * w, 64, types) & rowStarts[w]) != 0;
+          }
           if (!any) {
             r += span;
             continue;
