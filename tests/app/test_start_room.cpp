@@ -234,7 +234,9 @@ void ExpectStartsOnlyWithItsRoom(bool desktop, const std::vector<TRoomCase> &cas
     const std::string row = "limit " + std::to_string(run.LimitKiB) + " KiB";
     const TStart start = Start(run);
     ExpectCouldNotStart(start, run, row);
-    if (c.Box) EXPECT_EQ(start.Answered, desktop && *c.Box) << row;
+    if (c.Box) {
+      EXPECT_EQ(start.Answered, desktop && *c.Box) << row;
+    }
     named = NamedNeedKiB(start.Err);
   }
   ASSERT_GT(named, loaded + cases.back().AboveLoadedKiB);
