@@ -4,6 +4,8 @@
 // shared run of zeros, object streams of tens of megabytes each, and an XMP
 // packet of millions of tiny elements; cross-reference streams of
 // millions of rows; and one whose Index numbers its rows from below 0.
+#include "packed_pdf.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -296,19 +298,11 @@ inline std::string NegativeIndexPDF(const TNegativeIndexShape &shape, int32_t st
       for (int b = w[f] - 1; b >= 0; --b) out += char(uint8_t(fields[f] >> (8 * b)));
     return out;
   };
-  auto deflated = [](const std::string &raw) {
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(raw.data()),
-              uLong(raw.size()), 9);
-    out.resize(size);
-    return out;
-  };
   const size_t oldestAt = s.size();
   std::string rows;
   for (size_t offset : at) rows += row({1, 2, 1}, {1, offset, 0});
   rows += row({1, 2, 1}, {1, oldestAt, 0});
-  std::string data = deflated(rows);
+  std::string data = packedpdf::Deflated(rows, 9);
   s += "105 0 obj\n<< /Type /XRef /Size 106 /W [1 2 1] /Index [100 6] /Root 100 0 R /Info 103 0 R "
        "/Filter /FlateDecode /Length " +
        std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
@@ -329,7 +323,7 @@ inline std::string NegativeIndexPDF(const TNegativeIndexShape &shape, int32_t st
     for (size_t i = 0; i < width; ++i) rows += char(uint8_t(fields[i] - above[i]));
     above = fields;
   }
-  data = deflated(rows);
+  data = packedpdf::Deflated(rows, 9);
   s += "106 0 obj\n<< /Type /XRef /Size 107 /W [" + std::to_string(shape.w[0]) + " " + std::to_string(shape.w[1]) +
        " " + std::to_string(shape.w[2]) + "] /Index [" + std::to_string(start) + " " +
        std::to_string(count) + "]" +
